@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace wf::engine {
+
+// Short effects mixed freely, and one background-music channel used for recordings.
+// Paths are full paths; a missing or undecodable file plays for no time.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  virtual void preloadEffect(const std::string& path) = 0;
+  virtual void playEffect(const std::string& path, float pitch, float pan, float gain,
+                          bool loop) = 0;
+  virtual void playMusic(const std::string& path, bool loop) = 0;
+  virtual void stopMusic() = 0;
+  virtual void pauseMusic() = 0;
+  virtual void resumeMusic() = 0;
+  // Playing and not paused.
+  virtual bool isMusicPlaying() const = 0;
+};
+
+}  // namespace wf::engine

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/geometry.h"
+
+namespace wf::engine {
+
+// Key codes the app sees. The back key (Escape, the Android back key) is 6.
+enum class KeyCode : int {
+  None = 0,
+  Back = 6,
+  Backspace = 7,
+  Return = 35,
+};
+
+struct InputEvent {
+  enum class Kind {
+    TouchBegan,
+    TouchMoved,
+    TouchEnded,
+    TouchCancelled,
+    KeyPressed,
+    KeyReleased,
+    TextInput,    // committed UTF-8 text
+    TextEditing,  // IME composition in progress
+    WindowHidden, // minimised: the frame loop stops
+    WindowShown,  // restored: the frame loop starts again
+    Quit,
+  };
+  Kind kind = Kind::Quit;
+  Vec2 position;  // window pixels, origin bottom-left
+  KeyCode key = KeyCode::None;
+  std::string text;
+};
+
+}  // namespace wf::engine

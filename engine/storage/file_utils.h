@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/value.h"
+
+namespace wf::engine {
+
+// Where files are: the writable root and the resource search paths for bare names.
+class FileUtils {
+ public:
+  // The per-user data folder ($XDG_DATA_HOME/wordfinch/ or ~/.local/share/wordfinch/).
+  static std::string defaultWritablePath();
+
+  // Always ends with "/". Created if missing.
+  const std::string& writablePath() const { return writablePath_; }
+  bool setWritablePath(const std::string& path, std::string& error);
+
+  // Folders searched, in order, for a bare or relative name; a resources root also searches
+  // the subfolders its layout defines.
+  void addSearchPath(const std::string& folder);
+  const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+
+  // An absolute path is returned as it is; a bare name is looked up in the search paths and
+  // returned as the first existing match, or unchanged when none exists.
+  std::string fullPathForFilename(const std::string& name) const;
+
+  static bool isFileExist(const std::string& path);
+  static bool isDirectoryExist(const std::string& path);
+  // Creates the folder and its parents; true when it exists afterwards.
+  static bool createDirectory(const std::string& path);
+  // The root dictionary of a property-list file, or an empty map.
+  static ValueMap getValueMapFromFile(const std::string& path);
+
+ private:
+  std::string writablePath_;
+  std::vector<std::string> searchPaths_;
+};
+
+}  // namespace wf::engine

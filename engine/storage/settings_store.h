@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace wf::engine {
+
+class Trace;
+
+// Stored settings: typed, persistent key-value pairs in an SQLite file (write-ahead log,
+// synchronous FULL). A set is durable when it returns true. A corrupt or unreadable file is
+// moved aside and the store starts empty, so reads give their defaults.
+class SettingsStore {
+ public:
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // Opens (or creates) the store; on failure the store still works in memory (message set).
+  static std::unique_ptr<SettingsStore> open(const std::string& path, std::string& error);
+
+  void setTrace(Trace* trace) { trace_ = trace; }
+
+  bool getBool(const std::string& key, bool defaultValue) const;
+  int getInt(const std::string& key, int defaultValue) const;
+  std::string getString(const std::string& key, const std::string& defaultValue) const;
+
+  // False when the value could not be stored durably.
+  bool setBool(const std::string& key, bool value);
+  bool setInt(const std::string& key, int value);
+  bool setString(const std::string& key, const std::string& value);
+
+ private:
+  SettingsStore() = default;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  Trace* trace_ = nullptr;
+};
+
+}  // namespace wf::engine
