@@ -1,8 +1,8 @@
 #include "engine/base/value.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace wf::engine {
@@ -10,7 +10,9 @@ namespace wf::engine {
 namespace {
 
 // Leading space, an optional sign and the longest run of digits; strtoll saturates on overflow.
-long long parseLeadingInt(const std::string& s) { return std::strtoll(s.c_str(), nullptr, 10); }
+long long parseLeadingInt(const std::string& s) {
+  return std::strtoll(s.c_str(), nullptr, 10);
+}
 
 int clampToInt(long long v) {
   if (v > INT_MAX) return INT_MAX;
@@ -29,55 +31,75 @@ int clampToInt(double v) {
 
 int Value::asInt() const {
   switch (type()) {
-    case Type::Int: return std::get<int>(data_);
-    case Type::Float: return clampToInt(std::get<double>(data_));
-    case Type::Bool: return std::get<bool>(data_) ? 1 : 0;
-    case Type::String: return clampToInt(parseLeadingInt(std::get<std::string>(data_)));
-    default: return 0;
+    case Type::Int:
+      return std::get<int>(data_);
+    case Type::Float:
+      return clampToInt(std::get<double>(data_));
+    case Type::Bool:
+      return std::get<bool>(data_) ? 1 : 0;
+    case Type::String:
+      return clampToInt(parseLeadingInt(std::get<std::string>(data_)));
+    default:
+      return 0;
   }
 }
 
 double Value::asDouble() const {
   switch (type()) {
-    case Type::Int: return std::get<int>(data_);
-    case Type::Float: return std::get<double>(data_);
-    case Type::Bool: return std::get<bool>(data_) ? 1.0 : 0.0;
+    case Type::Int:
+      return std::get<int>(data_);
+    case Type::Float:
+      return std::get<double>(data_);
+    case Type::Bool:
+      return std::get<bool>(data_) ? 1.0 : 0.0;
     case Type::String: {
       const std::string& s = std::get<std::string>(data_);
       char* end = nullptr;
       double v = std::strtod(s.c_str(), &end);
       return end == s.c_str() ? 0.0 : v;
     }
-    default: return 0.0;
+    default:
+      return 0.0;
   }
 }
 
-float Value::asFloat() const { return static_cast<float>(asDouble()); }
+float Value::asFloat() const {
+  return static_cast<float>(asDouble());
+}
 
 bool Value::asBool() const {
   switch (type()) {
-    case Type::Int: return std::get<int>(data_) != 0;
-    case Type::Float: return std::get<double>(data_) != 0.0;
-    case Type::Bool: return std::get<bool>(data_);
+    case Type::Int:
+      return std::get<int>(data_) != 0;
+    case Type::Float:
+      return std::get<double>(data_) != 0.0;
+    case Type::Bool:
+      return std::get<bool>(data_);
     case Type::String: {
       const std::string& s = std::get<std::string>(data_);
       return !(s.empty() || s == "0" || s == "false" || s == "no");
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
 std::string Value::asString() const {
   switch (type()) {
-    case Type::Int: return std::to_string(std::get<int>(data_));
+    case Type::Int:
+      return std::to_string(std::get<int>(data_));
     case Type::Float: {
+      // Shortest text that reads back as the same double: "%g" would turn 1234567 into 1.23457e+06.
       char buf[64];
-      std::snprintf(buf, sizeof buf, "%g", std::get<double>(data_));
-      return buf;
+      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::get<double>(data_));
+      return ec == std::errc() ? std::string(buf, end) : std::string();
     }
-    case Type::Bool: return std::get<bool>(data_) ? "true" : "false";
-    case Type::String: return std::get<std::string>(data_);
-    default: return {};
+    case Type::Bool:
+      return std::get<bool>(data_) ? "true" : "false";
+    case Type::String:
+      return std::get<std::string>(data_);
+    default:
+      return {};
   }
 }
 

@@ -22,7 +22,7 @@ class Value {
   Value(double v) : data_(v) {}
   Value(float v) : data_(static_cast<double>(v)) {}
   Value(bool v) : data_(v) {}
-  Value(const char* v) : data_(std::string(v)) {}
+  Value(const char* v) : data_(std::string(v ? v : "")) {}
   Value(std::string v) : data_(std::move(v)) {}
   Value(ValueMap v) : data_(std::move(v)) {}
   Value(ValueVector v) : data_(std::move(v)) {}
@@ -35,7 +35,8 @@ class Value {
   float asFloat() const;
   double asDouble() const;
   bool asBool() const;
-  // Numbers are written in decimal; a map or vector reads as empty text.
+  // Numbers are written in decimal (a real in its shortest exact form); a map or vector reads as
+  // empty text.
   std::string asString() const;
   const ValueMap& asValueMap() const;
   const ValueVector& asValueVector() const;

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/value.h"
+
 namespace wf::engine {
 
 class Trace;
@@ -21,17 +23,26 @@ class SettingsStore {
 
   void setTrace(Trace* trace) { trace_ = trace; }
 
+  // False when the store fell back to memory: values then last for this run only.
+  bool isPersistent() const;
+
+  // A value stored under another type converts as catalogue values do: an int read as a string
+  // is its decimal text, the string "12" read as an int is 12, a non-zero int read as a bool is
+  // true. A key never written, or one that cannot be read, gives the default.
+
   bool getBool(const std::string& key, bool defaultValue) const;
   int getInt(const std::string& key, int defaultValue) const;
   std::string getString(const std::string& key, const std::string& defaultValue) const;
 
-  // False when the value could not be stored durably.
+  // False when the value could not be stored durably; a value that did not reach the disk is
+  // not traced. After true, a "setting" line with the key and typed value goes to the trace.
   bool setBool(const std::string& key, bool value);
   bool setInt(const std::string& key, int value);
   bool setString(const std::string& key, const std::string& value);
 
  private:
   SettingsStore() = default;
+  bool set(const std::string& key, const Value& value);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Trace* trace_ = nullptr;
