@@ -1,0 +1,40 @@
+#include "content/word_info.h"
+
+#include <algorithm>
+
+namespace wf {
+
+WordInfo::WordInfo(int bookNum, int unitNum, int wordNum, std::string cnText, std::string enText)
+    : bookNum(bookNum),
+      unitNum(unitNum),
+      wordNum(wordNum),
+      cnText(std::move(cnText)),
+      enText(std::move(enText)) {}
+
+std::string WordInfo::getInfo() {
+  infoText = enText + " / " + cnText;
+  return infoText;
+}
+
+namespace {
+
+// The C locale's single-character lower-casing: only A to Z change.
+unsigned char lowerAscii(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+}  // namespace
+
+bool compare_wordInfo(const WordInfo& a, const WordInfo& b) {
+  const std::string& x = a.enText;
+  const std::string& y = b.enText;
+  const size_t n = std::min(x.size(), y.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char cx = lowerAscii(x[i]), cy = lowerAscii(y[i]);
+    if (cx != cy) return cx < cy;
+  }
+  return x.size() < y.size();
+}
+
+}  // namespace wf
