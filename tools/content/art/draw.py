@@ -122,6 +122,7 @@ def text(ctx, value, cx, cy, px, color, bold=True, max_w=None, max_h=None,
         ctx.move_to(x, y)
     ctx.set_source_rgba(*(tuple(color) + ((1.0,) if len(color) == 3 else ())))
     PangoCairo.show_layout(ctx, layout)
+    ctx.new_path()
     return size
 
 
@@ -137,6 +138,7 @@ def emoji(ctx, glyphs, cx, cy, size):
     ctx.scale(scale, scale)
     ctx.move_to(-ink.x - ink.width / 2.0, -ink.y - ink.height / 2.0)
     PangoCairo.show_layout(ctx, layout)
+    ctx.new_path()
     ctx.restore()
 
 

@@ -187,8 +187,8 @@ PICTURES = [
     ("radio_button_off.png", 40, 40, "radio", {"on": False}),
     ("radio_button_on.png", 40, 40, "radio", {"on": True}),
     _pill("test_option_btn.png", 360, 120, "开始测试", "grass", icon="\u270F\uFE0F"),
-    _panel("msg.png", 400, 220, tone="coral", badge="\U0001F914", footer="知道了",
-           lines=[_line("请至少选择一个单元", 0.34, 30, WHITE)]),
+    _panel("msg.png", 400, 220, tone="coral", footer="知道了",
+           lines=[_line("请至少选择一个单元", 0.3, 32, WHITE)]),
     _back("btn_back_testoption.png", 0.55),
 
     # Spelling test: keyboard, marks and results (white labels on the top band).

@@ -53,10 +53,15 @@ def _hills(ctx, w, h, top):
 def _confetti(ctx, w, h, seed, y0, y1, alpha=0.35):
     """Scattered soft dots; positions from a fixed formula so every run draws the same."""
     colors = (P.SUN, P.CORAL, P.GRASS, P.SKY, P.PLUM)
+    state = seed * 7919 + 1
     for i in range(26):
-        x = (seed * 37 + i * 97) % w
-        y = y0 + (seed * 53 + i * 61) % max(1, (y1 - y0))
-        r = 4 + (i * 7 + seed) % 9
+        values = []
+        for _ in range(3):
+            state = (state * 1103515245 + 12345) % 2147483648
+            values.append(state >> 8)
+        x = values[0] % int(w)
+        y = y0 + values[1] % max(1, int(y1 - y0))
+        r = 4 + values[2] % 9
         ctx.set_source_rgba(*colors[(i + seed) % len(colors)], alpha)
         ctx.arc(x, y, r, 0, 2 * math.pi)
         ctx.fill()
@@ -127,7 +132,7 @@ def sunshine(ctx, w, h, p, books):
 def title(ctx, w, h, p, books):
     x, y, bw, bh = 10, 10, w - 20, h - 26
     draw.glossy_shape(ctx, x, y, bw, bh, bh / 2.0, P.SUN, P.SUN_DEEP)
-    draw.text(ctx, p["text"], w / 2.0, y + bh * 0.42, bh * 0.46, P.WHITE, max_w=bw * 0.8,
+    draw.text(ctx, p["text"], w / 2.0, y + bh * 0.42, bh * 0.46, P.WHITE, max_w=bw - bh * 1.7,
               outline=P.CORAL_DEEP, outline_w=5)
     if p.get("sub"):
         draw.text(ctx, p["sub"], w / 2.0, y + bh * 0.8, bh * 0.17, P.CORAL_DEEP,
@@ -315,6 +320,8 @@ def tap_hand(ctx, w, h, p, books):
 def panel(ctx, w, h, p, books):
     """A dialog or message box: rim, face, optional heading strip, texts and icon."""
     face, edge = _tone(p.get("tone", "cream"))
+    if p.get("tone", "cream") == "cream":
+        edge = P.lighten(P.SUN_DEEP, 0.2)
     m = p.get("margin", 12)
     r = p.get("radius", 34)
     x, y, bw, bh = m, m, w - 2 * m, h - 2 * m - 6
