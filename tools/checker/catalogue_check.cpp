@@ -17,25 +17,46 @@ using engine::Value;
 using engine::ValueMap;
 
 const char* const kTopTexts[] = {
-    "loading",        "downnow",          "unzipnow",
-    "book_need_down", "down_finish",      "down_finish_tip",
-    "down_fail",      "unzip_fail",       "yszc_yyxy_title",
-    "yszc_yyxy_content", "yszc_yyxy_dianjichakan", "yszc_title",
-    "yszc_yyxy_ji",   "yhxy_title",       "second_yszc_yhxy_title",
-    "second_yszc_yyxy_content", "totalnum", "rightnum",
-    "wrongnum",       "rightpercent",     "please_input",
-    "update_acount_content", "del_acount_content",
+    "loading",
+    "downnow",
+    "unzipnow",
+    "book_need_down",
+    "down_finish",
+    "down_finish_tip",
+    "down_fail",
+    "unzip_fail",
+    "yszc_yyxy_title",
+    "yszc_yyxy_content",
+    "yszc_yyxy_dianjichakan",
+    "yszc_title",
+    "yszc_yyxy_ji",
+    "yhxy_title",
+    "second_yszc_yhxy_title",
+    "second_yszc_yyxy_content",
+    "totalnum",
+    "rightnum",
+    "wrongnum",
+    "rightpercent",
+    "please_input",
+    "update_acount_content",
+    "del_acount_content",
 };
 
 const char* const kFontSizes[] = {
-    "bookwordlist_fontsize",          "unitwordlist_fontsize",
-    "word_en_fontsize",               "word_cn_fontsize",
-    "word_yb_fontsize",               "testkeyboard_cn_fontsize",
-    "testkeyboard_resultcn_fontsize", "testkeyboard_resulten_fontsize",
+    "bookwordlist_fontsize",
+    "unitwordlist_fontsize",
+    "word_en_fontsize",
+    "word_cn_fontsize",
+    "word_yb_fontsize",
+    "testkeyboard_cn_fontsize",
+    "testkeyboard_resultcn_fontsize",
+    "testkeyboard_resulten_fontsize",
 };
 
 // Unit counts the word lists and the test options have a layout for.
-bool hasUnitLayout(int units) { return units == 4 || units == 6 || units == 8 || units == 10; }
+bool hasUnitLayout(int units) {
+  return units == 4 || units == 6 || units == 8 || units == 10;
+}
 
 std::string key(const std::string& a, int n, const std::string& b = "", int m = -1,
                 const std::string& c = "", int k = -1) {
@@ -182,8 +203,8 @@ void checkCatalogueData(const ValueMap& data, const std::string& resourcesDir,
                      std::to_string(n) + "_unit_num (" + std::to_string(units[n]) + ")");
       } else if (words[{n, unit}] >= 0 && (word < 1 || word > words[{n, unit}])) {
         report.fault("dict/" + k + ": word " + std::to_string(word) + " is beyond " +
-                     key("b", n, "_wordnum_unit", unit) + " (" +
-                     std::to_string(words[{n, unit}]) + ")");
+                     key("b", n, "_wordnum_unit", unit) + " (" + std::to_string(words[{n, unit}]) +
+                     ")");
       }
     } else if (std::regex_match(k, m, kUnitKey)) {
       int n = std::stoi(m[1].str().substr(0, 6)), unit = std::stoi(m[3].str().substr(0, 6));

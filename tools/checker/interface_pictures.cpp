@@ -136,7 +136,7 @@ std::vector<std::string> interfacePictureNames() {
   };
   // The numbered pictures: test types, tips, click frames, book-menu entries, test units, covers.
   const Run runs[] = {
-      {"test_option_type%d.png", 2}, {"click_tip_%d.png", 2},       {"click_%d.png", 4},
+      {"test_option_type%d.png", 2}, {"click_tip_%d.png", 2},         {"click_%d.png", 4},
       {"bookmenu_btn%d.png", 5},     {"bookmenu_btn%d_light.png", 5}, {"test_option_unit%d.png", 6},
       {"menu_book%d.png", 8},
   };

@@ -31,7 +31,9 @@ bool clickScale(int type, double& sx, double& sy) {
   return false;
 }
 
-std::string pageKey(int p, const char* tail) { return "page_" + std::to_string(p) + tail; }
+std::string pageKey(int p, const char* tail) {
+  return "page_" + std::to_string(p) + tail;
+}
 std::string regionKey(int p, int n, const char* tail) {
   return "page_" + std::to_string(p) + "_" + std::to_string(n) + tail;
 }
@@ -178,8 +180,8 @@ class PackageWalk {
       int type = integer(pageKey(p, "_clicktype"), false);
       double sx = 1, sy = 1;
       if (!clickScale(type < 0 ? 0 : type, sx, sy)) {
-        report_.fault("dict/" + pageKey(p, "_clicktype") + ": click type " +
-                      std::to_string(type) + " is not 0, 1 or 2");
+        report_.fault("dict/" + pageKey(p, "_clicktype") + ": click type " + std::to_string(type) +
+                      " is not 0, 1 or 2");
         continue;
       }
       for (int n = 1; n <= regions && n <= 1000; ++n) {
@@ -203,8 +205,7 @@ class PackageWalk {
                     ") needs x1 < x2 and y1 < y2");
       return;
     }
-    if (size != nullptr &&
-        (x1 < 0 || y1 < 0 || x2 * sx > size->width || y2 * sy > size->height)) {
+    if (size != nullptr && (x1 < 0 || y1 < 0 || x2 * sx > size->width || y2 * sy > size->height)) {
       report_.fault(where + ": rectangle (" + std::to_string(x1) + ", " + std::to_string(y1) +
                     ")-(" + std::to_string(x2) + ", " + std::to_string(y2) +
                     ") leaves the page picture of " + std::to_string(size->width) + " x " +
@@ -263,7 +264,8 @@ CheckReport checkPackage(const std::string& zipPath, const PackageOptions& optio
   if (!opt.id) {
     std::size_t slash = zipPath.find_last_of('/');
     std::string stem = zipPath.substr(slash == std::string::npos ? 0 : slash + 1);
-    if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".zip") == 0) stem.resize(stem.size() - 4);
+    if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".zip") == 0)
+      stem.resize(stem.size() - 4);
     bool digits = !stem.empty() && stem.size() < 9 &&
                   stem.find_first_not_of("0123456789") == std::string::npos;
     if (!digits) {
