@@ -122,6 +122,43 @@ def verify_zip(path):
         raise PackageError("%s: unzip -t failed: %s" % (path, (result.stdout + result.stderr).decode(errors="replace")))
 
 
+def check_archive(path, book):
+    """Reads a finished archive back the way the reader will and lists what it could not find."""
+    try:
+        _check_archive(path, book)
+    except (KeyError, TypeError, zipfile.BadZipFile) as e:
+        raise PackageError("%s: unreadable content dictionary: %s" % (path, e))
+
+
+def _check_archive(path, book):
+    top = "%d/" % book.id
+    with zipfile.ZipFile(path) as z:
+        names = set(z.namelist())
+        faults = ["%s: entry %s outside %s" % (path, n, top) for n in sorted(names) if not n.startswith(top)]
+        d = plistlib.loads(z.read(top + "strings.plist"))["dict"]
+    words = {"w%d_%d" % (u, w) for u, unit in enumerate(book.units, 1) for w in range(1, len(unit.words) + 1)}
+    for p in range(d["page_start_no"], d["page_num"] + 1):
+        if "%s%d.jpg" % (top, p) not in names:
+            faults.append("%s: page %d has no picture" % (path, p))
+        for n in range(1, d["page_%d_num" % p] + 1):
+            value = d.get("file_%d_%d" % (p, n), "")
+            if not value:
+                wanted = "%s%d-%d.mp3" % (top, p, n)
+            elif d["page_word_start_no"] <= p <= d["page_word_end_no"]:
+                if value not in words:
+                    faults.append("%s: page %d region %d names unknown word %s" % (path, p, n, value))
+                continue
+            else:
+                wanted = top + value + ".mp3"
+            if wanted not in names:
+                faults.append("%s: page %d region %d plays missing %s" % (path, p, n, wanted))
+    for i in range(1, d["catalog_num"] + 1):
+        if not d["page_start_no"] <= d["catalog_%d_pageno" % i] <= d["page_num"]:
+            faults.append("%s: contents row %d opens a page outside the book" % (path, i))
+    if faults:
+        raise PackageError("\n".join(faults))
+
+
 def build_package(plan, rendered, sentences_dir, out_path):
     if not MIN_PAGES <= len(plan.pages) <= MAX_PAGES:
         raise PackageError("book %d: %d pages, expected %d to %d" % (plan.book.index, len(plan.pages), MIN_PAGES,
@@ -149,6 +186,7 @@ def build_package(plan, rendered, sentences_dir, out_path):
     entries["%s/strings.plist" % top] = buf.getvalue()
     write_zip(out_path, entries)
     verify_zip(out_path)
+    check_archive(out_path, plan.book)
 
 
 def generate(books, sentences_dir, server_dir, jobs):

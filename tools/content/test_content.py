@@ -150,6 +150,26 @@ class Archives(unittest.TestCase):
             listing = subprocess.run(["unzip", "-Z1", a], stdout=subprocess.PIPE, check=True).stdout.decode()
             self.assertEqual(listing.split(), sorted(entries))
 
+    def test_read_back_finds_a_missing_recording(self):
+        book = series.load_books(SERIES)[0]
+        top = "%d/" % book.id
+        d = {"page_start_no": 1, "page_num": 2, "page_word_start_no": 2, "page_word_end_no": 2,
+             "page_1_num": 2, "file_1_2": "s_1_2", "page_2_num": 2, "file_2_1": "w1_1", "file_2_2": "w9_9",
+             "catalog_num": 1, "catalog_1_pageno": 3}
+        entries = {top + "strings.plist": plistlib.dumps({"dict": d}), top + "1.jpg": b"j", top + "2.jpg": b"j",
+                   top + "1-1.mp3": b"m"}
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "p.zip")
+            make_packages.write_zip(path, entries)
+            with self.assertRaises(make_packages.PackageError) as caught:
+                make_packages.check_archive(path, book)
+        message = str(caught.exception)
+        self.assertIn("region 2 plays missing %ss_1_2.mp3" % top, message)
+        self.assertNotIn("1-1.mp3", message)
+        self.assertIn("unknown word w9_9", message)
+        self.assertNotIn("w1_1", message)
+        self.assertIn("contents row 1", message)
+
     def test_corrupt_archive_fails_the_check(self):
         with tempfile.TemporaryDirectory() as tmp:
             path = os.path.join(tmp, "c.zip")
