@@ -14,6 +14,7 @@ import hashlib
 import json
 import multiprocessing
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -149,14 +150,25 @@ def _save_manifest(path, manifest):
     os.replace(tmp, path)
 
 
-def _prune_sentences(sentences, wanted):
-    """Removes recordings of an earlier plan so stale files never reach a package."""
-    if not os.path.isdir(sentences):
-        return
-    for root, _, files in os.walk(sentences):
-        for name in files:
-            path = os.path.join(root, name)
-            if path not in wanted:
+WORD_RECORDING = re.compile(r"^b\d+_w\d+_\d+\.mp3$")
+
+
+def _prune(sentences, words, wanted):
+    """Removes recordings a shorter series no longer has, so none is shipped stale.
+
+    The words folder also holds the word pictures, so only word recordings are
+    considered there.
+    """
+    if os.path.isdir(sentences):
+        for root, _, files in os.walk(sentences):
+            for name in files:
+                path = os.path.join(root, name)
+                if path not in wanted:
+                    os.remove(path)
+    if os.path.isdir(words):
+        for name in os.listdir(words):
+            path = os.path.join(words, name)
+            if WORD_RECORDING.match(name) and path not in wanted:
                 os.remove(path)
 
 
@@ -179,7 +191,7 @@ def generate(books, resources, sentences, cache_dir, jobs):
     if errors:
         raise AudioError("\n".join(errors))
 
-    _prune_sentences(sentences, set(wanted))
+    _prune(sentences, os.path.join(resources, "words"), set(wanted))
     for path, key in sorted(keys.items()):
         if manifest.get(path) == key and os.path.exists(path):
             continue

@@ -12,6 +12,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import make_audio  # noqa: E402
 import make_catalogue  # noqa: E402
 import make_packages  # noqa: E402
 import reader_mapping  # noqa: E402
@@ -135,6 +136,37 @@ class RegionMapping(unittest.TestCase):
         faults = make_packages.check_regions(plan, page, bad)
         self.assertTrue(any("region 1: text" in f for f in faults))
         self.assertTrue(any("regions 1 and 2 overlap" in f for f in faults))
+
+
+class RecordingCache(unittest.TestCase):
+    def _book(self, first_word):
+        words = [series.Word(first_word, "猫", "kat")] + [series.Word("dog", "狗", "dɒɡ")]
+        unit = series.Unit("Unit 1", words, [])
+        return series.Book(1, 301, "三年级上册", 3, 1, [unit])
+
+    def _cached(self, cache):
+        return sorted(n for _, _, files in os.walk(cache) for n in files if n.endswith(".mp3"))
+
+    def test_only_a_changed_text_is_synthesised_again(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            res, sent, cache = (os.path.join(tmp, n) for n in ("res", "sent", "cache"))
+            make_audio.generate([self._book("cat")], res, sent, cache, 2)
+            first = self._cached(cache)
+            self.assertEqual(len(first), 2 + len(make_audio.EFFECTS))
+            word = os.path.join(res, "words", "b1_w1_1.mp3")
+            with open(word, "rb") as f:
+                cat = f.read()
+            self.assertTrue(cat)
+            self.assertTrue(os.path.exists(os.path.join(res, "sounds", "ef_del_wrong.mp3")))
+
+            make_audio.generate([self._book("cat")], res, sent, cache, 2)
+            self.assertEqual(self._cached(cache), first)
+
+            make_audio.generate([self._book("cow")], res, sent, cache, 2)
+            after = self._cached(cache)
+            self.assertEqual(len(after), len(first) + 1)
+            with open(word, "rb") as f:
+                self.assertNotEqual(f.read(), cat)
 
 
 class Archives(unittest.TestCase):
