@@ -116,6 +116,9 @@ void Director::handleInput(const InputEvent& event) {
     case Kind::TextInput:
       if (focused_) focused_->insertText(event.text);
       return;
+    case Kind::TextEditing:
+      if (focused_) focused_->setComposition(event.text);
+      return;
     case Kind::KeyReleased:
       if (focused_ && event.key == KeyCode::Backspace) focused_->deleteBackward();
       if (focused_ && event.key == KeyCode::Return) focused_->submit();

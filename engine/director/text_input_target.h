@@ -13,6 +13,8 @@ class TextInputTarget {
   virtual void deleteBackward() = 0;
   // The return key: usually ends the editing.
   virtual void submit() = 0;
+  // IME composition not yet committed (empty when it ends); shown but not yet part of the text.
+  virtual void setComposition(const std::string& /*utf8*/) {}
 };
 
 }  // namespace wf::engine

@@ -121,7 +121,8 @@ class Node {
 
   // Scheduled call-backs and actions of this node and its subtree, for one frame.
   void tick(float dt);
-  void visit(DrawContext& ctx, const Affine& parentWorld, float parentOpacity);
+  // Virtual so that a node which clips or culls its children (the list view) can wrap them.
+  virtual void visit(DrawContext& ctx, const Affine& parentWorld, float parentOpacity);
   // Calls `fn` for the subtree in drawing order (back to front); children added meanwhile wait.
   void forEachInDrawOrder(const std::function<void(Node*)>& fn);
 
