@@ -27,6 +27,8 @@ class AudioPlayer {
   void resumeBackgroundMusic();
 
  private:
+  std::string resolve(const std::string& name) const;
+
   AudioOutput& output_;
   Resolver resolvePath_;
   Trace* trace_;

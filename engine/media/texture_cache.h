@@ -45,10 +45,10 @@ class TextureCache {
     std::string name;
     std::string path;
   };
-  struct Shared;
-
   void workerLoop();
   void finish(const std::string& name, std::optional<PixelImage> image);
+  // One "texture" trace line per completed request.
+  void recordCompletion(const std::string& name, bool ok);
 
   Renderer& renderer_;
   MainThreadQueue& queue_;
