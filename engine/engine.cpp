@@ -86,7 +86,8 @@ void Engine::runFrame() {
   float interval = director_->getAnimationInterval();
   double dt = 0;
   if (platform_.virtualClock) {
-    if (queue_.workInFlight()) {
+    // Completions already posted but not yet run count as work: they must land at this time too.
+    if (queue_.workInFlight() || !queue_.empty()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } else {
       platform_.virtualClock->advance(interval);

@@ -78,7 +78,8 @@ class Engine {
   std::function<void()> onEnterForeground;
 
   // One frame: input, main-thread queue, ticks and actions, drawing. Headless, app time moves
-  // on by the animation interval, except while background work is in flight: then it holds
+  // on by the animation interval, except while background work is in flight or its completions
+  // wait in the queue: then it holds
   // (and the frame sleeps a millisecond of real time) so completions land at the same app time.
   void runFrame();
   // Frames until the app ends; in a window paced at the animation interval.

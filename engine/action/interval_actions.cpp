@@ -9,10 +9,15 @@ namespace wf::engine {
 void MoveBy::startWithTarget(Node* target) {
   FiniteTimeAction::startWithTarget(target);
   start_ = target ? target->getPosition() : Vec2{};
+  previous_ = start_;
 }
 
+// Moves made meanwhile by others (a second move in a spawn) are carried along, not overwritten.
 void MoveBy::update(float t) {
-  if (target_) target_->setPosition(start_ + delta_ * t);
+  if (!target_) return;
+  start_ = start_ + (target_->getPosition() - previous_);
+  previous_ = start_ + delta_ * t;
+  target_->setPosition(previous_);
 }
 
 void MoveTo::startWithTarget(Node* target) {

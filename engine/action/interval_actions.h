@@ -23,6 +23,7 @@ class MoveBy : public FiniteTimeActionBase<MoveBy> {
  protected:
   Vec2 delta_;
   Vec2 start_;
+  Vec2 previous_;
 };
 
 class MoveTo : public MoveBy {

@@ -26,6 +26,8 @@ class LoadingSence : public SenceLayer {
 
   int getTotalNum() const { return totalNum; }
   int getLoadedNum() const { return loadedNum; }
+  const engine::Label* getPercentLabel() const { return percentLabel; }
+  const engine::Label* getCaptionLabel() const { return captionLabel; }
 
  private:
   void requestPicture(const char* name);
