@@ -123,13 +123,15 @@ bool writePng(const PixelImage& image, const std::string& path) {
   SDL_FreeSurface(surface);
   if (!encoded || sink.bytes.empty()) return false;
 
-  std::FILE* out = std::fopen(path.c_str(), "wb");
+  // Written beside the target and renamed over it, so a failed write never leaves half a picture.
+  const std::string partial = path + ".part";
+  std::FILE* out = std::fopen(partial.c_str(), "wb");
   if (out == nullptr) return false;
   const bool written =
       std::fwrite(sink.bytes.data(), 1, sink.bytes.size(), out) == sink.bytes.size();
   const bool closed = std::fclose(out) == 0;
-  if (!written || !closed) {
-    std::remove(path.c_str());
+  if (!written || !closed || std::rename(partial.c_str(), path.c_str()) != 0) {
+    std::remove(partial.c_str());
     return false;
   }
   return true;
