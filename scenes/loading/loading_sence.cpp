@@ -131,6 +131,27 @@ constexpr int kBookCovers = 8;
 
 }  // namespace
 
+std::vector<std::string> loadingPictureNames() {
+  std::vector<std::string> names(std::begin(kFixedPictures), std::end(kFixedPictures));
+  char textBuf[32];
+  auto numbered = [&](const char* head, int n, const char* tail) {
+    std::snprintf(textBuf, sizeof textBuf, "%s%d%s", head, n, tail);
+    names.emplace_back(textBuf);
+  };
+  for (int i = 1; i <= 2; ++i) {
+    numbered("test_option_type", i, ".png");
+    numbered("click_tip_", i, ".png");
+  }
+  for (int i = 1; i <= 4; ++i) numbered("click_", i, ".png");
+  for (int i = 1; i <= 5; ++i) {
+    numbered("bookmenu_btn", i, ".png");
+    numbered("bookmenu_btn", i, "_light.png");
+  }
+  for (int i = 1; i <= 6; ++i) numbered("test_option_unit", i, ".png");
+  for (int i = 1; i <= kBookCovers; ++i) numbered("menu_book", i, ".png");
+  return names;
+}
+
 int LoadingSence::objNum = 8;
 
 std::unique_ptr<engine::Scene> LoadingSence::createScene() {
@@ -162,37 +183,13 @@ bool LoadingSence::init() {
   totalNum = kTotalRequests;
   loadedNum = 0;
 
-  for (const char* name : kFixedPictures) requestPicture(name);
-  for (int i = 1; i <= 2; ++i) {
-    std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "test_option_type", i, ".png");
-    requestPicture(textBuf);
-    std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "click_tip_", i, ".png");
-    requestPicture(textBuf);
-  }
-  for (int i = 1; i <= 4; ++i) {
-    std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "click_", i, ".png");
-    requestPicture(textBuf);
-  }
-  for (int i = 1; i <= 5; ++i) {
-    std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "bookmenu_btn", i, ".png");
-    requestPicture(textBuf);
-    std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "bookmenu_btn", i, "_light.png");
-    requestPicture(textBuf);
-  }
-  for (int i = 1; i <= 6; ++i) {
-    std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "test_option_unit", i, ".png");
-    requestPicture(textBuf);
-  }
-  for (int i = 1; i <= kBookCovers; ++i) {
-    std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "menu_book", i, ".png");
-    requestPicture(textBuf);
-  }
+  for (const std::string& name : loadingPictureNames()) requestPicture(name);
 
   e->audio().preloadEffect("ef_btn.mp3");
   return true;
 }
 
-void LoadingSence::requestPicture(const char* name) {
+void LoadingSence::requestPicture(const std::string& name) {
   std::weak_ptr<int> alive = alive_;
   engine::Engine::current()->textureCache().addImageAsync(
       name, [this, alive](std::shared_ptr<engine::Texture> t) {

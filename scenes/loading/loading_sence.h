@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/sence_layer.h"
 
@@ -10,6 +12,9 @@ class Texture;
 }  // namespace wf::engine
 
 namespace wf {
+
+// The names of the loading screen's picture requests, in the order they are made.
+std::vector<std::string> loadingPictureNames();
 
 // The first screen: puts every picture the other screens take from the texture cache into it,
 // in the background, showing a caption and a percentage, then hands over to the main menu.
@@ -30,7 +35,7 @@ class LoadingSence : public SenceLayer {
   const engine::Label* getCaptionLabel() const { return captionLabel; }
 
  private:
-  void requestPicture(const char* name);
+  void requestPicture(const std::string& name);
 
   char textBuf[32] = {};
   engine::Label* captionLabel = nullptr;

@@ -115,3 +115,37 @@ TEST(LoadingSenceTest, MissingCatalogueStillStarts) {
 
 }  // namespace
 }  // namespace wf
+
+namespace wf {
+namespace {
+
+TEST(LoadingSenceTest, RequestsAreTheFixedNamesThenTheFiveNumberedRuns) {
+  int savedObjNum = LoadingSence::objNum;
+  LoadingSence::objNum = 3;  // the covers run always covers the full shelf of eight
+  std::vector<std::string> names = loadingPictureNames();
+  LoadingSence::objNum = savedObjNum;
+  ASSERT_EQ(names.size(), 136u);
+  const std::pair<std::size_t, const char*> expected[] = {
+      {0, "menu_btn_left.png"},
+      {2, "menubg.png"},
+      {13, "down_progess.png"},
+      {103, "yszc_btn_second_ok.png"},
+      {104, "test_option_type1.png"},
+      {105, "click_tip_1.png"},
+      {106, "test_option_type2.png"},
+      {107, "click_tip_2.png"},
+      {108, "click_1.png"},
+      {111, "click_4.png"},
+      {112, "bookmenu_btn1.png"},
+      {113, "bookmenu_btn1_light.png"},
+      {121, "bookmenu_btn5_light.png"},
+      {122, "test_option_unit1.png"},
+      {127, "test_option_unit6.png"},
+      {128, "menu_book1.png"},
+      {135, "menu_book8.png"},
+  };
+  for (const auto& [index, name] : expected) EXPECT_EQ(names[index], name) << index;
+}
+
+}  // namespace
+}  // namespace wf
