@@ -83,7 +83,9 @@ TEST(AppFrameTest, ShellsGoBackToTheirParents) {
     app.back();
     EXPECT_TRUE(app.untilScene(c.parent, 2));
     // The current book travels back with the switch.
-    if (std::string(c.parent) == "MenuSence") EXPECT_EQ(MenuSence::bookIndex, 2);
+    if (std::string(c.parent) == "MenuSence") {
+      EXPECT_EQ(MenuSence::bookIndex, 2);
+    }
   }
 }
 
