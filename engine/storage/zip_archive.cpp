@@ -1,0 +1,314 @@
+#include "engine/storage/zip_archive.h"
+
+#include <minizip/unzip.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace wf::engine {
+
+namespace {
+
+constexpr std::size_t kChunkSize = 8192;
+
+voidpf ZCALLBACK memOpen(voidpf opaque, const void*, int) {
+  return opaque;
+}
+
+uLong ZCALLBACK memRead(voidpf, voidpf stream, void* buf, uLong size) {
+  auto* s = static_cast<ZipMemorySource*>(stream);
+  std::uint64_t left = s->bytes.size() - s->pos;
+  uLong n = size < left ? size : static_cast<uLong>(left);
+  std::memcpy(buf, s->bytes.data() + s->pos, n);
+  s->pos += n;
+  return n;
+}
+
+uLong ZCALLBACK memWrite(voidpf, voidpf, const void*, uLong) {
+  return 0;
+}
+
+ZPOS64_T ZCALLBACK memTell(voidpf, voidpf stream) {
+  return static_cast<ZipMemorySource*>(stream)->pos;
+}
+
+long ZCALLBACK memSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* s = static_cast<ZipMemorySource*>(stream);
+  std::uint64_t size = s->bytes.size();
+  std::uint64_t base = 0;
+  switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET:
+      base = 0;
+      break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+      base = s->pos;
+      break;
+    case ZLIB_FILEFUNC_SEEK_END:
+      base = size;
+      break;
+    default:
+      return -1;
+  }
+  if (offset > size || base > size - offset) return -1;
+  s->pos = base + offset;
+  return 0;
+}
+
+int ZCALLBACK memClose(voidpf, voidpf) {
+  return 0;
+}
+int ZCALLBACK memError(voidpf, voidpf) {
+  return 0;
+}
+
+bool isDriveLetter(std::string_view name) {
+  return name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
+}
+
+}  // namespace
+
+bool isSafeEntryName(std::string_view name, std::string& why) {
+  if (name.empty()) {
+    why = "empty name";
+    return false;
+  }
+  if (name.find('\0') != std::string_view::npos) {
+    why = "name holds a NUL byte";
+    return false;
+  }
+  if (name.find('\\') != std::string_view::npos) {
+    why = "name holds a backslash";
+    return false;
+  }
+  if (name.front() == '/') {
+    why = "absolute path";
+    return false;
+  }
+  if (isDriveLetter(name)) {
+    why = "drive letter";
+    return false;
+  }
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(start, end - start) == "..") {
+      why = "\"..\" segment";
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+ZipArchive::~ZipArchive() {
+  close();
+}
+
+void ZipArchive::close() {
+  if (handle_ != nullptr) unzClose(static_cast<unzFile>(handle_));
+  handle_ = nullptr;
+  entries_.clear();
+  positions_.clear();
+  memory_ = ZipMemorySource{};
+}
+
+bool ZipArchive::open(const std::string& path, std::string& error) {
+  close();
+  handle_ = unzOpen64(path.c_str());
+  if (handle_ == nullptr) {
+    error = "can not open zip file " + path;
+    return false;
+  }
+  return readDirectory(error);
+}
+
+bool ZipArchive::openMemory(std::string bytes, std::string& error) {
+  close();
+  memory_.bytes = std::move(bytes);
+  memory_.pos = 0;
+  zlib_filefunc64_def funcs{};
+  funcs.zopen64_file = memOpen;
+  funcs.zread_file = memRead;
+  funcs.zwrite_file = memWrite;
+  funcs.ztell64_file = memTell;
+  funcs.zseek64_file = memSeek;
+  funcs.zclose_file = memClose;
+  funcs.zerror_file = memError;
+  // minizip hands the opaque pointer back as the stream; the member outlives the handle.
+  funcs.opaque = &memory_;
+  handle_ = unzOpen2_64("memory", &funcs);
+  if (handle_ == nullptr) {
+    error = "not a readable zip archive";
+    memory_ = ZipMemorySource{};
+    return false;
+  }
+  return readDirectory(error);
+}
+
+bool ZipArchive::readDirectory(std::string& error) {
+  auto* zip = static_cast<unzFile>(handle_);
+  unz_global_info64 global{};
+  if (unzGetGlobalInfo64(zip, &global) != UNZ_OK) {
+    error = "can not read the archive's global info";
+    close();
+    return false;
+  }
+  if (global.number_entry > kMaxEntries) {
+    error = "archive claims " + std::to_string(global.number_entry) + " entries";
+    close();
+    return false;
+  }
+  int rc = unzGoToFirstFile(zip);
+  for (std::uint64_t i = 0; i < global.number_entry; ++i) {
+    if (rc != UNZ_OK) {
+      error = "can not reach entry " + std::to_string(i + 1) + " of " +
+              std::to_string(global.number_entry);
+      close();
+      return false;
+    }
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+      error = "can not read the info of entry " + std::to_string(i + 1);
+      close();
+      return false;
+    }
+    // The full stored name, NULs included: a buffer one longer than the stored length.
+    std::string name(info.size_filename + 1, '\0');
+    if (unzGetCurrentFileInfo64(zip, &info, name.data(), name.size(), nullptr, 0, nullptr, 0) !=
+        UNZ_OK) {
+      error = "can not read the name of entry " + std::to_string(i + 1);
+      close();
+      return false;
+    }
+    name.resize(info.size_filename);
+    unz64_file_pos pos{};
+    if (unzGetFilePos64(zip, &pos) != UNZ_OK) {
+      error = "can not locate entry " + std::to_string(i + 1);
+      close();
+      return false;
+    }
+    ZipEntry entry;
+    entry.isDirectory = !name.empty() && name.back() == '/';
+    entry.name = std::move(name);
+    entry.compressedSize = info.compressed_size;
+    entry.size = info.uncompressed_size;
+    entries_.push_back(std::move(entry));
+    positions_.push_back({pos.pos_in_zip_directory, pos.num_of_file});
+    if (i + 1 < global.number_entry) rc = unzGoToNextFile(zip);
+  }
+  return true;
+}
+
+std::optional<std::size_t> ZipArchive::find(std::string_view name) const {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].name == name) return i;
+  }
+  return std::nullopt;
+}
+
+bool ZipArchive::openCurrent(std::size_t index, std::string& error) {
+  if (handle_ == nullptr || index >= entries_.size()) {
+    error = "no entry " + std::to_string(index);
+    return false;
+  }
+  auto* zip = static_cast<unzFile>(handle_);
+  unz64_file_pos pos{positions_[index].inDirectory, positions_[index].number};
+  if (unzGoToFilePos64(zip, &pos) != UNZ_OK) {
+    error = "can not reach entry " + entries_[index].name;
+    return false;
+  }
+  if (unzOpenCurrentFile(zip) != UNZ_OK) {
+    error = "can not open entry " + entries_[index].name;
+    return false;
+  }
+  return true;
+}
+
+template <typename Sink>
+bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Sink&& sink,
+                               std::string& error) {
+  if (index < entries_.size() && entries_[index].size > maxSize) {
+    error =
+        "entry " + entries_[index].name + " is larger than " + std::to_string(maxSize) + " bytes";
+    return false;
+  }
+  if (!openCurrent(index, error)) return false;
+  auto* zip = static_cast<unzFile>(handle_);
+  const std::string& name = entries_[index].name;
+  char buffer[kChunkSize];
+  std::uint64_t total = 0;
+  for (;;) {
+    int n = unzReadCurrentFile(zip, buffer, sizeof buffer);
+    if (n < 0) {
+      error = "can not read entry " + name + ", error code is " + std::to_string(n);
+      unzCloseCurrentFile(zip);
+      return false;
+    }
+    if (n == 0) break;
+    total += static_cast<std::uint64_t>(n);
+    // The declared size can lie; the cap holds for what is actually inflated.
+    if (total > maxSize) {
+      error = "entry " + name + " is larger than " + std::to_string(maxSize) + " bytes";
+      unzCloseCurrentFile(zip);
+      return false;
+    }
+    if (!sink(buffer, static_cast<std::size_t>(n), error)) {
+      unzCloseCurrentFile(zip);
+      return false;
+    }
+  }
+  int rc = unzCloseCurrentFile(zip);
+  if (rc == UNZ_CRCERROR) {
+    error = "entry " + name + " fails its CRC check";
+    return false;
+  }
+  if (rc != UNZ_OK) {
+    error = "can not close entry " + name;
+    return false;
+  }
+  return true;
+}
+
+bool ZipArchive::readEntry(std::size_t index, std::uint64_t maxSize, std::string& out,
+                           std::string& error) {
+  out.clear();
+  return streamCurrent(
+      index, maxSize,
+      [&out](const char* data, std::size_t n, std::string&) {
+        out.append(data, n);
+        return true;
+      },
+      error);
+}
+
+bool ZipArchive::extractEntry(std::size_t index, const std::string& path, std::string& error) {
+  if (index >= entries_.size()) {
+    error = "no entry " + std::to_string(index);
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = "can not open destination file " + path;
+    return false;
+  }
+  bool ok = streamCurrent(
+      index, UINT64_MAX,
+      [file, &path](const char* data, std::size_t n, std::string& err) {
+        if (std::fwrite(data, 1, n, file) != n) {
+          err = "can not write " + path;
+          return false;
+        }
+        return true;
+      },
+      error);
+  if (std::fclose(file) != 0 && ok) {
+    error = "can not close " + path;
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace wf::engine

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wf::engine {
+
+// True when an archive entry name stays inside the folder it is unpacked into: not empty, no
+// NUL, no backslash, not absolute, no drive letter, no ".." segment. `why` names the fault.
+bool isSafeEntryName(std::string_view name, std::string& why);
+
+// Bytes of an archive opened from memory and the read position minizip moves over them.
+struct ZipMemorySource {
+  std::string bytes;
+  std::uint64_t pos = 0;
+};
+
+struct ZipEntry {
+  std::string name;  // as stored, embedded NULs kept so they can be refused
+  std::uint64_t compressedSize = 0;
+  std::uint64_t size = 0;  // uncompressed size as the archive declares it
+  bool isDirectory = false;
+};
+
+// A zip archive opened for reading (minizip). The entry list is read once at open; entries
+// are then read or extracted by index. Every failure is a false result with a message.
+class ZipArchive {
+ public:
+  // An archive claiming more entries than this is treated as unusable.
+  static constexpr std::uint64_t kMaxEntries = 200000;
+
+  ZipArchive() = default;
+  ~ZipArchive();
+  ZipArchive(const ZipArchive&) = delete;
+  ZipArchive& operator=(const ZipArchive&) = delete;
+
+  bool open(const std::string& path, std::string& error);
+  // Opens an archive held in memory (the bytes are kept by the archive).
+  bool openMemory(std::string bytes, std::string& error);
+  void close();
+  bool isOpen() const { return handle_ != nullptr; }
+
+  const std::vector<ZipEntry>& entries() const { return entries_; }
+  std::optional<std::size_t> find(std::string_view name) const;
+
+  // Reads a whole entry, refusing one whose declared or actual size exceeds maxSize. A CRC
+  // mismatch or a truncated stream is an error.
+  bool readEntry(std::size_t index, std::uint64_t maxSize, std::string& out, std::string& error);
+  // Writes an entry to path (truncating); every write and the close are checked.
+  bool extractEntry(std::size_t index, const std::string& path, std::string& error);
+
+ private:
+  struct Position {
+    std::uint64_t inDirectory = 0;
+    std::uint64_t number = 0;
+  };
+
+  bool readDirectory(std::string& error);
+  bool openCurrent(std::size_t index, std::string& error);
+  // Streams the open entry to sink in chunks; sink returns false to stop with its own error.
+  template <typename Sink>
+  bool streamCurrent(std::size_t index, std::uint64_t maxSize, Sink&& sink, std::string& error);
+
+  void* handle_ = nullptr;
+  ZipMemorySource memory_;
+  std::vector<ZipEntry> entries_;
+  std::vector<Position> positions_;
+};
+
+}  // namespace wf::engine

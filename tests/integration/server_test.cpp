@@ -1,0 +1,258 @@
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "support/content_fixture.h"
+#include "support/process.h"
+#include "support/scratch_dir.h"
+
+namespace wf {
+namespace {
+
+struct Reply {
+  long status = 0;
+  std::string body;
+  std::string headers;
+};
+
+size_t collect(char* data, size_t size, size_t n, void* out) {
+  static_cast<std::string*>(out)->append(data, size * n);
+  return size * n;
+}
+
+Reply request(const std::string& url, const std::string* postBody = nullptr,
+              const std::string& range = "") {
+  Reply r;
+  CURL* curl = curl_easy_init();
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);  // hostile paths reach the server unchanged
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collect);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &r.headers);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
+  if (postBody != nullptr) {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody->size()));
+  }
+  if (!range.empty()) curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
+  CURLcode rc = curl_easy_perform(curl);
+  EXPECT_EQ(rc, CURLE_OK) << url << ": " << curl_easy_strerror(rc);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+  curl_easy_cleanup(curl);
+  return r;
+}
+
+// Form encoding as the app does it: unreserved bytes as they are, every other byte as %XX.
+std::string encode(const std::string& text) {
+  std::string out;
+  char buf[4];
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir.file("content/book_kb"));
+    std::filesystem::create_directories(dir.file("content/html/yszc"));
+    package.resize(3 << 20);
+    for (std::size_t i = 0; i < package.size(); ++i) {
+      package[i] = static_cast<char>((i * 2654435761u) >> 13);
+    }
+    dir.write("content/book_kb/105.zip", package);
+    dir.write("content/html/yszc/yszc_wordfinch_v10.html", "<html><body>隐私政策</body></html>");
+    dir.write("secret.txt", "outside the content folder");
+    db = dir.file("server.db");
+    log = dir.file("server.log");
+    ASSERT_TRUE(server.start({WF_TEST_BINARY_DIR "/wordfinch-server", "--port", "0", "--content",
+                              dir.file("content"), "--db", db},
+                             log));
+    // The server prints its address once it listens; poll the log for it.
+    std::regex listening(R"(listening on http://127\.0\.0\.1:([0-9]+)/)");
+    for (int i = 0; i < 500 && base.empty(); ++i) {
+      std::smatch m;
+      std::string text = readFile(log);
+      if (std::regex_search(text, m, listening)) base = "http://127.0.0.1:" + m[1].str();
+      if (base.empty()) usleep(20000);
+    }
+    ASSERT_FALSE(base.empty()) << readFile(log);
+  }
+
+  // Rows of the requests table joined as "kind|packge|userid|comment|status".
+  std::vector<std::string> storedRequests() {
+    std::vector<std::string> rows;
+    sqlite3* h = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(h,
+                                 "SELECT kind, packge, userid, ifnull(comment, '<none>'), status "
+                                 "FROM requests ORDER BY id",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    while (st != nullptr && sqlite3_step(st) == SQLITE_ROW) {
+      std::string row;
+      for (int c = 0; c < 5; ++c) {
+        if (c > 0) row += "|";
+        row += reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+      }
+      rows.push_back(row);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return rows;
+  }
+
+  test::ScratchDir dir;
+  test::BackgroundProcess server;
+  std::string package, db, log, base;
+};
+
+TEST_F(ServerTest, PackageDownloadsByteIdenticalAndResumes) {
+  Reply whole = request(base + "/book_kb/105.zip");
+  EXPECT_EQ(whole.status, 200);
+  EXPECT_NE(whole.headers.find("Content-Length: " + std::to_string(package.size())),
+            std::string::npos)
+      << whole.headers;
+  EXPECT_TRUE(whole.body == package);
+
+  // An interrupted download asks for the rest.
+  const std::size_t cut = 1234567;
+  Reply rest = request(base + "/book_kb/105.zip", nullptr, std::to_string(cut) + "-");
+  EXPECT_EQ(rest.status, 206);
+  EXPECT_TRUE(package.substr(0, cut) + rest.body == package);
+
+  EXPECT_EQ(request(base + "/book_kb/999.zip").status, 404);
+}
+
+TEST_F(ServerTest, PolicyPageIsUtf8Html) {
+  Reply page = request(base + "/html/yszc/yszc_wordfinch_v10.html");
+  EXPECT_EQ(page.status, 200);
+  EXPECT_NE(page.headers.find("Content-Type: text/html; charset=utf-8"), std::string::npos);
+  EXPECT_NE(page.body.find("隐私政策"), std::string::npos);
+}
+
+TEST_F(ServerTest, TraversalIsRefusedAndTheUnknownIsNotFound) {
+  for (const char* path :
+       {"/html/../secret.txt", "/html/%2e%2e/%2e%2e/secret.html", "/html/..%2f..%2fsecret.html",
+        "/book_kb/..%5c..%5csecret.txt", "/html/yszc/..\\..\\x.html", "/../secret.txt"}) {
+    Reply r = request(base + path);
+    EXPECT_EQ(r.status, 403) << path;
+    EXPECT_EQ(r.body.find("outside"), std::string::npos) << path;
+  }
+  for (const char* path :
+       {"/", "/secret.txt", "/book_kb/abc.zip", "/html/none.html", "/app/addComment.php"}) {
+    EXPECT_EQ(request(base + path).status, 404) << path;
+  }
+  std::string body = "packge=x&userid=1";
+  EXPECT_EQ(request(base + "/app/other.php", &body).status, 404);
+}
+
+TEST_F(ServerTest, ThreePostsAreStoredIntact) {
+  const std::string hard = "a&b=c+d%e f 你好，世界";
+  std::string comment = "packge=" + encode("com.marowind.larkspur") + "&comment=" + encode(hard) +
+                        "&userid=" + encode("1700000000");
+  std::string update =
+      "packge=com.marowind.larkspur&comment=" + encode("新的 = 名字&") + "&userid=1700000000";
+  std::string remove = "packge=com.marowind.larkspur&userid=1700000000";
+  // "+" as a space is form encoding too.
+  std::string plus = "packge=p&comment=two+words&userid=";
+  EXPECT_EQ(request(base + "/app/addComment.php", &comment).status, 200);
+  EXPECT_EQ(request(base + "/app/accountUpdate.php", &update).status, 200);
+  Reply del = request(base + "/app/delAccount.php", &remove);
+  EXPECT_EQ(del.status, 200);
+  EXPECT_FALSE(del.body.empty());
+  EXPECT_EQ(request(base + "/app/addComment.php", &plus).status, 200);
+
+  std::vector<std::string> rows = storedRequests();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], "addComment|com.marowind.larkspur|1700000000|" + hard + "|received");
+  EXPECT_EQ(rows[1], "accountUpdate|com.marowind.larkspur|1700000000|新的 = 名字&|received");
+  EXPECT_EQ(rows[2], "delAccount|com.marowind.larkspur|1700000000|<none>|pending");
+  EXPECT_EQ(rows[3], "addComment|p||two words|received");
+}
+
+TEST_F(ServerTest, OversizedAndMalformedPostsStoreNothing) {
+  std::string big = "packge=p&userid=1&comment=" + std::string(64 * 1024, 'a');
+  EXPECT_EQ(request(base + "/app/addComment.php", &big).status, 413);
+  for (std::string bad :
+       {"packge=%zz&comment=x&userid=1", "packge=p&comment=x&userid=%4", "justtext",
+        "packge=p&=x&userid=1", "packge=p&comment=%FF&userid=1", "comment=x&userid=1"}) {
+    EXPECT_EQ(request(base + "/app/accountUpdate.php", &bad).status, 400) << bad;
+  }
+  EXPECT_TRUE(storedRequests().empty());
+}
+
+TEST_F(ServerTest, StopsCleanlyOnSignalsWithTheDatabaseIntact) {
+  std::string body = "packge=p&userid=42";
+  EXPECT_EQ(request(base + "/app/delAccount.php", &body).status, 200);
+  EXPECT_EQ(server.stop(SIGTERM), 0) << readFile(log);
+  EXPECT_EQ(storedRequests(), std::vector<std::string>{"delAccount|p|42|<none>|pending"});
+  std::string text = readFile(log);
+  EXPECT_NE(text.find("POST /app/delAccount.php 200"), std::string::npos) << text;
+  EXPECT_NE(text.find("stopped"), std::string::npos) << text;
+}
+
+TEST(ServerStart, SigintAlsoStopsIt) {
+  test::ScratchDir dir;
+  test::BackgroundProcess server;
+  ASSERT_TRUE(server.start({WF_TEST_BINARY_DIR "/wordfinch-server", "--port", "0", "--content",
+                            dir.path(), "--db", dir.file("db")},
+                           dir.file("log")));
+  for (int i = 0; i < 500 && readFile(dir.file("log")).find("listening") == std::string::npos;
+       ++i) {
+    usleep(20000);
+  }
+  EXPECT_EQ(server.stop(SIGINT), 0);
+}
+
+TEST(ContentChecker, ExitStatusTellsCleanFaultyAndUnusable) {
+  test::ScratchDir dir;
+  std::string res = dir.path() + "res";
+  test::writeResources(res, test::goodCatalogueData());
+  std::string error;
+  ASSERT_TRUE(test::writeZip(dir.file("101.zip"),
+                             test::packageEntries(101, test::goodPackageDict()), error));
+  engine::ValueMap broken = test::goodPackageDict();
+  broken["page_1_1_x1"] = engine::Value(500.0);
+  ASSERT_TRUE(test::writeZip(dir.file("bad.zip"), test::packageEntries(101, broken), error));
+  const std::string tool = WF_TEST_BINARY_DIR "/wordfinch-content";
+  std::string out;
+  EXPECT_EQ(
+      test::runProgram({tool, "check-package", dir.file("101.zip"), "--resources", res}, &out), 0)
+      << out;
+  EXPECT_EQ(test::runProgram({tool, "check-package", dir.file("bad.zip"), "--id", "101"}, &out), 1);
+  EXPECT_NE(out.find("page 1 region 1"), std::string::npos) << out;
+  EXPECT_EQ(
+      test::runProgram({tool, "check-package", dir.write("x.zip", "junk"), "--id", "1"}, &out), 2);
+  EXPECT_EQ(
+      test::runProgram({tool, "check-catalogue", res + "/strings.plist", "--resources", res}, &out),
+      0)
+      << out;
+  EXPECT_EQ(test::runProgram({tool, "check-catalogue", dir.file("none.plist")}, &out), 2);
+  EXPECT_EQ(test::runProgram({tool, "frobnicate", "x"}, &out), 2);
+}
+
+}  // namespace
+}  // namespace wf

@@ -1,0 +1,156 @@
+#include "engine/storage/zip_archive.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/process.h"
+#include "support/scratch_dir.h"
+#include "support/zip_writer.h"
+
+namespace wf::engine {
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct NameCase {
+  const char* name;
+  std::size_t length;  // so that names with a NUL can be written
+  bool safe;
+};
+
+TEST(ZipEntryName, SafeAndHostileNames) {
+  const NameCase cases[] = {
+      {"105/3.jpg", 9, true},
+      {"105/", 4, true},
+      {"105/sub/..x/a..b.mp3", 20, true},
+      {"./105/a", 7, true},
+      {"", 0, false},
+      {"/etc/passwd", 11, false},
+      {"../x", 4, false},
+      {"105/../../x", 11, false},
+      {"105/..", 6, false},
+      {"..", 2, false},
+      {"105\\..\\x", 8, false},
+      {"105\\a.jpg", 9, false},
+      {"C:/x", 4, false},
+      {"c:x", 3, false},
+      {"105/a\0.jpg", 10, false},
+  };
+  for (const NameCase& c : cases) {
+    std::string why;
+    std::string_view name(c.name, c.length);
+    EXPECT_EQ(isSafeEntryName(name, why), c.safe) << "name: " << std::string(name);
+    if (!c.safe) {
+      EXPECT_FALSE(why.empty()) << std::string(name);
+    }
+  }
+}
+
+class ZipArchiveTest : public ::testing::Test {
+ protected:
+  std::string make(const std::vector<test::ZipFixtureEntry>& entries) {
+    std::string path = dir.file("a.zip");
+    std::string error;
+    EXPECT_TRUE(test::writeZip(path, entries, error)) << error;
+    return path;
+  }
+  test::ScratchDir dir;
+};
+
+TEST_F(ZipArchiveTest, ListsAndReadsWhatTheZipToolWrote) {
+  std::string big(100000, 'x');
+  for (std::size_t i = 0; i < big.size(); i += 7) big[i] = static_cast<char>('a' + i % 26);
+  ASSERT_EQ(test::runProgram({"mkdir", "-p", dir.file("src/105/sub")}), 0);
+  dir.write("src/105/sub/big.bin", big);
+  dir.write("src/105/3.jpg", "jpeg bytes");
+  std::string zipPath = dir.file("tool.zip");
+  std::string log;
+  ASSERT_EQ(test::runProgram({"zip", "-qr", zipPath, "105"}, &log, dir.file("src")), 0) << log;
+
+  ZipArchive zip;
+  std::string error;
+  ASSERT_TRUE(zip.open(zipPath, error)) << error;
+  auto big_i = zip.find("105/sub/big.bin");
+  auto dir_i = zip.find("105/sub/");
+  auto jpg_i = zip.find("105/3.jpg");
+  ASSERT_TRUE(big_i && dir_i && jpg_i);
+  EXPECT_TRUE(zip.entries()[*dir_i].isDirectory);
+  EXPECT_FALSE(zip.entries()[*big_i].isDirectory);
+  EXPECT_EQ(zip.entries()[*big_i].size, big.size());
+  EXPECT_LT(zip.entries()[*big_i].compressedSize, big.size());
+
+  std::string out;
+  ASSERT_TRUE(zip.readEntry(*big_i, big.size(), out, error)) << error;
+  EXPECT_EQ(out, big);
+  EXPECT_FALSE(zip.readEntry(*big_i, big.size() - 1, out, error));
+  EXPECT_NE(error.find("larger"), std::string::npos) << error;
+
+  ASSERT_TRUE(zip.extractEntry(*jpg_i, dir.file("out.jpg"), error)) << error;
+  EXPECT_EQ(readFile(dir.file("out.jpg")), "jpeg bytes");
+  EXPECT_FALSE(zip.extractEntry(*jpg_i, dir.file("no/such/folder/out.jpg"), error));
+  EXPECT_FALSE(zip.find("105/missing").has_value());
+}
+
+TEST_F(ZipArchiveTest, MemoryArchiveReadsLikeAFile) {
+  std::string path = make({{"7/strings.plist", "<plist/>"}, {"7/1.jpg", "one"}});
+  ZipArchive zip;
+  std::string error;
+  ASSERT_TRUE(zip.openMemory(readFile(path), error)) << error;
+  ASSERT_EQ(zip.entries().size(), 2u);
+  EXPECT_EQ(zip.entries()[1].name, "7/1.jpg");
+  std::string out;
+  ASSERT_TRUE(zip.readEntry(1, 100, out, error)) << error;
+  EXPECT_EQ(out, "one");
+  ASSERT_TRUE(zip.readEntry(0, 100, out, error)) << error;
+  EXPECT_EQ(out, "<plist/>");
+}
+
+TEST_F(ZipArchiveTest, KeepsANulInAStoredNameSoItCanBeRefused) {
+  std::string path = make({{"7/a?b.jpg", "x"}});
+  std::string bytes = readFile(path);
+  for (std::size_t at = bytes.find("7/a?b"); at != std::string::npos; at = bytes.find("7/a?b"))
+    bytes[at + 3] = '\0';
+  ZipArchive zip;
+  std::string error;
+  ASSERT_TRUE(zip.openMemory(bytes, error)) << error;
+  ASSERT_EQ(zip.entries().size(), 1u);
+  EXPECT_EQ(zip.entries()[0].name, std::string("7/a\0b.jpg", 9));
+  std::string why;
+  EXPECT_FALSE(isSafeEntryName(zip.entries()[0].name, why));
+}
+
+TEST_F(ZipArchiveTest, RefusesWhatIsNotAnArchive) {
+  ZipArchive zip;
+  std::string error;
+  EXPECT_FALSE(zip.open(dir.file("missing.zip"), error));
+  EXPECT_FALSE(zip.open(dir.write("text.zip", "PK not really a zip"), error));
+  EXPECT_FALSE(zip.openMemory("", error));
+  EXPECT_FALSE(zip.isOpen());
+  std::string out;
+  EXPECT_FALSE(zip.readEntry(0, 10, out, error));
+}
+
+TEST_F(ZipArchiveTest, DamagedDataIsAnErrorNotAShortRead) {
+  std::string payload(20000, '\0');
+  for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 31 % 251);
+  std::string bytes = readFile(make({{"7/1.jpg", payload}}));
+  // Flip bytes in the middle of the compressed data (after the 30-byte local header + name).
+  for (std::size_t i = 200; i < 240; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+  ZipArchive zip;
+  std::string error;
+  ASSERT_TRUE(zip.openMemory(bytes, error)) << error;
+  std::string out;
+  EXPECT_FALSE(zip.readEntry(0, payload.size(), out, error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace wf::engine

@@ -1,0 +1,17 @@
+# Runs the checker over every package the content tools generated; fails when there is none.
+file(GLOB packages "${SERVER_DIR}/book_kb/*.zip")
+if(NOT packages)
+  message(FATAL_ERROR "no packages in ${SERVER_DIR}/book_kb")
+endif()
+set(failed 0)
+foreach(zip ${packages})
+  execute_process(COMMAND ${CHECKER} check-package ${zip} --resources ${RESOURCES}
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(SEND_ERROR "${zip}: checker exit ${rc}")
+    set(failed 1)
+  endif()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "some packages have faults")
+endif()

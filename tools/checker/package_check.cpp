@@ -1,0 +1,302 @@
+#include "tools/checker/package_check.h"
+
+#include <map>
+
+#include "engine/storage/configuration.h"
+#include "engine/storage/plist.h"
+#include "engine/storage/zip_archive.h"
+#include "tools/checker/catalogue_check.h"
+#include "tools/checker/picture_probe.h"
+#include "tools/checker/resource_folder.h"
+
+namespace wf::checker {
+
+namespace {
+
+using engine::Value;
+using engine::ValueMap;
+
+// Picture pixels per region unit for each click type: type 2 regions are drawn on a grid
+// smaller than the picture by the factors the reader scales them up with.
+bool clickScale(int type, double& sx, double& sy) {
+  if (type == 0 || type == 1) {
+    sx = sy = 1.0;
+    return true;
+  }
+  if (type == 2) {
+    sx = 1.25;
+    sy = 1.3215859;
+    return true;
+  }
+  return false;
+}
+
+std::string pageKey(int p, const char* tail) {
+  return "page_" + std::to_string(p) + tail;
+}
+std::string regionKey(int p, int n, const char* tail) {
+  return "page_" + std::to_string(p) + "_" + std::to_string(n) + tail;
+}
+
+// The shelf index of the book with this content id in the resources' catalogue, or 0.
+int bookIndexFor(const std::string& resourcesDir, int id) {
+  engine::Configuration config;
+  std::string error;
+  if (!config.loadCatalogue(resourcesDir + "/strings.plist", error)) return 0;
+  for (int n = 1; n <= kShelfBooks; ++n) {
+    if (config.getInt("book" + std::to_string(n) + "_id") == id) return n;
+  }
+  return 0;
+}
+
+class PackageWalk {
+ public:
+  PackageWalk(engine::ZipArchive& zip, const PackageOptions& options, CheckReport& report)
+      : zip_(zip), options_(options), report_(report), top_(std::to_string(*options.id) + "/") {}
+
+  void run() {
+    checkNames();
+    auto plist = zip_.find(top_ + "strings.plist");
+    if (!plist) {
+      report_.fault(top_ + "strings.plist: missing");
+      return;
+    }
+    std::string bytes, error;
+    if (!zip_.readEntry(*plist, kMaxEntryBytes, bytes, error)) {
+      report_.fault(top_ + "strings.plist: " + error);
+      return;
+    }
+    engine::PlistResult r = engine::parsePlist(bytes);
+    const Value* dict = nullptr;
+    if (r.ok && r.root.type() == Value::Type::Map) {
+      auto it = r.root.asValueMap().find("dict");
+      if (it != r.root.asValueMap().end() && it->second.type() == Value::Type::Map) {
+        dict = &it->second;
+      }
+    }
+    if (dict == nullptr) {
+      report_.fault(top_ + "strings.plist: " + (r.ok ? "no \"dict\" dictionary" : r.error));
+      return;
+    }
+    dict_ = &dict->asValueMap();
+    checkPages();
+  }
+
+ private:
+  void checkNames() {
+    for (const engine::ZipEntry& e : zip_.entries()) {
+      std::string why;
+      std::string shown;
+      for (char c : e.name) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+      if (!engine::isSafeEntryName(e.name, why)) {
+        report_.fault("entry " + shown + ": unsafe name (" + why + ")");
+      } else if (e.name.compare(0, top_.size(), top_) != 0 && e.name + "/" != top_) {
+        report_.fault("entry " + shown + ": not under the folder " + top_);
+      }
+    }
+  }
+
+  const Value* find(const std::string& k) const {
+    auto it = dict_->find(k);
+    return it == dict_->end() ? nullptr : &it->second;
+  }
+  // A number the reader takes; `fault` says whether a missing key is a fault.
+  bool number(const std::string& k, double& out, bool required) {
+    const Value* v = find(k);
+    if (v == nullptr) {
+      if (required) report_.fault("dict/" + k + ": missing");
+      out = 0;
+      return !required;
+    }
+    bool numeric = v->type() == Value::Type::Int || v->type() == Value::Type::Float ||
+                   (v->type() == Value::Type::String && isCatalogueInteger(*v));
+    if (!numeric) {
+      report_.fault("dict/" + k + ": not a number");
+      return false;
+    }
+    out = v->asDouble();
+    return true;
+  }
+  int integer(const std::string& k, bool required) {
+    double d = 0;
+    return number(k, d, required) ? static_cast<int>(d) : -1;
+  }
+  std::string text(const std::string& k) const {
+    const Value* v = find(k);
+    return v == nullptr ? "" : v->asString();
+  }
+  bool has(const std::string& name) const { return zip_.find(top_ + name).has_value(); }
+
+  void checkPages() {
+    int start = integer("page_start_no", true);
+    int last = integer("page_num", true);
+    if (start < 0 || last < 0) return;
+    if (start > last) {
+      report_.fault("dict/page_start_no: " + std::to_string(start) + " is after page_num " +
+                    std::to_string(last));
+      return;
+    }
+    int wordStart = integer("page_word_start_no", false);
+    int wordEnd = integer("page_word_end_no", false);
+    bool hasWordRange = wordStart > 0 || wordEnd > 0;
+    if (hasWordRange && !(start <= wordStart && wordStart <= wordEnd && wordEnd <= last)) {
+      report_.fault("dict/page_word_start_no: word pages " + std::to_string(wordStart) + " to " +
+                    std::to_string(wordEnd) + " are not inside pages " + std::to_string(start) +
+                    " to " + std::to_string(last));
+    }
+    int bookIndex = 0;
+    bool checkBare = !options_.resourcesDir.empty() && hasWordRange;
+    if (checkBare) {
+      bookIndex = bookIndexFor(options_.resourcesDir, *options_.id);
+      if (bookIndex == 0) {
+        report_.fault("book id " + std::to_string(*options_.id) +
+                      ": no book of the resources' catalogue has this id");
+        checkBare = false;
+      }
+    }
+    // A page count this large is a broken dictionary, not a book.
+    if (last - start > 10000) {
+      report_.fault("dict/page_num: " + std::to_string(last - start + 1) + " pages");
+      return;
+    }
+    for (int p = start; p <= last; ++p) {
+      std::string picture = std::to_string(p) + ".jpg";
+      PictureSize size;
+      auto entry = zip_.find(top_ + picture);
+      std::string bytes, error;
+      bool pictureOk = false;
+      if (!entry) {
+        report_.fault("page " + std::to_string(p) + ": picture " + top_ + picture + " missing");
+      } else if (!zip_.readEntry(*entry, kMaxEntryBytes, bytes, error)) {
+        report_.fault("page " + std::to_string(p) + ": " + error);
+      } else if (!probePicture(bytes, size)) {
+        report_.fault("page " + std::to_string(p) + ": picture " + top_ + picture +
+                      " does not decode");
+      } else {
+        pictureOk = true;
+      }
+      int regions = integer(pageKey(p, "_num"), false);
+      if (regions <= 0) continue;
+      int type = integer(pageKey(p, "_clicktype"), false);
+      double sx = 1, sy = 1;
+      if (!clickScale(type < 0 ? 0 : type, sx, sy)) {
+        report_.fault("dict/" + pageKey(p, "_clicktype") + ": click type " + std::to_string(type) +
+                      " is not 0, 1 or 2");
+        continue;
+      }
+      for (int n = 1; n <= regions && n <= 1000; ++n) {
+        checkRegion(p, n, sx, sy, pictureOk ? &size : nullptr);
+        checkRecording(p, n, wordStart, wordEnd, checkBare ? bookIndex : 0);
+      }
+    }
+    checkCatalogRows(start, last);
+  }
+
+  void checkRegion(int p, int n, double sx, double sy, const PictureSize* size) {
+    double x1, y1, x2, y2;
+    std::string where = "page " + std::to_string(p) + " region " + std::to_string(n);
+    if (!number(regionKey(p, n, "_x1"), x1, true) | !number(regionKey(p, n, "_y1"), y1, true) |
+        !number(regionKey(p, n, "_x2"), x2, true) | !number(regionKey(p, n, "_y2"), y2, true)) {
+      return;
+    }
+    if (!(x1 < x2) || !(y1 < y2)) {
+      report_.fault(where + ": rectangle (" + std::to_string(x1) + ", " + std::to_string(y1) +
+                    ")-(" + std::to_string(x2) + ", " + std::to_string(y2) +
+                    ") needs x1 < x2 and y1 < y2");
+      return;
+    }
+    if (size != nullptr && (x1 < 0 || y1 < 0 || x2 * sx > size->width || y2 * sy > size->height)) {
+      report_.fault(where + ": rectangle (" + std::to_string(x1) + ", " + std::to_string(y1) +
+                    ")-(" + std::to_string(x2) + ", " + std::to_string(y2) +
+                    ") leaves the page picture of " + std::to_string(size->width) + " x " +
+                    std::to_string(size->height));
+    }
+  }
+
+  // The reader's choice of recording for a region, then whether that file exists.
+  void checkRecording(int p, int n, int wordStart, int wordEnd, int bookIndex) {
+    std::string where = "page " + std::to_string(p) + " region " + std::to_string(n);
+    std::string value = text("file_" + std::to_string(p) + "_" + std::to_string(n));
+    if (value.empty()) {
+      std::string name = std::to_string(p) + "-" + std::to_string(n) + ".mp3";
+      if (!has(name)) report_.fault(where + ": recording " + top_ + name + " missing");
+    } else if (wordStart <= p && p <= wordEnd) {
+      if (bookIndex == 0) return;
+      std::string name = "b" + std::to_string(bookIndex) + "_" + value + ".mp3";
+      if (!resourceExists(options_.resourcesDir, name)) {
+        report_.fault(where + ": word recording " + name + " missing from the resources");
+      }
+    } else if (!has(value + ".mp3")) {
+      report_.fault(where + ": recording " + top_ + value + ".mp3 missing");
+    }
+  }
+
+  void checkCatalogRows(int start, int last) {
+    int rows = integer("catalog_num", false);
+    for (int i = 1; i <= rows && i <= 10000; ++i) {
+      std::string k = "catalog_" + std::to_string(i) + "_pageno";
+      int page = integer(k, true);
+      if (page < 0) continue;
+      if (page < start || page > last || !has(std::to_string(page) + ".jpg")) {
+        report_.fault("dict/" + k + ": row " + std::to_string(i) + " opens page " +
+                      std::to_string(page) + ", which the package does not have");
+      }
+    }
+  }
+
+  engine::ZipArchive& zip_;
+  const PackageOptions& options_;
+  CheckReport& report_;
+  std::string top_;
+  const ValueMap* dict_ = nullptr;
+};
+
+CheckReport walk(engine::ZipArchive& zip, const PackageOptions& options) {
+  CheckReport report;
+  PackageWalk(zip, options, report).run();
+  return report;
+}
+
+}  // namespace
+
+CheckReport checkPackage(const std::string& zipPath, const PackageOptions& options) {
+  PackageOptions opt = options;
+  if (!opt.id) {
+    std::size_t slash = zipPath.find_last_of('/');
+    std::string stem = zipPath.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".zip") == 0)
+      stem.resize(stem.size() - 4);
+    bool digits = !stem.empty() && stem.size() < 9 &&
+                  stem.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits) {
+      CheckReport report;
+      report.unusable = true;
+      report.why = zipPath + ": the file name is not <id>.zip; give --id";
+      return report;
+    }
+    opt.id = std::stoi(stem);
+  }
+  engine::ZipArchive zip;
+  std::string error;
+  if (!zip.open(zipPath, error)) {
+    CheckReport report;
+    report.unusable = true;
+    report.why = error;
+    return report;
+  }
+  return walk(zip, opt);
+}
+
+CheckReport checkPackageBytes(std::string bytes, const PackageOptions& options) {
+  engine::ZipArchive zip;
+  std::string error;
+  if (!options.id || !zip.openMemory(std::move(bytes), error)) {
+    CheckReport report;
+    report.unusable = true;
+    report.why = options.id ? error : "no package id";
+    return report;
+  }
+  return walk(zip, options);
+}
+
+}  // namespace wf::checker

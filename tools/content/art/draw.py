@@ -1,0 +1,184 @@
+"""Drawing helpers on Cairo and Pango: rounded shapes, soft shadows, fitted text, emoji."""
+
+import math
+import os
+
+import cairo
+import gi
+
+gi.require_version("Pango", "1.0")
+gi.require_version("PangoCairo", "1.0")
+from gi.repository import Pango, PangoCairo  # noqa: E402
+
+import palette  # noqa: E402
+
+
+def new_canvas(width, height):
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, width, height)
+    ctx = cairo.Context(surface)
+    ctx.set_antialias(cairo.ANTIALIAS_GRAY)
+    return surface, ctx
+
+
+def save_png(surface, path):
+    """Writes through a temporary name so a half-written picture never looks finished."""
+    tmp = path + ".tmp"
+    surface.flush()
+    surface.write_to_png(tmp)
+    os.replace(tmp, path)
+
+
+def rounded_rect(ctx, x, y, w, h, r):
+    r = max(0.0, min(r, w / 2.0, h / 2.0))
+    ctx.new_sub_path()
+    ctx.arc(x + w - r, y + r, r, -math.pi / 2, 0)
+    ctx.arc(x + w - r, y + h - r, r, 0, math.pi / 2)
+    ctx.arc(x + r, y + h - r, r, math.pi / 2, math.pi)
+    ctx.arc(x + r, y + r, r, math.pi, 3 * math.pi / 2)
+    ctx.close_path()
+
+
+def soft_shadow(ctx, x, y, w, h, r, offset=4.0, spread=6.0, alpha=0.28):
+    """A blur-like shadow made of stacked translucent outlines growing outwards."""
+    steps = max(1, int(spread))
+    for i in range(steps, 0, -1):
+        grow = spread * i / steps
+        a = alpha * (1.0 - i / (steps + 1.0)) / steps * 2.2
+        rounded_rect(ctx, x - grow / 2, y + offset - grow / 2, w + grow, h + grow, r + grow / 2)
+        ctx.set_source_rgba(0.10, 0.14, 0.22, a)
+        ctx.fill()
+
+
+def vertical_gradient(y0, y1, stops):
+    grad = cairo.LinearGradient(0, y0, 0, y1)
+    for offset, color in stops:
+        if len(color) == 4:
+            grad.add_color_stop_rgba(offset, *color)
+        else:
+            grad.add_color_stop_rgb(offset, *color)
+    return grad
+
+
+def glossy_shape(ctx, x, y, w, h, r, face, edge, border=None, shadow=True, gloss=True):
+    """The shape every button and panel shares: shadow, rim, face gradient, top gloss."""
+    if border is None:
+        border = max(2.0, min(w, h) * 0.06)
+    if shadow:
+        soft_shadow(ctx, x, y, w, h, r, offset=max(2.0, h * 0.05), spread=max(3.0, min(w, h) * 0.07))
+    rounded_rect(ctx, x, y, w, h, r)
+    ctx.set_source_rgb(*edge)
+    ctx.fill()
+    ix, iy, iw, ih = x + border, y + border, w - 2 * border, h - 2 * border * 1.6
+    ir = max(0.0, r - border)
+    rounded_rect(ctx, ix, iy, iw, ih, ir)
+    ctx.set_source(vertical_gradient(iy, iy + ih, [(0.0, palette.lighten(face, 0.25)), (1.0, face)]))
+    ctx.fill()
+    if gloss:
+        rounded_rect(ctx, ix + iw * 0.06, iy + ih * 0.06, iw * 0.88, ih * 0.42, ir * 0.8)
+        ctx.set_source(vertical_gradient(iy, iy + ih * 0.5, [(0.0, (1, 1, 1, 0.45)), (1.0, (1, 1, 1, 0.05))]))
+        ctx.fill()
+    return ix, iy, iw, ih
+
+
+def _layout(ctx, text, px, bold, family):
+    layout = PangoCairo.create_layout(ctx)
+    options = cairo.FontOptions()
+    options.set_antialias(cairo.ANTIALIAS_GRAY)
+    options.set_hint_style(cairo.HINT_STYLE_NONE)
+    options.set_hint_metrics(cairo.HINT_METRICS_OFF)
+    PangoCairo.context_set_font_options(layout.get_context(), options)
+    desc = Pango.FontDescription()
+    desc.set_family(family)
+    desc.set_weight(Pango.Weight.BOLD if bold else Pango.Weight.NORMAL)
+    desc.set_absolute_size(px * Pango.SCALE)
+    layout.set_font_description(desc)
+    layout.set_alignment(Pango.Alignment.CENTER)
+    layout.set_text(text, -1)
+    return layout
+
+
+def text(ctx, value, cx, cy, px, color, bold=True, max_w=None, max_h=None,
+         family=None, outline=None, outline_w=0.0):
+    """Centred text, shrunk until it fits max_w x max_h; returns the size used."""
+    family = family or palette.CJK_FONT
+    size = float(px)
+    while True:
+        layout = _layout(ctx, value, size, bold, family)
+        ink, logical = layout.get_pixel_extents()
+        fits_w = max_w is None or logical.width <= max_w
+        fits_h = max_h is None or logical.height <= max_h
+        if (fits_w and fits_h) or size <= 6:
+            break
+        size *= 0.94
+    x = cx - logical.width / 2.0 - logical.x
+    y = cy - logical.height / 2.0 - logical.y
+    ctx.move_to(x, y)
+    if outline is not None and outline_w > 0:
+        PangoCairo.layout_path(ctx, layout)
+        ctx.set_source_rgb(*outline)
+        ctx.set_line_width(outline_w * 2)
+        ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+        ctx.stroke()
+        ctx.move_to(x, y)
+    ctx.set_source_rgba(*(tuple(color) + ((1.0,) if len(color) == 3 else ())))
+    PangoCairo.show_layout(ctx, layout)
+    ctx.new_path()
+    return size
+
+
+def emoji(ctx, glyphs, cx, cy, size):
+    """Draws emoji at the font's own strike and scales it to size x size, centred."""
+    strike = palette.EMOJI_STRIKE_PX
+    layout = _layout(ctx, glyphs, strike, False, palette.EMOJI_FONT)
+    ink, logical = layout.get_pixel_extents()
+    extent = max(ink.width, ink.height, 1)
+    scale = size / float(extent)
+    ctx.save()
+    ctx.translate(cx, cy)
+    ctx.scale(scale, scale)
+    ctx.move_to(-ink.x - ink.width / 2.0, -ink.y - ink.height / 2.0)
+    PangoCairo.show_layout(ctx, layout)
+    ctx.new_path()
+    ctx.restore()
+
+
+def star(ctx, cx, cy, r_out, r_in, points=5, rotation=-math.pi / 2):
+    ctx.new_sub_path()
+    for i in range(points * 2):
+        r = r_out if i % 2 == 0 else r_in
+        a = rotation + i * math.pi / points
+        ctx.line_to(cx + r * math.cos(a), cy + r * math.sin(a))
+    ctx.close_path()
+
+
+def arrow(ctx, cx, cy, size, direction):
+    """A chunky rounded arrow pointing 'left', 'right', 'up' or 'down'."""
+    angle = {"right": 0.0, "down": math.pi / 2, "left": math.pi, "up": -math.pi / 2}[direction]
+    ctx.save()
+    ctx.translate(cx, cy)
+    ctx.rotate(angle)
+    s = size / 2.0
+    ctx.move_to(s * 0.95, 0)
+    ctx.line_to(s * 0.05, -s * 0.85)
+    ctx.line_to(s * 0.05, -s * 0.38)
+    ctx.line_to(-s * 0.9, -s * 0.38)
+    ctx.line_to(-s * 0.9, s * 0.38)
+    ctx.line_to(s * 0.05, s * 0.38)
+    ctx.line_to(s * 0.05, s * 0.85)
+    ctx.close_path()
+    ctx.restore()
+
+
+def tick(ctx, cx, cy, size):
+    s = size / 2.0
+    ctx.move_to(cx - s * 0.75, cy + s * 0.02)
+    ctx.line_to(cx - s * 0.22, cy + s * 0.55)
+    ctx.line_to(cx + s * 0.8, cy - s * 0.6)
+
+
+def cross(ctx, cx, cy, size):
+    s = size / 2.0 * 0.62
+    ctx.move_to(cx - s, cy - s)
+    ctx.line_to(cx + s, cy + s)
+    ctx.move_to(cx + s, cy - s)
+    ctx.line_to(cx - s, cy + s)

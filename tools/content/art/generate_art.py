@@ -1,0 +1,170 @@
+#!/usr/bin/python3
+"""Draws every interface picture into <out>/ui/ and every word picture into <out>/words/.
+
+    generate_art.py --series DIR --out DIR [--jobs N]
+    generate_art.py --series DIR --list      (prints every output file, relative to --out)
+
+Quiet on success; on failure one line per fault on standard error and exit status 1.
+"""
+
+import argparse
+import json
+import multiprocessing
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import picture_names  # noqa: E402
+
+BOOK_COUNT = 8
+
+
+class SourceError(Exception):
+    pass
+
+
+def _field(obj, key, kind, where):
+    if not isinstance(obj, dict) or key not in obj:
+        raise SourceError("%s: missing field '%s'" % (where, key))
+    value = obj[key]
+    if not isinstance(value, kind) or isinstance(value, bool):
+        raise SourceError("%s: field '%s' has the wrong type" % (where, key))
+    return value
+
+
+def load_books(series_dir):
+    """Shelf index -> {"name", "grade", "volume", "units": [[{"en", "cn"}, ...], ...]}."""
+    books = {}
+    for index in range(1, BOOK_COUNT + 1):
+        path = os.path.join(series_dir, "book%d.json" % index)
+        try:
+            with open(path, encoding="utf-8") as f:
+                data = json.load(f)
+        except OSError as e:
+            raise SourceError("%s: cannot read: %s" % (path, e.strerror))
+        except ValueError as e:
+            raise SourceError("%s: not valid JSON: %s" % (path, e))
+        units = []
+        for u, unit in enumerate(_field(data, "units", list, path), start=1):
+            where = "%s: units[%d]" % (path, u - 1)
+            words = []
+            for n, word in enumerate(_field(unit, "words", list, where)):
+                wwhere = "%s.words[%d]" % (where, n)
+                words.append({"en": _field(word, "en", str, wwhere), "cn": _field(word, "cn", str, wwhere)})
+            units.append(words)
+        books[index] = {"name": _field(data, "name", str, path), "grade": _field(data, "grade", int, path),
+                        "volume": _field(data, "volume", int, path), "units": units}
+    return books
+
+
+def word_tasks(books):
+    tasks = []
+    seq = 0
+    for b in sorted(books):
+        for u, words in enumerate(books[b]["units"], start=1):
+            for w, word in enumerate(words, start=1):
+                tasks.append(("word", "words/b%d_w%d_%d.png" % (b, u, w), word, seq))
+                seq += 1
+    return tasks
+
+
+def ui_tasks():
+    return [("ui", "ui/" + entry[0], entry) for entry in picture_names.PICTURES]
+
+
+def _render(task, out_dir, books):
+    import draw
+    import recipes
+    import word_pictures
+
+    path = os.path.join(out_dir, task[1])
+    if task[0] == "ui":
+        name, w, h, recipe_name, params = task[2]
+        surface, ctx = draw.new_canvas(w, h)
+        aspect = params.get("aspect")
+        if aspect:
+            # Draw at the proportions shown on screen, then squeeze into the canvas.
+            sx, sy = aspect
+            k = min(sx, sy)
+            lw, lh = w * sx / k, h * sy / k
+            ctx.scale(w / lw, h / lh)
+            w, h = lw, lh
+        recipes.RECIPES[recipe_name](ctx, w, h, params, books)
+    else:
+        pw, ph = picture_names.WORD_PICTURE_SIZE
+        surface, ctx = draw.new_canvas(pw, ph)
+        word_pictures.draw_word(ctx, pw, ph, task[2], task[3])
+    draw.save_png(surface, path)
+
+
+_worker_state = {}
+
+
+def _init_worker(out_dir, books):
+    _worker_state["out"] = out_dir
+    _worker_state["books"] = books
+
+
+def _run(task):
+    try:
+        _render(task, _worker_state["out"], _worker_state["books"])
+        return None
+    except Exception as e:  # a failed picture is reported by name, never silently skipped
+        return "%s: %s: %s" % (task[1], type(e).__name__, e)
+
+
+def check_recipes():
+    import recipes
+    missing = sorted({e[0] for e in picture_names.PICTURES if e[3] not in recipes.RECIPES})
+    names = [e[0] for e in picture_names.PICTURES]
+    dupes = sorted({n for n in names if names.count(n) > 1})
+    errors = ["%s: no drawing recipe" % n for n in missing]
+    errors += ["%s: listed twice" % n for n in dupes]
+    return errors
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--series", required=True, help="folder holding book1.json ... book8.json")
+    parser.add_argument("--out", help="resources folder to write ui/ and words/ into")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    parser.add_argument("--list", action="store_true", help="print every output file and exit")
+    args = parser.parse_args(argv)
+
+    try:
+        books = load_books(args.series)
+    except SourceError as e:
+        print("generate_art: %s" % e, file=sys.stderr)
+        return 1
+    tasks = ui_tasks() + word_tasks(books)
+    if args.list:
+        sys.stdout.write("".join(t[1] + "\n" for t in tasks))
+        return 0
+    if not args.out:
+        parser.error("--out is required unless --list is given")
+
+    errors = check_recipes()
+    if errors:
+        for e in errors:
+            print("generate_art: %s" % e, file=sys.stderr)
+        return 1
+    for sub in ("ui", "words"):
+        os.makedirs(os.path.join(args.out, sub), exist_ok=True)
+
+    jobs = max(1, args.jobs)
+    if jobs == 1:
+        _init_worker(args.out, books)
+        results = [_run(t) for t in tasks]
+    else:
+        with multiprocessing.Pool(jobs, _init_worker, (args.out, books)) as pool:
+            results = pool.map(_run, tasks, chunksize=8)
+    errors = [r for r in results if r]
+    for e in errors:
+        print("generate_art: %s" % e, file=sys.stderr)
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,49 @@
+"""One palette and one pair of fonts for every picture, so all screens look alike."""
+
+SKY = (0.357, 0.753, 0.922)
+SKY_DEEP = (0.176, 0.522, 0.753)
+SUN = (0.992, 0.851, 0.208)
+SUN_DEEP = (0.957, 0.647, 0.118)
+GRASS = (0.463, 0.765, 0.275)
+GRASS_DEEP = (0.290, 0.600, 0.176)
+CORAL = (1.000, 0.435, 0.349)
+CORAL_DEEP = (0.851, 0.278, 0.224)
+CREAM = (1.000, 0.973, 0.906)
+CREAM_DEEP = (0.984, 0.910, 0.765)
+PLUM = (0.612, 0.420, 0.847)
+PLUM_DEEP = (0.443, 0.275, 0.698)
+NAVY = (0.169, 0.227, 0.333)
+WHITE = (1.0, 1.0, 1.0)
+GREY = (0.690, 0.714, 0.741)
+GREY_DEEP = (0.486, 0.510, 0.545)
+
+# Named colour pairs (face, edge) that buttons and panels are drawn in.
+TONES = {
+    "sky": (SKY, SKY_DEEP),
+    "sun": (SUN, SUN_DEEP),
+    "grass": (GRASS, GRASS_DEEP),
+    "coral": (CORAL, CORAL_DEEP),
+    "plum": (PLUM, PLUM_DEEP),
+    "cream": (CREAM, CREAM_DEEP),
+    "grey": (GREY, GREY_DEEP),
+    "navy": ((0.247, 0.341, 0.502), NAVY),
+    "ocean": ((0.169, 0.475, 0.733), (0.098, 0.306, 0.533)),
+}
+
+# Grade colours of the book covers: grade 3 green, 4 blue, 5 orange, 6 purple.
+GRADE_TONES = {3: "grass", 4: "sky", 5: "coral", 6: "plum"}
+
+CJK_FONT = "Noto Sans CJK SC"
+LATIN_FONT = "DejaVu Sans"
+EMOJI_FONT = "Noto Color Emoji"
+# The emoji font is a bitmap font with a single strike; drawing at that size
+# and scaling with Cairo keeps the glyphs sharp and always available.
+EMOJI_STRIKE_PX = 109
+
+
+def lighten(color, amount):
+    return tuple(c + (1.0 - c) * amount for c in color)
+
+
+def darken(color, amount):
+    return tuple(c * (1.0 - amount) for c in color)

@@ -1,0 +1,106 @@
+"""Checks of the art generator on a tiny series written to a temporary folder."""
+
+import hashlib
+import io
+import json
+import os
+import struct
+import tempfile
+import unittest
+from contextlib import redirect_stderr, redirect_stdout
+
+import generate_art
+import picture_names
+import recipes
+
+
+def _write_series(folder, broken=None):
+    for index in range(1, generate_art.BOOK_COUNT + 1):
+        book = {"index": index, "id": 300 + index, "name": "书%d" % index,
+                "grade": 3 + (index - 1) // 2, "volume": 1 + (index - 1) % 2,
+                "units": [{"title": "Unit 1", "words": [{"en": "apple", "cn": "苹果", "yb": "ˈæpl"},
+                                                        {"en": "let's", "cn": "让我们", "yb": "lets"}]}]}
+        if broken and index == broken[0]:
+            del book["units"][0]["words"][1][broken[1]]
+        with open(os.path.join(folder, "book%d.json" % index), "w", encoding="utf-8") as f:
+            json.dump(book, f, ensure_ascii=False)
+
+
+def _png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    return struct.unpack(">II", head[16:24])
+
+
+def _digests(folder):
+    out = {}
+    for root, _, files in os.walk(folder):
+        for name in files:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                out[os.path.relpath(path, folder)] = hashlib.sha256(f.read()).hexdigest()
+    return out
+
+
+def _run(args):
+    err, out = io.StringIO(), io.StringIO()
+    with redirect_stderr(err), redirect_stdout(out):
+        rc = generate_art.main(args)
+    return rc, out.getvalue(), err.getvalue()
+
+
+class GenerateArtTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.series = os.path.join(self.tmp.name, "series")
+        os.mkdir(self.series)
+        _write_series(self.series)
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def test_every_listed_picture_has_a_recipe_and_one_entry(self):
+        self.assertEqual(generate_art.check_recipes(), [])
+        for name, w, h, recipe, params in picture_names.PICTURES:
+            self.assertIn(recipe, recipes.RECIPES, name)
+            self.assertTrue(name.endswith(".png") and w > 0 and h > 0, name)
+
+    def test_missing_recipe_is_reported_by_name(self):
+        picture_names.PICTURES.append(("nothing.png", 4, 4, "no_such_recipe", {}))
+        try:
+            self.assertEqual(generate_art.check_recipes(), ["nothing.png: no drawing recipe"])
+        finally:
+            picture_names.PICTURES.pop()
+
+    def test_outputs_match_the_list_sizes_and_are_deterministic(self):
+        out1, out2 = os.path.join(self.tmp.name, "a"), os.path.join(self.tmp.name, "b")
+        self.assertEqual(_run(["--series", self.series, "--out", out1, "--jobs", "4"]), (0, "", ""))
+        self.assertEqual(_run(["--series", self.series, "--out", out2, "--jobs", "1"])[0], 0)
+        rc, listing, _ = _run(["--series", self.series, "--list"])
+        self.assertEqual(rc, 0)
+        listed = listing.split()
+        self.assertEqual(sorted(listed), sorted(_digests(out1)))
+        self.assertIn("words/b8_w1_2.png", listed)
+        self.assertEqual(_digests(out1), _digests(out2))
+        for name, w, h, _, _ in picture_names.PICTURES:
+            self.assertEqual(_png_size(os.path.join(out1, "ui", name)), (w, h), name)
+        self.assertEqual(_png_size(os.path.join(out1, "words", "b1_w1_1.png")),
+                         picture_names.WORD_PICTURE_SIZE)
+
+    def test_bad_source_names_file_and_field(self):
+        _write_series(self.series, broken=(5, "cn"))
+        rc, _, err = _run(["--series", self.series, "--list"])
+        self.assertEqual(rc, 1)
+        self.assertIn("book5.json", err)
+        self.assertIn("units[0].words[1]", err)
+        self.assertIn("'cn'", err)
+
+    def test_missing_book_file_is_an_error(self):
+        os.remove(os.path.join(self.series, "book8.json"))
+        rc, _, err = _run(["--series", self.series, "--list"])
+        self.assertEqual(rc, 1)
+        self.assertIn("book8.json", err)
+
+
+if __name__ == "__main__":
+    unittest.main()
