@@ -77,8 +77,12 @@ void Label::updateTexture(TextRasterizer& rasterizer) {
   }
 }
 
+void Label::visit(DrawContext& ctx, const Affine& parentWorld, float parentOpacity) {
+  if (dirty_ && ctx.text && isVisible()) updateTexture(*ctx.text);
+  Node::visit(ctx, parentWorld, parentOpacity);
+}
+
 void Label::draw(DrawContext& ctx, const Affine& world, float opacity) {
-  if (dirty_ && ctx.text) updateTexture(*ctx.text);
   if (pending_) {
     texture_ = ctx.renderer.createTexture(*pending_);
     pending_.reset();

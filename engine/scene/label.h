@@ -38,6 +38,9 @@ class Label : public Node {
   // Rasterises now if the text changed; drawing does this itself.
   void updateTexture(TextRasterizer& rasterizer);
 
+  // Rasterises before the transform is taken, so the anchor applies to the text's real size.
+  void visit(DrawContext& ctx, const Affine& parentWorld, float parentOpacity) override;
+
  protected:
   void draw(DrawContext& ctx, const Affine& world, float opacity) override;
 

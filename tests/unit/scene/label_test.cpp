@@ -47,6 +47,20 @@ TEST(LabelTest, FixedDimensionsAreTheContentSize) {
   EXPECT_NEAR(renderer.batches[0].vertices[0].position.y, 20, 1e-3);
 }
 
+TEST(LabelTest, TheAnchorCentresTheTextOnItsFirstDraw) {
+  test::FakeRenderer renderer;
+  test::FakeRasterizer text;
+  DrawContext ctx{renderer, &text, {{0, 0}, {480, 800}}};
+  auto label = Label::createWithSystemFont("abcd", "Arial", 20);
+  label->setPosition(240, 400);
+  label->visit(ctx, Affine{}, 1);
+  ASSERT_EQ(renderer.batches.size(), 1u);
+  // 40 x 20 of text around (240, 400).
+  const Vertex& bottomLeft = renderer.batches[0].vertices[0];
+  EXPECT_NEAR(bottomLeft.position.x, 220, 1e-3);
+  EXPECT_NEAR(bottomLeft.position.y, 390, 1e-3);
+}
+
 TEST(LabelTest, EmptyTextDrawsNothing) {
   test::FakeRenderer renderer;
   test::FakeRasterizer text;
