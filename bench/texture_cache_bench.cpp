@@ -100,7 +100,8 @@ void BM_TextureCacheAsync(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     TextureCache cache(
         f.platform.window->renderer(), queue,
-        [&f](const std::string& name) { return f.dir + name; }, nullptr, 0);
+        [&f](const std::string& name) { return f.dir + name; }, nullptr,
+        static_cast<int>(state.range(0)));
     int done = 0;
     for (const auto& name : f.names) {
       cache.addImageAsync(name, [&done, &state](std::shared_ptr<Texture> t) {
@@ -114,11 +115,18 @@ void BM_TextureCacheAsync(benchmark::State& state) {
     }
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  secondsPerRun["async"] = total / static_cast<double>(state.iterations());
+  secondsPerRun["async" + std::to_string(state.range(0))] =
+      total / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_SerialDecodeOnOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_TextureCacheAsync)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// 0 workers means one per hardware thread; 2 shows a two-core phone's share.
+BENCHMARK(BM_TextureCacheAsync)
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 }  // namespace
 
@@ -127,12 +135,13 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (secondsPerRun.count("serial") && secondsPerRun.count("async")) {
-    std::printf(
-        "%d pictures, %u hardware threads: serial %.1f ms, texture cache %.1f ms, "
-        "ratio %.2f of serial\n",
-        kPictures, std::thread::hardware_concurrency(), secondsPerRun["serial"] * 1000,
-        secondsPerRun["async"] * 1000, secondsPerRun["async"] / secondsPerRun["serial"]);
+  const double serial = secondsPerRun["serial"];
+  for (const char* key : {"async0", "async2"}) {
+    if (serial <= 0 || secondsPerRun[key] <= 0) continue;
+    std::printf("%d pictures: serial %.1f ms, texture cache with %s workers %.1f ms, ratio %.2f\n",
+                kPictures, serial * 1000,
+                key[5] == '0' ? std::to_string(std::thread::hardware_concurrency()).c_str() : "2",
+                secondsPerRun[key] * 1000, secondsPerRun[key] / serial);
   }
   std::error_code ec;
   std::filesystem::remove_all(fixture().dir, ec);
