@@ -1,0 +1,92 @@
+#!/usr/bin/python3
+"""Writes the app's catalogue <out>/strings.plist from the series sources.
+
+    make_catalogue.py --series DIR --out DIR
+"""
+
+import argparse
+import os
+import plistlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import series  # noqa: E402
+import text_fit  # noqa: E402
+
+# Room in design units (a 480-wide window) each screen leaves for one line of
+# text, and how it turns the catalogue value into the drawn size.
+#   key suffix: (width, low, high, drawn size from value, texts of a book)
+FONT_RULES = {
+    # Word card: panel 0.9 x 480 wide, labels centred; cn and yb add 20.
+    "word_en_fontsize": (400, 24, 36, lambda v: v, lambda b: [w.en for w in _words(b)]),
+    "word_cn_fontsize": (400, 8, 24, lambda v: v + 20, lambda b: [w.cn for w in _words(b)]),
+    "word_yb_fontsize": (400, 4, 14, lambda v: v + 20, lambda b: ["[ %s ]" % w.yb for w in _words(b)]),
+    # Unit lists: rows 445 wide, label from 5 %, drawn at value - 2.
+    "unitwordlist_fontsize": (405, 16, 24, lambda v: v - 2, lambda b: ["%s / %s" % (w.en, w.cn) for w in _words(b)]),
+    # Whole-book list: rows 465 wide, label from 6 %, drawn at value.
+    "bookwordlist_fontsize": (420, 14, 22, lambda v: v, lambda b: ["%s / %s" % (w.en, w.cn) for w in _words(b)]),
+    # Spelling prompt: centred on the 480-wide window.
+    "testkeyboard_cn_fontsize": (420, 22, 34, lambda v: v, lambda b: [w.cn for w in _words(b)]),
+    # Wrong-answer list: 415 wide, columns at 3 %, 37 % and 70 %.
+    "testkeyboard_resultcn_fontsize": (132, 10, 18, lambda v: v, lambda b: [w.cn for w in _words(b)]),
+    "testkeyboard_resulten_fontsize": (128, 10, 18, lambda v: v, lambda b: [w.en for w in _words(b)]),
+}
+
+
+def _words(book):
+    return [w for u in book.units for w in u.words]
+
+
+def font_sizes(book):
+    sizes = {}
+    for suffix, (width, low, high, drawn, texts) in sorted(FONT_RULES.items()):
+        sizes["b%d_%s" % (book.index, suffix)] = text_fit.largest_fitting(texts(book), width, low, high, drawn)
+    return sizes
+
+
+def catalogue(books, captions):
+    data = dict(captions)
+    words = {}
+    for book in books:
+        data["book%d_id" % book.index] = book.id
+        data["book%d_name" % book.index] = book.name
+        n = book.index
+        words["b%d_unit_num" % n] = len(book.units)
+        for u, unit in enumerate(book.units, start=1):
+            words["b%d_unitname_%d" % (n, u)] = unit.title
+            words["b%d_wordnum_unit%d" % (n, u)] = len(unit.words)
+            for w, word in enumerate(unit.words, start=1):
+                words["b%d_en%d_%d" % (n, u, w)] = word.en
+                words["b%d_cn%d_%d" % (n, u, w)] = word.cn
+                words["b%d_yb%d_%d" % (n, u, w)] = word.yb
+        words.update(font_sizes(book))
+    data["dict"] = words
+    return {"metadata": {"format": 1}, "data": data}
+
+
+def write_plist(path, root):
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        plistlib.dump(root, f, fmt=plistlib.FMT_XML, sort_keys=True)
+    os.replace(tmp, path)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--series", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args(argv)
+    try:
+        books = series.load_books(args.series)
+        captions = series.load_captions(args.series)
+        os.makedirs(args.out, exist_ok=True)
+        write_plist(os.path.join(args.out, "strings.plist"), catalogue(books, captions))
+    except (series.SeriesError, OSError) as e:
+        print("make_catalogue: %s" % e, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

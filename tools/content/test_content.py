@@ -1,0 +1,217 @@
+"""Checks of the content generators that run in a second: validation, plan, mapping, archives."""
+
+import json
+import os
+import plistlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import make_audio  # noqa: E402
+import make_catalogue  # noqa: E402
+import make_packages  # noqa: E402
+import reader_mapping  # noqa: E402
+import series  # noqa: E402
+import textbook_plan  # noqa: E402
+
+SERIES = os.path.join(HERE, "..", "..", "resources", "series")
+
+
+class SeriesValidation(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.dir = os.path.join(self.tmp.name, "series")
+        shutil.copytree(SERIES, self.dir)
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def _edit(self, name, change):
+        path = os.path.join(self.dir, name)
+        with open(path, encoding="utf-8") as f:
+            data = json.load(f)
+        change(data)
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(data, f, ensure_ascii=False)
+
+    def test_faults_name_the_file_and_field(self):
+        cases = [
+            ("book3.json", lambda d: d["units"][1]["words"][2].__setitem__("cn", ""), "units[1].words[2].cn"),
+            ("book5.json", lambda d: d["units"][0]["texts"][1]["lines"][0].pop("en"), "units[0].texts[1].lines[0].en"),
+            ("book2.json", lambda d: d.__setitem__("id", 999), "id"),
+            ("book7.json", lambda d: d["units"].pop(), "units"),
+            ("book1.json", lambda d: d["units"][0].__setitem__("words", d["units"][0]["words"][:3]), "units[0].words"),
+        ]
+        for name, change, field in cases:
+            with self.subTest(field=field):
+                shutil.rmtree(self.dir)
+                shutil.copytree(SERIES, self.dir)
+                self._edit(name, change)
+                with self.assertRaises(series.SeriesError) as caught:
+                    series.load_books(self.dir)
+                self.assertIn(name, str(caught.exception))
+                self.assertIn(field, str(caught.exception))
+
+    def test_missing_caption_is_named(self):
+        self._edit("captions.json", lambda d: d.pop("down_fail"))
+        with self.assertRaises(series.SeriesError) as caught:
+            series.load_captions(self.dir)
+        self.assertIn("down_fail", str(caught.exception))
+
+    def test_broken_json_is_reported_not_raised_raw(self):
+        with open(os.path.join(self.dir, "book4.json"), "w") as f:
+            f.write("{\"index\": 4,")
+        with self.assertRaisesRegex(series.SeriesError, "book4.json: not valid JSON"):
+            series.load_books(self.dir)
+
+
+class PlanAndCatalogue(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.books = series.load_books(SERIES)
+        cls.captions = series.load_captions(SERIES)
+
+    def test_every_word_is_on_exactly_one_word_page(self):
+        for book in self.books:
+            plan = textbook_plan.plan_book(book)
+            with self.subTest(book=book.index):
+                self.assertTrue(12 <= len(plan.pages) <= 30)
+                listed = [r.audio for p in plan.pages[plan.word_start - 1:plan.word_end] for r in p.regions]
+                expected = ["w%d_%d" % (u, w) for u, unit in enumerate(book.units, 1)
+                            for w in range(1, len(unit.words) + 1)]
+                self.assertEqual(listed, expected)
+                self.assertEqual(plan.pages[0].regions, [])
+                names = [n for n, _ in plan.sentence_recordings()]
+                self.assertEqual(len(names), len(set(names)))
+                self.assertTrue(any(r.audio.startswith("s_") for p in plan.pages for r in p.regions))
+
+    def test_catalogue_holds_every_book_and_word(self):
+        root = make_catalogue.catalogue(self.books, self.captions)
+        data = plistlib.loads(plistlib.dumps(root))
+        self.assertEqual(data["metadata"], {"format": 1})
+        d = data["data"]["dict"]
+        for book in self.books:
+            n = book.index
+            self.assertEqual(data["data"]["book%d_id" % n], book.id)
+            self.assertEqual(d["b%d_unit_num" % n], len(book.units))
+            last_unit = len(book.units)
+            last_word = len(book.units[-1].words)
+            self.assertEqual(d["b%d_en%d_%d" % (n, last_unit, last_word)], book.units[-1].words[-1].en)
+            for suffix in make_catalogue.FONT_RULES:
+                self.assertIsInstance(d["b%d_%s" % (n, suffix)], int)
+        self.assertNotIn("b9_unit_num", d)
+
+
+class RegionMapping(unittest.TestCase):
+    def test_touch_on_text_inside_region(self):
+        rect = (88, 300, 480, 380)
+        text = (102, 314, 460, 366)
+        for click_type in (0, 1, 2):
+            with self.subTest(click_type=click_type):
+                stored = reader_mapping.to_stored(rect, click_type)
+                self.assertTrue(reader_mapping.touch_hits_region(text, stored, click_type))
+                shifted = (text[0], text[1] + 80, text[2], text[3] + 80)
+                self.assertFalse(reader_mapping.touch_hits_region(shifted, stored, click_type))
+
+    def test_type_two_coordinates_without_scaling_would_miss(self):
+        rect = (300, 600, 560, 680)
+        text = (310, 610, 550, 670)
+        self.assertFalse(reader_mapping.touch_hits_region(text, rect, 2))
+
+    def test_page_check_reports_each_fault(self):
+        book = series.load_books(SERIES)[0]
+        plan = textbook_plan.plan_book(book)
+        page = next(p for p in plan.pages if p.kind == "text")
+        good = [((40, 200 + 70 * i, 560, 260 + 70 * i), (60, 210 + 70 * i, 400, 250 + 70 * i))
+                for i in range(len(page.regions))]
+        self.assertEqual(make_packages.check_regions(plan, page, good), [])
+        bad = list(good)
+        bad[0] = (good[0][0], (30, 210, 400, 250))
+        bad[1] = (good[0][0], good[0][1])
+        faults = make_packages.check_regions(plan, page, bad)
+        self.assertTrue(any("region 1: text" in f for f in faults))
+        self.assertTrue(any("regions 1 and 2 overlap" in f for f in faults))
+
+
+class RecordingCache(unittest.TestCase):
+    def _book(self, first_word):
+        words = [series.Word(first_word, "猫", "kat")] + [series.Word("dog", "狗", "dɒɡ")]
+        unit = series.Unit("Unit 1", words, [])
+        return series.Book(1, 301, "三年级上册", 3, 1, [unit])
+
+    def _cached(self, cache):
+        return sorted(n for _, _, files in os.walk(cache) for n in files if n.endswith(".mp3"))
+
+    def test_only_a_changed_text_is_synthesised_again(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            res, sent, cache = (os.path.join(tmp, n) for n in ("res", "sent", "cache"))
+            make_audio.generate([self._book("cat")], res, sent, cache, 2)
+            first = self._cached(cache)
+            self.assertEqual(len(first), 2 + len(make_audio.EFFECTS))
+            word = os.path.join(res, "words", "b1_w1_1.mp3")
+            with open(word, "rb") as f:
+                cat = f.read()
+            self.assertTrue(cat)
+            self.assertTrue(os.path.exists(os.path.join(res, "sounds", "ef_del_wrong.mp3")))
+
+            make_audio.generate([self._book("cat")], res, sent, cache, 2)
+            self.assertEqual(self._cached(cache), first)
+
+            make_audio.generate([self._book("cow")], res, sent, cache, 2)
+            after = self._cached(cache)
+            self.assertEqual(len(after), len(first) + 1)
+            with open(word, "rb") as f:
+                self.assertNotEqual(f.read(), cat)
+
+
+class Archives(unittest.TestCase):
+    def test_same_entries_give_same_bytes_and_a_clean_archive(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            entries = {"7/strings.plist": b"<plist/>", "7/1.jpg": b"\xff\xd8jpeg", "7/1-1.mp3": b"ID3"}
+            a, b = os.path.join(tmp, "a.zip"), os.path.join(tmp, "b.zip")
+            make_packages.write_zip(a, entries)
+            make_packages.write_zip(b, dict(reversed(list(entries.items()))))
+            with open(a, "rb") as fa, open(b, "rb") as fb:
+                self.assertEqual(fa.read(), fb.read())
+            make_packages.verify_zip(a)
+            listing = subprocess.run(["unzip", "-Z1", a], stdout=subprocess.PIPE, check=True).stdout.decode()
+            self.assertEqual(listing.split(), sorted(entries))
+
+    def test_read_back_finds_a_missing_recording(self):
+        book = series.load_books(SERIES)[0]
+        top = "%d/" % book.id
+        d = {"page_start_no": 1, "page_num": 2, "page_word_start_no": 2, "page_word_end_no": 2,
+             "page_1_num": 2, "file_1_2": "s_1_2", "page_2_num": 2, "file_2_1": "w1_1", "file_2_2": "w9_9",
+             "catalog_num": 1, "catalog_1_pageno": 3}
+        entries = {top + "strings.plist": plistlib.dumps({"dict": d}), top + "1.jpg": b"j", top + "2.jpg": b"j",
+                   top + "1-1.mp3": b"m"}
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "p.zip")
+            make_packages.write_zip(path, entries)
+            with self.assertRaises(make_packages.PackageError) as caught:
+                make_packages.check_archive(path, book)
+        message = str(caught.exception)
+        self.assertIn("region 2 plays missing %ss_1_2.mp3" % top, message)
+        self.assertNotIn("1-1.mp3", message)
+        self.assertIn("unknown word w9_9", message)
+        self.assertNotIn("w1_1", message)
+        self.assertIn("contents row 1", message)
+
+    def test_corrupt_archive_fails_the_check(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "c.zip")
+            make_packages.write_zip(path, {"7/a.mp3": b"x" * 4000})
+            with open(path, "r+b") as f:
+                f.seek(60)
+                f.write(b"\0" * 40)
+            with self.assertRaises(make_packages.PackageError):
+                make_packages.verify_zip(path)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,39 @@
+"""Text measuring with the same font lookup the app's labels use ("Arial" through fontconfig)."""
+
+import functools
+
+import cairo
+import gi
+
+gi.require_version("Pango", "1.0")
+gi.require_version("PangoCairo", "1.0")
+from gi.repository import Pango, PangoCairo  # noqa: E402
+
+LABEL_FAMILY = "Arial"
+
+_surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, 4, 4)
+_context = cairo.Context(_surface)
+
+
+@functools.lru_cache(maxsize=None)
+def text_width(text, size, family=LABEL_FAMILY):
+    """Logical width in pixels of one line of text at a pixel font size."""
+    layout = PangoCairo.create_layout(_context)
+    desc = Pango.FontDescription.from_string(family)
+    desc.set_absolute_size(size * Pango.SCALE)
+    layout.set_font_description(desc)
+    layout.set_text(text, -1)
+    return layout.get_pixel_extents()[1].width
+
+
+def largest_fitting(texts, width, low, high, design_size=lambda v: v):
+    """Largest value in [low, high] whose design font size fits every text in width.
+
+    Falls back to low when nothing fits, so a single very long entry only makes
+    its book's screens denser instead of failing the build.
+    """
+    for value in range(high, low - 1, -1):
+        size = design_size(value)
+        if all(text_width(t, size) <= width for t in texts):
+            return value
+    return low
