@@ -1,7 +1,9 @@
 #include "engine/automation/driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/engine.h"
 #include "engine/platform/image.h"
@@ -18,7 +20,14 @@ bool Driver::ended() const {
 }
 
 void Driver::frame() {
-  if (!ended()) engine_.runFrame();
+  if (ended()) return;
+  auto start = std::chrono::steady_clock::now();
+  engine_.runFrame();
+  // In a window app time is real time: frames keep their pace, as in the app's own loop.
+  if (!engine_.isHeadless()) {
+    std::this_thread::sleep_until(
+        start + std::chrono::duration<double>(engine_.director().getAnimationInterval()));
+  }
 }
 
 void Driver::wait(double seconds) {
