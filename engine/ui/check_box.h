@@ -21,7 +21,7 @@ class CheckBox : public Widget {
   static std::unique_ptr<CheckBox> create(const std::string& background, const std::string& cross);
 
   void loadTextures(const std::string& background, const std::string& cross);
-  void setSelected(bool selected) { selected_ = selected; }
+  virtual void setSelected(bool selected) { selected_ = selected; }
   bool isSelected() const { return selected_; }
   void addEventListener(Callback callback) { callback_ = std::move(callback); }
   using Node::addEventListener;

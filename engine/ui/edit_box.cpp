@@ -77,9 +77,8 @@ std::unique_ptr<EditBox> EditBox::create(Size size, const std::string& backgroun
 
 EditBox::~EditBox() {
   // The screen that is the delegate is already going away: only the focus is handed back.
-  if (Engine* engine = Engine::current();
-      engine && engine->director().getFocusedTextInput() == this)
-    engine->director().setFocusedTextInput(nullptr);
+  if (focusDirector_ && focusDirector_->getFocusedTextInput() == this)
+    focusDirector_->setFocusedTextInput(nullptr);
 }
 
 void EditBox::setContentSize(Size s) {
@@ -162,15 +161,14 @@ void EditBox::releaseUpEvent() {
 
 void EditBox::beginEditing() {
   if (editing_ || !isEnabled()) return;
-  Engine* engine = Engine::current();
-  if (engine) {
-    Director& director = engine->director();
-    if (auto* other = dynamic_cast<EditBox*>(director.getFocusedTextInput());
-        other && other != this)
-      other->endEditing();
-    director.setFocusedTextInput(this);
-    Rect box = nodeToWorldTransform().applyToRect({{0, 0}, getContentSize()});
-    engine->window().setTextInput(true, box);
+  if (Engine* engine = Engine::current()) {
+    focusDirector_ = &engine->director();
+    focusWindow_ = &engine->window();
+    auto* other = dynamic_cast<EditBox*>(focusDirector_->getFocusedTextInput());
+    if (other && other != this) other->endEditing();
+    focusDirector_->setFocusedTextInput(this);
+    focusWindow_->setTextInput(true,
+                               nodeToWorldTransform().applyToRect({{0, 0}, getContentSize()}));
   }
   editing_ = true;
   refresh();
@@ -185,12 +183,12 @@ void EditBox::leaveFocus(bool tellDelegate) {
   if (!editing_) return;
   editing_ = false;
   composition_.clear();
-  if (Engine* engine = Engine::current()) {
-    if (engine->director().getFocusedTextInput() == this) {
-      engine->director().setFocusedTextInput(nullptr);
-      engine->window().setTextInput(false, {});
-    }
+  if (focusDirector_ && focusDirector_->getFocusedTextInput() == this) {
+    focusDirector_->setFocusedTextInput(nullptr);
+    if (focusWindow_) focusWindow_->setTextInput(false, {});
   }
+  focusDirector_ = nullptr;
+  focusWindow_ = nullptr;
   refresh();
   if (tellDelegate && delegate_) delegate_->editBoxReturn(this);
 }

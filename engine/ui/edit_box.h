@@ -9,8 +9,10 @@
 
 namespace wf::engine {
 
+class Director;
 class EditBox;
 class Label;
+class Window;
 class Texture;
 
 // What a screen hears from its edit box, in this order: editing began (the box took the focus),
@@ -94,6 +96,10 @@ class EditBox : public Widget, public TextInputTarget {
   EditBoxInputMode mode_ = EditBoxInputMode::Any;
   EditBoxDelegate* delegate_ = nullptr;
   bool editing_ = false;
+  // Where the focus was taken, kept so that giving it back never looks the engine up while the
+  // engine is being torn down.
+  Director* focusDirector_ = nullptr;
+  Window* focusWindow_ = nullptr;
 };
 
 }  // namespace wf::engine

@@ -20,7 +20,7 @@ class RadioButton : public CheckBox {
   RadioButtonGroup* getGroup() const { return group_; }
   // In a group, turning a button on moves the group's choice and turning it off is refused,
   // so the group never ends up empty.
-  void setSelected(bool selected);
+  void setSelected(bool selected) override;
 
  protected:
   void releaseUpEvent() override;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/utf8.h"
+#include "support/scratch_dir.h"
 #include "ui_stage.h"
 
 namespace wf::engine {
@@ -153,6 +154,29 @@ TEST(EditBox, LeavingTheSceneReleasesTheFocus) {
   s.frames(1);
   EXPECT_EQ(s.engine().director().getFocusedTextInput(), nullptr);
   EXPECT_FALSE(s.driver().type("x"));
+}
+
+TEST(EditBox, AnEngineTornDownWhileABoxHasTheFocusEndsCleanly) {
+  test::ScratchDir dir;
+  EngineOptions options;
+  options.headless = true;
+  options.writablePath = dir.path();
+  std::string error;
+  auto engine = Engine::create(options, error);
+  ASSERT_TRUE(engine) << error;
+  Engine::setCurrent(engine.get());
+  auto scene = Scene::create();
+  auto* box = scene->addChild(EditBox::create({100, 40}, ""));
+  Recorder delegate;
+  box->setDelegate(&delegate);
+  engine->director().runWithScene(std::move(scene));
+  engine->runFrame();
+  box->beginEditing();
+  ASSERT_EQ(engine->director().getFocusedTextInput(), box);
+  // The engine is still current while its director and scene go away.
+  engine.reset();
+  Engine::setCurrent(nullptr);
+  EXPECT_EQ(delegate.calls, (std::vector<std::string>{"begin"}));
 }
 
 TEST(EditBox, DrawsWrappedTextAndPlaceholder) {
