@@ -25,7 +25,8 @@ class SdlTexture : public Texture {
 
   int width() const override { return width_; }
   int height() const override { return height_; }
-  SDL_Texture* handle() const { return texture_; }
+  // Null once the renderer is gone: its textures went with it.
+  SDL_Texture* handle() const { return rendererAlive_.expired() ? nullptr : texture_; }
 
  private:
   SDL_Texture* texture_;
@@ -105,6 +106,8 @@ void SdlRenderer::clear(Color color) {
 void SdlRenderer::drawTriangles(const Vertex* vertices, int count, const Texture* texture) {
   if (vertices == nullptr || count < 3) return;
   count -= count % 3;
+  SDL_Texture* handle = handleOf(texture);
+  if (texture != nullptr && handle == nullptr) return;
   const float height = static_cast<float>(targetHeight());
   std::vector<SDL_Vertex> converted(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
@@ -113,7 +116,7 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, int count, const Texture
     converted[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
     converted[i].tex_coord = {v.texCoord.x, v.texCoord.y};
   }
-  SDL_RenderGeometry(renderer_, handleOf(texture), converted.data(), count, nullptr, 0);
+  SDL_RenderGeometry(renderer_, handle, converted.data(), count, nullptr, 0);
 }
 
 void SdlRenderer::setClip(std::optional<Rect> clip) {
