@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/engine.h"
 #include "engine/platform/renderer.h"
 #include "engine/scene/sprite.h"
 
@@ -75,6 +76,15 @@ void Label::updateTexture(TextRasterizer& rasterizer) {
   } else {
     setContentSize(textSize_);
   }
+}
+
+Size Label::getContentSize() const {
+  if (dirty_) {
+    Engine* engine = Engine::current();
+    if (engine && engine->platform().text)
+      const_cast<Label*>(this)->updateTexture(*engine->platform().text);
+  }
+  return Node::getContentSize();
 }
 
 void Label::visit(DrawContext& ctx, const Affine& parentWorld, float parentOpacity) {

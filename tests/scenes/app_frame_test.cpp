@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/action/interval_actions.h"
+#include "engine/scene/label.h"
 #include "scenes/account/comment_sence.h"
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/menu/menu_sence.h"
@@ -96,6 +97,24 @@ TEST(AppFrameTest, MenuBackKeyEndsTheApp) {
   app.back();
   EXPECT_TRUE(app.engine().hasEnded());
   EXPECT_EQ(app.traceEvents("end").size(), 1u);
+}
+
+}  // namespace
+}  // namespace wf
+
+namespace wf {
+namespace {
+
+TEST(AppFrameTest, ALabelKnowsItsSizeBeforeItIsDrawn) {
+  test::AppHarness app;
+  ASSERT_TRUE(app.bootEngine());
+  auto label = engine::Label::createWithSystemFont("wordfinch", "Arial", 30);
+  engine::Size size = label->getContentSize();
+  EXPECT_GT(size.width, 60);
+  EXPECT_GT(size.height, 20);
+  EXPECT_EQ(label->rasterizeCount(), 1);
+  EXPECT_EQ(label->getContentSize(), size);
+  EXPECT_EQ(label->rasterizeCount(), 1);
 }
 
 }  // namespace
