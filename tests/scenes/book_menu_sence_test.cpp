@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/sence_layer.h"
+#include "engine/media/audio_player.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/button.h"
 #include "menu_fixture.h"
@@ -13,6 +14,7 @@
 #include "scenes/words/book_word_list_sence.h"
 #include "scenes/words/unit_word_list_sence.h"
 #include "scenes/words/word_list_sence.h"
+#include "support/sound_files.h"
 
 namespace wf {
 namespace {
@@ -140,6 +142,20 @@ TEST(BookMenuSenceTest, TextbookEntryOpensTheCatalogueOnlyWithTheInstalledFlag) 
     app.tap(84, 35);
     ASSERT_TRUE(app.untilScene("CatalogSence", 2));
     EXPECT_EQ(CatalogSence::bookIndex, 5);
+  }
+}
+
+TEST(BookMenuSenceTest, ARecordingStillPlayingIsStoppedWhenTheMenuIsBuilt) {
+  for (bool playing : {true, false}) {
+    AppHarness app;
+    ASSERT_TRUE(test::bootShelf(app, true));
+    ASSERT_TRUE(test::writeWav(app.resources().path() + "sounds/b1_w1_1.wav", 3.0));
+    if (playing) app.engine().audio().playBackgroundMusic("b1_w1_1.wav");
+    ASSERT_EQ(app.engine().audio().isBackgroundMusicPlaying(), playing);
+    switchSceneNow(BookMenuSence::createScene(1));
+    app.frames(1);
+    EXPECT_FALSE(app.engine().audio().isBackgroundMusicPlaying());
+    EXPECT_EQ(app.traceEvents("music-stop").size(), playing ? 1u : 0u);
   }
 }
 
