@@ -169,26 +169,33 @@ struct ScrollFigure {
   std::size_t textBytesAfter = 0;
 };
 
-// A finger drags the list up 12 pixels a frame for 240 frames, then lets go for 60 frames.
-ScrollFigure measureScroll(Bench& b, int rows) {
+// One touch held for 300 frames. Back and forth: the finger moves 8 pixels a frame, up for 30
+// frames and down for 30, so both lists keep their box full of rows. One way: strokes of 40
+// frames up by 12 pixels, each a new touch, which carries the long list through new rows.
+ScrollFigure measureScroll(Bench& b, int rows, bool oneWay) {
   b.clear();
   b.build(rows);
   b.engine->runFrame();
   ScrollFigure f;
   std::vector<double> frames;
-  Vec2 p{240, 150};
+  Vec2 p{240, 200};
   b.post(InputEvent::Kind::TouchBegan, p);
   b.engine->runFrame();
   for (int i = 0; i < 300; ++i) {
-    if (i < 240) {
+    if (oneWay) {
       p.y = 150 + static_cast<float>((i % 40) * 12);
       b.post(i % 40 == 0 ? InputEvent::Kind::TouchBegan : InputEvent::Kind::TouchMoved, p);
       if (i % 40 == 39) b.post(InputEvent::Kind::TouchEnded, p);
+    } else {
+      p.y += (i / 30) % 2 == 0 ? 8.0f : -8.0f;
+      b.post(InputEvent::Kind::TouchMoved, p);
     }
     auto t0 = Clock::now();
     b.engine->runFrame();
     frames.push_back(msSince(t0));
   }
+  b.post(InputEvent::Kind::TouchEnded, p);
+  b.engine->runFrame();
   double sum = 0;
   for (double ms : frames) {
     sum += ms;
@@ -228,8 +235,9 @@ int main() {
   if (!b.boot()) return 1;
   BuildFigure small = measureBuild(b, 150);
   BuildFigure big = measureBuild(b, 1500);
-  ScrollFigure few = measureScroll(b, 15);
-  ScrollFigure many = measureScroll(b, 1500);
+  ScrollFigure few = measureScroll(b, 15, false);
+  ScrollFigure many = measureScroll(b, 1500, false);
+  ScrollFigure through = measureScroll(b, 1500, true);
   double idleFew = measureIdle(b, 15);
   double idleMany = measureIdle(b, 1500);
   std::size_t eagerBytes = 0;
@@ -243,12 +251,15 @@ int main() {
   std::printf("  ratio 1500/150: %.2f (building the rows alone: %.2f ms and %.2f ms, ratio %.2f)\n",
               big.ms / small.ms, small.buildOnlyMs, big.buildOnlyMs,
               big.buildOnlyMs / small.buildOnlyMs);
-  std::printf("frames while dragging (300 frames)\n");
+  std::printf("frames while dragging back and forth (300 frames)\n");
   std::printf("  15 rows    mean %6.3f ms  max %6.3f ms  over 16.7 ms: %d  text after %8.1f KiB\n",
               few.meanMs, few.maxMs, few.over, few.textBytesAfter / 1024.0);
   std::printf("  1500 rows  mean %6.3f ms  max %6.3f ms  over 16.7 ms: %d  text after %8.1f KiB\n",
               many.meanMs, many.maxMs, many.over, many.textBytesAfter / 1024.0);
   std::printf("  ratio 1500/15 (mean): %.2f\n", many.meanMs / few.meanMs);
+  std::printf("frames while flinging through 1500 rows (300 frames)\n");
+  std::printf("  mean %6.3f ms  max %6.3f ms  over 16.7 ms: %d  text after %8.1f KiB\n",
+              through.meanMs, through.maxMs, through.over, through.textBytesAfter / 1024.0);
   std::printf("frames at rest: 15 rows %.3f ms, 1500 rows %.3f ms, ratio %.2f\n", idleFew, idleMany,
               idleMany / idleFew);
   std::printf("eager text for comparison: 1500 labels rasterised up front %.2f ms, %.1f KiB\n",
