@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,13 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-long residentBytes() {
-  std::ifstream in("/proc/self/statm");
-  long pages = 0, resident = 0;
-  in >> pages >> resident;
-  return resident * sysconf(_SC_PAGESIZE);
 }
 
 bool writePicture(const std::string& path, int w, int h, Color c) {
@@ -137,7 +129,6 @@ struct BuildFigure {
   double ms = 0;
   double buildOnlyMs = 0;
   std::size_t textBytes = 0;
-  long rssDelta = 0;
 };
 
 BuildFigure measureBuild(Bench& b, int rows) {
@@ -146,14 +137,12 @@ BuildFigure measureBuild(Bench& b, int rows) {
   BuildFigure f;
   for (int run = 0; run < 5; ++run) {
     b.clear();
-    long rss0 = residentBytes();
     auto t0 = Clock::now();
     b.build(rows);
     buildOnly.push_back(msSince(t0));
     b.engine->runFrame();
     times.push_back(msSince(t0));
     f.textBytes = b.textBytes();
-    f.rssDelta = residentBytes() - rss0;
   }
   std::sort(times.begin(), times.end());
   std::sort(buildOnly.begin(), buildOnly.end());
@@ -244,10 +233,8 @@ int main() {
   double eagerMs = measureEagerText(b, 1500, eagerBytes);
 
   std::printf("list build to first frame (median of 5)\n");
-  std::printf("  150 rows   %8.2f ms   text %8.1f KiB   rss %+8.1f KiB\n", small.ms,
-              small.textBytes / 1024.0, small.rssDelta / 1024.0);
-  std::printf("  1500 rows  %8.2f ms   text %8.1f KiB   rss %+8.1f KiB\n", big.ms,
-              big.textBytes / 1024.0, big.rssDelta / 1024.0);
+  std::printf("  150 rows   %8.2f ms   text %8.1f KiB\n", small.ms, small.textBytes / 1024.0);
+  std::printf("  1500 rows  %8.2f ms   text %8.1f KiB\n", big.ms, big.textBytes / 1024.0);
   std::printf("  ratio 1500/150: %.2f (building the rows alone: %.2f ms and %.2f ms, ratio %.2f)\n",
               big.ms / small.ms, small.buildOnlyMs, big.buildOnlyMs,
               big.buildOnlyMs / small.buildOnlyMs);
