@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "engine/platform/renderer.h"
 
@@ -15,17 +16,33 @@ Vertex windowVertex(Vec2 screen, Vec2 source, Size win, Color color) {
   return {screen, color, {source.x / win.width, 1 - source.y / win.height}};
 }
 
-// Draws the window-sized picture region [x0,x1] x [0,H] at the four screen corners given.
+// Draws the window-sized picture region [x0,x1] x [0,H] onto the screen quad with these corners.
+// The quad is cut into a grid and the corners interpolated, so a trapezoid (a flip seen at an
+// angle) shows no kink along a diagonal.
 void drawPicture(DrawContext& ctx, const Texture* picture, Size win, float x0, float x1, Vec2 bl,
                  Vec2 br, Vec2 tr, Vec2 tl, Color color = kWhite) {
   if (!picture) return;
-  Vertex v[6] = {windowVertex(bl, {x0, 0}, win, color),
-                 windowVertex(br, {x1, 0}, win, color),
-                 windowVertex(tr, {x1, win.height}, win, color),
-                 windowVertex(bl, {x0, 0}, win, color),
-                 windowVertex(tr, {x1, win.height}, win, color),
-                 windowVertex(tl, {x0, win.height}, win, color)};
-  ctx.renderer.drawTriangles(v, 6, picture);
+  constexpr int kColumns = 16;
+  constexpr int kRows = 8;
+  auto screenAt = [&](float u, float v) {
+    Vec2 bottom = bl + (br - bl) * u;
+    Vec2 top = tl + (tr - tl) * u;
+    return bottom + (top - bottom) * v;
+  };
+  std::vector<Vertex> vertices;
+  vertices.reserve(kColumns * kRows * 6);
+  for (int c = 0; c < kColumns; ++c) {
+    for (int r = 0; r < kRows; ++r) {
+      float u0 = static_cast<float>(c) / kColumns, u1 = static_cast<float>(c + 1) / kColumns;
+      float v0 = static_cast<float>(r) / kRows, v1 = static_cast<float>(r + 1) / kRows;
+      auto vertex = [&](float u, float v) {
+        return windowVertex(screenAt(u, v), {x0 + (x1 - x0) * u, win.height * v}, win, color);
+      };
+      Vertex a = vertex(u0, v0), b = vertex(u1, v0), d = vertex(u1, v1), e = vertex(u0, v1);
+      vertices.insert(vertices.end(), {a, b, d, a, d, e});
+    }
+  }
+  ctx.renderer.drawTriangles(vertices.data(), static_cast<int>(vertices.size()), picture);
 }
 
 void drawFull(DrawContext& ctx, const Texture* picture, Size win) {
