@@ -64,7 +64,8 @@ std::string policyPageUrl(const std::string& contentUrl, const char* path) {
 }
 
 void callAndroid(bool agreed) {
-  if (engine::Engine* e = engine::Engine::current()) e->host().call("isUserAgreeYszc", agreed);
+  if (engine::Engine* e = engine::Engine::current())
+    e->host().call("isUserAgreeYszc", agreed ? 1 : 0);
 }
 
 void ConsentDialogs::build(engine::Node& layer, const Layout& layout,
