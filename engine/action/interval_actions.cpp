@@ -25,6 +25,10 @@ void MoveTo::startWithTarget(Node* target) {
   delta_ = to_ - start_;
 }
 
+void MoveTo::update(float t) {
+  if (target_) target_->setPosition(t >= 1 ? to_ : start_ + delta_ * t);
+}
+
 void ScaleBy::startWithTarget(Node* target) {
   FiniteTimeAction::startWithTarget(target);
   if (!target) return;

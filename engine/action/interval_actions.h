@@ -33,6 +33,8 @@ class MoveTo : public MoveBy {
     return std::make_unique<MoveTo>(duration, to);
   }
   void startWithTarget(Node* target) override;
+  // Absolute: whatever else moves the node, a move-to ends at its destination.
+  void update(float t) override;
   std::unique_ptr<FiniteTimeAction> cloneFinite() const override {
     return std::make_unique<MoveTo>(*this);
   }

@@ -129,6 +129,21 @@ TEST(ActionTimingTest, LeftOverTimeGoesToTheNextAction) {
   EXPECT_NEAR(s.node->getPositionY(), 15, 1e-4);
 }
 
+TEST(ActionTimingTest, OverlappingMovesToEndAtTheLastDestination) {
+  Stage s;
+  // A second step started while the first still runs, as fast taps on a carousel do.
+  s.node->runAction(Sequence::create(EaseExponentialOut::create(MoveTo::create(1.5f, {0, 128}))));
+  s.frames(10);
+  s.node->runAction(Sequence::create(EaseExponentialOut::create(MoveTo::create(1.0f, {0, -28}))));
+  s.node->runAction(Sequence::create(EaseExponentialOut::create(MoveTo::create(1.0f, {0, 32}))));
+  s.frames(60);
+  EXPECT_NEAR(s.node->getPositionY(), 128, 1e-3);
+  s.node->runAction(MoveTo::create(0.5f, {0, 32}));
+  s.node->runAction(MoveTo::create(1.0f, {0, -28}));
+  s.frames(30);
+  EXPECT_NEAR(s.node->getPositionY(), -28, 1e-3);
+}
+
 TEST(ActionTimingTest, ExponentialOutIsAheadOfLinear) {
   Stage s;
   s.node->runAction(EaseExponentialOut::create(MoveTo::create(1, {100, 0})));
