@@ -1,0 +1,46 @@
+#include "app/app_delegate.h"
+
+#include <string>
+
+#include "engine/engine.h"
+#include "scenes/loading/loading_sence.h"
+
+namespace wf {
+
+namespace {
+constexpr const char* kCatalogueFile = "strings.plist";
+}  // namespace
+
+AppDelegate::AppDelegate(engine::Engine& engine) : engine_(engine) {
+  engine_.onEnterBackground = [this] { applicationDidEnterBackground(); };
+  engine_.onEnterForeground = [this] { applicationWillEnterForeground(); };
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+  std::string path = engine_.fileUtils().fullPathForFilename(kCatalogueFile);
+  std::string error;
+  if (!engine_.configuration().loadCatalogue(path, error)) engine_.configuration().clear();
+  engine::Director& director = engine_.director();
+  director.setDisplayStats(false);
+  director.setAnimationInterval(1.0 / 30);
+  director.runWithScene(LoadingSence::createScene());
+  return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  engine_.director().stopAnimation();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  engine_.director().startAnimation();
+}
+
+void addResourceSearchPaths(engine::Engine& engine, const char* resourcesRoot) {
+  std::string root = resourcesRoot;
+  if (root.empty()) return;
+  if (root.back() != '/') root += '/';
+  engine.fileUtils().addSearchPath(root);
+  for (const char* sub : {"ui/", "words/", "sounds/"}) engine.fileUtils().addSearchPath(root + sub);
+}
+
+}  // namespace wf

@@ -1,0 +1,89 @@
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/app_delegate.h"
+#include "engine/automation/command_line.h"
+#include "engine/automation/script.h"
+#include "engine/automation/script_runner.h"
+#include "engine/engine.h"
+#include "engine/storage/file_utils.h"
+
+namespace {
+
+bool readWholeFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  out = buffer.str();
+  return !in.bad();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace wf::engine;
+  CommandLine defaults;
+  defaults.resources = WF_DEFAULT_RESOURCES_DIR;
+  defaults.contentUrl = WF_DEFAULT_CONTENT_URL;
+  defaults.accountUrl = WF_DEFAULT_ACCOUNT_URL;
+  CommandLine cli;
+  std::string error;
+  if (!parseCommandLine(argc, argv, defaults, cli, error)) {
+    std::fprintf(stderr, "wordfinch: %s\n%s", error.c_str(), commandLineUsage());
+    return kExitUsage;
+  }
+  if (cli.help) {
+    std::fputs(commandLineUsage(), stdout);
+    return kExitOk;
+  }
+
+  // The script is read and checked before the app starts, so a malformed line fails at once.
+  std::vector<ScriptCommand> commands;
+  if (!cli.script.empty()) {
+    std::string source;
+    if (!readWholeFile(cli.script, source)) {
+      std::fprintf(stderr, "wordfinch: cannot read script %s\n", cli.script.c_str());
+      return kExitScriptFailed;
+    }
+    ScriptParseResult parsed = parseScript(source);
+    if (!parsed.ok) {
+      std::fprintf(stderr, "%s:%d: %s\n", cli.script.c_str(), parsed.errorLine,
+                   parsed.error.c_str());
+      return kExitScriptFailed;
+    }
+    commands = std::move(parsed.commands);
+  }
+
+  EngineOptions options;
+  options.headless = cli.headless;
+  options.width = cli.width;
+  options.height = cli.height;
+  options.writablePath = cli.writable.empty() ? FileUtils::defaultWritablePath() : cli.writable;
+  options.tracePath = cli.trace;
+  std::unique_ptr<Engine> engine = Engine::create(options, error);
+  if (!engine) {
+    std::fprintf(stderr, "wordfinch: %s\n", error.c_str());
+    return 1;
+  }
+  Engine::setCurrent(engine.get());
+  engine->setServiceUrls(cli.contentUrl, cli.accountUrl);
+  wf::addResourceSearchPaths(*engine, cli.resources.c_str());
+
+  wf::AppDelegate app(*engine);
+  app.applicationDidFinishLaunching();
+
+  int status = kExitOk;
+  if (!cli.script.empty()) {
+    ScriptOutcome outcome = runScript(*engine, commands, cli.script);
+    if (outcome.exitCode != kExitOk) std::fprintf(stderr, "%s\n", outcome.message.c_str());
+    status = outcome.exitCode;
+  } else {
+    engine->run();
+  }
+  Engine::setCurrent(nullptr);
+  engine.reset();
+  return status;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace wf {
+
+inline constexpr const char* kClickSound = "ef_btn.mp3";
+
+// A short sound: pitch 1.0, pan 0.0, gain 1.0, not looped.
+void playEffect(const std::string& name);
+// The click of a touch that triggers something.
+void playClickSound();
+
+}  // namespace wf

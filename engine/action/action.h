@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+
+namespace wf::engine {
+
+class Node;
+
+// A timed change of a node. The node runs it (Node::runAction) and owns it; it is stepped once
+// a frame with the frame's app time while the node is in the running scene and not paused.
+class Action {
+ public:
+  virtual ~Action() = default;
+
+  virtual void startWithTarget(Node* target) { target_ = target; }
+  virtual void step(float dt) = 0;
+  virtual bool isDone() const = 0;
+  // Called when the action is removed before it is done, and after it finishes.
+  virtual void stop() {}
+  virtual std::unique_ptr<Action> clone() const = 0;
+
+  Node* getTarget() const { return target_; }
+  void setTag(int tag) { tag_ = tag; }
+  int getTag() const { return tag_; }
+
+  // Set by the node when the action is stopped; the node discards it after the frame's step.
+  bool isStopped() const { return stopped_; }
+  void markStopped() { stopped_ = true; }
+
+ protected:
+  Node* target_ = nullptr;
+
+ private:
+  int tag_ = -1;
+  bool stopped_ = false;
+};
+
+// An action with a duration. Time is consumed exactly: advance() returns the part of dt left
+// over once the action has finished, which a sequence hands on to its next action.
+class FiniteTimeAction : public Action {
+ public:
+  explicit FiniteTimeAction(float duration) : duration_(duration > 0 ? duration : 0) {}
+
+  float getDuration() const { return duration_; }
+  void startWithTarget(Node* target) override;
+  void step(float dt) override { advance(dt); }
+  bool isDone() const override { return done_; }
+
+  // Moves on by dt seconds (clamped at the end); returns the unused rest.
+  double advance(double dt);
+  // Progress in 0..1; eases call it with a shaped progress.
+  virtual void update(float t) = 0;
+
+  virtual std::unique_ptr<FiniteTimeAction> cloneFinite() const = 0;
+  // The action that undoes this one; an action without a natural reverse gives a copy.
+  virtual std::unique_ptr<FiniteTimeAction> reverse() const { return cloneFinite(); }
+  std::unique_ptr<Action> clone() const final { return cloneFinite(); }
+
+ protected:
+  double elapsed() const { return elapsed_; }
+
+ private:
+  float duration_;
+  double elapsed_ = 0;
+  bool started_ = false;
+  bool done_ = false;
+};
+
+template <class T>
+class FiniteTimeActionBase : public FiniteTimeAction {
+ public:
+  using FiniteTimeAction::FiniteTimeAction;
+  std::unique_ptr<FiniteTimeAction> cloneFinite() const override {
+    return std::make_unique<T>(static_cast<const T&>(*this));
+  }
+};
+
+}  // namespace wf::engine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace wf::engine {
+
+// wordfinch [--headless] [--size WxH] [--resources DIR] [--writable DIR]
+//           [--content-url URL] [--account-url URL] [--script FILE] [--trace FILE|-]
+struct CommandLine {
+  bool headless = false;
+  int width = 480;
+  int height = 800;
+  std::string resources;
+  std::string writable;
+  std::string contentUrl;
+  std::string accountUrl;
+  std::string script;
+  std::string trace;
+  bool help = false;
+};
+
+// Options not given keep the values `defaults` has. False (message set) on an unknown option,
+// a missing value or a malformed size.
+bool parseCommandLine(int argc, const char* const* argv, const CommandLine& defaults,
+                      CommandLine& out, std::string& error);
+
+const char* commandLineUsage();
+
+}  // namespace wf::engine

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/geometry.h"
+#include "engine/platform/input_event.h"
+
+namespace wf::engine {
+
+class Engine;
+
+// Drives a running engine as a user would: frames of app time, touches at percentages of the
+// window (origin bottom-left), keys and typed text. Scripts and tests both use it.
+class Driver {
+ public:
+  explicit Driver(Engine& engine) : engine_(engine) {}
+
+  void frame();
+  // Runs frames until `seconds` of app time have passed (or the app ends).
+  void wait(double seconds);
+  // A touch begins at the point and ends there one frame later.
+  void tap(double xPercent, double yPercent);
+  void drag(double x1, double y1, double x2, double y2, double seconds);
+  // The key is pressed and released.
+  void key(KeyCode code);
+  // False when no text input has the focus.
+  bool type(const std::string& utf8);
+  // Runs until the running scene has the name; false after `seconds` of app time without it.
+  bool untilScene(const std::string& name, double seconds);
+  bool expectScene(const std::string& name) const;
+  // The frame as drawn now, written as PNG; false (message set) when it cannot be written.
+  bool screenshot(const std::string& path, std::string& error);
+  void quit();
+
+  Vec2 toWindow(double xPercent, double yPercent) const;
+  bool ended() const;
+
+ private:
+  void post(InputEvent::Kind kind, Vec2 position);
+  Engine& engine_;
+};
+
+}  // namespace wf::engine

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/automation/script.h"
+
+namespace wf::engine {
+
+class Engine;
+
+// Exit statuses of a scripted run.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitScriptFailed = 3;
+
+struct ScriptOutcome {
+  int exitCode = kExitOk;
+  // One line naming the script line, empty on success.
+  std::string message;
+};
+
+// Runs parsed commands against a started app. The first failing command stops the run with
+// status 3; the end of the script, or the app ending itself first, gives 0.
+ScriptOutcome runScript(Engine& engine, const std::vector<ScriptCommand>& commands,
+                        const std::string& scriptName);
+
+}  // namespace wf::engine

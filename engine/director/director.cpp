@@ -1,0 +1,161 @@
+#include "engine/director/director.h"
+
+#include "engine/automation/trace.h"
+#include "engine/director/transition.h"
+#include "engine/platform/renderer.h"
+
+namespace wf::engine {
+
+Director::Director(Renderer& renderer, Size winSize, TextRasterizer* text, Trace* trace)
+    : renderer_(renderer), winSize_(winSize), text_(text), trace_(trace) {}
+
+Director::~Director() {
+  if (running_) {
+    running_->onExit();
+    running_.reset();
+  }
+  pool_.releaseAll();
+}
+
+bool Director::isInTransition() const {
+  return running_ && running_->isTransition();
+}
+
+void Director::announce(Scene* scene) {
+  runningName_ = scene ? scene->getName() : std::string();
+  if (trace_) trace_->record("scene", {{"name", runningName_}});
+}
+
+void Director::setRunning(std::unique_ptr<Scene> scene) {
+  dispatcher_.cancelTouches();
+  if (running_) {
+    if (running_->isRunning()) running_->onExit();
+    pool_.add(std::move(running_));
+  }
+  running_ = std::move(scene);
+  if (running_) {
+    running_->setReleasePool(&pool_);
+    if (!running_->isRunning()) running_->onEnter();
+  }
+}
+
+void Director::runWithScene(std::unique_ptr<Scene> scene) {
+  if (ended_ || !scene) return;
+  setRunning(std::move(scene));
+  announce(running_.get());
+}
+
+void Director::replaceScene(std::unique_ptr<Scene> scene) {
+  if (ended_ || !scene) return;
+  // A switch asked for during a switch starts from the scene that was coming in.
+  if (isInTransition()) finishTransition();
+  if (!scene->isTransition()) {
+    if (trace_)
+      trace_->record("replace",
+                     {{"name", scene->getName()}, {"transition", "none"}, {"duration", 0}});
+    setRunning(std::move(scene));
+    announce(running_.get());
+    return;
+  }
+  auto* transition = static_cast<TransitionScene*>(scene.get());
+  Scene* in = transition->getInScene();
+  if (trace_) {
+    std::string orientation = transition->orientationName();
+    std::string name = in ? in->getName() : std::string();
+    if (orientation.empty()) {
+      trace_->record("replace", {{"name", name},
+                                 {"transition", transition->kindName()},
+                                 {"duration", transition->getDuration()}});
+    } else {
+      trace_->record("replace", {{"name", name},
+                                 {"transition", transition->kindName()},
+                                 {"duration", transition->getDuration()},
+                                 {"orientation", orientation}});
+    }
+  }
+  if (in) in->setReleasePool(&pool_);
+  dispatcher_.cancelTouches();
+  if (running_) {
+    transition->setOutScene(std::move(running_));
+    transition->getOutScene()->setReleasePool(&pool_);
+  }
+  running_ = std::move(scene);
+  running_->setReleasePool(&pool_);
+  running_->onEnter();
+  if (transition->isFinished()) finishTransition();
+}
+
+void Director::finishTransition() {
+  auto* transition = static_cast<TransitionScene*>(running_.get());
+  std::unique_ptr<Scene> in = transition->takeInScene();
+  transition->onExit();
+  pool_.add(std::move(running_));
+  running_ = std::move(in);
+  if (running_) {
+    running_->setReleasePool(&pool_);
+    if (!running_->isRunning()) running_->onEnter();
+  }
+  announce(running_.get());
+}
+
+void Director::end() {
+  if (ended_) return;
+  ended_ = true;
+  if (trace_) trace_->record("end");
+  if (running_) {
+    if (running_->isRunning()) running_->onExit();
+    pool_.add(std::move(running_));
+  }
+  focused_ = nullptr;
+}
+
+void Director::handleInput(const InputEvent& event) {
+  if (ended_) return;
+  using Kind = InputEvent::Kind;
+  switch (event.kind) {
+    case Kind::TextInput:
+      if (focused_) focused_->insertText(event.text);
+      return;
+    case Kind::TextEditing:
+      if (focused_) focused_->setComposition(event.text);
+      return;
+    case Kind::KeyReleased:
+      if (focused_ && event.key == KeyCode::Backspace) focused_->deleteBackward();
+      if (focused_ && event.key == KeyCode::Return) focused_->submit();
+      break;
+    default:
+      break;
+  }
+  if (isInTransition()) return;
+  dispatcher_.dispatch(event, running_.get());
+}
+
+void Director::update(float dt) {
+  if (ended_ || !running_) return;
+  if (isInTransition()) {
+    auto* transition = static_cast<TransitionScene*>(running_.get());
+    transition->advance(dt);
+    if (transition->isFinished()) finishTransition();
+    return;
+  }
+  running_->tick(dt);
+}
+
+void Director::drawScene() {
+  renderer_.setTarget(nullptr);
+  renderer_.setClip(std::nullopt);
+  renderer_.clear(kBlack);
+  if (!running_) return;
+  DrawContext ctx{renderer_, text_, {{0, 0}, winSize_}};
+  if (isInTransition()) {
+    static_cast<TransitionScene*>(running_.get())->drawTransition(ctx, winSize_);
+  } else {
+    running_->visit(ctx, Affine{}, 1);
+  }
+}
+
+void Director::present() {
+  renderer_.present();
+}
+
+}  // namespace wf::engine

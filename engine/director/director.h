@@ -1,0 +1,92 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/base/geometry.h"
+#include "engine/director/event_dispatcher.h"
+#include "engine/director/scheduler.h"
+#include "engine/director/text_input_target.h"
+#include "engine/platform/input_event.h"
+#include "engine/scene/release_pool.h"
+#include "engine/scene/scene.h"
+
+namespace wf::engine {
+
+class Renderer;
+class TextRasterizer;
+class Trace;
+class TransitionScene;
+
+// Runs exactly one scene at a time: switches scenes (plainly or through a transition), ticks
+// the running scene's call-backs and actions, sends it input and draws it.
+class Director {
+ public:
+  Director(Renderer& renderer, Size winSize, TextRasterizer* text, Trace* trace);
+  ~Director();
+  Director(const Director&) = delete;
+  Director& operator=(const Director&) = delete;
+
+  void runWithScene(std::unique_ptr<Scene> scene);
+  // A TransitionScene switches over its duration; any other scene at once. The old scene is
+  // released after the switch (at the end of the frame).
+  void replaceScene(std::unique_ptr<Scene> scene);
+  // The scene that runs (a transition while one is under way).
+  Scene* getRunningScene() const { return running_.get(); }
+  // The name of the scene that last became the running one after its switch.
+  const std::string& getRunningSceneName() const { return runningName_; }
+  bool isInTransition() const;
+
+  void end();
+  bool hasEnded() const { return ended_; }
+
+  void startAnimation() { animating_ = true; }
+  void stopAnimation() { animating_ = false; }
+  bool isAnimating() const { return animating_; }
+  // Kept in single precision, as the frame loop uses it (1/30 is 0.033333335).
+  void setAnimationInterval(double seconds) { interval_ = static_cast<float>(seconds); }
+  float getAnimationInterval() const { return interval_; }
+  void setDisplayStats(bool on) { displayStats_ = on; }
+  bool isDisplayStats() const { return displayStats_; }
+  Size getWinSize() const { return winSize_; }
+  Size getVisibleSize() const { return winSize_; }
+
+  Scheduler& getScheduler() { return scheduler_; }
+  EventDispatcher& getEventDispatcher() { return dispatcher_; }
+
+  // Typed text and the editing keys go to the focused target; none is focused by default.
+  void setFocusedTextInput(TextInputTarget* target) { focused_ = target; }
+  TextInputTarget* getFocusedTextInput() const { return focused_; }
+
+  // One input event: touches and keys to the running scene, text to the focused target.
+  void handleInput(const InputEvent& event);
+  // Ticks and actions of the running scene, and the progress of a transition.
+  void update(float dt);
+  // Draws the running scene (or the transition) to the output; does not present.
+  void drawScene();
+  void present();
+  // Releases the nodes and scenes removed during the frame.
+  void releasePending() { pool_.releaseAll(); }
+
+ private:
+  void setRunning(std::unique_ptr<Scene> scene);
+  void finishTransition();
+  void announce(Scene* scene);
+
+  Renderer& renderer_;
+  Size winSize_;
+  TextRasterizer* text_;
+  Trace* trace_;
+  std::unique_ptr<Scene> running_;
+  std::string runningName_;
+  ReleasePool pool_;
+  Scheduler scheduler_;
+  EventDispatcher dispatcher_;
+  TextInputTarget* focused_ = nullptr;
+  float interval_ = 1.0f / 60;
+  bool animating_ = true;
+  bool displayStats_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace wf::engine

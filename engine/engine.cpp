@@ -1,0 +1,128 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "engine/media/audio_player.h"
+#include "engine/media/texture_cache.h"
+
+namespace wf::engine {
+
+Engine::~Engine() {
+  // Scenes go first: their nodes hold textures and call into the caches while they die.
+  director_.reset();
+  textureCache_.reset();
+  audio_.reset();
+  if (current_ == this) current_ = nullptr;
+}
+
+std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string& error) {
+  std::unique_ptr<Engine> engine(new Engine());
+  if (!options.tracePath.empty() && !engine->trace_.open(options.tracePath, error)) return nullptr;
+
+  PlatformOptions platformOptions;
+  platformOptions.width = options.width;
+  platformOptions.height = options.height;
+  platformOptions.title = options.title;
+  bool made = options.headless ? makeHeadlessPlatform(platformOptions, engine->platform_, error)
+                               : makeWindowPlatform(platformOptions, engine->platform_, error);
+  if (!made) return nullptr;
+  engine->trace_.setClock(engine->platform_.clock.get());
+
+  std::string writable =
+      options.writablePath.empty() ? FileUtils::defaultWritablePath() : options.writablePath;
+  if (!engine->fileUtils_.setWritablePath(writable, error)) return nullptr;
+
+  std::string settingsError;
+  engine->settings_ =
+      SettingsStore::open(engine->fileUtils_.writablePath() + options.settingsFile, settingsError);
+  if (!settingsError.empty()) std::fprintf(stderr, "wordfinch: %s\n", settingsError.c_str());
+  if (!engine->settings_) {
+    error = "cannot open the stored settings: " + settingsError;
+    return nullptr;
+  }
+  engine->settings_->setTrace(&engine->trace_);
+
+  engine->urlOpener_ =
+      std::make_unique<TracedUrlOpener>(engine->platform_.urlOpener.get(), engine->trace_);
+  engine->host_ = std::make_unique<TracedHostBridge>(engine->platform_.host.get(), engine->trace_);
+
+  Engine* self = engine.get();
+  auto resolve = [self](const std::string& name) {
+    return self->fileUtils_.fullPathForFilename(name);
+  };
+  Window& window = *engine->platform_.window;
+  engine->textureCache_ = std::make_unique<TextureCache>(window.renderer(), engine->queue_, resolve,
+                                                         &engine->trace_, options.textureWorkers);
+  engine->audio_ =
+      std::make_unique<AudioPlayer>(*engine->platform_.audio, resolve, &engine->trace_);
+  engine->director_ = std::make_unique<Director>(window.renderer(), window.size(),
+                                                 engine->platform_.text.get(), &engine->trace_);
+  engine->onEnterBackground = [self] { self->director_->stopAnimation(); };
+  engine->onEnterForeground = [self] { self->director_->startAnimation(); };
+  return engine;
+}
+
+void Engine::handleEvent(const InputEvent& event) {
+  switch (event.kind) {
+    case InputEvent::Kind::WindowHidden:
+      if (onEnterBackground) onEnterBackground();
+      break;
+    case InputEvent::Kind::WindowShown:
+      if (onEnterForeground) onEnterForeground();
+      break;
+    case InputEvent::Kind::Quit:
+      director_->end();
+      break;
+    default:
+      director_->handleInput(event);
+      break;
+  }
+}
+
+void Engine::runFrame() {
+  float interval = director_->getAnimationInterval();
+  double dt = 0;
+  if (platform_.virtualClock) {
+    // Completions already posted but not yet run count as work: they must land at this time too.
+    if (queue_.workInFlight() || !queue_.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else {
+      platform_.virtualClock->advance(interval);
+      dt = interval;
+    }
+  } else {
+    double now = platform_.clock->now();
+    // A long pause (the loop was stopped, a debugger) must not jump the actions ahead.
+    dt = lastFrameTime_ < 0 ? interval : std::clamp(now - lastFrameTime_, 0.0, 0.25);
+    lastFrameTime_ = now;
+  }
+
+  InputEvent event;
+  while (!director_->hasEnded() && platform_.window->pollEvent(event)) handleEvent(event);
+  if (!director_->hasEnded()) queue_.drain();
+  if (!director_->hasEnded() && director_->isAnimating()) {
+    director_->update(static_cast<float>(dt));
+    director_->drawScene();
+    director_->present();
+  }
+  director_->releasePending();
+}
+
+void Engine::run() {
+  using Clock = std::chrono::steady_clock;
+  while (!director_->hasEnded()) {
+    auto start = Clock::now();
+    runFrame();
+    if (!platform_.virtualClock) {
+      auto next = start + std::chrono::duration<double>(director_->getAnimationInterval());
+      std::this_thread::sleep_until(next);
+    }
+  }
+  // Work still running (decoding, transfers) may post into the queue; let it go quietly.
+  queue_.drain();
+}
+
+}  // namespace wf::engine

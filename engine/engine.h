@@ -1,0 +1,112 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/automation/trace.h"
+#include "engine/automation/traced_host.h"
+#include "engine/base/main_thread_queue.h"
+#include "engine/director/director.h"
+#include "engine/platform/platform.h"
+#include "engine/storage/configuration.h"
+#include "engine/storage/file_utils.h"
+#include "engine/storage/settings_store.h"
+
+namespace wf::engine {
+
+class TextureCache;
+class AudioPlayer;
+
+struct EngineOptions {
+  bool headless = false;
+  int width = 480;
+  int height = 800;
+  std::string title = "wordfinch";
+  // The writable root; empty means FileUtils::defaultWritablePath().
+  std::string writablePath;
+  // Stored settings file inside the writable root.
+  std::string settingsFile = "settings.sqlite";
+  // "-" is standard output; empty means no trace.
+  std::string tracePath;
+  // Texture decoding threads; 0 takes what the machine offers.
+  int textureWorkers = 0;
+};
+
+// Everything the screens reach: platform, director, caches, stores, trace and the main-thread
+// queue. Screens are built with no arguments, so they find the engine through current(), which
+// the app sets at start and tests set and reset around each run.
+class Engine {
+ public:
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Null (message set) when the platform, the writable root or the trace cannot be opened.
+  static std::unique_ptr<Engine> create(const EngineOptions& options, std::string& error);
+
+  static Engine* current() { return current_; }
+  static void setCurrent(Engine* engine) { current_ = engine; }
+
+  Platform& platform() { return platform_; }
+  Window& window() { return *platform_.window; }
+  const Clock& clock() const { return *platform_.clock; }
+  double appTime() const { return platform_.clock->now(); }
+  bool isHeadless() const { return platform_.virtualClock != nullptr; }
+  Director& director() { return *director_; }
+  TextureCache& textureCache() { return *textureCache_; }
+  AudioPlayer& audio() { return *audio_; }
+  Configuration& configuration() { return configuration_; }
+  SettingsStore& settings() { return *settings_; }
+  FileUtils& fileUtils() { return fileUtils_; }
+  Trace& trace() { return trace_; }
+  MainThreadQueue& queue() { return queue_; }
+  UrlOpener& urlOpener() { return *urlOpener_; }
+  HostBridge& host() { return *host_; }
+
+  // Base addresses of the content server and the account web service.
+  void setServiceUrls(std::string content, std::string account) {
+    contentUrl_ = std::move(content);
+    accountUrl_ = std::move(account);
+  }
+  const std::string& contentUrl() const { return contentUrl_; }
+  const std::string& accountUrl() const { return accountUrl_; }
+
+  // Called when the window is hidden and shown again; by default they stop and start the frame
+  // loop. The app replaces them with its own life-cycle handlers.
+  std::function<void()> onEnterBackground;
+  std::function<void()> onEnterForeground;
+
+  // One frame: input, main-thread queue, ticks and actions, drawing. Headless, app time moves
+  // on by the animation interval, except while background work is in flight or its completions
+  // wait in the queue: then it holds
+  // (and the frame sleeps a millisecond of real time) so completions land at the same app time.
+  void runFrame();
+  // Frames until the app ends; in a window paced at the animation interval.
+  void run();
+  bool hasEnded() const { return director_->hasEnded(); }
+
+ private:
+  Engine() = default;
+  void handleEvent(const InputEvent& event);
+
+  inline static Engine* current_ = nullptr;
+
+  // Declaration order is teardown order reversed: the platform outlives all that draws on it.
+  Trace trace_;
+  Platform platform_;
+  FileUtils fileUtils_;
+  Configuration configuration_;
+  std::unique_ptr<SettingsStore> settings_;
+  MainThreadQueue queue_;
+  std::unique_ptr<TracedUrlOpener> urlOpener_;
+  std::unique_ptr<TracedHostBridge> host_;
+  std::unique_ptr<TextureCache> textureCache_;
+  std::unique_ptr<AudioPlayer> audio_;
+  std::unique_ptr<Director> director_;
+  std::string contentUrl_;
+  std::string accountUrl_;
+  double lastFrameTime_ = -1;
+};
+
+}  // namespace wf::engine

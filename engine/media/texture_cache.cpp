@@ -1,0 +1,122 @@
+#include "engine/media/texture_cache.h"
+
+#include <algorithm>
+
+#include "engine/automation/trace.h"
+#include "engine/base/main_thread_queue.h"
+
+namespace wf::engine {
+
+TextureCache::TextureCache(Renderer& renderer, MainThreadQueue& queue, Resolver resolvePath,
+                           Trace* trace, int workerCount)
+    : renderer_(renderer),
+      queue_(queue),
+      resolvePath_(std::move(resolvePath)),
+      trace_(trace),
+      alive_(std::make_shared<bool>(true)) {
+  int count = workerCount > 0 ? workerCount : static_cast<int>(std::thread::hardware_concurrency());
+  count = std::max(count, 1);
+  workers_.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) workers_.emplace_back([this] { workerLoop(); });
+}
+
+TextureCache::~TextureCache() {
+  alive_.reset();
+  std::deque<Job> abandoned;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    abandoned.swap(jobs_);
+  }
+  wake_.notify_all();
+  for (auto& worker : workers_) worker.join();
+  // Jobs never started will not post; their work is over.
+  for (std::size_t i = 0; i < abandoned.size(); ++i) queue_.endWork();
+}
+
+void TextureCache::workerLoop() {
+  while (true) {
+    Job job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    auto image = job.path.empty() ? std::nullopt : decodeImageFile(job.path);
+    std::weak_ptr<bool> alive = alive_;
+    queue_.post([this, alive, name = std::move(job.name),
+                 image = std::make_shared<std::optional<PixelImage>>(std::move(image))]() mutable {
+      if (alive.expired()) return;
+      finish(name, std::move(*image));
+    });
+    queue_.endWork();
+  }
+}
+
+void TextureCache::finish(const std::string& name, std::optional<PixelImage> image) {
+  std::shared_ptr<Texture> texture;
+  if (image) {
+    texture = renderer_.createTexture(*image);
+    if (texture) textures_[name] = texture;
+  }
+  auto it = waiting_.find(name);
+  if (it == waiting_.end()) return;
+  std::vector<Done> callbacks = std::move(it->second);
+  waiting_.erase(it);
+  // A callback may destroy the cache (a screen replaced mid-load); stop calling if it does.
+  std::weak_ptr<bool> alive = alive_;
+  for (auto& done : callbacks) {
+    if (alive.expired()) return;
+    recordCompletion(name, texture != nullptr);
+    if (done) done(texture);
+  }
+}
+
+void TextureCache::recordCompletion(const std::string& name, bool ok) {
+  if (trace_ != nullptr) trace_->record("texture", {{"file", Value(name)}, {"ok", Value(ok)}});
+}
+
+std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
+  if (auto cached = getTextureForKey(name)) return cached;
+  const std::string path = resolvePath_ ? resolvePath_(name) : name;
+  if (path.empty()) return nullptr;
+  auto image = decodeImageFile(path);
+  if (!image) return nullptr;
+  auto texture = renderer_.createTexture(*image);
+  if (texture) textures_[name] = texture;
+  return texture;
+}
+
+void TextureCache::addImageAsync(const std::string& name, Done done) {
+  if (auto cached = getTextureForKey(name)) {
+    recordCompletion(name, true);
+    if (done) done(cached);
+    return;
+  }
+  auto waiting = waiting_.find(name);
+  if (waiting != waiting_.end()) {
+    waiting->second.push_back(std::move(done));
+    return;
+  }
+  waiting_[name].push_back(std::move(done));
+  Job job{name, resolvePath_ ? resolvePath_(name) : name};
+  queue_.beginWork();
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+std::shared_ptr<Texture> TextureCache::getTextureForKey(const std::string& name) const {
+  auto it = textures_.find(name);
+  return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeAll() {
+  textures_.clear();
+}
+
+}  // namespace wf::engine

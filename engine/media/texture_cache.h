@@ -1,0 +1,71 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/platform/renderer.h"
+
+namespace wf::engine {
+
+class MainThreadQueue;
+class Trace;
+
+// Pictures by name, made into textures once. Asynchronous loads decode on worker threads and
+// finish on the main thread through the queue; the texture itself is only ever made there.
+class TextureCache {
+ public:
+  using Resolver = std::function<std::string(const std::string&)>;
+  using Done = std::function<void(std::shared_ptr<Texture>)>;
+
+  // workerCount 0 uses one worker per hardware thread (at least one).
+  TextureCache(Renderer& renderer, MainThreadQueue& queue, Resolver resolvePath, Trace* trace,
+               int workerCount);
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // Synchronous; null when missing or undecodable. Cached by name.
+  std::shared_ptr<Texture> addImage(const std::string& name);
+  // A cached picture completes inside the call; otherwise done runs later from the queue.
+  // A missing or non-image file completes with null.
+  void addImageAsync(const std::string& name, Done done);
+  std::shared_ptr<Texture> getTextureForKey(const std::string& name) const;
+  void removeAll();
+
+ private:
+  struct Job {
+    std::string name;
+    std::string path;
+  };
+  void workerLoop();
+  void finish(const std::string& name, std::optional<PixelImage> image);
+  // One "texture" trace line per completed request.
+  void recordCompletion(const std::string& name, bool ok);
+
+  Renderer& renderer_;
+  MainThreadQueue& queue_;
+  Resolver resolvePath_;
+  Trace* trace_;
+
+  std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
+  // Callbacks waiting on a name already being decoded; main thread only.
+  std::unordered_map<std::string, std::vector<Done>> waiting_;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job> jobs_;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+  // Cleared on destruction; completions already posted check it before touching the cache.
+  std::shared_ptr<bool> alive_;
+};
+
+}  // namespace wf::engine

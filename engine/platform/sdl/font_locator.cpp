@@ -1,0 +1,56 @@
+#include "engine/platform/sdl/font_locator.h"
+
+#include <fontconfig/fontconfig.h>
+
+namespace wf::engine {
+
+namespace {
+
+// A common ideograph ("middle"): a face without it cannot show Chinese captions.
+constexpr FcChar32 kProbeIdeograph = 0x4E2D;
+
+std::optional<FontFace> match(const std::string& family) {
+  FcPattern* pattern = FcPatternCreate();
+  if (pattern == nullptr) return std::nullopt;
+  if (!family.empty()) {
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  }
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (found == nullptr) return std::nullopt;
+
+  std::optional<FontFace> face;
+  FcChar8* file = nullptr;
+  FcCharSet* charset = nullptr;
+  const bool covers = FcPatternGetCharSet(found, FC_CHARSET, 0, &charset) == FcResultMatch &&
+                      FcCharSetHasChar(charset, kProbeIdeograph);
+  if (covers && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+    int index = 0;
+    if (FcPatternGetInteger(found, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    face = FontFace{reinterpret_cast<const char*>(file), index};
+  }
+  FcPatternDestroy(found);
+  return face;
+}
+
+}  // namespace
+
+FontLocator::FontLocator() : ready_(FcInit() == FcTrue) {}
+
+std::optional<FontFace> FontLocator::locate(const std::string& family) {
+  if (!ready_) return std::nullopt;
+  auto it = cache_.find(family);
+  if (it != cache_.end()) return it->second;
+  auto face = match(family);
+  // The family's best match may lack Chinese (a Latin-only face); any face with Chinese will do.
+  if (!face) face = match("sans-serif");
+  if (!face) face = match("");
+  cache_.emplace(family, face);
+  return face;
+}
+
+}  // namespace wf::engine

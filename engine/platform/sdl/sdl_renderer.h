@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/platform/renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace wf::engine {
+
+// Renderer over an SDL_Renderer: the window's accelerated one, or a software one over an
+// offscreen surface in headless. Takes ownership of the SDL renderer.
+class SdlRenderer : public Renderer {
+ public:
+  explicit SdlRenderer(SDL_Renderer* renderer);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  Size outputSize() const override;
+  std::shared_ptr<Texture> createTexture(const PixelImage& image) override;
+  std::shared_ptr<Texture> createTarget(int width, int height) override;
+  void setTarget(Texture* target) override;
+  void clear(Color color) override;
+  void drawTriangles(const Vertex* vertices, int count, const Texture* texture) override;
+  void setClip(std::optional<Rect> clip) override;
+  std::optional<PixelImage> readPixels() override;
+  void present() override;
+
+ private:
+  int targetHeight() const;
+
+  SDL_Renderer* renderer_;
+  // Textures may outlive the renderer (held by caches); SDL frees them with the renderer, so a
+  // texture destroyed later must not free it again.
+  std::shared_ptr<bool> alive_;
+  SDL_Texture* target_ = nullptr;
+  int targetHeight_ = 0;
+};
+
+}  // namespace wf::engine

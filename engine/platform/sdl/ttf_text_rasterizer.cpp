@@ -1,0 +1,238 @@
+#include "engine/platform/sdl/ttf_text_rasterizer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace wf::engine {
+
+namespace {
+
+constexpr std::size_t kMaxOpenFonts = 32;
+
+// Scripts written without spaces between words break between any two characters.
+bool breaksAnywhere(char32_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FA1F);
+}
+
+// Byte length of the UTF-8 sequence starting with this byte (1 for a stray byte).
+std::size_t sequenceLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  if (lead >= 0xC2) return 2;
+  return 1;
+}
+
+char32_t decodeAt(const std::string& s, std::size_t i, std::size_t n) {
+  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  switch (n) {
+    case 2:
+      return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3:
+      return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    case 4:
+      return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    default:
+      return b(0);
+  }
+}
+
+// Pieces a line may break between: a word with the spaces that follow it, or one character of
+// a script without spaces.
+std::vector<std::string> breakPieces(const std::string& paragraph) {
+  std::vector<std::string> pieces;
+  std::string current;
+  bool inSpaces = false;
+  for (std::size_t i = 0; i < paragraph.size();) {
+    std::size_t n =
+        std::min(sequenceLength(static_cast<unsigned char>(paragraph[i])), paragraph.size() - i);
+    const char32_t c = decodeAt(paragraph, i, n);
+    const std::string ch = paragraph.substr(i, n);
+    i += n;
+    if (breaksAnywhere(c)) {
+      if (!current.empty()) pieces.push_back(std::move(current));
+      current.clear();
+      pieces.push_back(ch);
+      inSpaces = false;
+      continue;
+    }
+    const bool space = c == ' ' || c == '\t';
+    if (!space && inSpaces && !current.empty()) {
+      pieces.push_back(std::move(current));
+      current.clear();
+    }
+    inSpaces = space;
+    current += ch;
+  }
+  if (!current.empty()) pieces.push_back(std::move(current));
+  return pieces;
+}
+
+int textWidth(TTF_Font* font, const std::string& text) {
+  int w = 0;
+  int h = 0;
+  if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+std::string trimRight(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  return s;
+}
+
+// Splits a piece too wide for a line into lines of whole characters.
+void splitByCharacter(TTF_Font* font, const std::string& piece, int width,
+                      std::vector<std::string>& lines, std::string& line) {
+  for (std::size_t i = 0; i < piece.size();) {
+    std::size_t n =
+        std::min(sequenceLength(static_cast<unsigned char>(piece[i])), piece.size() - i);
+    std::string candidate = line + piece.substr(i, n);
+    if (!line.empty() && textWidth(font, trimRight(candidate)) > width) {
+      lines.push_back(trimRight(line));
+      line = piece.substr(i, n);
+    } else {
+      line = std::move(candidate);
+    }
+    i += n;
+  }
+}
+
+std::string sanitise(const std::string& utf8) {
+  // Invalid sequences would make the font library refuse the whole line.
+  std::string clean;
+  clean.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    std::size_t n = sequenceLength(lead);
+    bool valid = lead < 0x80 || n > 1;
+    if (valid && i + n > utf8.size()) valid = false;
+    for (std::size_t k = 1; valid && k < n; ++k) {
+      valid = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+    }
+    if (valid && lead != '\r') clean.append(utf8, i, n);
+    i += valid ? n : 1;
+  }
+  return clean;
+}
+
+}  // namespace
+
+TtfTextRasterizer::TtfTextRasterizer() : ready_(TTF_Init() == 0) {}
+
+TtfTextRasterizer::~TtfTextRasterizer() {
+  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  if (ready_) TTF_Quit();
+}
+
+TTF_Font* TtfTextRasterizer::font(const std::string& family, int pixelSize) {
+  auto face = locator_.locate(family);
+  if (!face) return nullptr;
+  auto key = std::make_pair(face->file + "#" + std::to_string(face->index), pixelSize);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  if (fonts_.size() >= kMaxOpenFonts) {
+    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+    fonts_.clear();
+  }
+  TTF_Font* opened = TTF_OpenFontIndex(face->file.c_str(), pixelSize, face->index);
+  if (opened == nullptr) return nullptr;
+  fonts_.emplace(std::move(key), opened);
+  return opened;
+}
+
+std::vector<std::string> TtfTextRasterizer::layoutLines(TTF_Font* font, const std::string& utf8,
+                                                        int width) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = utf8.find('\n', start);
+    const std::string paragraph =
+        utf8.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (width <= 0) {
+      lines.push_back(paragraph);
+    } else {
+      std::string line;
+      for (const auto& piece : breakPieces(paragraph)) {
+        const std::string candidate = line + piece;
+        if (textWidth(font, trimRight(candidate)) <= width) {
+          line = candidate;
+        } else if (textWidth(font, trimRight(piece)) <= width) {
+          if (!line.empty()) lines.push_back(trimRight(line));
+          line = piece;
+        } else {
+          splitByCharacter(font, piece, width, lines, line);
+        }
+      }
+      lines.push_back(trimRight(line));
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::optional<PixelImage> TtfTextRasterizer::rasterize(const std::string& utf8,
+                                                       const TextStyle& style) {
+  if (!ready_) return std::nullopt;
+  const int pixelSize = std::clamp(static_cast<int>(std::lround(style.fontSize)), 1, 512);
+  TTF_Font* face = font(style.fontFamily, pixelSize);
+  if (face == nullptr) return std::nullopt;
+
+  const int fixedWidth = std::max(0, static_cast<int>(std::lround(style.dimensions.width)));
+  const int fixedHeight = std::max(0, static_cast<int>(std::lround(style.dimensions.height)));
+  const auto lines = layoutLines(face, sanitise(utf8), fixedWidth);
+  const int lineHeight = std::max(TTF_FontLineSkip(face), 1);
+
+  int contentWidth = 0;
+  for (const auto& line : lines) contentWidth = std::max(contentWidth, textWidth(face, line));
+  const int contentHeight = lineHeight * static_cast<int>(lines.size());
+  PixelImage image;
+  image.width = fixedWidth > 0 ? fixedWidth : std::max(contentWidth, 1);
+  image.height = fixedHeight > 0 ? fixedHeight : contentHeight;
+  image.rgba.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0);
+
+  int top = 0;
+  if (style.vAlign == TextVAlign::Center) top = (image.height - contentHeight) / 2;
+  if (style.vAlign == TextVAlign::Bottom) top = image.height - contentHeight;
+
+  const SDL_Color color{style.color.r, style.color.g, style.color.b, 255};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(face, lines[i].c_str(), color);
+    if (rendered == nullptr) continue;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (rgba == nullptr) continue;
+    int left = 0;
+    if (style.hAlign == TextHAlign::Center) left = (image.width - rgba->w) / 2;
+    if (style.hAlign == TextHAlign::Right) left = image.width - rgba->w;
+    const int lineTop = top + lineHeight * static_cast<int>(i);
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y) {
+      const int dy = lineTop + y;
+      if (dy < 0 || dy >= image.height) continue;
+      for (int x = 0; x < rgba->w; ++x) {
+        const int dx = left + x;
+        if (dx < 0 || dx >= image.width) continue;
+        const std::uint8_t* s = src + static_cast<std::size_t>(rgba->pitch) * y + x * 4;
+        std::uint8_t* d = image.rgba.data() + (static_cast<std::size_t>(dy) * image.width + dx) * 4;
+        const std::uint8_t alpha =
+            static_cast<std::uint8_t>(s[3] * static_cast<unsigned>(style.color.a) / 255);
+        if (alpha >= d[3]) {
+          std::memcpy(d, s, 3);
+          d[3] = alpha;
+        }
+      }
+    }
+    SDL_FreeSurface(rgba);
+  }
+  if (image.empty()) return std::nullopt;
+  return image;
+}
+
+}  // namespace wf::engine

@@ -1,0 +1,58 @@
+#include "engine/platform/sdl/xdg_url_opener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cerrno>
+#include <thread>
+
+extern char** environ;
+
+namespace wf::engine {
+
+namespace {
+
+bool startsWithNoCase(const std::string& s, const std::string& prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool XdgUrlOpener::acceptable(const std::string& url) {
+  std::size_t schemeEnd = 0;
+  if (startsWithNoCase(url, "https://")) {
+    schemeEnd = 8;
+  } else if (startsWithNoCase(url, "http://")) {
+    schemeEnd = 7;
+  } else {
+    return false;
+  }
+  if (url.size() == schemeEnd) return false;
+  for (unsigned char c : url) {
+    if (c <= 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+bool XdgUrlOpener::open(const std::string& url) {
+  if (!acceptable(url)) return false;
+  std::string program = "xdg-open";
+  std::string argument = url;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+  // Reap the child off the main thread so no zombie is left and the frame loop never waits.
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+}  // namespace wf::engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/scene/node.h"
+
+namespace wf::engine {
+
+class Texture;
+
+// A picture. Without a texture it draws nothing and has no size, so a missing picture
+// never stops a screen.
+class Sprite : public Node {
+ public:
+  static std::unique_ptr<Sprite> create();
+  static std::unique_ptr<Sprite> createWithTexture(std::shared_ptr<Texture> texture);
+  // The picture of that name from the running engine's texture cache (loaded now if needed).
+  static std::unique_ptr<Sprite> create(const std::string& name);
+
+  void setTexture(std::shared_ptr<Texture> texture);
+  const std::shared_ptr<Texture>& getTexture() const { return texture_; }
+  void setFlippedX(bool f) { flippedX_ = f; }
+  bool isFlippedX() const { return flippedX_; }
+
+ protected:
+  void draw(DrawContext& ctx, const Affine& world, float opacity) override;
+
+ private:
+  std::shared_ptr<Texture> texture_;
+  bool flippedX_ = false;
+};
+
+// Draws a texture over the rectangle (0,0)-(size) of `world`, with texture coordinates u0..u1,
+// v0..v1, skipping it when it lies outside the viewport.
+void drawTexturedQuad(DrawContext& ctx, const Affine& world, const Texture* texture, Rect local,
+                      Vec2 uv0, Vec2 uv1, Color color);
+
+}  // namespace wf::engine

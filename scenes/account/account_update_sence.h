@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+#include "app/sence_layer.h"
+
+namespace wf {
+
+// Not built yet: an empty screen with its hand-over statics; the back key goes back to MenuSence.
+class AccountUpdateSence : public SenceLayer {
+ public:
+  static int bookIndex;
+
+  static std::unique_ptr<engine::Scene> createScene(int bookIndex);
+  static std::unique_ptr<AccountUpdateSence> create();
+  bool init() override;
+  void keyback() override;
+};
+
+}  // namespace wf

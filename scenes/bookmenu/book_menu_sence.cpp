@@ -1,0 +1,191 @@
+#include "scenes/bookmenu/book_menu_sence.h"
+
+#include <cstdio>
+
+#include "app/layout.h"
+#include "app/sounds.h"
+#include "content/setting_keys.h"
+#include "engine/action/call_func.h"
+#include "engine/action/composite_actions.h"
+#include "engine/action/ease_actions.h"
+#include "engine/action/interval_actions.h"
+#include "engine/engine.h"
+#include "engine/media/audio_player.h"
+#include "engine/scene/sprite.h"
+#include "engine/ui/button.h"
+#include "scenes/menu/menu_actions.h"
+#include "scenes/menu/menu_sence.h"
+#include "scenes/menu/touch_hit.h"
+#include "scenes/reader/catalog_sence.h"
+#include "scenes/tests/test_option_sence.h"
+#include "scenes/words/book_word_list_sence.h"
+#include "scenes/words/unit_word_list_sence.h"
+#include "scenes/words/word_list_sence.h"
+
+namespace wf {
+
+namespace {
+
+constexpr const char* kWrongSound = "ef_wrong.mp3";
+constexpr int kEntryCount = 5;
+// Start positions of the entries in percent of the window; each slides in by one window width.
+constexpr float kEntryStart[kEntryCount][2] = {
+    {116, 35}, {122, 19}, {150, 10}, {178, 19}, {184, 35}};
+constexpr float kEntrySlideSeconds = 0.25f;
+
+}  // namespace
+
+int BookMenuSence::bookIndex = 1;
+
+std::unique_ptr<engine::Scene> BookMenuSence::createScene(int bookIndex) {
+  BookMenuSence::bookIndex = bookIndex;
+  return createSenceScene<BookMenuSence>("BookMenuSence");
+}
+
+std::unique_ptr<BookMenuSence> BookMenuSence::create() {
+  return createSenceLayer<BookMenuSence>();
+}
+
+bool BookMenuSence::init() {
+  if (!initBase()) return false;
+  seedRandom();
+  engine::Engine* e = engine::Engine::current();
+  if (e->audio().isBackgroundMusicPlaying()) e->audio().stopBackgroundMusic();
+  Layout layout(winSize);
+  downCaption = configuration->getString("downnow");
+  unzipCaption = configuration->getString("unzipnow");
+  isDialogShown = false;
+  isMsgShown = false;
+
+  auto background = engine::Sprite::create("menubg.png");
+  layout.place(background.get(), 50, 50, 1);
+  addChild(std::move(background), -1);
+  auto sunshine = engine::Sprite::create("menu_sunshine.png");
+  layout.place(sunshine.get(), 50, 75, 0.7f);
+  rotate(addChild(std::move(sunshine)));
+  auto title = engine::Sprite::create("menu_title.png");
+  layout.place(title.get(), 50, 75, 1);
+  addChild(std::move(title));
+
+  std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "menu_book", bookIndex, ".png");
+  auto cover = engine::Sprite::create(textBuf);
+  layout.place(cover.get(), 40, 32, 0.65f);
+  bookCover = addChild(std::move(cover));
+
+  for (int tag = 1; tag <= kEntryCount; ++tag) {
+    std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "bookmenu_btn", tag, ".png");
+    std::string normal = textBuf;
+    std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "bookmenu_btn", tag, "_light.png");
+    auto button = engine::Button::create(normal, textBuf);
+    layout.place(button.get(), kEntryStart[tag - 1][0], kEntryStart[tag - 1][1], 0.6f);
+    button->setTag(tag);
+    button->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
+      onButtonClicked(sender, type);
+    });
+    engine::Button* raw = addChild(std::move(button), 0, tag);
+    scaleBigToSmallRepeat(raw);
+    entryBtns[tag] = raw;
+  }
+
+  auto back = engine::Sprite::create("btn_back.png");
+  layout.place(back.get(), 10, 6, 0.65f);
+  backBtn = addChild(std::move(back));
+
+  bookMove();
+  registerListeners();
+  scheduleUpdate(2);
+  return true;
+}
+
+void BookMenuSence::onButtonClicked(engine::Widget* sender, engine::TouchEventType type) {
+  if (type != engine::TouchEventType::Ended || !sender) return;
+  if (isDialogShown || isMsgShown) {
+    playEffect(kWrongSound);
+    return;
+  }
+  playClickSound();
+  engine::SettingsStore& settings = engine::Engine::current()->settings();
+  switch (sender->getTag()) {
+    case 1:
+      switchSceneFade(WordListSence::createScene(
+          bookIndex, settings.getInt(wordListUnitNoKey(bookIndex), kUnitNoDefault)));
+      break;
+    case 2:
+      switchSceneFade(TestOptionSence::createScene(bookIndex));
+      break;
+    case 3:
+      switchSceneFade(UnitWordListSence::createScene(
+          bookIndex, settings.getInt(unitWordListUnitNoKey(bookIndex), kUnitNoDefault)));
+      break;
+    case 4:
+      switchSceneFade(BookWordListSence::createScene(bookIndex));
+      break;
+    case 5:
+      // Without the package the download dialog of the package installer opens here; until
+      // that dialog exists the entry stays on this screen.
+      if (isBookDownFinish(bookIndex)) switchSceneFade(CatalogSence::createScene(bookIndex));
+      break;
+    default:
+      break;
+  }
+}
+
+bool BookMenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
+  engine::Vec2 p = touch->getLocation();
+  if (isDialogShown || isMsgShown) {
+    playEffect(kWrongSound);
+  } else if (isTouchHit(backBtn, p)) {
+    keyback();
+  }
+  return true;
+}
+
+void BookMenuSence::keyback() {
+  if (isDialogShown) {
+    playEffect(kWrongSound);
+    return;
+  }
+  playClickSound();
+  switchSceneFade(MenuSence::createScene(bookIndex));
+}
+
+void BookMenuSence::bookMove() {
+  if (!bookCover) return;
+  engine::Vec2 to = Layout(winSize).at(50, 37);
+  bookCover->runAction(engine::Sequence::create(
+      engine::ScaleBy::create(0.6f, 0.7f), engine::MoveTo::create(0.5f, to),
+      engine::CallFunc::create([this] { bookMoveCallback(bookCover); })));
+}
+
+void BookMenuSence::bookMoveCallback(engine::Node*) {
+  btnMove(1);
+}
+
+void BookMenuSence::btnMove(int tag) {
+  auto it = entryBtns.find(tag);
+  if (it == entryBtns.end()) return;
+  engine::Button* button = it->second;
+  engine::Vec2 to{button->getPositionX() - winSize.width, button->getPositionY()};
+  button->runAction(engine::Sequence::create(
+      engine::EaseExponentialOut::create(engine::MoveTo::create(kEntrySlideSeconds, to)),
+      engine::CallFunc::create([this, button] { btnMoveCallback(button); })));
+}
+
+void BookMenuSence::btnMoveCallback(engine::Node* node) {
+  if (node && node->getTag() <= kEntryCount - 1) btnMove(node->getTag() + 1);
+}
+
+void BookMenuSence::rotate(engine::Node* node) {
+  rotateForever(node);
+}
+
+void BookMenuSence::scaleBigToSmallRepeat(engine::Node* node) {
+  pulseForever(node);
+}
+
+bool BookMenuSence::isBookDownFinish(int index) const {
+  return engine::Engine::current()->settings().getBool(bookDownFinishKey(index),
+                                                       kBookDownFinishDefault);
+}
+
+}  // namespace wf

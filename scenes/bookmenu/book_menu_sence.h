@@ -1,0 +1,58 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/sence_layer.h"
+
+namespace wf::engine {
+class Button;
+class Sprite;
+class Widget;
+enum class TouchEventType;
+}  // namespace wf::engine
+
+namespace wf {
+
+// The menu of one book: its cover and five entries (word list, test set-up, unit word list,
+// whole-book word list, textbook), entering one after another. Back goes to the shelf.
+class BookMenuSence : public SenceLayer {
+ public:
+  static int bookIndex;
+
+  static std::unique_ptr<engine::Scene> createScene(int bookIndex);
+  static std::unique_ptr<BookMenuSence> create();
+  bool init() override;
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+  void keyback() override;
+  void update(float) override {}
+
+  void onButtonClicked(engine::Widget* sender, engine::TouchEventType type);
+  void bookMove();
+  void bookMoveCallback(engine::Node* node);
+  void btnMove(int tag);
+  void btnMoveCallback(engine::Node* node);
+  void rotate(engine::Node* node);
+  void scaleBigToSmallRepeat(engine::Node* node);
+  // The stored flag "isKbBook%dDownFinish", default false.
+  bool isBookDownFinish(int bookIndex) const;
+
+  // What tests look at.
+  engine::Sprite* getBookCover() const { return bookCover; }
+  const std::map<int, engine::Button*>& getEntryBtns() const { return entryBtns; }
+  engine::Sprite* getBackBtn() const { return backBtn; }
+
+ private:
+  char textBuf[256] = {};
+  engine::Sprite* bookCover = nullptr;
+  std::map<int, engine::Button*> entryBtns;
+  engine::Sprite* backBtn = nullptr;
+  // The download dialog and its message box (the package installer) set these while up.
+  bool isDialogShown = false;
+  bool isMsgShown = false;
+  std::string downCaption;
+  std::string unzipCaption;
+};
+
+}  // namespace wf

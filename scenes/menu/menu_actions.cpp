@@ -1,0 +1,21 @@
+#include "scenes/menu/menu_actions.h"
+
+#include "engine/action/composite_actions.h"
+#include "engine/action/interval_actions.h"
+#include "engine/scene/node.h"
+
+namespace wf {
+
+void rotateForever(engine::Node* node) {
+  if (node) node->runAction(engine::RepeatForever::create(engine::RotateBy::create(2, 180)));
+}
+
+void pulseForever(engine::Node* node) {
+  if (!node) return;
+  auto grow = engine::ScaleBy::create(0.6f, 1.1f);
+  auto shrink = grow->reverse();
+  node->runAction(
+      engine::RepeatForever::create(engine::Sequence::create(std::move(grow), std::move(shrink))));
+}
+
+}  // namespace wf

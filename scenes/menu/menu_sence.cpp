@@ -1,0 +1,270 @@
+#include "scenes/menu/menu_sence.h"
+
+#include <cstdio>
+
+#include "app/game_util.h"
+#include "app/layout.h"
+#include "app/sounds.h"
+#include "content/consent_counter.h"
+#include "content/content_keys.h"
+#include "content/date_utils.h"
+#include "content/setting_keys.h"
+#include "content/shelf.h"
+#include "engine/action/animate.h"
+#include "engine/action/call_func.h"
+#include "engine/action/composite_actions.h"
+#include "engine/action/ease_actions.h"
+#include "engine/action/interval_actions.h"
+#include "engine/engine.h"
+#include "engine/media/texture_cache.h"
+#include "engine/scene/sprite.h"
+#include "scenes/account/account_update_sence.h"
+#include "scenes/account/comment_sence.h"
+#include "scenes/account/del_account_sence.h"
+#include "scenes/bookmenu/book_menu_sence.h"
+#include "scenes/loading/loading_sence.h"
+#include "scenes/menu/menu_actions.h"
+#include "scenes/menu/touch_hit.h"
+
+namespace wf {
+
+namespace {
+
+// Carousel rest positions above and below the window, percent of H.
+constexpr float kAboveTop = 128;
+constexpr float kBelowBottom = -28;
+constexpr float kOffShelfX = 150;
+constexpr float kLeaveSeconds = 1.5f;
+constexpr float kEnterSeconds = 1.0f;
+constexpr float kExitDelay = 0.2f;
+// A cover's carousel move replaces the one still running on it: moves of the engine add up, so
+// a cover brought back before it has left would otherwise stop off centre, or off screen.
+constexpr int kCarouselMoveTag = 1;
+
+}  // namespace
+
+int MenuSence::bookIndex = 1;
+
+std::unique_ptr<engine::Scene> MenuSence::createScene(int bookIndex) {
+  MenuSence::bookIndex = bookIndex;
+  return createSenceScene<MenuSence>("MenuSence");
+}
+
+std::unique_ptr<MenuSence> MenuSence::create() {
+  return createSenceLayer<MenuSence>();
+}
+
+bool MenuSence::init() {
+  if (!initBase()) return false;
+  seedRandom();
+  engine::Engine* e = engine::Engine::current();
+  Layout layout(winSize);
+
+  GameUtil::menuShowTime += 1;
+  bookPosY = 32;
+  bookPosX = 40;
+  isTipShown = false;
+  tipHand = tipText = nullptr;
+  bookIndex = shelfStartIndex(bookIndex, LoadingSence::objNum);
+
+  if (e->settings().getString(kUserIdKey, "").empty()) {
+    long long seconds = static_cast<long long>(DateUtils::getMillSecond());
+    e->settings().setString(kUserIdKey, std::to_string(seconds));
+  }
+
+  addPicture("menubg.png", 50, 50, 1, -1);
+  rotate(addPicture("menu_sunshine.png", 50, 75, 0.7f));
+  addPicture("menu_title.png", 50, 75, 1);
+
+  for (int d = 1; d <= LoadingSence::objNum; ++d) {
+    std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "menu_book", d, ".png");
+    auto book = engine::Sprite::create(textBuf);
+    layout.place(book.get(), d == bookIndex ? static_cast<float>(bookPosX) : kOffShelfX,
+                 static_cast<float>(bookPosY), 0.65f);
+    engine::Sprite* raw = addChild(std::move(book), 1, d);
+    scaleBigToSmallRepeat(raw);
+    bookMap[d] = raw;
+  }
+
+  leftBtn = addChild(engine::Sprite::create("menu_btn_left.png"));
+  layout.place(leftBtn, 85, static_cast<float>(bookPosY), 0.7f, 0, -50);
+  rightBtn = addChild(engine::Sprite::create("menu_btn_right.png"));
+  layout.place(rightBtn, 85, static_cast<float>(bookPosY), 0.7f, 0, 50);
+  scaleBigToSmallRepeat(leftBtn);
+  scaleBigToSmallRepeat(rightBtn);
+
+  if (GameUtil::menuShowTime == 1) {
+    showTip();
+    isTipShown = true;
+  }
+
+  closeBtn = addPicture("menu_btn_close.png", 10, 6, 0.9f);
+  scaleBigToSmallRepeat(closeBtn);
+  commentBtn = addPicture("comment_showbtn.png", 9, 50, 0.3f);
+  delAccountBtn = addPicture("del_account.png", 91, 62, 0.3f);
+  accountUpdateBtn = addPicture("comment_update.png", 91, 56, 0.3f);
+  for (engine::Node* n : {commentBtn, delAccountBtn, accountUpdateBtn}) scaleBigToSmallRepeat(n);
+
+  policyBtn1 = addPicture("yszc_showbtn1.png", 9, 62, 0.3f);
+  policyBtn2 = addPicture("yszc_showbtn2.png", 9, 56, 0.3f);
+  scaleBigToSmallRepeat(policyBtn1);
+  scaleBigToSmallRepeat(policyBtn2);
+  consent.build(*this, layout, *configuration);
+  consent.onRefused = [this] { doDelayExit(); };
+
+  accordAppUseTimeShowYszc();
+  registerListeners();
+  return true;
+}
+
+engine::Sprite* MenuSence::addPicture(const char* name, float px, float py, float s, int z) {
+  auto sprite = engine::Sprite::create(name);
+  Layout(winSize).place(sprite.get(), px, py, s);
+  return addChild(std::move(sprite), z);
+}
+
+void MenuSence::accordAppUseTimeShowYszc() {
+  engine::SettingsStore& settings = engine::Engine::current()->settings();
+  AppUseTimeStep step = nextAppUseTime(settings.getInt(kAppUseTimeKey, kAppUseTimeDefault));
+  settings.setInt(kAppUseTimeKey, step.store);
+  if (step.showFirstDialog) showFirstStartYszcAndYhxy();
+}
+
+bool MenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
+  engine::Vec2 p = touch->getLocation();
+  if (consent.onTouch(p)) return true;
+
+  if (isTipShown) {
+    hidenTip();
+    isTipShown = false;
+  }
+  if (isTouchHit(rightBtn, p)) {
+    playClickSound();
+    changeToNextBook(bookIndex);
+  } else if (isTouchHit(leftBtn, p)) {
+    playClickSound();
+    changeToPrevBook(bookIndex);
+  } else if (isTouchHit(closeBtn, p)) {
+    keyback();
+  } else if (isTouchHit(policyBtn1, p) || isTouchHit(policyBtn2, p)) {
+    playClickSound();
+    showFirstStartYszcAndYhxy();
+  } else if (isTouchHit(commentBtn, p)) {
+    playClickSound();
+    switchSceneFade(CommentSence::createScene(bookIndex));
+  } else if (isTouchHit(delAccountBtn, p)) {
+    if (GameUtil::isSoundOpen) playClickSound();
+    switchSceneFade(DelAccountSence::createScene(bookIndex));
+  } else if (isTouchHit(accountUpdateBtn, p)) {
+    if (GameUtil::isSoundOpen) playClickSound();
+    switchSceneFade(AccountUpdateSence::createScene(bookIndex));
+  } else if (isTouchHit(cover(bookIndex), p)) {
+    playClickSound();
+    engine::Engine::current()->settings().setInt(kCurrentBookNoKey, bookIndex);
+    hidenDirectionBtn();
+    switchSceneNow(BookMenuSence::createScene(bookIndex));
+  }
+  return true;
+}
+
+void MenuSence::keyback() {
+  if (engine::Engine* e = engine::Engine::current()) e->director().end();
+}
+
+engine::Sprite* MenuSence::cover(int index) const {
+  auto it = bookMap.find(index);
+  return it == bookMap.end() ? nullptr : it->second;
+}
+
+void MenuSence::moveCover(engine::Sprite* sprite, float y, float seconds) {
+  if (!sprite) return;
+  engine::Vec2 to = Layout(winSize).at(static_cast<float>(bookPosX), y);
+  sprite->stopActionByTag(kCarouselMoveTag);
+  auto move = engine::Sequence::create(
+      engine::EaseExponentialOut::create(engine::MoveTo::create(seconds, to)));
+  move->setTag(kCarouselMoveTag);
+  sprite->runAction(std::move(move));
+}
+
+void MenuSence::changeToNextBook(int i) {
+  int n = nextBookIndex(i, LoadingSence::objNum);
+  moveCover(cover(i), kAboveTop, kLeaveSeconds);
+  if (engine::Sprite* incoming = cover(n)) {
+    incoming->stopActionByTag(kCarouselMoveTag);
+    incoming->setPosition(Layout(winSize).at(static_cast<float>(bookPosX), kBelowBottom));
+    moveCover(incoming, static_cast<float>(bookPosY), kEnterSeconds);
+  }
+  bookIndex = n;
+}
+
+void MenuSence::changeToPrevBook(int i) {
+  int n = prevBookIndex(i, LoadingSence::objNum);
+  moveCover(cover(i), kBelowBottom, kLeaveSeconds);
+  if (engine::Sprite* incoming = cover(n)) {
+    incoming->stopActionByTag(kCarouselMoveTag);
+    incoming->setPosition(Layout(winSize).at(static_cast<float>(bookPosX), kAboveTop));
+    moveCover(incoming, static_cast<float>(bookPosY), kEnterSeconds);
+  }
+  bookIndex = n;
+}
+
+void MenuSence::showTip() {
+  Layout layout(winSize);
+  tipHand = addChild(engine::Sprite::create("click_1.png"), 2);
+  layout.place(tipHand, 85, static_cast<float>(bookPosY + 10), 0.8f);
+  clickAnimSpriteRun(tipHand);
+  tipText = addChild(engine::Sprite::create("click_tip_2.png"), 2);
+  layout.place(tipText, 85, static_cast<float>(bookPosY + 24), 0.7f);
+}
+
+void MenuSence::hidenTip() {
+  for (engine::Sprite* s : {tipHand, tipText}) {
+    if (!s) continue;
+    s->stopAllActions();
+    s->setVisible(false);
+  }
+}
+
+void MenuSence::clickAnimSpriteRun(engine::Sprite* sprite) {
+  if (!sprite) return;
+  engine::Animation animation;
+  engine::TextureCache& cache = engine::Engine::current()->textureCache();
+  for (int i = 1; i <= 4; ++i) {
+    std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "click_", i, ".png");
+    animation.frames.push_back(cache.addImage(textBuf));
+  }
+  animation.delayPerUnit = 0.2f;
+  animation.restoreOriginalFrame = true;
+  sprite->runAction(engine::RepeatForever::create(engine::Animate::create(std::move(animation))));
+}
+
+void MenuSence::hidenDirectionBtn() {
+  if (leftBtn) leftBtn->setVisible(false);
+  if (rightBtn) rightBtn->setVisible(false);
+}
+
+void MenuSence::rotate(engine::Node* node) {
+  rotateForever(node);
+}
+
+void MenuSence::scaleBigToSmallRepeat(engine::Node* node) {
+  pulseForever(node);
+}
+
+void MenuSence::doDelayExit() {
+  engine::Node* target = consent.secondExitBtn ? static_cast<engine::Node*>(consent.secondExitBtn)
+                                               : static_cast<engine::Node*>(this);
+  target->runAction(engine::Sequence::create(
+      engine::DelayTime::create(kExitDelay),
+      engine::CallFunc::create([this, target] { doDelayExitCallback(target); })));
+}
+
+void MenuSence::doDelayExitCallback(engine::Node*) {
+  keyback();
+}
+
+int MenuSence::getBookId(int index) const {
+  return configuration ? configuration->getInt(bookIdKey(index)) : 0;
+}
+
+}  // namespace wf

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "app/sence_layer.h"
+#include "scenes/menu/consent_dialogs.h"
+
+namespace wf::engine {
+class Sprite;
+}
+
+namespace wf {
+
+// The bookshelf and home screen: one cover at a time in a vertical carousel, the entries around
+// it, the first-visit tip and the consent dialogs. The back key ends the app.
+class MenuSence : public SenceLayer {
+ public:
+  // Shelf index of the centred book.
+  static int bookIndex;
+
+  static std::unique_ptr<engine::Scene> createScene(int bookIndex);
+  static std::unique_ptr<MenuSence> create();
+  bool init() override;
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+  // The back key and the close button: the app ends at once, without a sound.
+  void keyback() override;
+
+  void changeToNextBook(int i);
+  void changeToPrevBook(int i);
+  void showTip();
+  void hidenTip();
+  void clickAnimSpriteRun(engine::Sprite* sprite);
+  void hidenDirectionBtn();
+  void rotate(engine::Node* node);
+  void scaleBigToSmallRepeat(engine::Node* node);
+  void doDelayExit();
+  void doDelayExitCallback(engine::Node* node);
+  int getBookId(int bookIndex) const;
+
+  void accordAppUseTimeShowYszc();
+  void showFirstStartYszcAndYhxy() { consent.showFirstStartYszcAndYhxy(); }
+  void hideFirstStartYszcAndYhxy() { consent.hideFirstStartYszcAndYhxy(); }
+  void showSecondStartYszcAndYhxy() { consent.showSecondStartYszcAndYhxy(); }
+  void hideSecondStartYszcAndYhxy() { consent.hideSecondStartYszcAndYhxy(); }
+
+  // What tests look at.
+  const std::map<int, engine::Sprite*>& getBookMap() const { return bookMap; }
+  engine::Sprite* getLeftBtn() const { return leftBtn; }
+  engine::Sprite* getRightBtn() const { return rightBtn; }
+  engine::Sprite* getTipHand() const { return tipHand; }
+  engine::Sprite* getTipText() const { return tipText; }
+  bool getIsTipShown() const { return isTipShown; }
+  const ConsentDialogs& getConsent() const { return consent; }
+
+ private:
+  // Puts a picture from the texture cache on the layer at a percentage position.
+  engine::Sprite* addPicture(const char* name, float px, float py, float s, int z = 0);
+  // Moves a cover to (bookPosX %, y %) with the carousel's easing.
+  void moveCover(engine::Sprite* cover, float y, float seconds);
+  engine::Sprite* cover(int index) const;
+
+  char textBuf[256] = {};
+  int bookPosY = 32;
+  int bookPosX = 40;
+  std::map<int, engine::Sprite*> bookMap;
+  engine::Sprite* leftBtn = nullptr;
+  engine::Sprite* rightBtn = nullptr;
+  engine::Sprite* tipHand = nullptr;
+  engine::Sprite* tipText = nullptr;
+  bool isTipShown = false;
+  engine::Sprite* closeBtn = nullptr;
+  engine::Sprite* commentBtn = nullptr;
+  engine::Sprite* delAccountBtn = nullptr;
+  engine::Sprite* accountUpdateBtn = nullptr;
+  ConsentDialogs consent;
+  engine::Sprite* policyBtn1 = nullptr;
+  engine::Sprite* policyBtn2 = nullptr;
+};
+
+}  // namespace wf

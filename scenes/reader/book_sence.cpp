@@ -1,0 +1,35 @@
+#include "scenes/reader/book_sence.h"
+
+#include "app/sounds.h"
+#include "scenes/reader/catalog_sence.h"
+
+namespace wf {
+
+int BookSence::bookIndex = 1;
+int BookSence::pageNo = 1;
+bool BookSence::isAutoPlay = false;
+
+std::unique_ptr<engine::Scene> BookSence::createScene(int bookIndex, int pageNo, bool isAutoPlay) {
+  BookSence::bookIndex = bookIndex;
+  BookSence::pageNo = pageNo;
+  BookSence::isAutoPlay = isAutoPlay;
+  return createSenceScene<BookSence>("BookSence");
+}
+
+std::unique_ptr<BookSence> BookSence::create() {
+  return createSenceLayer<BookSence>();
+}
+
+bool BookSence::init() {
+  if (!initBase()) return false;
+  seedRandom();
+  registerListeners();
+  return true;
+}
+
+void BookSence::keyback() {
+  playClickSound();
+  switchSceneFade(CatalogSence::createScene(bookIndex));
+}
+
+}  // namespace wf

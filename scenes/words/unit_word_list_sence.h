@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include "app/sence_layer.h"
+
+namespace wf {
+
+// Not built yet: an empty screen with its hand-over statics; the back key goes back to
+// BookMenuSence.
+class UnitWordListSence : public SenceLayer {
+ public:
+  static int bookIndex;
+  static int unitNo;
+
+  static std::unique_ptr<engine::Scene> createScene(int bookIndex, int unitNo);
+  static std::unique_ptr<UnitWordListSence> create();
+  bool init() override;
+  void keyback() override;
+};
+
+}  // namespace wf

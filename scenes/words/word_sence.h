@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "app/sence_layer.h"
+
+namespace wf {
+
+// Not built yet: an empty screen with its hand-over statics; the back key goes back to
+// WordListSence.
+class WordSence : public SenceLayer {
+ public:
+  static int bookIndex;
+  static int unit;
+  static int index;
+  static bool isAutoPlayUnit;
+  static bool isAutoPlayAll;
+
+  static std::unique_ptr<engine::Scene> createScene(int bookIndex, int unit, int index,
+                                                    bool isAutoPlayUnit, bool isAutoPlayAll);
+  static std::unique_ptr<WordSence> create();
+  bool init() override;
+  void keyback() override;
+};
+
+}  // namespace wf

@@ -1,0 +1,209 @@
+#include "scenes/bookmenu/book_menu_sence.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/sence_layer.h"
+#include "engine/media/audio_player.h"
+#include "engine/scene/sprite.h"
+#include "engine/ui/button.h"
+#include "menu_fixture.h"
+#include "scenes/reader/catalog_sence.h"
+#include "scenes/tests/test_option_sence.h"
+#include "scenes/words/book_word_list_sence.h"
+#include "scenes/words/unit_word_list_sence.h"
+#include "scenes/words/word_list_sence.h"
+#include "support/sound_files.h"
+
+namespace wf {
+namespace {
+
+using test::AppHarness;
+using test::countOf;
+
+constexpr const char* kClick = R"("ev":"effect","file":"ef_btn.mp3")";
+// Final positions of the entries in percent, by tag.
+const std::map<int, std::pair<double, double>> kEntryFinal = {
+    {1, {16, 35}}, {2, {22, 19}}, {3, {50, 10}}, {4, {78, 19}}, {5, {84, 35}}};
+// The cover settles after 1.1 s, then five slides of 0.25 s.
+constexpr double kEntranceSeconds = 1.1 + 5 * 0.25 + 0.1;
+
+// The shelf, then the book menu of `book` the way the shelf opens it (at once).
+BookMenuSence* openBookMenu(AppHarness& app, int book) {
+  if (!test::bootShelf(app, true)) return nullptr;
+  switchSceneNow(BookMenuSence::createScene(book));
+  app.frames(1);
+  return app.runningLayer<BookMenuSence>();
+}
+
+TEST(BookMenuSenceTest, CoverSettlesThenTheEntriesSlideInOneAfterAnother) {
+  AppHarness app;
+  BookMenuSence* menu = openBookMenu(app, 3);
+  ASSERT_NE(menu, nullptr);
+  engine::Sprite* cover = menu->getBookCover();
+  ASSERT_NE(cover, nullptr);
+  ASSERT_EQ(menu->getEntryBtns().size(), 5u);
+  EXPECT_EQ(menu->getBackBtn()->getPositionX(), 48);
+  EXPECT_EQ(menu->getBackBtn()->getPositionY(), 48);
+
+  std::map<int, double> arrived;
+  const double start = app.engine().appTime();
+  while (app.engine().appTime() - start < kEntranceSeconds) {
+    app.frames(1);
+    for (const auto& [tag, button] : menu->getEntryBtns()) {
+      double x = button->getPositionX() / 4.8;
+      if (!arrived.count(tag) && std::abs(x - kEntryFinal.at(tag).first) < 0.01) {
+        arrived[tag] = app.engine().appTime() - start;
+      }
+    }
+  }
+  ASSERT_EQ(arrived.size(), 5u);
+  // Nothing arrives before the cover has settled, and each slide follows the one before.
+  EXPECT_GE(arrived[1], 1.1 + 0.25 - 0.05);
+  for (int tag = 2; tag <= 5; ++tag)
+    EXPECT_NEAR(arrived[tag] - arrived[tag - 1], 0.25, 0.05) << tag;
+  for (const auto& [tag, button] : menu->getEntryBtns()) {
+    EXPECT_NEAR(button->getPositionY() / 8, kEntryFinal.at(tag).second, 0.01) << tag;
+    EXPECT_EQ(button->getTag(), tag);
+  }
+  EXPECT_NEAR(cover->getPositionX(), 240, 0.01);
+  EXPECT_NEAR(cover->getPositionY(), 800 * 0.37, 0.01);
+  EXPECT_NEAR(cover->getScaleX(), 0.65 * 0.7, 1e-4);
+  EXPECT_NEAR(cover->getScaleY(), 0.65 * 0.7, 1e-4);
+}
+
+TEST(BookMenuSenceTest, EntriesLeadToTheirScreensWithTheStoredUnits) {
+  struct Case {
+    int tag;
+    bool storeUnits;
+    const char* scene;
+  };
+  const Case cases[] = {
+      {1, false, "WordListSence"},    {1, true, "WordListSence"},
+      {2, false, "TestOptionSence"},  {3, false, "UnitWordListSence"},
+      {3, true, "UnitWordListSence"}, {4, false, "BookWordListSence"},
+  };
+  for (const Case& c : cases) {
+    AppHarness app;
+    BookMenuSence* menu = openBookMenu(app, 3);
+    ASSERT_NE(menu, nullptr);
+    if (c.storeUnits) {
+      app.settings().setInt("book_3_wordlist_unitno", 4);
+      app.settings().setInt("book_3_unitwordlist_unitno", 6);
+      // Another book's units are not this book's.
+      app.settings().setInt("book_2_wordlist_unitno", 9);
+    }
+    WordListSence::unitNo = UnitWordListSence::unitNo = 0;
+    app.advance(kEntranceSeconds);
+    auto [x, y] = kEntryFinal.at(c.tag);
+    app.tap(x, y);
+    auto replaces = app.traceEvents("replace");
+    ASSERT_FALSE(replaces.empty()) << c.scene;
+    EXPECT_NE(replaces.back().find(std::string(R"("name":")") + c.scene +
+                                   R"(","transition":"fade","duration":1)"),
+              std::string::npos)
+        << replaces.back();
+    ASSERT_TRUE(app.untilScene(c.scene, 2)) << c.scene;
+    EXPECT_EQ(countOf(app.traceLines(), kClick), 1) << c.scene;
+    if (c.tag == 1) {
+      EXPECT_EQ(WordListSence::bookIndex, 3);
+      EXPECT_EQ(WordListSence::unitNo, c.storeUnits ? 4 : 1);
+    }
+    if (c.tag == 2) EXPECT_EQ(TestOptionSence::bookIndex, 3);
+    if (c.tag == 3) {
+      EXPECT_EQ(UnitWordListSence::bookIndex, 3);
+      EXPECT_EQ(UnitWordListSence::unitNo, c.storeUnits ? 6 : 1);
+    }
+    if (c.tag == 4) EXPECT_EQ(BookWordListSence::bookIndex, 3);
+  }
+}
+
+TEST(BookMenuSenceTest, TextbookEntryOpensTheCatalogueOnlyWithTheInstalledFlag) {
+  {
+    AppHarness app;
+    ASSERT_NE(openBookMenu(app, 5), nullptr);
+    app.advance(kEntranceSeconds);
+    app.tap(84, 35);
+    app.advance(1.2);
+    EXPECT_EQ(app.sceneName(), "BookMenuSence");
+    EXPECT_EQ(countOf(app.traceLines(), kClick), 1);
+  }
+  {
+    AppHarness app;
+    ASSERT_NE(openBookMenu(app, 5), nullptr);
+    // Another book's flag does not count.
+    app.settings().setBool("isKbBook4DownFinish", true);
+    app.advance(kEntranceSeconds);
+    app.tap(84, 35);
+    app.advance(1.2);
+    EXPECT_EQ(app.sceneName(), "BookMenuSence");
+    app.settings().setBool("isKbBook5DownFinish", true);
+    app.tap(84, 35);
+    ASSERT_TRUE(app.untilScene("CatalogSence", 2));
+    EXPECT_EQ(CatalogSence::bookIndex, 5);
+  }
+}
+
+TEST(BookMenuSenceTest, ARecordingStillPlayingIsStoppedWhenTheMenuIsBuilt) {
+  for (bool playing : {true, false}) {
+    AppHarness app;
+    ASSERT_TRUE(test::bootShelf(app, true));
+    ASSERT_TRUE(test::writeWav(app.resources().path() + "sounds/b1_w1_1.wav", 3.0));
+    if (playing) app.engine().audio().playBackgroundMusic("b1_w1_1.wav");
+    ASSERT_EQ(app.engine().audio().isBackgroundMusicPlaying(), playing);
+    switchSceneNow(BookMenuSence::createScene(1));
+    app.frames(1);
+    EXPECT_FALSE(app.engine().audio().isBackgroundMusicPlaying());
+    EXPECT_EQ(app.traceEvents("music-stop").size(), playing ? 1u : 0u);
+  }
+}
+
+TEST(BookMenuSenceTest, EntriesDoNotActBeforeTheyHaveSlidIn) {
+  AppHarness app;
+  ASSERT_NE(openBookMenu(app, 2), nullptr);
+  app.advance(0.5);
+  app.tap(16, 35);
+  app.advance(1.2);
+  EXPECT_EQ(app.sceneName(), "BookMenuSence");
+  EXPECT_TRUE(app.traceEvents("effect").empty());
+}
+
+TEST(BookMenuSenceTest, BackButtonAndBackKeyFadeToTheShelfOnThisBook) {
+  for (bool useKey : {false, true}) {
+    AppHarness app;
+    ASSERT_NE(openBookMenu(app, 6), nullptr);
+    if (useKey) {
+      app.back();
+    } else {
+      app.tap(10, 6);
+    }
+    auto replaces = app.traceEvents("replace");
+    ASSERT_FALSE(replaces.empty());
+    EXPECT_NE(replaces.back().find(R"("name":"MenuSence","transition":"fade","duration":1)"),
+              std::string::npos)
+        << replaces.back();
+    ASSERT_TRUE(app.untilScene("MenuSence", 2));
+    EXPECT_EQ(MenuSence::bookIndex, 6);
+    EXPECT_EQ(countOf(app.traceLines(), kClick), 1);
+    // A tap elsewhere on the book menu does nothing; the shelf shows no tip the second time.
+    auto* shelf = app.runningLayer<MenuSence>();
+    ASSERT_NE(shelf, nullptr);
+    EXPECT_FALSE(shelf->getIsTipShown());
+  }
+}
+
+TEST(BookMenuSenceTest, TouchesOffTheItemsDoNothing) {
+  AppHarness app;
+  ASSERT_NE(openBookMenu(app, 1), nullptr);
+  app.advance(kEntranceSeconds);
+  app.tap(50, 90);
+  app.tap(95, 95);
+  app.back();
+  app.advance(0.1);
+  // Only the back key sounded.
+  EXPECT_EQ(countOf(app.traceLines(), kClick), 1);
+}
+
+}  // namespace
+}  // namespace wf

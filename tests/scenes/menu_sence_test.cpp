@@ -1,0 +1,368 @@
+#include "scenes/menu/menu_sence.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "engine/scene/sprite.h"
+#include "menu_fixture.h"
+#include "scenes/account/account_update_sence.h"
+#include "scenes/account/comment_sence.h"
+#include "scenes/account/del_account_sence.h"
+
+namespace wf {
+namespace {
+
+using test::AppHarness;
+using test::bootShelf;
+using test::countOf;
+
+constexpr const char* kClick = R"("ev":"effect","file":"ef_btn.mp3")";
+
+// Where the layout puts the shelf's items on a 480 x 800 window, in percent.
+constexpr double kCoverX = 40, kCoverY = 32;
+constexpr double kRightX = 85, kRightY = 32 + 50.0 / 8;
+constexpr double kLeftX = 85, kLeftY = 32 - 50.0 / 8;
+
+// The next start of the app: a new process (statics reset) on the stored settings of the last.
+void carryOverSettings(AppHarness& from, AppHarness& to) {
+  engine::SettingsStore& a = from.settings();
+  engine::SettingsStore& b = to.settings();
+  b.setInt("appUseTime_new", a.getInt("appUseTime_new", 0));
+  b.setString("user_id", a.getString("user_id", ""));
+  b.setInt("currentBookNo", a.getInt("currentBookNo", 1));
+}
+
+bool restart(AppHarness& from, AppHarness& to) {
+  test::resetProcessStatics();
+  test::writeShelfFixture(to.resources());
+  if (!to.bootEngine()) return false;
+  carryOverSettings(from, to);
+  to.startApp();
+  return to.untilScene("MenuSence", 5);
+}
+
+double traceTime(const std::string& line) {
+  std::size_t at = line.find("\"t\":");
+  return at == std::string::npos ? -1 : std::stod(line.substr(at + 4));
+}
+
+float percentY(const engine::Node* n) {
+  return n->getPositionY() / 8.0f;
+}
+
+TEST(MenuSenceTest, FreshInstallShowsTheDialogOverTheShelfAndTheTipUnderIt) {
+  AppHarness app;
+  ASSERT_TRUE(bootShelf(app, false));
+  auto* menu = app.runningLayer<MenuSence>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(GameUtil::menuShowTime, 1);
+  EXPECT_EQ(app.settings().getInt("appUseTime_new", -1), 1);
+  std::string userId = app.settings().getString("user_id", "");
+  ASSERT_FALSE(userId.empty());
+  for (char c : userId) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c))) << userId;
+
+  const ConsentDialogs& consent = menu->getConsent();
+  EXPECT_TRUE(consent.isFirstDialogShown());
+  EXPECT_TRUE(consent.firstOkBtn->isVisible());
+  EXPECT_FALSE(consent.secondOkBtn->isVisible());
+  EXPECT_EQ(consent.firstShade->getLocalZOrder(), ConsentDialogs::kZOrder);
+  ASSERT_NE(menu->getTipHand(), nullptr);
+  EXPECT_TRUE(menu->getIsTipShown());
+  EXPECT_LT(menu->getTipHand()->getLocalZOrder(), ConsentDialogs::kZOrder);
+
+  // The shelf does not react while the dialog is up: no step, no sound.
+  app.tap(kRightX, kRightY);
+  app.tap(10, 6);
+  EXPECT_EQ(MenuSence::bookIndex, 1);
+  EXPECT_FALSE(app.engine().hasEnded());
+  EXPECT_EQ(countOf(app.traceLines(), kClick), 0);
+  EXPECT_TRUE(menu->getTipHand()->isVisible());
+
+  app.tap(68, 22);
+  EXPECT_FALSE(consent.isFirstDialogShown());
+  EXPECT_FALSE(consent.firstOkBtn->isVisible());
+  auto hosts = app.traceEvents("host");
+  ASSERT_EQ(hosts.size(), 1u);
+  EXPECT_NE(hosts[0].find(R"("call":"isUserAgreeYszc","value":1)"), std::string::npos);
+  // Answering is not the touch that removes the tip.
+  EXPECT_TRUE(menu->getIsTipShown());
+  EXPECT_TRUE(menu->getTipHand()->isVisible());
+
+  // The first touch after the answer removes the tip and acts on what it hits.
+  app.tap(kRightX, kRightY);
+  EXPECT_FALSE(menu->getIsTipShown());
+  EXPECT_FALSE(menu->getTipHand()->isVisible());
+  EXPECT_FALSE(menu->getTipText()->isVisible());
+  EXPECT_EQ(menu->getTipHand()->getNumberOfRunningActions(), 0);
+  EXPECT_EQ(MenuSence::bookIndex, 8);
+  EXPECT_EQ(countOf(app.traceLines(), kClick), 2);
+  EXPECT_EQ(app.settings().getInt("appUseTime_new", -1), 1);
+}
+
+TEST(MenuSenceTest, RefusalStoresZeroEndsTheAppAfterAFifthOfASecondAndAsksAgainNextStart) {
+  AppHarness first;
+  ASSERT_TRUE(bootShelf(first, false));
+  auto* menu = first.runningLayer<MenuSence>();
+  ASSERT_NE(menu, nullptr);
+  first.tap(32, 22);
+  EXPECT_FALSE(menu->getConsent().isFirstDialogShown());
+  EXPECT_TRUE(menu->getConsent().isSecondDialogShown());
+  EXPECT_TRUE(first.traceEvents("host").empty());
+  // The menu below still does not react.
+  first.tap(kRightX, kRightY);
+  EXPECT_EQ(MenuSence::bookIndex, 1);
+
+  first.tap(32, 31);
+  EXPECT_EQ(first.settings().getInt("appUseTime_new", -1), 0);
+  auto hosts = first.traceEvents("host");
+  ASSERT_EQ(hosts.size(), 1u);
+  EXPECT_NE(hosts[0].find(R"("value":0)"), std::string::npos);
+  EXPECT_EQ(countOf(first.traceLines(), kClick), 2);
+  first.advance(0.1);
+  EXPECT_FALSE(first.engine().hasEnded());
+  first.advance(0.2);
+  ASSERT_TRUE(first.engine().hasEnded());
+  auto ends = first.traceEvents("end");
+  ASSERT_EQ(ends.size(), 1u);
+  double waited = traceTime(ends[0]) - traceTime(first.traceEvents("host")[0]);
+  // Within one frame of the 0.2 s: the frame that takes the touch also steps the delay.
+  EXPECT_GE(waited, 0.2 - 1.0 / 30 - 1e-3);
+  EXPECT_LE(waited, 0.2 + 1.0 / 30 + 1e-3);
+
+  AppHarness next;
+  ASSERT_TRUE(restart(first, next));
+  auto* again = next.runningLayer<MenuSence>();
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->getConsent().isFirstDialogShown());
+  EXPECT_TRUE(again->getIsTipShown());
+  EXPECT_EQ(next.settings().getInt("appUseTime_new", -1), 1);
+}
+
+TEST(MenuSenceTest, BackKeyWithTheDialogUpEndsAtOnceAndTheCounterKeepsItAwayNextStart) {
+  AppHarness first;
+  ASSERT_TRUE(bootShelf(first, false));
+  std::string userId = first.settings().getString("user_id", "");
+  first.back();
+  EXPECT_TRUE(first.engine().hasEnded());
+  EXPECT_TRUE(first.traceEvents("effect").empty());
+
+  AppHarness next;
+  ASSERT_TRUE(restart(first, next));
+  auto* menu = next.runningLayer<MenuSence>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->getConsent().isFirstDialogShown());
+  EXPECT_EQ(next.settings().getInt("appUseTime_new", -1), 2);
+  // The user id is made once and kept.
+  EXPECT_EQ(next.settings().getString("user_id", ""), userId);
+  EXPECT_EQ(countOf(next.traceEvents("setting"), R"("key":"user_id")"), 1);
+}
+
+TEST(MenuSenceTest, CarouselWrapsBothWaysWithFastRepeatedTaps) {
+  AppHarness app;
+  ASSERT_TRUE(bootShelf(app, true));
+  auto* menu = app.runningLayer<MenuSence>();
+  ASSERT_NE(menu, nullptr);
+  const auto& covers = menu->getBookMap();
+  ASSERT_EQ(covers.size(), 8u);
+  EXPECT_NEAR(covers.at(1)->getPositionX(), 480 * 0.40, 0.01);
+  EXPECT_NEAR(covers.at(2)->getPositionX(), 480 * 1.50, 0.01);
+  EXPECT_EQ(covers.at(1)->getLocalZOrder(), 1);
+
+  // Each tap steps from the index the previous tap left, while the moves still run.
+  const int expectedNext[] = {8, 7, 6};
+  for (int want : expectedNext) {
+    app.tap(kRightX, kRightY);
+    EXPECT_EQ(MenuSence::bookIndex, want);
+  }
+  app.advance(1.6);
+  EXPECT_NEAR(percentY(covers.at(6)), 32, 0.01);
+  EXPECT_NEAR(covers.at(6)->getPositionX(), 480 * 0.40, 0.01);
+  for (int gone : {1, 8, 7}) EXPECT_NEAR(percentY(covers.at(gone)), 128, 0.01) << gone;
+
+  app.tap(kLeftX, kLeftY);
+  EXPECT_EQ(MenuSence::bookIndex, 7);
+  app.advance(1.6);
+  const int expectedPrev[] = {8, 1, 2};
+  for (int want : expectedPrev) {
+    app.tap(kLeftX, kLeftY);
+    EXPECT_EQ(MenuSence::bookIndex, want);
+  }
+  app.advance(1.6);
+  EXPECT_NEAR(percentY(covers.at(2)), 32, 0.01);
+  for (int gone : {7, 8, 1}) EXPECT_NEAR(percentY(covers.at(gone)), -28, 0.01) << gone;
+
+  EXPECT_EQ(countOf(app.traceLines(), kClick), 7);
+  // Stepping alone stores nothing.
+  EXPECT_EQ(countOf(app.traceEvents("setting"), "currentBookNo"), 0);
+  EXPECT_EQ(app.sceneName(), "MenuSence");
+}
+
+TEST(MenuSenceTest, ReversingDuringAStepLeavesTheCentredCoverCentred) {
+  AppHarness app;
+  ASSERT_TRUE(bootShelf(app, true));
+  auto* menu = app.runningLayer<MenuSence>();
+  ASSERT_NE(menu, nullptr);
+  const auto& covers = menu->getBookMap();
+  app.tap(kRightX, kRightY);
+  app.advance(0.2);
+  app.tap(kLeftX, kLeftY);
+  ASSERT_EQ(MenuSence::bookIndex, 1);
+  app.advance(1.6);
+  EXPECT_NEAR(percentY(covers.at(1)), 32, 0.01);
+  EXPECT_NEAR(percentY(covers.at(8)), -28, 0.01);
+  // The centred cover is where a tap finds it.
+  app.tap(kCoverX, kCoverY);
+  EXPECT_EQ(app.sceneName(), "BookMenuSence");
+  EXPECT_EQ(BookMenuSence::bookIndex, 1);
+}
+
+TEST(MenuSenceTest, OpeningABookStoresItAndBackShowsNoTip) {
+  AppHarness app;
+  ASSERT_TRUE(bootShelf(app, true));
+  app.tap(kRightX, kRightY);
+  app.tap(kRightX, kRightY);
+  ASSERT_EQ(MenuSence::bookIndex, 7);
+  app.advance(1.6);
+  app.tap(kCoverX, kCoverY);
+  EXPECT_EQ(app.sceneName(), "BookMenuSence");
+  EXPECT_EQ(BookMenuSence::bookIndex, 7);
+  EXPECT_EQ(app.settings().getInt("currentBookNo", 0), 7);
+  auto replaces = app.traceEvents("replace");
+  ASSERT_FALSE(replaces.empty());
+  EXPECT_NE(replaces.back().find(R"("name":"BookMenuSence","transition":"none")"),
+            std::string::npos);
+
+  app.back();
+  ASSERT_TRUE(app.untilScene("MenuSence", 2));
+  auto* menu = app.runningLayer<MenuSence>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(GameUtil::menuShowTime, 2);
+  EXPECT_FALSE(menu->getIsTipShown());
+  EXPECT_EQ(menu->getTipHand(), nullptr);
+  EXPECT_EQ(menu->getTipText(), nullptr);
+  EXPECT_NEAR(menu->getBookMap().at(7)->getPositionX(), 480 * 0.40, 0.01);
+  // Stored 1 before the start, then one count per menu build.
+  EXPECT_EQ(app.settings().getInt("appUseTime_new", -1), 3);
+
+  // The next start centres the shelf on the book opened last.
+  AppHarness next;
+  ASSERT_TRUE(restart(app, next));
+  EXPECT_EQ(MenuSence::bookIndex, 7);
+  EXPECT_TRUE(next.runningLayer<MenuSence>()->getIsTipShown());
+}
+
+TEST(MenuSenceTest, StoredBookWithoutACoverStartsOnBookOne) {
+  AppHarness app;
+  test::resetProcessStatics();
+  test::writeShelfFixture(app.resources());
+  ASSERT_TRUE(app.bootEngine());
+  app.settings().setInt("appUseTime_new", 1);
+  app.settings().setInt("currentBookNo", 12);
+  app.startApp();
+  ASSERT_TRUE(app.untilScene("MenuSence", 5));
+  auto* menu = app.runningLayer<MenuSence>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(MenuSence::bookIndex, 1);
+  EXPECT_NEAR(menu->getBookMap().at(1)->getPositionX(), 480 * 0.40, 0.01);
+  app.tap(kCoverX, kCoverY);
+  EXPECT_EQ(app.sceneName(), "BookMenuSence");
+  EXPECT_EQ(app.settings().getInt("currentBookNo", 0), 1);
+}
+
+TEST(MenuSenceTest, LinksOpenThePolicyPagesAndTheEntriesReopenTheDialog) {
+  AppHarness app;
+  ASSERT_TRUE(bootShelf(app, false));
+  auto* menu = app.runningLayer<MenuSence>();
+  ASSERT_NE(menu, nullptr);
+  app.tap(44, 31);
+  app.tap(68, 31);
+  auto urls = app.traceEvents("open-url");
+  ASSERT_EQ(urls.size(), 2u);
+  const std::string base = app.engine().contentUrl();
+  EXPECT_NE(urls[0].find(policyPageUrl(base, "/html/yszc/yszc_wordfinch_v10.html")),
+            std::string::npos)
+      << urls[0];
+  EXPECT_NE(urls[1].find("/html/yhxy/yhxy_wordfinch.html"), std::string::npos) << urls[1];
+  EXPECT_TRUE(menu->getConsent().isFirstDialogShown());
+  EXPECT_EQ(countOf(app.traceLines(), kClick), 2);
+  app.tap(68, 22);
+
+  // Both entries reopen the first dialog; agreeing again sends the answer again.
+  for (double y : {62.0, 56.0}) {
+    app.tap(9, y);
+    EXPECT_TRUE(menu->getConsent().isFirstDialogShown()) << y;
+    app.tap(68, 22);
+    EXPECT_FALSE(menu->getConsent().isFirstDialogShown()) << y;
+  }
+  EXPECT_EQ(app.traceEvents("host").size(), 3u);
+  EXPECT_EQ(app.settings().getInt("appUseTime_new", -1), 1);
+}
+
+TEST(MenuSenceTest, PolicyPageUrlJoinsWithoutADoubledSlash) {
+  EXPECT_EQ(policyPageUrl("http://127.0.0.1:8737", "/html/yhxy/yhxy_wordfinch.html"),
+            "http://127.0.0.1:8737/html/yhxy/yhxy_wordfinch.html");
+  EXPECT_EQ(policyPageUrl("http://h/", "/html/yszc/yszc_wordfinch_v10.html"),
+            "http://h/html/yszc/yszc_wordfinch_v10.html");
+}
+
+TEST(MenuSenceTest, CloseButtonAndBackKeyEndTheAppAtOnceWithoutASound) {
+  {
+    AppHarness app;
+    ASSERT_TRUE(bootShelf(app, true));
+    app.tap(10, 6);
+    EXPECT_TRUE(app.engine().hasEnded());
+    EXPECT_TRUE(app.traceEvents("effect").empty());
+  }
+  {
+    AppHarness app;
+    ASSERT_TRUE(bootShelf(app, true));
+    app.tap(kLeftX, kLeftY);
+    app.advance(0.3);
+    app.back();
+    EXPECT_TRUE(app.engine().hasEnded());
+    EXPECT_EQ(app.traceEvents("end").size(), 1u);
+    EXPECT_EQ(countOf(app.traceLines(), kClick), 1);
+  }
+}
+
+TEST(MenuSenceTest, AccountEntriesFadeToTheirScreensWithTheBook) {
+  struct Case {
+    double x, y;
+    const char* scene;
+    bool soundOpen;
+    int clicks;
+  };
+  const Case cases[] = {
+      {9, 50, "CommentSence", true, 1},
+      {91, 62, "DelAccountSence", true, 1},
+      {91, 56, "AccountUpdateSence", true, 1},
+      {91, 62, "DelAccountSence", false, 0},
+      {91, 56, "AccountUpdateSence", false, 0},
+      // The feedback entry clicks whatever the switch says.
+      {9, 50, "CommentSence", false, 1},
+  };
+  for (const Case& c : cases) {
+    AppHarness app;
+    ASSERT_TRUE(bootShelf(app, true));
+    GameUtil::isSoundOpen = c.soundOpen;
+    app.tap(kRightX, kRightY);
+    app.advance(1.6);
+    app.tap(c.x, c.y);
+    auto replaces = app.traceEvents("replace");
+    ASSERT_FALSE(replaces.empty()) << c.scene;
+    EXPECT_NE(replaces.back().find(std::string(R"("name":")") + c.scene +
+                                   R"(","transition":"fade","duration":1)"),
+              std::string::npos)
+        << replaces.back();
+    ASSERT_TRUE(app.untilScene(c.scene, 2)) << c.scene;
+    EXPECT_EQ(countOf(app.traceLines(), kClick), 1 + c.clicks) << c.scene;
+  }
+  EXPECT_EQ(CommentSence::bookIndex, 8);
+  EXPECT_EQ(DelAccountSence::bookIndex, 8);
+  EXPECT_EQ(AccountUpdateSence::bookIndex, 8);
+  GameUtil::isSoundOpen = true;
+}
+
+}  // namespace
+}  // namespace wf

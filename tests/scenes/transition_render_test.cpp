@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/director/transition.h"
+#include "engine/scene/sprite.h"
+#include "support/app_harness.h"
+
+namespace wf {
+namespace {
+
+using engine::Color;
+
+struct Stage {
+  test::AppHarness app;
+  Stage() {
+    EXPECT_TRUE(app.bootEngine());
+    app.engine().director().setAnimationInterval(1.0 / 30);
+  }
+
+  std::unique_ptr<engine::Scene> solid(const char* name, Color c) {
+    engine::PixelImage image;
+    image.width = 48;
+    image.height = 80;
+    for (int i = 0; i < 48 * 80; ++i) image.rgba.insert(image.rgba.end(), {c.r, c.g, c.b, 255});
+    auto sprite =
+        engine::Sprite::createWithTexture(app.engine().window().renderer().createTexture(image));
+    sprite->setAnchorPoint({0, 0});
+    sprite->setScale(10);
+    auto scene = engine::Scene::create();
+    scene->setName(name);
+    scene->addChild(std::move(sprite));
+    return scene;
+  }
+  // The pixel at a percentage of the window, as drawn now.
+  Color at(double px, double py) {
+    app.engine().director().drawScene();
+    auto image = app.engine().window().renderer().readPixels();
+    EXPECT_TRUE(image.has_value());
+    if (!image) return {};
+    int x = static_cast<int>(image->width * px / 100);
+    int y = image->height - 1 - static_cast<int>(image->height * py / 100);
+    std::size_t i = static_cast<std::size_t>((y * image->width + x) * 4);
+    return {image->rgba[i], image->rgba[i + 1], image->rgba[i + 2], image->rgba[i + 3]};
+  }
+};
+
+constexpr Color kRed{220, 0, 0, 255};
+constexpr Color kBlue{0, 0, 220, 255};
+
+TEST(TransitionRenderTest, FadeGoesThroughBlack) {
+  Stage s;
+  s.app.engine().director().runWithScene(s.solid("A", kRed));
+  s.app.engine().director().replaceScene(engine::TransitionFade::create(1.0f, s.solid("B", kBlue)));
+  s.app.frames(8);  // about a quarter: the old scene half covered
+  Color quarter = s.at(50, 50);
+  EXPECT_NEAR(quarter.r, 110, 30);
+  EXPECT_EQ(quarter.b, 0);
+  s.app.frames(14);  // about three quarters: the new scene half uncovered
+  Color threeQuarters = s.at(50, 50);
+  EXPECT_EQ(threeQuarters.r, 0);
+  EXPECT_NEAR(threeQuarters.b, 110, 40);
+  s.app.frames(8);
+  EXPECT_EQ(s.app.sceneName(), "B");
+  EXPECT_EQ(s.at(50, 50), kBlue);
+}
+
+TEST(TransitionRenderTest, PageTurnShowsTheNewPageBehindTheLiftingOldOne) {
+  Stage s;
+  s.app.engine().director().runWithScene(s.solid("A", kRed));
+  s.app.engine().director().replaceScene(
+      engine::TransitionPageTurn::create(1.0f, s.solid("B", kBlue), false));
+  s.app.frames(15);
+  EXPECT_EQ(s.at(5, 50), kRed);
+  EXPECT_EQ(s.at(95, 50), kBlue);
+}
+
+TEST(TransitionRenderTest, FlipNarrowsTheOldSceneToTheMiddle) {
+  Stage s;
+  s.app.engine().director().runWithScene(s.solid("A", kRed));
+  s.app.engine().director().replaceScene(engine::TransitionFlipX::create(
+      1.0f, s.solid("B", kBlue), engine::TransitionOrientation::RightOver));
+  s.app.frames(9);
+  EXPECT_GT(s.at(50, 50).r, 100);
+  EXPECT_EQ(s.at(2, 50).r, 0);
+  s.app.frames(12);
+  EXPECT_GT(s.at(50, 50).b, 100);
+  EXPECT_EQ(s.at(50, 50).r, 0);
+}
+
+}  // namespace
+}  // namespace wf

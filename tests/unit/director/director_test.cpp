@@ -1,0 +1,204 @@
+#include "engine/director/director.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/automation/trace.h"
+#include "engine/director/transition.h"
+#include "support/fake_renderer.h"
+#include "support/scratch_dir.h"
+
+namespace wf::engine {
+namespace {
+
+constexpr float kFrame = 1.0f / 30;
+
+struct Tracked : Scene {
+  Tracked(const char* name, int* deaths) : deaths_(deaths) { setName(name); }
+  ~Tracked() override { ++*deaths_; }
+  int* deaths_;
+};
+
+struct Stage {
+  test::ScratchDir dir;
+  Trace trace;
+  test::FakeRenderer renderer;
+  Director director{renderer, {480, 800}, nullptr, &trace};
+  Stage() {
+    std::string error;
+    EXPECT_TRUE(trace.open(dir.file("trace.jsonl"), error)) << error;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      director.update(kFrame);
+      director.drawScene();
+      director.releasePending();
+    }
+  }
+  std::vector<std::string> traceLines() {
+    std::ifstream in(dir.file("trace.jsonl"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+};
+
+TEST(DirectorTest, AnimationIntervalIsStoredInSinglePrecision) {
+  Stage s;
+  s.director.setAnimationInterval(1.0 / 30);
+  EXPECT_EQ(s.director.getAnimationInterval(), 0.033333335f);
+}
+
+TEST(DirectorTest, PlainReplaceSwitchesAtOnceAndReleasesTheOldScene) {
+  Stage s;
+  int deaths = 0;
+  s.director.runWithScene(std::make_unique<Tracked>("A", &deaths));
+  s.director.replaceScene(std::make_unique<Tracked>("B", &deaths));
+  EXPECT_EQ(s.director.getRunningSceneName(), "B");
+  EXPECT_EQ(deaths, 0);  // still alive until the end of the frame
+  s.director.releasePending();
+  EXPECT_EQ(deaths, 1);
+  auto lines = s.traceLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], R"({"t":0,"ev":"scene","name":"A"})");
+  EXPECT_EQ(lines[1], R"({"t":0,"ev":"replace","name":"B","transition":"none","duration":0})");
+  EXPECT_EQ(lines[2], R"({"t":0,"ev":"scene","name":"B"})");
+}
+
+TEST(DirectorTest, TransitionsAnnounceTheNewSceneWhenTheyEnd) {
+  struct Case {
+    std::function<std::unique_ptr<Scene>(std::unique_ptr<Scene>)> wrap;
+    std::string replaceLine;
+  };
+  const Case cases[] = {
+      {[](auto s) { return TransitionFade::create(1.0f, std::move(s)); },
+       R"({"t":0,"ev":"replace","name":"B","transition":"fade","duration":1})"},
+      {[](auto s) {
+         return TransitionFlipX::create(1.0f, std::move(s), TransitionOrientation::LeftOver);
+       },
+       R"({"t":0,"ev":"replace","name":"B","transition":"flip-x","duration":1,"orientation":"left-over"})"},
+      {[](auto s) {
+         return TransitionFlipAngular::create(1.0f, std::move(s), TransitionOrientation::RightOver);
+       },
+       R"({"t":0,"ev":"replace","name":"B","transition":"flip-angular","duration":1,"orientation":"right-over"})"},
+      {[](auto s) { return TransitionPageTurn::create(1.0f, std::move(s), true); },
+       R"({"t":0,"ev":"replace","name":"B","transition":"page-turn","duration":1,"orientation":"backward"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.replaceLine);
+    Stage s;
+    int deaths = 0;
+    s.director.runWithScene(std::make_unique<Tracked>("A", &deaths));
+    s.director.replaceScene(c.wrap(std::make_unique<Tracked>("B", &deaths)));
+    EXPECT_TRUE(s.director.isInTransition());
+    s.frames(29);
+    EXPECT_EQ(s.director.getRunningSceneName(), "A");
+    EXPECT_EQ(deaths, 0);
+    // Both scenes are drawn offscreen and combined.
+    EXPECT_EQ(s.renderer.targetsMade, 2);
+    s.frames(1);
+    EXPECT_FALSE(s.director.isInTransition());
+    EXPECT_EQ(s.director.getRunningSceneName(), "B");
+    EXPECT_EQ(deaths, 1);
+    auto lines = s.traceLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], c.replaceLine);
+    EXPECT_EQ(lines[2], R"({"t":0,"ev":"scene","name":"B"})");
+  }
+}
+
+TEST(DirectorTest, NoInputReachesEitherSceneDuringATransition) {
+  Stage s;
+  int touches = 0;
+  auto make = [&](const char* name) {
+    auto scene = Scene::create();
+    scene->setName(name);
+    auto l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&touches](Touch*, Event*) { return ++touches, true; };
+    scene->addEventListener(l);
+    return scene;
+  };
+  s.director.runWithScene(make("A"));
+  s.director.replaceScene(TransitionFade::create(1.0f, make("B")));
+  InputEvent e;
+  e.kind = InputEvent::Kind::TouchBegan;
+  s.director.handleInput(e);
+  EXPECT_EQ(touches, 0);
+  s.frames(30);
+  s.director.handleInput(e);
+  EXPECT_EQ(touches, 1);
+}
+
+TEST(DirectorTest, TheNewSceneRunsItsActionsDuringTheTransition) {
+  Stage s;
+  s.director.runWithScene(Scene::create());
+  auto next = Scene::create();
+  int ticks = 0;
+  next->schedule([&](float) { ++ticks; }, 0, "t");
+  s.director.replaceScene(TransitionFade::create(1.0f, std::move(next)));
+  s.frames(10);
+  EXPECT_EQ(ticks, 10);
+}
+
+TEST(DirectorTest, EndReleasesTheSceneRecordsEndAndStopsSwitching) {
+  Stage s;
+  int deaths = 0;
+  s.director.runWithScene(std::make_unique<Tracked>("A", &deaths));
+  s.director.end();
+  s.director.end();
+  s.director.releasePending();
+  EXPECT_EQ(deaths, 1);
+  EXPECT_TRUE(s.director.hasEnded());
+  s.director.replaceScene(std::make_unique<Tracked>("B", &deaths));
+  EXPECT_EQ(s.director.getRunningScene(), nullptr);
+  auto lines = s.traceLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], R"({"t":0,"ev":"end"})");
+}
+
+TEST(DirectorTest, AReplaceDuringATransitionStartsFromTheIncomingScene) {
+  Stage s;
+  int deaths = 0;
+  s.director.runWithScene(std::make_unique<Tracked>("A", &deaths));
+  s.director.replaceScene(TransitionFade::create(1.0f, std::make_unique<Tracked>("B", &deaths)));
+  s.frames(5);
+  s.director.replaceScene(std::make_unique<Tracked>("C", &deaths));
+  s.director.releasePending();
+  EXPECT_EQ(s.director.getRunningSceneName(), "C");
+  EXPECT_EQ(deaths, 2);
+}
+
+TEST(DirectorTest, TypedTextGoesToTheFocusedTarget) {
+  struct Box : TextInputTarget {
+    std::string text;
+    int submits = 0;
+    void insertText(const std::string& t) override { text += t; }
+    void deleteBackward() override {
+      if (!text.empty()) text.pop_back();
+    }
+    void submit() override { ++submits; }
+  };
+  Stage s;
+  s.director.runWithScene(Scene::create());
+  Box box;
+  InputEvent e;
+  e.kind = InputEvent::Kind::TextInput;
+  e.text = "ab";
+  s.director.handleInput(e);
+  EXPECT_EQ(box.text, "");
+  s.director.setFocusedTextInput(&box);
+  s.director.handleInput(e);
+  e.kind = InputEvent::Kind::KeyReleased;
+  e.key = KeyCode::Backspace;
+  s.director.handleInput(e);
+  e.key = KeyCode::Return;
+  s.director.handleInput(e);
+  EXPECT_EQ(box.text, "a");
+  EXPECT_EQ(box.submits, 1);
+  s.director.setFocusedTextInput(nullptr);
+}
+
+}  // namespace
+}  // namespace wf::engine

@@ -1,0 +1,195 @@
+#include "engine/media/texture_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "engine/automation/trace.h"
+#include "engine/base/main_thread_queue.h"
+#include "engine/platform/platform.h"
+#include "support/scratch_dir.h"
+
+namespace wf::engine {
+namespace {
+
+PixelImage solid(int width, int height) {
+  return {width, height,
+          std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 200)};
+}
+
+// Built by appending: GCC 12 warns falsely about operator+ chains on temporaries here.
+std::string numbered(const char* prefix, int i) {
+  std::string name(prefix);
+  name += std::to_string(i);
+  name += ".png";
+  return name;
+}
+
+class TextureCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(makeHeadlessPlatform({32, 32, "t"}, platform_, error)) << error;
+    ASSERT_TRUE(writePng(solid(12, 7), dir_.file("a.png")));
+    ASSERT_TRUE(writePng(solid(3, 5), dir_.file("b.png")));
+    dir_.write("text.png", "not a picture");
+    ASSERT_TRUE(trace_.open(dir_.file("trace.jsonl"), error)) << error;
+  }
+
+  std::unique_ptr<TextureCache> makeCache(int workers = 0) {
+    return std::make_unique<TextureCache>(
+        platform_.window->renderer(), queue_,
+        [this](const std::string& name) {
+          ++resolved_;
+          return dir_.file(name);
+        },
+        &trace_, workers);
+  }
+
+  // Waits for the workers to hand everything over, then runs it as the frame loop would.
+  int settle() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (queue_.workInFlight() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(queue_.workInFlight());
+    return queue_.drain();
+  }
+
+  std::vector<std::string> traceLines() {
+    std::ifstream in(dir_.file("trace.jsonl"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  test::ScratchDir dir_;
+  Platform platform_;
+  MainThreadQueue queue_;
+  Trace trace_;
+  int resolved_ = 0;
+};
+
+TEST_F(TextureCacheTest, AsyncLoadCompletesOnTheMainThreadThroughTheQueue) {
+  auto cache = makeCache();
+  const auto mainThread = std::this_thread::get_id();
+  std::shared_ptr<Texture> got;
+  int calls = 0;
+  cache->addImageAsync("a.png", [&](std::shared_ptr<Texture> t) {
+    ++calls;
+    EXPECT_EQ(std::this_thread::get_id(), mainThread);
+    got = std::move(t);
+  });
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(settle(), 1);
+  ASSERT_EQ(calls, 1);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->width(), 12);
+  EXPECT_EQ(got->height(), 7);
+  EXPECT_EQ(cache->getTextureForKey("a.png"), got);
+  const auto lines = traceLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(R"("ev":"texture")"), std::string::npos);
+  EXPECT_NE(lines[0].find(R"("file":"a.png")"), std::string::npos);
+  EXPECT_NE(lines[0].find(R"("ok":true)"), std::string::npos);
+}
+
+TEST_F(TextureCacheTest, CachedPictureCompletesInsideTheCall) {
+  auto cache = makeCache();
+  auto sync = cache->addImage("b.png");
+  ASSERT_NE(sync, nullptr);
+  EXPECT_EQ(cache->addImage("b.png"), sync);
+  std::shared_ptr<Texture> got;
+  cache->addImageAsync("b.png", [&](std::shared_ptr<Texture> t) { got = std::move(t); });
+  EXPECT_EQ(got, sync);
+  EXPECT_FALSE(queue_.workInFlight());
+  EXPECT_TRUE(queue_.empty());
+}
+
+TEST_F(TextureCacheTest, MissingOrNonImageCompletesWithNull) {
+  auto cache = makeCache();
+  int calls = 0;
+  for (const char* name : {"missing.png", "text.png", ""}) {
+    cache->addImageAsync(name, [&, name](std::shared_ptr<Texture> t) {
+      ++calls;
+      EXPECT_EQ(t, nullptr) << name;
+    });
+    EXPECT_EQ(cache->addImage(name), nullptr) << name;
+  }
+  settle();
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(cache->getTextureForKey("text.png"), nullptr);
+  int failures = 0;
+  for (const auto& line : traceLines()) failures += line.find(R"("ok":false)") != std::string::npos;
+  EXPECT_EQ(failures, 3);
+}
+
+TEST_F(TextureCacheTest, SameNameInFlightDecodesOnceAndAnswersBoth) {
+  auto cache = makeCache(1);
+  std::vector<std::shared_ptr<Texture>> got;
+  cache->addImageAsync("a.png", [&](std::shared_ptr<Texture> t) { got.push_back(t); });
+  cache->addImageAsync("a.png", [&](std::shared_ptr<Texture> t) { got.push_back(t); });
+  EXPECT_EQ(resolved_, 1);
+  EXPECT_EQ(settle(), 1);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_NE(got[0], nullptr);
+  EXPECT_EQ(got[0], got[1]);
+}
+
+TEST_F(TextureCacheTest, WorkInFlightCountsUntilEveryCompletionIsPosted) {
+  auto cache = makeCache(2);
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = numbered("p", i);
+    ASSERT_TRUE(writePng(solid(8 + i, 8), dir_.file(name)));
+  }
+  int done = 0;
+  for (int i = 0; i < 40; ++i) {
+    cache->addImageAsync(numbered("p", i), [&](std::shared_ptr<Texture> t) {
+      EXPECT_NE(t, nullptr);
+      ++done;
+    });
+  }
+  EXPECT_TRUE(queue_.workInFlight());
+  EXPECT_EQ(settle(), 40);
+  EXPECT_EQ(done, 40);
+  EXPECT_EQ(cache->getTextureForKey("p39.png")->width(), 47);
+  cache->removeAll();
+  EXPECT_EQ(cache->getTextureForKey("p39.png"), nullptr);
+}
+
+TEST_F(TextureCacheTest, DestroyedWithJobsPendingDropsTheirCompletions) {
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(writePng(solid(64, 64), dir_.file(numbered("q", i))));
+  }
+  int calls = 0;
+  {
+    auto cache = makeCache(1);
+    for (int i = 0; i < 30; ++i) {
+      cache->addImageAsync(numbered("q", i), [&](std::shared_ptr<Texture>) { ++calls; });
+    }
+  }
+  EXPECT_FALSE(queue_.workInFlight());
+  queue_.drain();
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(TextureCacheTest, CallbackMayDestroyTheCache) {
+  auto cache = makeCache(1);
+  int calls = 0;
+  auto destroy = [&](std::shared_ptr<Texture>) {
+    ++calls;
+    cache.reset();
+  };
+  cache->addImageAsync("a.png", destroy);
+  cache->addImageAsync("a.png", destroy);
+  cache->addImageAsync("b.png", destroy);
+  settle();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(cache, nullptr);
+  queue_.drain();
+}
+
+}  // namespace
+}  // namespace wf::engine

@@ -1,0 +1,153 @@
+#include "engine/platform/sdl/ttf_text_rasterizer.h"
+
+#include <gtest/gtest.h>
+
+namespace wf::engine {
+namespace {
+
+struct Ink {
+  int pixels = 0;
+  int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+};
+
+Ink inkOf(const PixelImage& image) {
+  Ink ink;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3] > 128) {
+        ++ink.pixels;
+        ink.minX = std::min(ink.minX, x);
+        ink.maxX = std::max(ink.maxX, x);
+        ink.minY = std::min(ink.minY, y);
+        ink.maxY = std::max(ink.maxY, y);
+      }
+    }
+  }
+  return ink;
+}
+
+TEST(FontLocator, ArialResolvesToAFaceWithChinese) {
+  FontLocator locator;
+  auto face = locator.locate("Arial");
+  ASSERT_TRUE(face);
+  EXPECT_FALSE(face->file.empty());
+  // Asked twice, answered from the cache with the same face.
+  auto again = locator.locate("Arial");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->file, face->file);
+}
+
+TEST(TtfTextRasterizer, LatinAndChineseBothLeaveInk) {
+  TtfTextRasterizer text;
+  TextStyle style;
+  style.fontSize = 24;
+  style.color = {10, 200, 30, 255};
+  for (const char* caption : {"Apple", "苹果", "单词 word"}) {
+    auto image = text.rasterize(caption, style);
+    ASSERT_TRUE(image) << caption;
+    const Ink ink = inkOf(*image);
+    EXPECT_GT(ink.pixels, 20) << caption;
+    EXPECT_GE(image->height, 24) << caption;
+  }
+  auto image = text.rasterize("苹", style);
+  ASSERT_TRUE(image);
+  // The ink carries the requested colour.
+  for (std::size_t i = 0; i < image->rgba.size(); i += 4) {
+    if (image->rgba[i + 3] == 255) {
+      EXPECT_EQ(image->rgba[i + 1], 200);
+      break;
+    }
+  }
+}
+
+TEST(TtfTextRasterizer, ExplicitLineBreaksMakeLines) {
+  TtfTextRasterizer text;
+  TextStyle style;
+  style.fontSize = 20;
+  auto one = text.rasterize("line", style);
+  auto three = text.rasterize("line\nline\nline", style);
+  ASSERT_TRUE(one);
+  ASSERT_TRUE(three);
+  EXPECT_EQ(three->height, one->height * 3);
+  EXPECT_EQ(three->width, one->width);
+}
+
+TEST(TtfTextRasterizer, WrapsToAFixedWidth) {
+  TtfTextRasterizer text;
+  TextStyle style;
+  style.fontSize = 20;
+  auto single = text.rasterize("x", style);
+  ASSERT_TRUE(single);
+  const int lineHeight = single->height;
+  struct Case {
+    const char* text;
+    int minLines;
+  } cases[] = {
+      {"the quick brown fox jumps over the lazy dog", 3},
+      {"我们一起学习英语单词吧同学们", 3},
+      {"Supercalifragilisticexpialidocious", 2},  // one word wider than the line
+  };
+  style.dimensions = {120, 0};
+  for (const auto& c : cases) {
+    auto image = text.rasterize(c.text, style);
+    ASSERT_TRUE(image) << c.text;
+    EXPECT_EQ(image->width, 120) << c.text;
+    EXPECT_GE(image->height, lineHeight * c.minLines) << c.text;
+    EXPECT_EQ(image->height % lineHeight, 0) << c.text;
+    EXPECT_LE(inkOf(*image).maxX, 119) << c.text;
+  }
+}
+
+TEST(TtfTextRasterizer, AlignsInsideFixedDimensions) {
+  TtfTextRasterizer text;
+  TextStyle style;
+  style.fontSize = 16;
+  style.dimensions = {200, 100};
+  const struct Case {
+    TextHAlign h;
+    TextVAlign v;
+    bool left, top;
+    bool centreX, centreY;
+  } cases[] = {
+      {TextHAlign::Left, TextVAlign::Top, true, true, false, false},
+      {TextHAlign::Right, TextVAlign::Bottom, false, false, false, false},
+      {TextHAlign::Center, TextVAlign::Center, false, false, true, true},
+  };
+  for (const auto& c : cases) {
+    style.hAlign = c.h;
+    style.vAlign = c.v;
+    auto image = text.rasterize("Hi", style);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 200);
+    ASSERT_EQ(image->height, 100);
+    const Ink ink = inkOf(*image);
+    ASSERT_GT(ink.pixels, 0);
+    const int midX = (ink.minX + ink.maxX) / 2;
+    const int midY = (ink.minY + ink.maxY) / 2;
+    if (c.centreX) {
+      EXPECT_NEAR(midX, 100, 10);
+      EXPECT_NEAR(midY, 50, 10);
+    } else {
+      EXPECT_EQ(midX < 100, c.left);
+      EXPECT_EQ(midY < 50, c.top);
+    }
+  }
+}
+
+TEST(TtfTextRasterizer, OddInputDoesNotBreakIt) {
+  TtfTextRasterizer text;
+  TextStyle style;
+  style.fontSize = 18;
+  EXPECT_TRUE(text.rasterize("bad \xff\xfe bytes \xe4\xb8", style));
+  EXPECT_TRUE(text.rasterize("\n\n", style));
+  style.fontSize = -5;
+  EXPECT_TRUE(text.rasterize("tiny", style));
+  style.fontFamily = "No Such Family At All";
+  style.fontSize = 18;
+  EXPECT_TRUE(text.rasterize("still drawn", style));
+  style.dimensions = {1, 0};
+  EXPECT_TRUE(text.rasterize("narrow", style));
+}
+
+}  // namespace
+}  // namespace wf::engine

@@ -1,0 +1,173 @@
+#include "engine/ui/button.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/media/texture_cache.h"
+#include "ui_stage.h"
+
+namespace wf::engine {
+namespace {
+
+using test::UiStage;
+
+struct ButtonStage : UiStage {
+  Button* button = nullptr;
+  std::vector<TouchEventType> events;
+
+  bool startWithButton() {
+    if (!start()) return false;
+    // Stretched per axis, as on a window that is not 480 x 800: 80 x 20 around (100, 100).
+    button = layer()->addChild(Button::create("t_normal.png", "t_pressed.png", "t_disabled.png"));
+    button->setPosition(100, 100);
+    button->setScale(2, 1);
+    button->setTag(7);
+    button->addTouchEventListener([this](Widget* sender, TouchEventType type) {
+      EXPECT_EQ(sender->getTag(), 7);
+      events.push_back(type);
+    });
+    frames(1);
+    return true;
+  }
+};
+
+TEST(Button, ActsOnlyWhenTheTouchEndsOnIt) {
+  ButtonStage s;
+  ASSERT_TRUE(s.startWithButton());
+  s.down({130, 105});
+  EXPECT_EQ(s.events, (std::vector{TouchEventType::Began}));
+  EXPECT_TRUE(s.button->isHighlighted());
+  EXPECT_EQ(s.button->currentTexture(),
+            s.engine().textureCache().getTextureForKey("t_pressed.png").get());
+  s.up({130, 105});
+  EXPECT_EQ(s.events, (std::vector{TouchEventType::Began, TouchEventType::Ended}));
+  EXPECT_FALSE(s.button->isHighlighted());
+  // The button swallowed the touch: the screen's listener never saw it.
+  EXPECT_EQ(s.screenTouches, 0);
+}
+
+TEST(Button, SlidingOffAndLiftingElsewhereDoesNotAct) {
+  ButtonStage s;
+  ASSERT_TRUE(s.startWithButton());
+  s.down({100, 100});
+  s.move({300, 100});
+  EXPECT_FALSE(s.button->isHighlighted());
+  EXPECT_EQ(s.button->currentTexture(),
+            s.engine().textureCache().getTextureForKey("t_normal.png").get());
+  s.up({300, 100});
+  EXPECT_EQ(s.events,
+            (std::vector{TouchEventType::Began, TouchEventType::Moved, TouchEventType::Cancelled}));
+}
+
+TEST(Button, SlidingBackOnBeforeLiftingActs) {
+  ButtonStage s;
+  ASSERT_TRUE(s.startWithButton());
+  s.down({100, 100});
+  s.move({300, 100});
+  s.move({70, 95});
+  EXPECT_TRUE(s.button->isHighlighted());
+  s.up({70, 95});
+  EXPECT_EQ(s.events.back(), TouchEventType::Ended);
+}
+
+TEST(Button, TouchesThatNoButtonClaimsReachTheScreen) {
+  struct Case {
+    const char* what;
+    bool enabled;
+    bool visible;
+    bool parentVisible;
+    Vec2 at;
+  };
+  for (const Case& c : {Case{"disabled", false, true, true, {100, 100}},
+                        Case{"hidden", true, false, true, {100, 100}},
+                        Case{"inside a hidden container", true, true, false, {100, 100}},
+                        // The picture is 40 wide but scaled by 2 on x only: 150 is outside.
+                        Case{"beside it", true, true, true, {150, 100}},
+                        Case{"above it (y is not scaled)", true, true, true, {100, 115}}}) {
+    ButtonStage s;
+    ASSERT_TRUE(s.startWithButton());
+    Node* holder = s.layer()->addChild(Node::create());
+    holder->addChild(s.button->getParent()->detachChild(s.button));
+    s.button->setEnabled(c.enabled);
+    s.button->setVisible(c.visible);
+    holder->setVisible(c.parentVisible);
+    s.frames(1);
+    s.tap(c.at);
+    EXPECT_TRUE(s.events.empty()) << c.what;
+    EXPECT_EQ(s.screenTouches, 1) << c.what;
+  }
+}
+
+TEST(Button, DisabledShowsItsDisabledPictureOrElseItsNormalOne) {
+  ButtonStage s;
+  ASSERT_TRUE(s.startWithButton());
+  auto& cache = s.engine().textureCache();
+  s.button->setEnabled(false);
+  EXPECT_EQ(s.button->currentTexture(), cache.getTextureForKey("t_disabled.png").get());
+  Button* plain = s.layer()->addChild(Button::create("t_normal.png"));
+  plain->setEnabled(false);
+  EXPECT_EQ(plain->currentTexture(), cache.getTextureForKey("t_normal.png").get());
+  s.button->setEnabled(true);
+  EXPECT_EQ(s.button->currentTexture(), cache.getTextureForKey("t_normal.png").get());
+}
+
+TEST(Button, TheOneDrawnOnTopTakesTheTouch) {
+  ButtonStage s;
+  ASSERT_TRUE(s.startWithButton());
+  std::vector<TouchEventType> topEvents;
+  Button* top = s.layer()->addChild(Button::create("t_normal.png"), 2);
+  top->setPosition(110, 100);
+  top->addTouchEventListener([&](Widget*, TouchEventType t) { topEvents.push_back(t); });
+  s.frames(1);
+  s.tap({110, 100});
+  EXPECT_EQ(topEvents, (std::vector{TouchEventType::Began, TouchEventType::Ended}));
+  EXPECT_TRUE(s.events.empty());
+  EXPECT_EQ(s.screenTouches, 0);
+}
+
+TEST(Button, NineSliceTakesTheContentSizeForDrawingAndHitting) {
+  ButtonStage s;
+  ASSERT_TRUE(s.startWithButton());
+  Button* row = s.layer()->addChild(Button::create("t_frame.png", "t_row_light.png"));
+  EXPECT_EQ(row->getContentSize(), (Size{30, 30}));
+  row->setContentSize({200, 40});
+  // Without nine-slice the picture keeps its own size.
+  EXPECT_EQ(row->getContentSize(), (Size{30, 30}));
+  row->setScale9Enabled(true);
+  EXPECT_EQ(row->getContentSize(), (Size{200, 40}));
+  row->setAnchorPoint({0, 0});
+  row->setPosition(200, 300);
+  row->setScale(1.5f, 0.5f);
+  int ended = 0;
+  row->addTouchEventListener(
+      [&](Widget*, TouchEventType t) { ended += t == TouchEventType::Ended; });
+  s.frames(1);
+  s.tap({200 + 299, 300 + 19});
+  s.tap({200 + 301, 310});
+  s.tap({300, 300 + 21});
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(s.screenTouches, 2);
+}
+
+TEST(Button, DrawsItsPicturesAtPerAxisScale) {
+  UiStage s({160, 120});
+  ASSERT_TRUE(s.start());
+  Button* plain = s.layer()->addChild(Button::create("t_normal.png", "t_pressed.png"));
+  plain->setPosition(40, 90);
+  plain->setScale(1.5f, 0.75f);
+  Button* sliced = s.layer()->addChild(Button::create("t_frame.png"));
+  sliced->setScale9Enabled(true);
+  sliced->setContentSize({100, 36});
+  sliced->setPosition(90, 40);
+  sliced->setScale(1.2f, 0.8f);
+  Button* disabled = s.layer()->addChild(Button::create("t_normal.png", "", "t_disabled.png"));
+  disabled->setPosition(120, 90);
+  disabled->setEnabled(false);
+  s.down({40, 90});
+  s.expectScreenshot("button");
+}
+
+}  // namespace
+}  // namespace wf::engine

@@ -1,0 +1,201 @@
+#include "engine/ui/edit_box.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/utf8.h"
+#include "support/scratch_dir.h"
+#include "ui_stage.h"
+
+namespace wf::engine {
+namespace {
+
+using test::UiStage;
+
+struct Recorder : EditBoxDelegate {
+  std::vector<std::string> calls;
+  void editBoxEditingDidBegin(EditBox*) override { calls.push_back("begin"); }
+  void editBoxTextChanged(EditBox*, const std::string& text) override {
+    calls.push_back("changed:" + text);
+  }
+  void editBoxReturn(EditBox*) override { calls.push_back("return"); }
+};
+
+// A 200 x 100 box scaled (1.2, 0.8) around (240, 400): on screen x 120..360, y 360..440.
+struct EditStage : UiStage {
+  EditBox* box = nullptr;
+  Recorder delegate;
+
+  bool startWithBox() {
+    if (!start()) return false;
+    box = layer()->addChild(EditBox::create({200, 100}, "t_edit.png"));
+    box->setPosition(240, 400);
+    box->setScale(1.2f, 0.8f);
+    box->setFontName("Arial");
+    box->setFontSize(20);
+    box->setFontColor(kBlack);
+    box->setPlaceHolder("please input");
+    box->setPlaceholderFontColor({128, 128, 128, 255});
+    box->setPlaceholderFontSize(20);
+    box->setInputMode(EditBoxInputMode::Any);
+    box->setDelegate(&delegate);
+    frames(1);
+    return true;
+  }
+  void textEvent(InputEvent::Kind kind, const std::string& text) {
+    InputEvent e;
+    e.kind = kind;
+    e.text = text;
+    engine().window().postEvent(e);
+    frames(1);
+  }
+};
+
+TEST(EditBox, TellsItsDelegateInOrder) {
+  EditStage s;
+  ASSERT_TRUE(s.startWithBox());
+  EXPECT_FALSE(s.driver().type("x"));  // nothing has the focus yet
+  s.tap({240, 400});
+  EXPECT_TRUE(s.box->isEditing());
+  EXPECT_EQ(s.engine().director().getFocusedTextInput(), s.box);
+  EXPECT_TRUE(s.driver().type("ab"));
+  s.key(KeyCode::Backspace);
+  s.key(KeyCode::Return);
+  s.driver().type("c");
+  s.tap({20, 20});  // elsewhere: the editing ends and the touch goes on to the screen
+  EXPECT_EQ(s.delegate.calls, (std::vector<std::string>{"begin", "changed:ab", "changed:a",
+                                                        "changed:a\n", "changed:a\nc", "return"}));
+  EXPECT_FALSE(s.box->isEditing());
+  EXPECT_EQ(s.engine().director().getFocusedTextInput(), nullptr);
+  EXPECT_EQ(s.screenTouches, 1);
+  EXPECT_EQ(s.box->getText(), "a\nc");
+}
+
+TEST(EditBox, MaximumLengthCountsCharactersNotBytes) {
+  EditStage s;
+  ASSERT_TRUE(s.startWithBox());
+  s.box->setMaxLength(5);
+  s.box->beginEditing();
+  s.driver().type("你好世界");
+  s.driver().type("再见吧");
+  EXPECT_EQ(s.box->getText(), "你好世界再");
+  EXPECT_EQ(utf8::length(s.box->getText()), 5u);
+  s.driver().type("a");
+  EXPECT_EQ(s.delegate.calls,
+            (std::vector<std::string>{"begin", "changed:你好世界", "changed:你好世界再"}));
+  // Text set from code is cut to the limit too, and tells nobody.
+  s.box->setText("一二三四五六七");
+  EXPECT_EQ(s.box->getText(), "一二三四五");
+  EXPECT_EQ(s.delegate.calls.size(), 3u);
+}
+
+TEST(EditBox, BackspaceRemovesOneWholeCharacter) {
+  EditStage s;
+  ASSERT_TRUE(s.startWithBox());
+  s.box->setText("a\xC3\xA9你\xF0\x9F\x98\x80");  // a, é (2 bytes), 你 (3), an emoji (4)
+  s.box->beginEditing();
+  std::vector<std::string> seen;
+  for (int i = 0; i < 5; ++i) {
+    s.key(KeyCode::Backspace);
+    seen.push_back(s.box->getText());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"a\xC3\xA9你", "a\xC3\xA9", "a", "", ""}));
+  for (const auto& t : seen) EXPECT_TRUE(utf8::isValid(t));
+}
+
+TEST(EditBox, CompositionShowsUntilCommitted) {
+  EditStage s;
+  ASSERT_TRUE(s.startWithBox());
+  s.box->beginEditing();
+  s.textEvent(InputEvent::Kind::TextEditing, "ni");
+  EXPECT_EQ(s.box->getComposition(), "ni");
+  EXPECT_EQ(s.box->getText(), "");
+  // Backspace belongs to the IME while it composes.
+  s.key(KeyCode::Backspace);
+  s.textEvent(InputEvent::Kind::TextInput, "你");
+  EXPECT_EQ(s.box->getComposition(), "");
+  EXPECT_EQ(s.box->getText(), "你");
+  EXPECT_EQ(s.delegate.calls, (std::vector<std::string>{"begin", "changed:你"}));
+}
+
+TEST(EditBox, DisabledIgnoresTouchesAndGivesUpTheFocus) {
+  EditStage s;
+  ASSERT_TRUE(s.startWithBox());
+  s.tap({240, 400});
+  s.box->setEnabled(false);
+  EXPECT_FALSE(s.box->isEditing());
+  EXPECT_EQ(s.engine().director().getFocusedTextInput(), nullptr);
+  s.tap({240, 400});
+  EXPECT_FALSE(s.box->isEditing());
+  EXPECT_EQ(s.screenTouches, 1);
+  EXPECT_FALSE(s.driver().type("x"));
+  EXPECT_EQ(s.delegate.calls, (std::vector<std::string>{"begin", "return"}));
+}
+
+TEST(EditBox, SingleLineModeEndsOnReturnAndDropsLineBreaks) {
+  EditStage s;
+  ASSERT_TRUE(s.startWithBox());
+  s.box->setInputMode(EditBoxInputMode::SingleLine);
+  s.box->beginEditing();
+  s.driver().type("a\r\nb\x01");
+  EXPECT_EQ(s.box->getText(), "ab");
+  s.key(KeyCode::Return);
+  EXPECT_FALSE(s.box->isEditing());
+  EXPECT_EQ(s.delegate.calls.back(), "return");
+}
+
+TEST(EditBox, LeavingTheSceneReleasesTheFocus) {
+  EditStage s;
+  ASSERT_TRUE(s.startWithBox());
+  s.box->beginEditing();
+  s.layer()->removeChild(s.box);
+  s.frames(1);
+  EXPECT_EQ(s.engine().director().getFocusedTextInput(), nullptr);
+  EXPECT_FALSE(s.driver().type("x"));
+}
+
+TEST(EditBox, AnEngineTornDownWhileABoxHasTheFocusEndsCleanly) {
+  test::ScratchDir dir;
+  EngineOptions options;
+  options.headless = true;
+  options.writablePath = dir.path();
+  std::string error;
+  auto engine = Engine::create(options, error);
+  ASSERT_TRUE(engine) << error;
+  Engine::setCurrent(engine.get());
+  auto scene = Scene::create();
+  auto* box = scene->addChild(EditBox::create({100, 40}, ""));
+  Recorder delegate;
+  box->setDelegate(&delegate);
+  engine->director().runWithScene(std::move(scene));
+  engine->runFrame();
+  box->beginEditing();
+  ASSERT_EQ(engine->director().getFocusedTextInput(), box);
+  // The engine is still current while its director and scene go away.
+  engine.reset();
+  Engine::setCurrent(nullptr);
+  EXPECT_EQ(delegate.calls, (std::vector<std::string>{"begin"}));
+}
+
+TEST(EditBox, DrawsWrappedTextAndPlaceholder) {
+  UiStage s({160, 120});
+  ASSERT_TRUE(s.start());
+  EditBox* filled = s.layer()->addChild(EditBox::create({120, 50}, "t_frame.png"));
+  filled->setPosition(80, 85);
+  filled->setScale(1.2f, 0.8f);
+  filled->setFontSize(16);
+  filled->setFontColor(kBlack);
+  filled->setText("Hello 你好 wrapped words here");
+  EditBox* empty = s.layer()->addChild(EditBox::create({120, 40}, "t_edit.png"));
+  empty->setPosition(80, 30);
+  empty->setScale(1.2f, 0.8f);
+  empty->setPlaceHolder("please input");
+  empty->setPlaceholderFontSize(16);
+  s.frames(1);
+  s.expectScreenshot("edit_box");
+}
+
+}  // namespace
+}  // namespace wf::engine
