@@ -12,7 +12,10 @@ class Action {
  public:
   virtual ~Action() = default;
 
-  virtual void startWithTarget(Node* target) { target_ = target; }
+  virtual void startWithTarget(Node* target) {
+    target_ = target;
+    stopped_ = false;
+  }
   virtual void step(float dt) = 0;
   virtual bool isDone() const = 0;
   // Called when the action is removed before it is done, and after it finishes.
@@ -25,7 +28,13 @@ class Action {
 
   // Set by the node when the action is stopped; the node discards it after the frame's step.
   bool isStopped() const { return stopped_; }
-  void markStopped() { stopped_ = true; }
+  // Marks the action stopped and calls stop() once. Composites halt the children they are
+  // running, so a call-back that stops its own action ends the rest of it in that same step.
+  void halt() {
+    if (stopped_) return;
+    stopped_ = true;
+    stop();
+  }
 
  protected:
   Node* target_ = nullptr;

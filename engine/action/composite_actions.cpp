@@ -63,14 +63,14 @@ void Sequence::update(float t) {
       currentStarted_ = true;
     }
     delta = current.advance(delta);
-    if (!current.isDone()) break;
+    if (isStopped() || !current.isDone()) break;
     ++index_;
     currentStarted_ = false;
   }
 }
 
 void Sequence::stop() {
-  if (index_ < actions_.size() && currentStarted_) actions_[index_]->stop();
+  if (index_ < actions_.size() && currentStarted_) actions_[index_]->halt();
 }
 
 std::unique_ptr<FiniteTimeAction> Sequence::reverse() const {
@@ -95,13 +95,14 @@ void Spawn::startWithTarget(Node* target) {
 void Spawn::update(float t) {
   double delta = seekDelta(t, getDuration(), elapsed(), position_);
   for (auto& a : actions_) {
+    if (isStopped()) break;
     if (!a->isDone()) a->advance(delta);
   }
 }
 
 void Spawn::stop() {
   for (auto& a : actions_) {
-    if (!a->isDone()) a->stop();
+    if (!a->isDone()) a->halt();
   }
 }
 
@@ -132,14 +133,14 @@ void Repeat::update(float t) {
   double delta = seekDelta(t, getDuration(), elapsed(), position_);
   while (count_ < times_) {
     delta = inner_->advance(delta);
-    if (!inner_->isDone()) break;
+    if (isStopped() || !inner_->isDone()) break;
     ++count_;
     if (count_ < times_) inner_->startWithTarget(target_);
   }
 }
 
 void Repeat::stop() {
-  if (count_ < times_) inner_->stop();
+  if (count_ < times_) inner_->halt();
 }
 
 void RepeatForever::startWithTarget(Node* target) {
@@ -151,7 +152,7 @@ void RepeatForever::step(float dt) {
   double rest = inner_->advance(dt);
   // An action of no length would restart without end; one pass a frame is enough for it.
   int passes = 0;
-  while (inner_->isDone() && passes++ < 64) {
+  while (!isStopped() && inner_->isDone() && passes++ < 64) {
     inner_->startWithTarget(target_);
     if (inner_->getDuration() <= 0) break;
     rest = inner_->advance(rest);

@@ -103,7 +103,7 @@ class RepeatForever : public Action {
   void startWithTarget(Node* target) override;
   void step(float dt) override;
   bool isDone() const override { return false; }
-  void stop() override { inner_->stop(); }
+  void stop() override { inner_->halt(); }
   std::unique_ptr<Action> clone() const override { return std::make_unique<RepeatForever>(*this); }
 
  private:

@@ -16,7 +16,7 @@ class EaseAction : public FiniteTimeAction {
 
   void startWithTarget(Node* target) override;
   void update(float t) override;
-  void stop() override { inner_->stop(); }
+  void stop() override { inner_->halt(); }
   std::unique_ptr<FiniteTimeAction> cloneFinite() const override {
     return std::make_unique<EaseAction>(*this);
   }

@@ -149,29 +149,20 @@ Action* Node::runAction(std::unique_ptr<Action> action) {
 
 void Node::stopAction(Action* action) {
   for (auto& a : actions_) {
-    if (a.get() == action && !a->isStopped()) {
-      a->markStopped();
-      a->stop();
-    }
+    if (a.get() == action) a->halt();
   }
   purgeStoppedActions();
 }
 
 void Node::stopAllActions() {
-  for (auto& a : actions_) {
-    if (!a->isStopped()) {
-      a->markStopped();
-      a->stop();
-    }
-  }
+  for (auto& a : actions_) a->halt();
   purgeStoppedActions();
 }
 
 void Node::stopActionByTag(int tag) {
   for (auto& a : actions_) {
     if (a->getTag() == tag && !a->isStopped()) {
-      a->markStopped();
-      a->stop();
+      a->halt();
       break;
     }
   }
@@ -259,10 +250,7 @@ void Node::tickSelf(float dt) {
     Action* a = actions_[i].get();
     if (a->isStopped()) continue;
     a->step(dt);
-    if (!a->isStopped() && a->isDone()) {
-      a->markStopped();
-      a->stop();
-    }
+    if (a->isDone()) a->halt();
   }
   --stepping_;
   purgeStoppedActions();

@@ -291,6 +291,36 @@ TEST(ActionOwnershipTest, ACallBackMayStopAllActionsOfItsNode) {
   EXPECT_EQ(n->getPositionX(), x);
 }
 
+// Whatever wraps it, a sequence whose call-back stops its node's actions goes no further.
+TEST(ActionOwnershipTest, ACallBackThatStopsItsActionEndsTheRestOfIt) {
+  using Wrap = std::function<std::unique_ptr<Action>(std::unique_ptr<FiniteTimeAction>)>;
+  const std::vector<std::pair<std::string, Wrap>> wrappers = {
+      {"plain", [](auto seq) { return std::unique_ptr<Action>(std::move(seq)); }},
+      {"repeat-forever", [](auto seq) { return RepeatForever::create(std::move(seq)); }},
+      {"repeat", [](auto seq) { return Repeat::create(std::move(seq), 3); }},
+      {"spawn", [](auto seq) { return Spawn::create(std::move(seq)); }},
+      {"ease", [](auto seq) { return EaseExponentialOut::create(std::move(seq)); }},
+  };
+  for (const auto& [name, wrap] : wrappers) {
+    SCOPED_TRACE(name);
+    Stage s;
+    Node* n = s.node;
+    int before = 0;
+    int after = 0;
+    n->runAction(
+        wrap(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&, n] {
+                                ++before;
+                                n->stopAllActions();
+                              }),
+                              CallFunc::create([&] { ++after; }), MoveBy::create(0.1f, {30, 0}))));
+    s.frames(30);
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(n->getPositionX(), 0);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0);
+  }
+}
+
 TEST(ActionOwnershipTest, StopByTagLeavesTheOthers) {
   Stage s;
   auto move = MoveBy::create(1, {30, 0});
