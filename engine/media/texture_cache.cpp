@@ -21,7 +21,6 @@ TextureCache::TextureCache(Renderer& renderer, MainThreadQueue& queue, Resolver 
 }
 
 TextureCache::~TextureCache() {
-  alive_.reset();
   std::deque<Job> abandoned;
   {
     std::lock_guard lock(mutex_);
@@ -30,6 +29,8 @@ TextureCache::~TextureCache() {
   }
   wake_.notify_all();
   for (auto& worker : workers_) worker.join();
+  // Workers copy the token when they post, so it is only cleared once none is left running.
+  alive_.reset();
   // Jobs never started will not post; their work is over.
   for (std::size_t i = 0; i < abandoned.size(); ++i) queue_.endWork();
 }
