@@ -72,6 +72,43 @@ TEST(Button, SlidingBackOnBeforeLiftingActs) {
   EXPECT_EQ(s.events.back(), TouchEventType::Ended);
 }
 
+// The handler may take away the very button it runs for, or the whole screen, while the touch
+// is still being delivered; what follows runs on without it.
+TEST(Button, AHandlerMayRemoveItsButtonOrReplaceTheScene) {
+  enum class Teardown { RemoveButton, RemoveLayer, ReplaceScene };
+  for (Teardown teardown :
+       {Teardown::RemoveButton, Teardown::RemoveLayer, Teardown::ReplaceScene}) {
+    SCOPED_TRACE(static_cast<int>(teardown));
+    ButtonStage s;
+    ASSERT_TRUE(s.startWithButton());
+    int acted = 0;
+    s.button->addTouchEventListener([&](Widget* sender, TouchEventType type) {
+      if (type != TouchEventType::Ended) return;
+      ++acted;
+      if (teardown == Teardown::RemoveButton) sender->removeFromParent();
+      if (teardown == Teardown::RemoveLayer) s.layer()->removeFromParent();
+      if (teardown == Teardown::ReplaceScene) {
+        auto next = Scene::create();
+        next->setName("Next");
+        s.engine().director().replaceScene(std::move(next));
+      }
+    });
+    s.tap({100, 100});
+    s.frames(2);
+    s.tap({100, 100});
+    EXPECT_EQ(acted, 1);
+    if (teardown == Teardown::ReplaceScene) {
+      EXPECT_EQ(s.engine().director().getRunningSceneName(), "Next");
+    } else if (teardown == Teardown::RemoveButton) {
+      EXPECT_EQ(s.layer()->getChildByTag(7), nullptr);
+      // With the button gone the second tap reaches the screen.
+      EXPECT_EQ(s.screenTouches, 1);
+    } else {
+      EXPECT_TRUE(s.engine().director().getRunningScene()->getChildren().empty());
+    }
+  }
+}
+
 TEST(Button, TouchesThatNoButtonClaimsReachTheScreen) {
   struct Case {
     const char* what;

@@ -86,6 +86,34 @@ TEST(ListView, TapSelectsTheRowWithItsZeroBasedIndex) {
   EXPECT_EQ(s.ends().back(), (Sel{ListViewEventType::OnSelectedItemEnd, 0}));
 }
 
+// A screen that rebuilds its rows when one is chosen does so while the chosen row's touch is
+// still being delivered; the new rows select by their own indices.
+TEST(ListView, ASelectionHandlerMayRebuildTheRows) {
+  ListStage s;
+  ASSERT_TRUE(s.startWithRows(10));
+  int rebuilds = 0;
+  s.list->addEventListener([&](ListView* sender, ListViewEventType type) {
+    s.selections.push_back({type, sender->getCurSelectedIndex()});
+    if (type != ListViewEventType::OnSelectedItemEnd || rebuilds > 0) return;
+    ++rebuilds;
+    sender->removeAllItems();
+    for (int i = 0; i < 3; ++i) {
+      auto row = Layout::create();
+      row->setContentSize({200, 50});
+      row->addChild(Button::create("t_row.png"))->setPosition(100, 25);
+      sender->pushBackCustomItem(std::move(row));
+    }
+  });
+  s.tap({240, ListStage::rowY(5)});
+  s.frames(2);
+  EXPECT_EQ(s.list->getItemCount(), 3u);
+  EXPECT_EQ(s.ends(), (std::vector{Sel{ListViewEventType::OnSelectedItemEnd, 5}}));
+  s.tap({240, ListStage::rowY(5)});
+  EXPECT_EQ(s.ends().size(), 1u);
+  s.tap({240, ListStage::rowY(1)});
+  EXPECT_EQ(s.ends().back(), (Sel{ListViewEventType::OnSelectedItemEnd, 1}));
+}
+
 TEST(ListView, ADragScrollsAndIsNotASelection) {
   ListStage s;
   ASSERT_TRUE(s.startWithRows(40));
