@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tools/checker/interface_pictures.h"
+#include "content/interface_pictures.h"
 
 namespace wf::test {
 
@@ -189,7 +189,7 @@ void writeResources(const std::string& dir, const ValueMap& catalogueData) {
       }
     }
   }
-  for (const std::string& name : checker::interfacePictureNames()) touch(dir + "/ui/" + name);
+  for (const std::string& name : interfacePictureNames()) touch(dir + "/ui/" + name);
 }
 
 }  // namespace wf::test

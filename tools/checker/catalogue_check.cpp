@@ -4,9 +4,9 @@
 #include <regex>
 #include <set>
 
+#include "content/interface_pictures.h"
 #include "engine/storage/configuration.h"
 #include "engine/storage/plist.h"
-#include "tools/checker/interface_pictures.h"
 #include "tools/checker/resource_folder.h"
 
 namespace wf::checker {
@@ -217,7 +217,7 @@ void checkCatalogueData(const ValueMap& data, const std::string& resourcesDir,
   }
 
   if (!resourcesDir.empty()) {
-    for (const std::string& picture : interfacePictureNames()) {
+    for (const std::string& picture : wf::interfacePictureNames()) {
       if (!resourceExists(resourcesDir, picture)) {
         report.fault(picture + ": interface picture missing from the resources");
       }
