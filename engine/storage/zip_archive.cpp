@@ -261,6 +261,13 @@ bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Sink&& 
     }
   }
   int rc = unzCloseCurrentFile(zip);
+  // minizip checks the CRC only once the declared size has been read, so a stream that ends
+  // early would otherwise pass as a whole entry.
+  if (total < entries_[index].size) {
+    error = "entry " + name + " ends after " + std::to_string(total) + " of its " +
+            std::to_string(entries_[index].size) + " bytes";
+    return false;
+  }
   if (rc == UNZ_CRCERROR) {
     error = "entry " + name + " fails its CRC check";
     return false;

@@ -2,9 +2,9 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/sence_layer.h"
+#include "content/interface_pictures.h"
 
 namespace wf::engine {
 class Label;
@@ -12,9 +12,6 @@ class Texture;
 }  // namespace wf::engine
 
 namespace wf {
-
-// The names of the loading screen's picture requests, in the order they are made.
-std::vector<std::string> loadingPictureNames();
 
 // The first screen: puts every picture the other screens take from the texture cache into it,
 // in the background, showing a caption and a percentage, then hands over to the main menu.

@@ -77,12 +77,14 @@ class ServerTest : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directories(dir.file("content/book_kb"));
     std::filesystem::create_directories(dir.file("content/html/yszc"));
+    std::filesystem::create_directories(dir.file("content/html/yhxy"));
     package.resize(3 << 20);
     for (std::size_t i = 0; i < package.size(); ++i) {
       package[i] = static_cast<char>((i * 2654435761u) >> 13);
     }
     dir.write("content/book_kb/105.zip", package);
     dir.write("content/html/yszc/yszc_wordfinch_v10.html", "<html><body>隐私政策</body></html>");
+    dir.write("content/html/yhxy/yhxy_wordfinch.html", "<html><body>用户协议</body></html>");
     dir.write("secret.txt", "outside the content folder");
     db = dir.file("server.db");
     log = dir.file("server.log");
@@ -146,11 +148,18 @@ TEST_F(ServerTest, PackageDownloadsByteIdenticalAndResumes) {
   EXPECT_EQ(request(base + "/book_kb/999.zip").status, 404);
 }
 
-TEST_F(ServerTest, PolicyPageIsUtf8Html) {
-  Reply page = request(base + "/html/yszc/yszc_wordfinch_v10.html");
-  EXPECT_EQ(page.status, 200);
-  EXPECT_NE(page.headers.find("Content-Type: text/html; charset=utf-8"), std::string::npos);
-  EXPECT_NE(page.body.find("隐私政策"), std::string::npos);
+TEST_F(ServerTest, PolicyPagesAreUtf8Html) {
+  const std::pair<const char*, const char*> pages[] = {
+      {"/html/yszc/yszc_wordfinch_v10.html", "隐私政策"},
+      {"/html/yhxy/yhxy_wordfinch.html", "用户协议"},
+  };
+  for (const auto& [path, title] : pages) {
+    Reply page = request(base + path);
+    EXPECT_EQ(page.status, 200) << path;
+    EXPECT_NE(page.headers.find("Content-Type: text/html; charset=utf-8"), std::string::npos)
+        << path;
+    EXPECT_NE(page.body.find(title), std::string::npos) << path;
+  }
 }
 
 TEST_F(ServerTest, TraversalIsRefusedAndTheUnknownIsNotFound) {

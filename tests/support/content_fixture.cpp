@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tools/checker/interface_pictures.h"
+#include "content/interface_pictures.h"
+#include "tools/checker/catalogue_check.h"
 
 namespace wf::test {
 
@@ -87,29 +88,7 @@ std::string jpegBytes(int width, int height) {
 
 ValueMap goodCatalogueData() {
   ValueMap data;
-  for (const char* k : {"loading",
-                        "downnow",
-                        "unzipnow",
-                        "book_need_down",
-                        "down_finish",
-                        "down_finish_tip",
-                        "down_fail",
-                        "unzip_fail",
-                        "yszc_yyxy_title",
-                        "yszc_yyxy_content",
-                        "yszc_yyxy_dianjichakan",
-                        "yszc_title",
-                        "yszc_yyxy_ji",
-                        "yhxy_title",
-                        "second_yszc_yhxy_title",
-                        "second_yszc_yyxy_content",
-                        "totalnum",
-                        "rightnum",
-                        "wrongnum",
-                        "rightpercent",
-                        "please_input",
-                        "update_acount_content",
-                        "del_acount_content"}) {
+  for (const char* k : checker::kCatalogueTextKeys) {
     data[k] = Value(std::string("文字 ") + k);
   }
   ValueMap dict;
@@ -117,9 +96,7 @@ ValueMap goodCatalogueData() {
     std::string b = std::string("b").append(std::to_string(n));
     data["book" + std::to_string(n) + "_id"] = Value(100 + n);
     data["book" + std::to_string(n) + "_name"] = Value("第" + std::to_string(n) + "册");
-    for (const char* f : {"_bookwordlist_fontsize", "_unitwordlist_fontsize", "_word_en_fontsize",
-                          "_word_cn_fontsize", "_word_yb_fontsize", "_testkeyboard_cn_fontsize",
-                          "_testkeyboard_resultcn_fontsize", "_testkeyboard_resulten_fontsize"}) {
+    for (const char* f : checker::kFontSizeKeyTails) {
       dict[b + f] = Value(20);
     }
     dict[b + "_unit_num"] = Value(std::string("4"));  // integers may be written as text
@@ -189,7 +166,7 @@ void writeResources(const std::string& dir, const ValueMap& catalogueData) {
       }
     }
   }
-  for (const std::string& name : checker::interfacePictureNames()) touch(dir + "/ui/" + name);
+  for (const std::string& name : interfacePictureNames()) touch(dir + "/ui/" + name);
 }
 
 }  // namespace wf::test

@@ -4,9 +4,9 @@
 #include <regex>
 #include <set>
 
+#include "content/interface_pictures.h"
 #include "engine/storage/configuration.h"
 #include "engine/storage/plist.h"
-#include "tools/checker/interface_pictures.h"
 #include "tools/checker/resource_folder.h"
 
 namespace wf::checker {
@@ -15,43 +15,6 @@ namespace {
 
 using engine::Value;
 using engine::ValueMap;
-
-const char* const kTopTexts[] = {
-    "loading",
-    "downnow",
-    "unzipnow",
-    "book_need_down",
-    "down_finish",
-    "down_finish_tip",
-    "down_fail",
-    "unzip_fail",
-    "yszc_yyxy_title",
-    "yszc_yyxy_content",
-    "yszc_yyxy_dianjichakan",
-    "yszc_title",
-    "yszc_yyxy_ji",
-    "yhxy_title",
-    "second_yszc_yhxy_title",
-    "second_yszc_yyxy_content",
-    "totalnum",
-    "rightnum",
-    "wrongnum",
-    "rightpercent",
-    "please_input",
-    "update_acount_content",
-    "del_acount_content",
-};
-
-const char* const kFontSizes[] = {
-    "bookwordlist_fontsize",
-    "unitwordlist_fontsize",
-    "word_en_fontsize",
-    "word_cn_fontsize",
-    "word_yb_fontsize",
-    "testkeyboard_cn_fontsize",
-    "testkeyboard_resultcn_fontsize",
-    "testkeyboard_resulten_fontsize",
-};
 
 // Unit counts the word lists and the test options have a layout for.
 bool hasUnitLayout(int units) {
@@ -122,7 +85,7 @@ void checkCatalogueData(const ValueMap& data, const std::string& resourcesDir,
     auto it = data.find(k);
     return it == data.end() ? nullptr : &it->second;
   };
-  for (const char* k : kTopTexts) {
+  for (const char* k : kCatalogueTextKeys) {
     const Value* v = top(k);
     if (v == nullptr) {
       report.fault(std::string(k) + ": missing");
@@ -162,7 +125,7 @@ void checkCatalogueData(const ValueMap& data, const std::string& resourcesDir,
   std::map<int, int> units;
   std::map<std::pair<int, int>, int> words;
   for (int n = 1; n <= kShelfBooks; ++n) {
-    for (const char* f : kFontSizes) d.integer(key("b", n, "_") + f);
+    for (const char* f : kFontSizeKeyTails) d.integer(key("b", n, f));
     std::string unitKey = key("b", n, "_unit_num");
     int u = d.integer(unitKey);
     units[n] = u;
@@ -217,7 +180,7 @@ void checkCatalogueData(const ValueMap& data, const std::string& resourcesDir,
   }
 
   if (!resourcesDir.empty()) {
-    for (const std::string& picture : interfacePictureNames()) {
+    for (const std::string& picture : wf::interfacePictureNames()) {
       if (!resourceExists(resourcesDir, picture)) {
         report.fault(picture + ": interface picture missing from the resources");
       }

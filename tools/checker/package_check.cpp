@@ -1,6 +1,8 @@
 #include "tools/checker/package_check.h"
 
 #include <map>
+#include <optional>
+#include <unordered_map>
 
 #include "engine/storage/configuration.h"
 #include "engine/storage/plist.h"
@@ -52,11 +54,15 @@ int bookIndexFor(const std::string& resourcesDir, int id) {
 class PackageWalk {
  public:
   PackageWalk(engine::ZipArchive& zip, const PackageOptions& options, CheckReport& report)
-      : zip_(zip), options_(options), report_(report), top_(std::to_string(*options.id) + "/") {}
+      : zip_(zip), options_(options), report_(report), top_(std::to_string(*options.id) + "/") {
+    // Looked up per page and per region: one index keeps the walk linear in the entries.
+    for (std::size_t i = 0; i < zip_.entries().size(); ++i)
+      index_.emplace(zip_.entries()[i].name, i);
+  }
 
   void run() {
     checkNames();
-    auto plist = zip_.find(top_ + "strings.plist");
+    auto plist = entry(top_ + "strings.plist");
     if (!plist) {
       report_.fault(top_ + "strings.plist: missing");
       return;
@@ -117,15 +123,29 @@ class PackageWalk {
     out = v->asDouble();
     return true;
   }
+  // A whole number as the reader takes it (clamped to int, as the app converts), or -1 with a
+  // fault when it is unusable; a negative value is a fault too, since no count or page is.
   int integer(const std::string& k, bool required) {
     double d = 0;
-    return number(k, d, required) ? static_cast<int>(d) : -1;
+    if (!number(k, d, required)) return -1;
+    const Value* v = find(k);
+    int n = v == nullptr ? 0 : v->asInt();
+    if (n < 0) {
+      report_.fault("dict/" + k + ": negative (" + std::to_string(n) + ")");
+      return -1;
+    }
+    return n;
   }
   std::string text(const std::string& k) const {
     const Value* v = find(k);
     return v == nullptr ? "" : v->asString();
   }
-  bool has(const std::string& name) const { return zip_.find(top_ + name).has_value(); }
+  std::optional<std::size_t> entry(const std::string& name) const {
+    auto it = index_.find(name);
+    if (it == index_.end()) return std::nullopt;
+    return it->second;
+  }
+  bool has(const std::string& name) const { return index_.count(top_ + name) != 0; }
 
   void checkPages() {
     int start = integer("page_start_no", true);
@@ -162,12 +182,12 @@ class PackageWalk {
     for (int p = start; p <= last; ++p) {
       std::string picture = std::to_string(p) + ".jpg";
       PictureSize size;
-      auto entry = zip_.find(top_ + picture);
+      auto pictureEntry = entry(top_ + picture);
       std::string bytes, error;
       bool pictureOk = false;
-      if (!entry) {
+      if (!pictureEntry) {
         report_.fault("page " + std::to_string(p) + ": picture " + top_ + picture + " missing");
-      } else if (!zip_.readEntry(*entry, kMaxEntryBytes, bytes, error)) {
+      } else if (!zip_.readEntry(*pictureEntry, kMaxEntryBytes, bytes, error)) {
         report_.fault("page " + std::to_string(p) + ": " + error);
       } else if (!probePicture(bytes, size)) {
         report_.fault("page " + std::to_string(p) + ": picture " + top_ + picture +
@@ -248,6 +268,7 @@ class PackageWalk {
   const PackageOptions& options_;
   CheckReport& report_;
   std::string top_;
+  std::unordered_map<std::string, std::size_t> index_;
   const ValueMap* dict_ = nullptr;
 };
 

@@ -226,6 +226,12 @@ TEST_F(PackageCheck, FlagsEachBrokenRuleOnce) {
          std::filesystem::remove(res + "/words/b1_w1_1.mp3");
        },
        "page 2 region 1: word recording b1_w1_1.mp3 missing from the resources"},
+      {"negative first page", [](auto&, ValueMap& d, auto&) { d["page_start_no"] = Value(-1); },
+       "dict/page_start_no: negative (-1)"},
+      {"negative region count", [](auto&, ValueMap& d, auto&) { d["page_1_num"] = Value(-2); },
+       "dict/page_1_num: negative (-2)"},
+      {"page count beyond any int", [](auto&, ValueMap& d, auto&) { d["page_num"] = Value(1e300); },
+       "dict/page_num: 2147483647 pages"},
       {"catalogue row to no page",
        [](auto&, ValueMap& d, auto&) { d["catalog_1_pageno"] = Value(9); },
        "dict/catalog_1_pageno: row 1 opens page 9"},

@@ -152,5 +152,30 @@ TEST_F(ZipArchiveTest, DamagedDataIsAnErrorNotAShortRead) {
   EXPECT_FALSE(error.empty());
 }
 
+TEST_F(ZipArchiveTest, AStreamShorterThanItsDeclaredSizeIsAnError) {
+  std::string payload(20000, '\0');
+  for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 31 % 251);
+  std::string bytes = readFile(make({{"7/1.jpg", payload}}));
+  // Declare 30000 bytes in the local header (offset 22) and the central directory (offset 24):
+  // the deflate stream ends intact after 20000, before the CRC would be checked.
+  auto declare = [&](const char* signature, std::size_t offset) {
+    std::size_t at = bytes.find(signature, 0, 4);
+    ASSERT_NE(at, std::string::npos);
+    const unsigned char size[4] = {0x30, 0x75, 0, 0};  // 30000, little-endian
+    for (int i = 0; i < 4; ++i) bytes[at + offset + i] = static_cast<char>(size[i]);
+  };
+  declare("PK\x03\x04", 22);
+  declare("PK\x01\x02", 24);
+  ZipArchive zip;
+  std::string error;
+  ASSERT_TRUE(zip.openMemory(bytes, error)) << error;
+  ASSERT_EQ(zip.entries()[0].size, 30000u);
+  std::string out;
+  EXPECT_FALSE(zip.readEntry(0, 100000, out, error));
+  EXPECT_NE(error.find("ends after 20000 of its 30000 bytes"), std::string::npos) << error;
+  std::string path = dir.file("short.jpg");
+  EXPECT_FALSE(zip.extractEntry(0, path, error));
+}
+
 }  // namespace
 }  // namespace wf::engine
