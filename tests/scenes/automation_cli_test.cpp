@@ -5,7 +5,7 @@
 
 #include "engine/platform/image.h"
 #include "support/app_harness.h"
-#include "support/run_process.h"
+#include "support/process.h"
 
 namespace wf {
 namespace {
