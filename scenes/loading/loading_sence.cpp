@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/layout.h"
+#include "app/sounds.h"
 #include "content/setting_keys.h"
 #include "engine/engine.h"
 #include "engine/media/audio_player.h"
@@ -185,7 +186,7 @@ bool LoadingSence::init() {
 
   for (const std::string& name : loadingPictureNames()) requestPicture(name);
 
-  e->audio().preloadEffect("ef_btn.mp3");
+  e->audio().preloadEffect(kClickSound);
   return true;
 }
 
