@@ -14,11 +14,21 @@ void appendJsonString(std::string& out, std::string_view s) {
   out += '"';
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -44,11 +54,21 @@ void appendNumber(std::string& out, double v) {
 
 void appendValue(std::string& out, const Value& v) {
   switch (v.type()) {
-    case Value::Type::Null: out += "null"; break;
-    case Value::Type::Int: out += std::to_string(v.asInt()); break;
-    case Value::Type::Float: appendNumber(out, v.asDouble()); break;
-    case Value::Type::Bool: out += v.asBool() ? "true" : "false"; break;
-    case Value::Type::String: appendJsonString(out, v.asString()); break;
+    case Value::Type::Null:
+      out += "null";
+      break;
+    case Value::Type::Int:
+      out += std::to_string(v.asInt());
+      break;
+    case Value::Type::Float:
+      appendNumber(out, v.asDouble());
+      break;
+    case Value::Type::Bool:
+      out += v.asBool() ? "true" : "false";
+      break;
+    case Value::Type::String:
+      appendJsonString(out, v.asString());
+      break;
     case Value::Type::Map: {
       out += '{';
       bool first = true;
@@ -76,6 +96,22 @@ void appendValue(std::string& out, const Value& v) {
   }
 }
 
+// App time to the millisecond, as many digits as a long run needs ("%.6g" would drop the
+// milliseconds after 1000 s and switch to exponents after a million).
+void appendTime(std::string& out, double t) {
+  if (!std::isfinite(t)) {
+    out += "null";
+    return;
+  }
+  char buf[400];  // room for the largest double in fixed notation
+  std::snprintf(buf, sizeof buf, "%.3f", t);
+  std::string_view text = buf;
+  while (text.back() == '0') text.remove_suffix(1);
+  if (text.back() == '.') text.remove_suffix(1);
+  if (text == "-0") text = "0";
+  out += text;
+}
+
 }  // namespace
 
 Trace::~Trace() {
@@ -100,7 +136,7 @@ bool Trace::open(const std::string& path, std::string& error) {
 
 std::string Trace::formatLine(double t, std::string_view ev, std::initializer_list<Field> fields) {
   std::string line = "{\"t\":";
-  appendNumber(line, std::round(t * 1000.0) / 1000.0);
+  appendTime(line, t);
   line += ",\"ev\":";
   appendJsonString(line, ev);
   for (const auto& [key, value] : fields) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/layout.h"
+#include "app/sounds.h"
 #include "content/interface_pictures.h"
 #include "content/setting_keys.h"
 #include "engine/engine.h"
@@ -54,7 +55,7 @@ bool LoadingSence::init() {
 
   for (const std::string& name : loadingPictureNames()) requestPicture(name);
 
-  e->audio().preloadEffect("ef_btn.mp3");
+  e->audio().preloadEffect(kClickSound);
   return true;
 }
 

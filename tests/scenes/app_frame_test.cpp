@@ -99,14 +99,8 @@ TEST(AppFrameTest, MenuBackKeyEndsTheApp) {
   EXPECT_EQ(app.traceEvents("end").size(), 1u);
 }
 
-}  // namespace
-}  // namespace wf
-
-namespace wf {
-namespace {
-
 TEST(AppFrameTest, ALabelKnowsItsSizeBeforeItIsDrawn) {
-  test::AppHarness app;
+  AppHarness app;
   ASSERT_TRUE(app.bootEngine());
   auto label = engine::Label::createWithSystemFont("wordfinch", "Arial", 30);
   engine::Size size = label->getContentSize();

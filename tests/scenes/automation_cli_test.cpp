@@ -1,16 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/platform/image.h"
 #include "support/app_harness.h"
-#include "support/run_process.h"
+#include "support/process.h"
 
 namespace wf {
 namespace {
 
+// Under the leak checker with a suppressions file the child would list the suppressions it
+// used on standard error, which is not the app's output.
+void quietLeakCheckerInChildren() {
+  const char* current = std::getenv("LSAN_OPTIONS");
+  std::string options = current ? std::string(current) + ":" : std::string();
+  if (options.find("print_suppressions=0") != std::string::npos) return;
+  setenv("LSAN_OPTIONS", (options + "print_suppressions=0").c_str(), 1);
+}
+
 struct CliRun {
+  CliRun() { quietLeakCheckerInChildren(); }
   test::FixtureResources resources;
   test::ScratchDir scratch;
 

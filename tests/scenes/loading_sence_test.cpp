@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/scene/label.h"
+#include "engine/scene/sprite.h"
 #include "scenes/menu/menu_sence.h"
 #include "support/app_harness.h"
 
@@ -76,6 +78,53 @@ TEST(LoadingSenceTest, AllRequestsCompleteAtAppTimeZeroEvenWithMissingAndBrokenP
   EXPECT_EQ(scenes[1], R"({"t":0,"ev":"scene","name":"MenuSence"})");
   EXPECT_EQ(app.engine().director().getAnimationInterval(), 0.033333335f);
   EXPECT_FALSE(app.engine().director().isDisplayStats());
+  // Every request completes and is traced, the missing and broken ones included.
+  auto textures = app.traceEvents("texture");
+  EXPECT_EQ(textures.size(), 136u);
+  // Only the background, the title and the first cover are real pictures.
+  auto loaded = std::count_if(textures.begin(), textures.end(), [](const std::string& line) {
+    return line.find(R"("ok":true)") != std::string::npos;
+  });
+  EXPECT_EQ(loaded, 3);
+}
+
+TEST(LoadingSenceTest, BackgroundAndLabelsStretchToTheWindowPerAxis) {
+  // Twice the design width, one and a half times its height.
+  AppHarness app({960, 1200});
+  ASSERT_TRUE(app.bootEngine());
+  ASSERT_TRUE(app.loadCatalogue());
+  app.engine().director().runWithScene(LoadingSence::createScene());
+  auto* loading = app.runningLayer<LoadingSence>();
+  ASSERT_NE(loading, nullptr);
+  struct Expected {
+    const engine::Node* node;
+    engine::Vec2 position;
+    int z;
+  };
+  const engine::Node* background = nullptr;
+  for (const auto& child : loading->getChildren()) {
+    if (dynamic_cast<const engine::Sprite*>(child.get())) background = child.get();
+  }
+  ASSERT_NE(background, nullptr);
+  EXPECT_NE(dynamic_cast<const engine::Sprite*>(background)->getTexture(), nullptr);
+  const Expected expected[] = {
+      {background, {480, 600}, -1},
+      {loading->getCaptionLabel(), {480, 660}, 0},
+      {loading->getPercentLabel(), {480, 576}, 0},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.position.y);
+    EXPECT_FLOAT_EQ(e.node->getPosition().x, e.position.x);
+    EXPECT_FLOAT_EQ(e.node->getPosition().y, e.position.y);
+    EXPECT_FLOAT_EQ(e.node->getScaleX(), 2.0f);
+    EXPECT_FLOAT_EQ(e.node->getScaleY(), 1.5f);
+    EXPECT_EQ(e.node->getLocalZOrder(), e.z);
+  }
+  for (const engine::Label* label : {loading->getCaptionLabel(), loading->getPercentLabel()}) {
+    EXPECT_EQ(label->getStyle().fontFamily, "Arial");
+    EXPECT_EQ(label->getSystemFontSize(), 30);
+    EXPECT_EQ(label->getStyle().dimensions, (engine::Size{0, 0}));
+  }
 }
 
 TEST(LoadingSenceTest, MenuOpensOnTheStoredBookOrBookOne) {
@@ -112,12 +161,6 @@ TEST(LoadingSenceTest, MissingCatalogueStillStarts) {
   ASSERT_TRUE(app.boot());
   ASSERT_TRUE(app.untilScene("MenuSence", 5));
 }
-
-}  // namespace
-}  // namespace wf
-
-namespace wf {
-namespace {
 
 TEST(LoadingSenceTest, RequestsAreTheFixedNamesThenTheFiveNumberedRuns) {
   int savedObjNum = LoadingSence::objNum;

@@ -2,10 +2,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
 
 namespace wf::test {
 
@@ -18,14 +23,46 @@ std::vector<char*> toArgv(const std::vector<std::string>& argv) {
   return out;
 }
 
+// Only an interrupted wait is retried: any other failure would repeat for ever.
 int exitStatus(pid_t pid) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
+  pid_t got;
+  do {
+    got = waitpid(pid, &status, 0);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 }  // namespace
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& scratch) {
+  ProcessResult result;
+  std::string outPath = scratch + "process.out";
+  std::string errPath = scratch + "process.err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  std::vector<char*> args = toArgv(argv);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return result;
+  result.exitCode = exitStatus(pid);
+  result.out = slurp(outPath);
+  result.err = slurp(errPath);
+  return result;
+}
 
 int runProgram(const std::vector<std::string>& argv, std::string* output, const std::string& cwd) {
   int fds[2] = {-1, -1};

@@ -6,6 +6,15 @@
 
 namespace wf::test {
 
+struct ProcessResult {
+  int exitCode = -1;  // -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs a program with these arguments (no shell), its output captured through files in `scratch`.
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& scratch);
+
 // Runs a program (no shell) and waits; returns its exit status, or -1 when it could not run
 // or did not exit normally. Standard output and error are captured into `output` when given;
 // a non-empty `cwd` is the folder it runs in.
