@@ -5,20 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/base/leading_int.h"
+
 namespace wf::engine {
 
 namespace {
-
-// Leading space, an optional sign and the longest run of digits; strtoll saturates on overflow.
-long long parseLeadingInt(const std::string& s) {
-  return std::strtoll(s.c_str(), nullptr, 10);
-}
-
-int clampToInt(long long v) {
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
-}
 
 int clampToInt(double v) {
   if (std::isnan(v)) return 0;
@@ -38,7 +29,7 @@ int Value::asInt() const {
     case Type::Bool:
       return std::get<bool>(data_) ? 1 : 0;
     case Type::String:
-      return clampToInt(parseLeadingInt(std::get<std::string>(data_)));
+      return parseLeadingInt(std::get<std::string>(data_));
     default:
       return 0;
   }

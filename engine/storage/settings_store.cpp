@@ -247,8 +247,6 @@ bool SettingsStore::isPersistent() const {
   return impl_->db && !impl_->inMemory;
 }
 
-// A value stored under another type converts as catalogue values do (an int read as a string
-// is its decimal text, "12" read as an int is 12, a non-zero int read as a bool is true).
 bool SettingsStore::getBool(const std::string& key, bool defaultValue) const {
   Value v = impl_->read(key);
   return v.isNull() ? defaultValue : v.asBool();

@@ -239,6 +239,10 @@ TEST(Plist, ReadsPlistlibOutput) {
   expectPlistlibCatalogue(parsePlist(kPlistlibOutput));
 }
 
+TEST(Plist, ByteOrderMarkOfAHandEditedFileIsSkipped) {
+  expectPlistlibCatalogue(parsePlist(std::string("\xef\xbb\xbf") + kPlistlibOutput));
+}
+
 TEST(Plist, ReadsFreshPlistlibOutputWhenPythonIsPresent) {
   if (std::system("test -x /usr/bin/python3") != 0) GTEST_SKIP() << "no /usr/bin/python3";
   test::ScratchDir dir;
