@@ -17,8 +17,8 @@ class FileUtils {
   const std::string& writablePath() const { return writablePath_; }
   bool setWritablePath(const std::string& path, std::string& error);
 
-  // Folders searched, in order, for a bare or relative name; a resources root also searches
-  // the subfolders its layout defines.
+  // Folders searched, in order, for a bare or relative name. The app adds the resources root
+  // and each subfolder of its layout.
   void addSearchPath(const std::string& folder);
   const std::vector<std::string>& searchPaths() const { return searchPaths_; }
 
