@@ -37,8 +37,8 @@ constexpr float kOffShelfX = 150;
 constexpr float kLeaveSeconds = 1.5f;
 constexpr float kEnterSeconds = 1.0f;
 constexpr float kExitDelay = 0.2f;
-// A cover's carousel move replaces the one still running on it: moves of the engine add up, so
-// a cover brought back before it has left would otherwise stop off centre, or off screen.
+// A cover's carousel move replaces the one still running on it: a cover brought back before it
+// has left would otherwise be carried off screen again by its longer leaving move.
 constexpr int kCarouselMoveTag = 1;
 
 }  // namespace
