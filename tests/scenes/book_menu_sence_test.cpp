@@ -45,22 +45,14 @@ TEST(BookMenuSenceTest, ItemsStartWhereTheStretchedLayoutPutsThem) {
   switchSceneNow(BookMenuSence::createScene(4));
   BookMenuSence* menu = app.runningLayer<BookMenuSence>();
   ASSERT_NE(menu, nullptr);
-  struct Item {
-    const char* picture;
-    double px, py, s;
-    int z;
-  };
-  const Item items[] = {
-      {"menubg.png", 50, 50, 1, -1},    {"menu_sunshine.png", 50, 75, 0.7, 0},
-      {"menu_title.png", 50, 75, 1, 0}, {"menu_book4.png", 40, 32, 0.65, 0},
-      {"btn_back.png", 10, 6, 0.65, 0},
-  };
-  for (const Item& item : items) {
-    const engine::Sprite* sprite = test::childWithPicture(*menu, app, item.picture);
-    test::expectPlaced(sprite, window, item.px, item.py, item.s, item.s, item.picture);
-    if (!sprite) continue;
-    EXPECT_EQ(sprite->getLocalZOrder(), item.z) << item.picture;
-  }
+  test::expectPictures(*menu, app, window,
+                       {
+                           {"menubg.png", 50, 50, 1, -1},
+                           {"menu_sunshine.png", 50, 75, 0.7, 0},
+                           {"menu_title.png", 50, 75, 1, 0},
+                           {"menu_book4.png", 40, 32, 0.65, 0},
+                           {"btn_back.png", 10, 6, 0.65, 0},
+                       });
   EXPECT_EQ(test::childWithPicture(*menu, app, "menu_book4.png"), menu->getBookCover());
   EXPECT_EQ(test::childWithPicture(*menu, app, "btn_back.png"), menu->getBackBtn());
   ASSERT_EQ(menu->getEntryBtns().size(), 5u);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "app/game_util.h"
@@ -98,6 +99,25 @@ inline void expectPlaced(const engine::Node* node, engine::Size window, double p
   EXPECT_NEAR(node->getPositionY(), window.height * py / 100, 0.01) << what;
   EXPECT_NEAR(node->getScaleX(), window.width / 480 * sx, 1e-4) << what;
   EXPECT_NEAR(node->getScaleY(), window.height / 800 * sy, 1e-4) << what;
+}
+
+// A picture a screen puts at (px %, py %) with design scale s and z-order z.
+struct PlacedPicture {
+  const char* picture;
+  double px, py, s;
+  int z;
+};
+
+// Each picture is shown by exactly one visible child of the layer, where the layout puts it.
+inline void expectPictures(const engine::Node& layer, AppHarness& app, engine::Size window,
+                           std::initializer_list<PlacedPicture> pictures) {
+  for (const PlacedPicture& p : pictures) {
+    const engine::Sprite* sprite = childWithPicture(layer, app, p.picture);
+    expectPlaced(sprite, window, p.px, p.py, p.s, p.s, p.picture);
+    if (!sprite) continue;
+    EXPECT_EQ(sprite->getLocalZOrder(), p.z) << p.picture;
+    EXPECT_TRUE(sprite->isVisible()) << p.picture;
+  }
 }
 
 // The last scene switch went to `scene` through `transition` ("none" or a fade of 1 s).

@@ -116,32 +116,21 @@ TEST(MenuSenceTest, ShelfItemsSitWhereTheStretchedLayoutPutsThem) {
   AppHarness app(kStretched);
   MenuSence* menu = freshStretchedMenu(app, true);
   ASSERT_NE(menu, nullptr);
-  struct Item {
-    const char* picture;
-    double px, py, s;
-    int z;
-  };
-  const Item items[] = {
-      {"menubg.png", 50, 50, 1, -1},
-      {"menu_sunshine.png", 50, 75, 0.7, 0},
-      {"menu_title.png", 50, 75, 1, 0},
-      {"menu_btn_left.png", 85, 32 - 50.0 / 8, 0.7, 0},
-      {"menu_btn_right.png", 85, 32 + 50.0 / 8, 0.7, 0},
-      {"click_tip_2.png", 85, 56, 0.7, 2},
-      {"menu_btn_close.png", 10, 6, 0.9, 0},
-      {"comment_showbtn.png", 9, 50, 0.3, 0},
-      {"del_account.png", 91, 62, 0.3, 0},
-      {"comment_update.png", 91, 56, 0.3, 0},
-      {"yszc_showbtn1.png", 9, 62, 0.3, 0},
-      {"yszc_showbtn2.png", 9, 56, 0.3, 0},
-  };
-  for (const Item& item : items) {
-    const engine::Sprite* sprite = test::childWithPicture(*menu, app, item.picture);
-    test::expectPlaced(sprite, kStretched, item.px, item.py, item.s, item.s, item.picture);
-    if (!sprite) continue;
-    EXPECT_EQ(sprite->getLocalZOrder(), item.z) << item.picture;
-    EXPECT_TRUE(sprite->isVisible()) << item.picture;
-  }
+  test::expectPictures(*menu, app, kStretched,
+                       {
+                           {"menubg.png", 50, 50, 1, -1},
+                           {"menu_sunshine.png", 50, 75, 0.7, 0},
+                           {"menu_title.png", 50, 75, 1, 0},
+                           {"menu_btn_left.png", 85, 32 - 50.0 / 8, 0.7, 0},
+                           {"menu_btn_right.png", 85, 32 + 50.0 / 8, 0.7, 0},
+                           {"click_tip_2.png", 85, 56, 0.7, 2},
+                           {"menu_btn_close.png", 10, 6, 0.9, 0},
+                           {"comment_showbtn.png", 9, 50, 0.3, 0},
+                           {"del_account.png", 91, 62, 0.3, 0},
+                           {"comment_update.png", 91, 56, 0.3, 0},
+                           {"yszc_showbtn1.png", 9, 62, 0.3, 0},
+                           {"yszc_showbtn2.png", 9, 56, 0.3, 0},
+                       });
   test::expectPlaced(menu->getTipHand(), kStretched, 85, 42, 0.8, 0.8, "tip hand");
   EXPECT_EQ(menu->getTipHand()->getLocalZOrder(), 2);
   for (const auto& [d, cover] : menu->getBookMap()) {
