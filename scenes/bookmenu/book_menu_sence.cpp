@@ -15,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "scenes/menu/menu_actions.h"
 #include "scenes/menu/menu_sence.h"
+#include "scenes/menu/shelf_pictures.h"
 #include "scenes/menu/touch_hit.h"
 #include "scenes/reader/catalog_sence.h"
 #include "scenes/tests/test_option_sence.h"
@@ -57,20 +58,9 @@ bool BookMenuSence::init() {
   isDialogShown = false;
   isMsgShown = false;
 
-  auto background = engine::Sprite::create("menubg.png");
-  layout.place(background.get(), 50, 50, 1);
-  addChild(std::move(background), -1);
-  auto sunshine = engine::Sprite::create("menu_sunshine.png");
-  layout.place(sunshine.get(), 50, 75, 0.7f);
-  rotate(addChild(std::move(sunshine)));
-  auto title = engine::Sprite::create("menu_title.png");
-  layout.place(title.get(), 50, 75, 1);
-  addChild(std::move(title));
-
+  rotate(addShelfBackdrop(*this, layout));
   std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "menu_book", bookIndex, ".png");
-  auto cover = engine::Sprite::create(textBuf);
-  layout.place(cover.get(), 40, 32, 0.65f);
-  bookCover = addChild(std::move(cover));
+  bookCover = addPicture(*this, layout, textBuf, 40, 32, 0.65f);
 
   for (int tag = 1; tag <= kEntryCount; ++tag) {
     std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "bookmenu_btn", tag, ".png");
@@ -87,9 +77,7 @@ bool BookMenuSence::init() {
     entryBtns[tag] = raw;
   }
 
-  auto back = engine::Sprite::create("btn_back.png");
-  layout.place(back.get(), 10, 6, 0.65f);
-  backBtn = addChild(std::move(back));
+  backBtn = addPicture(*this, layout, "btn_back.png", 10, 6, 0.65f);
 
   bookMove();
   registerListeners();

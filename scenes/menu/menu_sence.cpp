@@ -24,6 +24,7 @@
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/loading/loading_sence.h"
 #include "scenes/menu/menu_actions.h"
+#include "scenes/menu/shelf_pictures.h"
 #include "scenes/menu/touch_hit.h"
 
 namespace wf {
@@ -37,8 +38,8 @@ constexpr float kOffShelfX = 150;
 constexpr float kLeaveSeconds = 1.5f;
 constexpr float kEnterSeconds = 1.0f;
 constexpr float kExitDelay = 0.2f;
-// A cover's carousel move replaces the one still running on it: moves of the engine add up, so
-// a cover brought back before it has left would otherwise stop off centre, or off screen.
+// A cover's carousel move replaces the one still running on it: a cover brought back before it
+// has left would otherwise be carried off screen again by its longer leaving move.
 constexpr int kCarouselMoveTag = 1;
 
 }  // namespace
@@ -72,9 +73,7 @@ bool MenuSence::init() {
     e->settings().setString(kUserIdKey, std::to_string(seconds));
   }
 
-  addPicture("menubg.png", 50, 50, 1, -1);
-  rotate(addPicture("menu_sunshine.png", 50, 75, 0.7f));
-  addPicture("menu_title.png", 50, 75, 1);
+  rotate(addShelfBackdrop(*this, layout));
 
   for (int d = 1; d <= LoadingSence::objNum; ++d) {
     std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "menu_book", d, ".png");
@@ -98,15 +97,15 @@ bool MenuSence::init() {
     isTipShown = true;
   }
 
-  closeBtn = addPicture("menu_btn_close.png", 10, 6, 0.9f);
+  closeBtn = addPicture(*this, layout, "menu_btn_close.png", 10, 6, 0.9f);
   scaleBigToSmallRepeat(closeBtn);
-  commentBtn = addPicture("comment_showbtn.png", 9, 50, 0.3f);
-  delAccountBtn = addPicture("del_account.png", 91, 62, 0.3f);
-  accountUpdateBtn = addPicture("comment_update.png", 91, 56, 0.3f);
+  commentBtn = addPicture(*this, layout, "comment_showbtn.png", 9, 50, 0.3f);
+  delAccountBtn = addPicture(*this, layout, "del_account.png", 91, 62, 0.3f);
+  accountUpdateBtn = addPicture(*this, layout, "comment_update.png", 91, 56, 0.3f);
   for (engine::Node* n : {commentBtn, delAccountBtn, accountUpdateBtn}) scaleBigToSmallRepeat(n);
 
-  policyBtn1 = addPicture("yszc_showbtn1.png", 9, 62, 0.3f);
-  policyBtn2 = addPicture("yszc_showbtn2.png", 9, 56, 0.3f);
+  policyBtn1 = addPicture(*this, layout, "yszc_showbtn1.png", 9, 62, 0.3f);
+  policyBtn2 = addPicture(*this, layout, "yszc_showbtn2.png", 9, 56, 0.3f);
   scaleBigToSmallRepeat(policyBtn1);
   scaleBigToSmallRepeat(policyBtn2);
   consent.build(*this, layout, *configuration);
@@ -115,12 +114,6 @@ bool MenuSence::init() {
   accordAppUseTimeShowYszc();
   registerListeners();
   return true;
-}
-
-engine::Sprite* MenuSence::addPicture(const char* name, float px, float py, float s, int z) {
-  auto sprite = engine::Sprite::create(name);
-  Layout(winSize).place(sprite.get(), px, py, s);
-  return addChild(std::move(sprite), z);
 }
 
 void MenuSence::accordAppUseTimeShowYszc() {

@@ -54,8 +54,6 @@ class MenuSence : public SenceLayer {
   const ConsentDialogs& getConsent() const { return consent; }
 
  private:
-  // Puts a picture from the texture cache on the layer at a percentage position.
-  engine::Sprite* addPicture(const char* name, float px, float py, float s, int z = 0);
   // Moves a cover to (bookPosX %, y %) with the carousel's easing.
   void moveCover(engine::Sprite* cover, float y, float seconds);
   engine::Sprite* cover(int index) const;

@@ -37,6 +37,33 @@ BookMenuSence* openBookMenu(AppHarness& app, int book) {
   return app.runningLayer<BookMenuSence>();
 }
 
+TEST(BookMenuSenceTest, ItemsStartWhereTheStretchedLayoutPutsThem) {
+  const engine::Size window{600, 960};
+  AppHarness app(window);
+  ASSERT_TRUE(test::bootShelf(app, true));
+  // Looked at before any frame moves, turns or pulses them.
+  switchSceneNow(BookMenuSence::createScene(4));
+  BookMenuSence* menu = app.runningLayer<BookMenuSence>();
+  ASSERT_NE(menu, nullptr);
+  test::expectPictures(*menu, app, window,
+                       {
+                           {"menubg.png", 50, 50, 1, -1},
+                           {"menu_sunshine.png", 50, 75, 0.7, 0},
+                           {"menu_title.png", 50, 75, 1, 0},
+                           {"menu_book4.png", 40, 32, 0.65, 0},
+                           {"btn_back.png", 10, 6, 0.65, 0},
+                       });
+  EXPECT_EQ(test::childWithPicture(*menu, app, "menu_book4.png"), menu->getBookCover());
+  EXPECT_EQ(test::childWithPicture(*menu, app, "btn_back.png"), menu->getBackBtn());
+  ASSERT_EQ(menu->getEntryBtns().size(), 5u);
+  for (const auto& [tag, button] : menu->getEntryBtns()) {
+    auto [x, y] = kEntryFinal.at(tag);
+    test::expectPlaced(button, window, x + 100, y, 0.6, 0.6, "entry " + std::to_string(tag));
+    EXPECT_EQ(button->getTag(), tag);
+    EXPECT_EQ(button->getLocalZOrder(), 0);
+  }
+}
+
 TEST(BookMenuSenceTest, CoverSettlesThenTheEntriesSlideInOneAfterAnother) {
   AppHarness app;
   BookMenuSence* menu = openBookMenu(app, 3);
@@ -98,24 +125,23 @@ TEST(BookMenuSenceTest, EntriesLeadToTheirScreensWithTheStoredUnits) {
     app.advance(kEntranceSeconds);
     auto [x, y] = kEntryFinal.at(c.tag);
     app.tap(x, y);
-    auto replaces = app.traceEvents("replace");
-    ASSERT_FALSE(replaces.empty()) << c.scene;
-    EXPECT_NE(replaces.back().find(std::string(R"("name":")") + c.scene +
-                                   R"(","transition":"fade","duration":1)"),
-              std::string::npos)
-        << replaces.back();
+    ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, c.scene, "fade"));
     ASSERT_TRUE(app.untilScene(c.scene, 2)) << c.scene;
     EXPECT_EQ(countOf(app.traceLines(), kClick), 1) << c.scene;
     if (c.tag == 1) {
       EXPECT_EQ(WordListSence::bookIndex, 3);
       EXPECT_EQ(WordListSence::unitNo, c.storeUnits ? 4 : 1);
     }
-    if (c.tag == 2) EXPECT_EQ(TestOptionSence::bookIndex, 3);
+    if (c.tag == 2) {
+      EXPECT_EQ(TestOptionSence::bookIndex, 3);
+    }
     if (c.tag == 3) {
       EXPECT_EQ(UnitWordListSence::bookIndex, 3);
       EXPECT_EQ(UnitWordListSence::unitNo, c.storeUnits ? 6 : 1);
     }
-    if (c.tag == 4) EXPECT_EQ(BookWordListSence::bookIndex, 3);
+    if (c.tag == 4) {
+      EXPECT_EQ(BookWordListSence::bookIndex, 3);
+    }
   }
 }
 
@@ -178,11 +204,7 @@ TEST(BookMenuSenceTest, BackButtonAndBackKeyFadeToTheShelfOnThisBook) {
     } else {
       app.tap(10, 6);
     }
-    auto replaces = app.traceEvents("replace");
-    ASSERT_FALSE(replaces.empty());
-    EXPECT_NE(replaces.back().find(R"("name":"MenuSence","transition":"fade","duration":1)"),
-              std::string::npos)
-        << replaces.back();
+    ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, "MenuSence", "fade"));
     ASSERT_TRUE(app.untilScene("MenuSence", 2));
     EXPECT_EQ(MenuSence::bookIndex, 6);
     EXPECT_EQ(countOf(app.traceLines(), kClick), 1);

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 #include <string>
 
 #include "app/game_util.h"
+#include "engine/engine.h"
+#include "engine/media/texture_cache.h"
+#include "engine/scene/sprite.h"
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/menu/menu_sence.h"
 #include "support/app_harness.h"
@@ -27,6 +33,9 @@ inline void writeShelfFixture(FixtureResources& res) {
   const engine::Color red{200, 40, 40, 255};
   for (int i = 1; i <= 8; ++i)
     res.writePicture("menu_book" + std::to_string(i) + ".png", 200, 280, red);
+  res.writePicture("menubg.png", 48, 80, {120, 190, 240, 255});
+  res.writePicture("menu_sunshine.png", 200, 200, {250, 230, 120, 255});
+  res.writePicture("menu_title.png", 300, 120, {250, 200, 60, 255});
   for (const char* name :
        {"menu_btn_left.png", "menu_btn_right.png", "menu_btn_close.png", "btn_back.png",
         "click_1.png", "click_2.png", "click_3.png", "click_4.png", "click_tip_2.png"}) {
@@ -65,6 +74,60 @@ inline bool bootShelf(AppHarness& app, bool consented) {
   if (consented) app.settings().setInt("appUseTime_new", 1);
   app.startApp();
   return app.untilScene("MenuSence", 5);
+}
+
+// The one child of the layer that shows the named picture; null when none or several do.
+inline const engine::Sprite* childWithPicture(const engine::Node& layer, AppHarness& app,
+                                              const std::string& name) {
+  auto texture = app.engine().textureCache().getTextureForKey(name);
+  if (!texture) return nullptr;
+  const engine::Sprite* found = nullptr;
+  for (const auto& child : layer.getChildren()) {
+    auto* sprite = dynamic_cast<const engine::Sprite*>(child.get());
+    if (!sprite || sprite->getTexture() != texture) continue;
+    if (found) return nullptr;
+    found = sprite;
+  }
+  return found;
+}
+
+// The node sits at (px %, py %) of the window with the design scales stretched per axis.
+inline void expectPlaced(const engine::Node* node, engine::Size window, double px, double py,
+                         double sx, double sy, const std::string& what) {
+  ASSERT_NE(node, nullptr) << what;
+  EXPECT_NEAR(node->getPositionX(), window.width * px / 100, 0.01) << what;
+  EXPECT_NEAR(node->getPositionY(), window.height * py / 100, 0.01) << what;
+  EXPECT_NEAR(node->getScaleX(), window.width / 480 * sx, 1e-4) << what;
+  EXPECT_NEAR(node->getScaleY(), window.height / 800 * sy, 1e-4) << what;
+}
+
+// A picture a screen puts at (px %, py %) with design scale s and z-order z.
+struct PlacedPicture {
+  const char* picture;
+  double px, py, s;
+  int z;
+};
+
+// Each picture is shown by exactly one visible child of the layer, where the layout puts it.
+inline void expectPictures(const engine::Node& layer, AppHarness& app, engine::Size window,
+                           std::initializer_list<PlacedPicture> pictures) {
+  for (const PlacedPicture& p : pictures) {
+    const engine::Sprite* sprite = childWithPicture(layer, app, p.picture);
+    expectPlaced(sprite, window, p.px, p.py, p.s, p.s, p.picture);
+    if (!sprite) continue;
+    EXPECT_EQ(sprite->getLocalZOrder(), p.z) << p.picture;
+    EXPECT_TRUE(sprite->isVisible()) << p.picture;
+  }
+}
+
+// The last scene switch went to `scene` through `transition` ("none" or a fade of 1 s).
+inline void expectLastReplace(AppHarness& app, const std::string& scene,
+                              const std::string& transition) {
+  auto replaces = app.traceEvents("replace");
+  ASSERT_FALSE(replaces.empty()) << scene;
+  std::string want = R"("name":")" + scene + R"(","transition":")" + transition + "\"";
+  if (transition == "fade") want += R"(,"duration":1)";
+  EXPECT_NE(replaces.back().find(want), std::string::npos) << replaces.back();
 }
 
 inline int countOf(const std::vector<std::string>& lines, const std::string& needle) {

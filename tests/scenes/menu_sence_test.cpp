@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "menu_fixture.h"
 #include "scenes/account/account_update_sence.h"
@@ -98,6 +99,118 @@ TEST(MenuSenceTest, FreshInstallShowsTheDialogOverTheShelfAndTheTipUnderIt) {
   EXPECT_EQ(MenuSence::bookIndex, 8);
   EXPECT_EQ(countOf(app.traceLines(), kClick), 2);
   EXPECT_EQ(app.settings().getInt("appUseTime_new", -1), 1);
+}
+
+// A window that is not 480 x 800 and not of its proportions, so a per-axis stretch shows.
+constexpr engine::Size kStretched{600, 960};
+
+// The menu built anew on a stretched window, looked at before any frame moves or pulses it.
+MenuSence* freshStretchedMenu(AppHarness& app, bool firstOfProcess) {
+  if (!bootShelf(app, true)) return nullptr;
+  if (firstOfProcess) GameUtil::menuShowTime = 0;
+  switchSceneNow(MenuSence::createScene(3));
+  return app.runningLayer<MenuSence>();
+}
+
+TEST(MenuSenceTest, ShelfItemsSitWhereTheStretchedLayoutPutsThem) {
+  AppHarness app(kStretched);
+  MenuSence* menu = freshStretchedMenu(app, true);
+  ASSERT_NE(menu, nullptr);
+  test::expectPictures(*menu, app, kStretched,
+                       {
+                           {"menubg.png", 50, 50, 1, -1},
+                           {"menu_sunshine.png", 50, 75, 0.7, 0},
+                           {"menu_title.png", 50, 75, 1, 0},
+                           {"menu_btn_left.png", 85, 32 - 50.0 / 8, 0.7, 0},
+                           {"menu_btn_right.png", 85, 32 + 50.0 / 8, 0.7, 0},
+                           {"click_tip_2.png", 85, 56, 0.7, 2},
+                           {"menu_btn_close.png", 10, 6, 0.9, 0},
+                           {"comment_showbtn.png", 9, 50, 0.3, 0},
+                           {"del_account.png", 91, 62, 0.3, 0},
+                           {"comment_update.png", 91, 56, 0.3, 0},
+                           {"yszc_showbtn1.png", 9, 62, 0.3, 0},
+                           {"yszc_showbtn2.png", 9, 56, 0.3, 0},
+                       });
+  test::expectPlaced(menu->getTipHand(), kStretched, 85, 42, 0.8, 0.8, "tip hand");
+  EXPECT_EQ(menu->getTipHand()->getLocalZOrder(), 2);
+  for (const auto& [d, cover] : menu->getBookMap()) {
+    test::expectPlaced(cover, kStretched, d == 3 ? 40 : 150, 32, 0.65, 0.65,
+                       "cover " + std::to_string(d));
+    EXPECT_EQ(cover->getTag(), d);
+    EXPECT_EQ(cover->getLocalZOrder(), 1);
+  }
+}
+
+TEST(MenuSenceTest, ConsentDialogsAreBuiltHiddenWithTheirCaptionsAndPlaces) {
+  AppHarness app(kStretched);
+  MenuSence* menu = freshStretchedMenu(app, false);
+  ASSERT_NE(menu, nullptr);
+  const ConsentDialogs& d = menu->getConsent();
+  EXPECT_FALSE(d.isFirstDialogShown());
+  EXPECT_FALSE(d.isSecondDialogShown());
+  struct Picture {
+    const engine::Sprite* sprite;
+    const char* name;
+    double px, py, sx, sy;
+  };
+  const Picture pictures[] = {
+      {d.firstShade, "yszc_blackbg.png", 50, 50, 1, 1},
+      {d.firstPanel, "yszc_bg.png", 50, 40, 0.75, 0.4},
+      {d.firstCancelBtn, "yszc_btn_cancel.png", 32, 22, 0.5, 0.5},
+      {d.firstOkBtn, "yszc_btn_ok.png", 68, 22, 0.5, 0.5},
+      {d.secondShade, "yszc_blackbg.png", 50, 50, 1, 1},
+      {d.secondPanel, "yszc_bg.png", 50, 40, 0.75, 0.25},
+      {d.secondExitBtn, "yszc_btn_second_exit.png", 32, 31, 0.5, 0.5},
+      {d.secondOkBtn, "yszc_btn_second_ok.png", 68, 31, 0.5, 0.5},
+  };
+  for (const Picture& p : pictures) {
+    test::expectPlaced(p.sprite, kStretched, p.px, p.py, p.sx, p.sy, p.name);
+    if (!p.sprite) continue;
+    EXPECT_EQ(p.sprite->getTexture(), app.engine().textureCache().getTextureForKey(p.name))
+        << p.name;
+    EXPECT_EQ(p.sprite->getLocalZOrder(), ConsentDialogs::kZOrder) << p.name;
+    EXPECT_FALSE(p.sprite->isVisible()) << p.name;
+  }
+  const engine::Color black = engine::kBlack;
+  const engine::Color blue{0, 0, 255, 255};
+  struct Caption {
+    const engine::Label* label;
+    const char* key;
+    float fontSize;
+    double px, py;
+    engine::Color color;
+    engine::Size box;
+  };
+  const Caption captions[] = {
+      {d.firstTitle, "yszc_yyxy_title", 60, 50, 55, black, {}},
+      {d.firstContent, "yszc_yyxy_content", 38, 51, 33, black, {690, 500}},
+      {d.linkLead, "yszc_yyxy_dianjichakan", 38, 25, 31, black, {}},
+      {d.privacyLink, "yszc_title", 38, 44, 31, blue, {}},
+      {d.linkJoin, "yszc_yyxy_ji", 38, 56, 31, black, {}},
+      {d.agreementLink, "yhxy_title", 38, 68, 31, blue, {}},
+      {d.secondTitle, "second_yszc_yhxy_title", 60, 50, 48, black, {}},
+      {d.secondContent, "second_yszc_yyxy_content", 38, 51, 36, black, {690, 200}},
+  };
+  for (const Caption& c : captions) {
+    test::expectPlaced(c.label, kStretched, c.px, c.py, 0.5, 0.5, c.key);
+    if (!c.label) continue;
+    EXPECT_EQ(c.label->getString(), app.engine().configuration().getString(c.key)) << c.key;
+    EXPECT_FALSE(c.label->getString().empty()) << c.key;
+    EXPECT_EQ(c.label->getStyle().fontFamily, "Arial") << c.key;
+    EXPECT_EQ(c.label->getSystemFontSize(), c.fontSize) << c.key;
+    EXPECT_EQ(c.label->getTextColor(), c.color) << c.key;
+    EXPECT_EQ(c.label->getStyle().dimensions.width, c.box.width) << c.key;
+    EXPECT_EQ(c.label->getStyle().dimensions.height, c.box.height) << c.key;
+    if (c.box.width > 0) {
+      EXPECT_EQ(c.label->getStyle().hAlign, engine::TextHAlign::Left) << c.key;
+      EXPECT_EQ(c.label->getStyle().vAlign, engine::TextVAlign::Top) << c.key;
+    }
+    EXPECT_EQ(c.label->getLocalZOrder(), ConsentDialogs::kZOrder) << c.key;
+    EXPECT_FALSE(c.label->isVisible()) << c.key;
+  }
+  // Both dialogs lie over every other item of the menu.
+  for (const auto& child : menu->getChildren())
+    EXPECT_LE(child->getLocalZOrder(), ConsentDialogs::kZOrder);
 }
 
 TEST(MenuSenceTest, RefusalStoresZeroEndsTheAppAfterAFifthOfASecondAndAsksAgainNextStart) {
@@ -228,10 +341,7 @@ TEST(MenuSenceTest, OpeningABookStoresItAndBackShowsNoTip) {
   EXPECT_EQ(app.sceneName(), "BookMenuSence");
   EXPECT_EQ(BookMenuSence::bookIndex, 7);
   EXPECT_EQ(app.settings().getInt("currentBookNo", 0), 7);
-  auto replaces = app.traceEvents("replace");
-  ASSERT_FALSE(replaces.empty());
-  EXPECT_NE(replaces.back().find(R"("name":"BookMenuSence","transition":"none")"),
-            std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, "BookMenuSence", "none"));
 
   app.back();
   ASSERT_TRUE(app.untilScene("MenuSence", 2));
@@ -349,12 +459,7 @@ TEST(MenuSenceTest, AccountEntriesFadeToTheirScreensWithTheBook) {
     app.tap(kRightX, kRightY);
     app.advance(1.6);
     app.tap(c.x, c.y);
-    auto replaces = app.traceEvents("replace");
-    ASSERT_FALSE(replaces.empty()) << c.scene;
-    EXPECT_NE(replaces.back().find(std::string(R"("name":")") + c.scene +
-                                   R"(","transition":"fade","duration":1)"),
-              std::string::npos)
-        << replaces.back();
+    ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, c.scene, "fade"));
     ASSERT_TRUE(app.untilScene(c.scene, 2)) << c.scene;
     EXPECT_EQ(countOf(app.traceLines(), kClick), 1 + c.clicks) << c.scene;
   }
