@@ -110,7 +110,8 @@ void Director::end() {
 }
 
 void Director::handleInput(const InputEvent& event) {
-  if (ended_) return;
+  // Neither scene takes input while a switch runs: typed text would land in a leaving screen.
+  if (ended_ || isInTransition()) return;
   using Kind = InputEvent::Kind;
   switch (event.kind) {
     case Kind::TextInput:
@@ -126,7 +127,6 @@ void Director::handleInput(const InputEvent& event) {
     default:
       break;
   }
-  if (isInTransition()) return;
   dispatcher_.dispatch(event, running_.get());
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/utf8.h"
+#include "engine/director/transition.h"
 #include "support/scratch_dir.h"
 #include "ui_stage.h"
 
@@ -154,6 +155,20 @@ TEST(EditBox, LeavingTheSceneReleasesTheFocus) {
   s.frames(1);
   EXPECT_EQ(s.engine().director().getFocusedTextInput(), nullptr);
   EXPECT_FALSE(s.driver().type("x"));
+}
+
+TEST(EditBox, TextTypedWhileItsSceneFadesOutIsNotTaken) {
+  EditStage s;
+  ASSERT_TRUE(s.startWithBox());
+  s.box->beginEditing();
+  s.textEvent(InputEvent::Kind::TextInput, "a");
+  auto next = Scene::create();
+  next->setName("Next");
+  s.engine().director().replaceScene(TransitionFade::create(1.0f, std::move(next)));
+  s.frames(1);
+  ASSERT_TRUE(s.engine().director().isInTransition());
+  s.textEvent(InputEvent::Kind::TextInput, "b");
+  EXPECT_EQ(s.box->getText(), "a");
 }
 
 TEST(EditBox, AnEngineTornDownWhileABoxHasTheFocusEndsCleanly) {
