@@ -232,7 +232,7 @@ PICTURES = [
     _panel("del_account_dialog_bg.png", 400, 300, tone="cream", badge="\U0001F4E8",
            lines=[_line("申请已提交", 0.24, 40), _line("我们会尽快处理你的注销申请", 0.46, 26, bold=False)]),
     *[("click_%d.png" % i, 120, 120, "tap_hand", {"frame": i}) for i in range(1, 5)],
-    *[("menu_book%d.png" % i, 400, 520, "book_cover", {"book": i}) for i in range(1, 9)],
+    *[("menu_book%d.png" % i, 320, 416, "book_cover", {"book": i}) for i in range(1, 9)],
 ]
 
 # Word pictures: one size for every word, fitted between the meaning and the

@@ -143,6 +143,11 @@ def title(ctx, w, h, p, books):
 
 @recipe("book_cover")
 def book_cover(ctx, w, h, p, books):
+    # Laid out on a 400-wide design and scaled down, so the shelf entries beside the centred
+    # cover stay clear of it.
+    scale = w / 400.0
+    ctx.scale(scale, scale)
+    w, h = 400.0, h / scale
     book = books.get(p["book"], {"name": "", "grade": 3 + (p["book"] - 1) // 2,
                                  "volume": 1 + (p["book"] - 1) % 2})
     face, edge = _tone(P.GRADE_TONES.get(book["grade"], "sky"))
