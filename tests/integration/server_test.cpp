@@ -65,13 +65,6 @@ std::string encode(const std::string& text) {
   return out;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -95,11 +88,11 @@ class ServerTest : public ::testing::Test {
     std::regex listening(R"(listening on http://127\.0\.0\.1:([0-9]+)/)");
     for (int i = 0; i < 500 && base.empty(); ++i) {
       std::smatch m;
-      std::string text = readFile(log);
+      std::string text = test::readFileBytes(log);
       if (std::regex_search(text, m, listening)) base = "http://127.0.0.1:" + m[1].str();
       if (base.empty()) usleep(20000);
     }
-    ASSERT_FALSE(base.empty()) << readFile(log);
+    ASSERT_FALSE(base.empty()) << test::readFileBytes(log);
   }
 
   // Rows of the requests table joined as "kind|packge|userid|comment|status".
@@ -216,9 +209,9 @@ TEST_F(ServerTest, OversizedAndMalformedPostsStoreNothing) {
 TEST_F(ServerTest, StopsCleanlyOnSignalsWithTheDatabaseIntact) {
   std::string body = "packge=p&userid=42";
   EXPECT_EQ(request(base + "/app/delAccount.php", &body).status, 200);
-  EXPECT_EQ(server.stop(SIGTERM), 0) << readFile(log);
+  EXPECT_EQ(server.stop(SIGTERM), 0) << test::readFileBytes(log);
   EXPECT_EQ(storedRequests(), std::vector<std::string>{"delAccount|p|42|<none>|pending"});
-  std::string text = readFile(log);
+  std::string text = test::readFileBytes(log);
   EXPECT_NE(text.find("POST /app/delAccount.php 200"), std::string::npos) << text;
   EXPECT_NE(text.find("stopped"), std::string::npos) << text;
 }
@@ -229,7 +222,8 @@ TEST(ServerStart, SigintAlsoStopsIt) {
   ASSERT_TRUE(server.start({WF_TEST_BINARY_DIR "/wordfinch-server", "--port", "0", "--content",
                             dir.path(), "--db", dir.file("db")},
                            dir.file("log")));
-  for (int i = 0; i < 500 && readFile(dir.file("log")).find("listening") == std::string::npos;
+  for (int i = 0;
+       i < 500 && test::readFileBytes(dir.file("log")).find("listening") == std::string::npos;
        ++i) {
     usleep(20000);
   }

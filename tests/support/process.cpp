@@ -1,5 +1,7 @@
 #include "support/process.h"
 
+#include "support/scratch_dir.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -34,13 +36,6 @@ int exitStatus(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 }  // namespace
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& scratch) {
@@ -59,8 +54,8 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return result;
   result.exitCode = exitStatus(pid);
-  result.out = slurp(outPath);
-  result.err = slurp(errPath);
+  result.out = readFileBytes(outPath);
+  result.err = readFileBytes(errPath);
   return result;
 }
 

@@ -22,4 +22,7 @@ class ScratchDir {
   std::string path_;
 };
 
+// The whole file as bytes; empty when it cannot be read.
+std::string readFileBytes(const std::string& path);
+
 }  // namespace wf::test

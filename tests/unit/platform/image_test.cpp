@@ -29,11 +29,6 @@ PixelImage gradient(int width, int height) {
   return image;
 }
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(Image, PngRoundTripKeepsEveryPixel) {
   test::ScratchDir dir;
   const PixelImage original = gradient(7, 5);
@@ -82,7 +77,7 @@ TEST(Image, JpegDecodesToOpaqueRgbaNearTheOriginal) {
 TEST(Image, AnythingButAPictureGivesNothing) {
   test::ScratchDir dir;
   ASSERT_TRUE(writePng(gradient(20, 20), dir.file("whole.png")));
-  const std::string png = readAll(dir.file("whole.png"));
+  const std::string png = test::readFileBytes(dir.file("whole.png"));
   struct Case {
     const char* name;
     std::string bytes;

@@ -39,13 +39,6 @@ std::vector<std::string> asideFiles(const test::ScratchDir& dir) {
   return out;
 }
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(SettingsStore, TypedValuesSurviveReopening) {
   test::ScratchDir dir;
   const std::string path = dir.file("settings.sqlite");
@@ -109,7 +102,7 @@ TEST(SettingsStore, TracesEachStoredValueWithItsType) {
   ASSERT_TRUE(store->setInt("currentBookNo", 4));
   ASSERT_TRUE(store->setBool("isKbBook1DownFinish", true));
   ASSERT_TRUE(store->setString("user_id", "17"));
-  EXPECT_EQ(slurp(dir.file("trace.jsonl")),
+  EXPECT_EQ(test::readFileBytes(dir.file("trace.jsonl")),
             "{\"t\":0,\"ev\":\"setting\",\"key\":\"currentBookNo\",\"value\":4}\n"
             "{\"t\":0,\"ev\":\"setting\",\"key\":\"isKbBook1DownFinish\",\"value\":true}\n"
             "{\"t\":0,\"ev\":\"setting\",\"key\":\"user_id\",\"value\":\"17\"}\n");
@@ -136,7 +129,7 @@ TEST(SettingsStore, UnusableFilesAreMovedAsideAndReplaced) {
     EXPECT_TRUE(store->setInt("currentBookNo", 5)) << c.name;
     auto aside = asideFiles(dir);
     ASSERT_EQ(aside.size(), 1u) << c.name;
-    EXPECT_EQ(slurp(aside[0]), c.bytes) << c.name << ": the old bytes are kept";
+    EXPECT_EQ(test::readFileBytes(aside[0]), c.bytes) << c.name << ": the old bytes are kept";
     store.reset();
     EXPECT_EQ(openStore(path)->getInt("currentBookNo", 1), 5) << c.name;
   }
@@ -165,7 +158,7 @@ TEST(SettingsStore, FolderAtThePathIsMovedAside) {
   EXPECT_TRUE(store->setInt("k", 9));
   auto aside = asideFiles(dir);
   ASSERT_EQ(aside.size(), 1u);
-  EXPECT_EQ(slurp(aside[0] + "/inside.txt"), "kept");
+  EXPECT_EQ(test::readFileBytes(aside[0] + "/inside.txt"), "kept");
   EXPECT_EQ(store->getInt("k", 0), 9);
 }
 
@@ -195,7 +188,7 @@ TEST(SettingsStore, NoUsableFolderFallsBackToMemoryAndSaysSo) {
   store->setTrace(&trace);
   EXPECT_FALSE(store->setInt("k", 3)) << "a value that did not reach the disk is not a success";
   EXPECT_EQ(store->getInt("k", 0), 3) << "the run still sees it";
-  EXPECT_EQ(slurp(dir.file("trace.jsonl")), "") << "nothing stored, nothing traced";
+  EXPECT_EQ(test::readFileBytes(dir.file("trace.jsonl")), "") << "nothing stored, nothing traced";
 }
 
 std::string numberedKey(int i) {

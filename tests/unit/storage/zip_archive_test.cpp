@@ -13,13 +13,6 @@
 namespace wf::engine {
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 struct NameCase {
   const char* name;
   std::size_t length;  // so that names with a NUL can be written
@@ -94,7 +87,7 @@ TEST_F(ZipArchiveTest, ListsAndReadsWhatTheZipToolWrote) {
   EXPECT_NE(error.find("larger"), std::string::npos) << error;
 
   ASSERT_TRUE(zip.extractEntry(*jpg_i, dir.file("out.jpg"), error)) << error;
-  EXPECT_EQ(readFile(dir.file("out.jpg")), "jpeg bytes");
+  EXPECT_EQ(test::readFileBytes(dir.file("out.jpg")), "jpeg bytes");
   EXPECT_FALSE(zip.extractEntry(*jpg_i, dir.file("no/such/folder/out.jpg"), error));
   EXPECT_FALSE(zip.find("105/missing").has_value());
 }
@@ -103,7 +96,7 @@ TEST_F(ZipArchiveTest, MemoryArchiveReadsLikeAFile) {
   std::string path = make({{"7/strings.plist", "<plist/>"}, {"7/1.jpg", "one"}});
   ZipArchive zip;
   std::string error;
-  ASSERT_TRUE(zip.openMemory(readFile(path), error)) << error;
+  ASSERT_TRUE(zip.openMemory(test::readFileBytes(path), error)) << error;
   ASSERT_EQ(zip.entries().size(), 2u);
   EXPECT_EQ(zip.entries()[1].name, "7/1.jpg");
   std::string out;
@@ -115,7 +108,7 @@ TEST_F(ZipArchiveTest, MemoryArchiveReadsLikeAFile) {
 
 TEST_F(ZipArchiveTest, KeepsANulInAStoredNameSoItCanBeRefused) {
   std::string path = make({{"7/a?b.jpg", "x"}});
-  std::string bytes = readFile(path);
+  std::string bytes = test::readFileBytes(path);
   for (std::size_t at = bytes.find("7/a?b"); at != std::string::npos; at = bytes.find("7/a?b"))
     bytes[at + 3] = '\0';
   ZipArchive zip;
@@ -141,7 +134,7 @@ TEST_F(ZipArchiveTest, RefusesWhatIsNotAnArchive) {
 TEST_F(ZipArchiveTest, DamagedDataIsAnErrorNotAShortRead) {
   std::string payload(20000, '\0');
   for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 31 % 251);
-  std::string bytes = readFile(make({{"7/1.jpg", payload}}));
+  std::string bytes = test::readFileBytes(make({{"7/1.jpg", payload}}));
   // Flip bytes in the middle of the compressed data (after the 30-byte local header + name).
   for (std::size_t i = 200; i < 240; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
   ZipArchive zip;
@@ -155,7 +148,7 @@ TEST_F(ZipArchiveTest, DamagedDataIsAnErrorNotAShortRead) {
 TEST_F(ZipArchiveTest, AStreamShorterThanItsDeclaredSizeIsAnError) {
   std::string payload(20000, '\0');
   for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 31 % 251);
-  std::string bytes = readFile(make({{"7/1.jpg", payload}}));
+  std::string bytes = test::readFileBytes(make({{"7/1.jpg", payload}}));
   // Declare 30000 bytes in the local header (offset 22) and the central directory (offset 24):
   // the deflate stream ends intact after 20000, before the CRC would be checked.
   auto declare = [&](const char* signature, std::size_t offset) {
