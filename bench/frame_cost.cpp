@@ -16,6 +16,22 @@
 
 namespace {
 
+// Both benchmarks measure the same scene: sprites spread over the window, each moving back and
+// forth and turning for ever.
+void addMovingSprites(wf::engine::Scene& scene, const std::shared_ptr<wf::engine::Texture>& texture,
+                      int count) {
+  for (int i = 0; i < count; ++i) {
+    auto sprite = wf::engine::Sprite::createWithTexture(texture);
+    sprite->setPosition(static_cast<float>((i * 37) % 480), static_cast<float>((i * 53) % 800));
+    auto move = wf::engine::MoveBy::create(1.0f, {40, 25});
+    auto back = move->reverse();
+    sprite->runAction(wf::engine::RepeatForever::create(
+        wf::engine::Sequence::create(std::move(move), std::move(back))));
+    sprite->runAction(wf::engine::RepeatForever::create(wf::engine::RotateBy::create(2.0f, 180)));
+    scene.addChild(std::move(sprite));
+  }
+}
+
 void BM_FrameWithSprites(benchmark::State& state) {
   std::string pattern = (std::filesystem::temp_directory_path() / "wf-bench-XXXXXX").string();
   std::string root = std::string(::mkdtemp(pattern.data())) + "/";
@@ -41,16 +57,7 @@ void BM_FrameWithSprites(benchmark::State& state) {
   auto scene = wf::engine::Scene::create();
   scene->setName("bench");
   auto count = static_cast<int>(state.range(0));
-  for (int i = 0; i < count; ++i) {
-    auto sprite = wf::engine::Sprite::createWithTexture(texture);
-    sprite->setPosition(static_cast<float>((i * 37) % 480), static_cast<float>((i * 53) % 800));
-    auto move = wf::engine::MoveBy::create(1.0f, {40, 25});
-    auto back = move->reverse();
-    sprite->runAction(wf::engine::RepeatForever::create(
-        wf::engine::Sequence::create(std::move(move), std::move(back))));
-    sprite->runAction(wf::engine::RepeatForever::create(wf::engine::RotateBy::create(2.0f, 180)));
-    scene->addChild(std::move(sprite));
-  }
+  addMovingSprites(*scene, texture, count);
   engine->director().runWithScene(std::move(scene));
   for (int i = 0; i < 5; ++i) engine->runFrame();
 
@@ -100,16 +107,7 @@ void BM_EngineShareOfFrame(benchmark::State& state) {
   auto texture = renderer.createTexture({});
   auto scene = wf::engine::Scene::create();
   auto count = static_cast<int>(state.range(0));
-  for (int i = 0; i < count; ++i) {
-    auto sprite = wf::engine::Sprite::createWithTexture(texture);
-    sprite->setPosition(static_cast<float>((i * 37) % 480), static_cast<float>((i * 53) % 800));
-    auto move = wf::engine::MoveBy::create(1.0f, {40, 25});
-    auto back = move->reverse();
-    sprite->runAction(wf::engine::RepeatForever::create(
-        wf::engine::Sequence::create(std::move(move), std::move(back))));
-    sprite->runAction(wf::engine::RepeatForever::create(wf::engine::RotateBy::create(2.0f, 180)));
-    scene->addChild(std::move(sprite));
-  }
+  addMovingSprites(*scene, texture, count);
   director.runWithScene(std::move(scene));
   for (auto _ : state) {
     director.update(1.0f / 30);
