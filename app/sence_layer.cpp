@@ -1,8 +1,8 @@
 #include "app/sence_layer.h"
 
 #include <cstdlib>
-#include <ctime>
 
+#include "content/date_utils.h"
 #include "engine/director/transition.h"
 #include "engine/engine.h"
 
@@ -53,7 +53,7 @@ void SenceLayer::unscheduleUpdate() {
 }
 
 void SenceLayer::seedRandom() {
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  std::srand(secondsSeed(DateUtils::getMillSecond()));
 }
 
 void switchSceneNow(std::unique_ptr<engine::Scene> scene) {
