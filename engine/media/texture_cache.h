@@ -11,11 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/liveness.h"
+#include "engine/base/main_thread_queue.h"
 #include "engine/platform/renderer.h"
 
 namespace wf::engine {
 
-class MainThreadQueue;
 class Trace;
 
 // Pictures by name, made into textures once. Asynchronous loads decode on worker threads and
@@ -44,6 +45,8 @@ class TextureCache {
   struct Job {
     std::string name;
     std::string path;
+    // Held until the decoded picture is posted (or the job is dropped unstarted).
+    WorkTicket ticket;
   };
   void workerLoop();
   void finish(const std::string& name, std::optional<PixelImage> image);
@@ -64,8 +67,8 @@ class TextureCache {
   std::deque<Job> jobs_;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
-  // Cleared on destruction; completions already posted check it before touching the cache.
-  std::shared_ptr<bool> alive_;
+  // Revoked on destruction; completions already posted check it before touching the cache.
+  LivenessGuard alive_;
 };
 
 }  // namespace wf::engine
