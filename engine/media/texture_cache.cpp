@@ -17,29 +17,16 @@ TextureCache::TextureCache(Renderer& renderer, MainThreadQueue& queue, Resolver 
 }
 
 TextureCache::~TextureCache() {
-  std::deque<Job> abandoned;
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    abandoned.swap(jobs_);
-  }
-  wake_.notify_all();
-  for (auto& worker : workers_) worker.join();
-  // Workers take a watch when they post, so the token is only cleared once none is running.
   // Jobs never started go with `abandoned`, and their tickets with them.
+  std::deque<Job> abandoned = jobs_.close();
+  for (auto& worker : workers_) worker.join();
+  // Workers take a watch when they post, so the token is only revoked once none is running.
   alive_.revoke();
 }
 
 void TextureCache::workerLoop() {
-  while (true) {
-    Job job;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (stopping_) return;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-    }
+  while (std::optional<Job> next = jobs_.take()) {
+    Job& job = *next;
     auto image = job.path.empty() ? std::nullopt : decodeImageFile(job.path);
     queue_.post(alive_.guard([this, name = std::move(job.name),
                               image = std::make_shared<std::optional<PixelImage>>(std::move(
@@ -94,12 +81,8 @@ void TextureCache::addImageAsync(const std::string& name, Done done) {
     return;
   }
   waiting_[name].push_back(std::move(done));
-  Job job{name, resolvePath_ ? resolvePath_(name) : name, queue_.beginWork()};
-  {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
-  }
-  wake_.notify_one();
+  // A job refused by a closed queue drops its ticket with it.
+  jobs_.push(Job{name, resolvePath_ ? resolvePath_(name) : name, queue_.beginWork()});
 }
 
 std::shared_ptr<Texture> TextureCache::getTextureForKey(const std::string& name) const {
