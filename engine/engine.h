@@ -64,6 +64,7 @@ class Engine {
   Configuration& configuration() { return configuration_; }
   SettingsStore& settings() { return *settings_; }
   FileUtils& fileUtils() { return fileUtils_; }
+  const FileUtils& fileUtils() const { return fileUtils_; }
   Trace& trace() { return trace_; }
   MainThreadQueue& queue() { return queue_; }
   UrlOpener& urlOpener() { return *urlOpener_; }
