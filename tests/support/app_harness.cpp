@@ -7,6 +7,7 @@
 
 #include "app/app_delegate.h"
 #include "engine/platform/image.h"
+#include "support/content_fixture.h"
 
 namespace wf::test {
 
@@ -28,6 +29,10 @@ void FixtureResources::writeCatalogue(const std::string& dataEntries) {
              "<key>metadata</key><dict><key>format</key><integer>1</integer></dict>"
              "<key>data</key><dict>" +
                  dataEntries + "</dict></dict></plist>\n");
+}
+
+void FixtureResources::writeCatalogue(const engine::ValueMap& data) {
+  dir_.write("strings.plist", catalogueXml(data));
 }
 
 void FixtureResources::writePicture(const std::string& name, int width, int height,
@@ -59,6 +64,7 @@ bool AppHarness::bootEngine() {
   options.height = static_cast<int>(window_.height);
   options.writablePath = writable_.path();
   options.tracePath = tracePath();
+  options.wallClockAtLaunch = wallClockAtLaunch_;
   std::string error;
   engine_ = engine::Engine::create(options, error);
   if (!engine_) {
@@ -73,7 +79,8 @@ bool AppHarness::bootEngine() {
 
 bool AppHarness::loadCatalogue() {
   std::string error;
-  return engine_->configuration().loadCatalogue(engine_->fileUtils().fullPathForFilename("strings.plist"), error);
+  return engine_->configuration().loadCatalogue(
+      engine_->fileUtils().fullPathForFilename("strings.plist"), error);
 }
 
 void AppHarness::startApp() {
