@@ -245,8 +245,7 @@ std::optional<ImageSize> readImageSize(const std::string& bytes, std::string& er
   }
   if (!ok) return std::nullopt;
   if (size.width == 0 || size.height == 0) {
-    error = "no pixels (" + std::to_string(size.width) + " x " +
-            std::to_string(size.height) + ")";
+    error = "no pixels (" + std::to_string(size.width) + " x " + std::to_string(size.height) + ")";
     return std::nullopt;
   }
   return size;
@@ -262,8 +261,8 @@ std::optional<PixelImage> decodeImage(const std::string& bytes, std::string& err
     return std::nullopt;
   }
   PixelImage image;
-  const bool decoded = isPng(bytes) ? decodePng(bytes, *size, image, error)
-                                    : decodeJpeg(bytes, *size, image, error);
+  const bool decoded =
+      isPng(bytes) ? decodePng(bytes, *size, image, error) : decodeJpeg(bytes, *size, image, error);
   if (!decoded) return std::nullopt;
   return image;
 }

@@ -115,36 +115,36 @@ struct SettingsStore::Impl {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-      error = "cannot open " + path + ": " + sqliteMessage(db, rc);
+      error = "cannot open: " + sqliteMessage(db, rc);
       close();
       return OpenFailure::Unwritable;
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyWaitMs);
-    OpenFailure failure = prepareFile(path, error);
+    OpenFailure failure = prepareFile(error);
     if (failure != OpenFailure::None) close();
     return failure;
   }
 
-  OpenFailure prepareFile(const std::string& path, std::string& error) {
+  OpenFailure prepareFile(std::string& error) {
     if (sqlite3_db_readonly(db, "main") == 1) {
-      error = path + " is read-only";
+      error = "read-only";
       return OpenFailure::Unwritable;
     }
     std::string text;
     if (int rc = pragmaText(db, "PRAGMA quick_check", text, error)) return classify(rc);
     if (text != "ok") {
-      error = path + " failed its integrity check: " + text;
+      error = "failed its integrity check: " + text;
       return OpenFailure::NotASettingsStore;
     }
     if (int rc = pragmaText(db, "PRAGMA journal_mode=WAL", text, error)) return classify(rc);
     if (text != "wal") {
-      error = path + " refused the write-ahead log (journal mode " + text + ")";
+      error = "refused the write-ahead log (journal mode " + text + ")";
       return OpenFailure::Unwritable;
     }
     if (int rc = exec(db, "PRAGMA synchronous=FULL", error)) return classify(rc);
     if (int rc = exec(db, kSchema, error)) return classify(rc);
-    if (!prepareStatements(path, error)) return OpenFailure::NotASettingsStore;
+    if (!prepareStatements(error)) return OpenFailure::NotASettingsStore;
     // Taking the write lock once proves this run can write; a store another process keeps
     // locked past the wait is read but not written.
     if (int rc = exec(db, "BEGIN IMMEDIATE", error)) return classify(rc);
@@ -156,7 +156,7 @@ struct SettingsStore::Impl {
   bool openMemory(std::string& error) {
     int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
     if (rc == SQLITE_OK) rc = exec(db, kSchema, error);
-    if (rc != SQLITE_OK || !prepareStatements(":memory:", error)) {
+    if (rc != SQLITE_OK || !prepareStatements(error)) {
       if (error.empty()) error = sqliteMessage(db, rc);
       close();
       return false;
@@ -165,7 +165,7 @@ struct SettingsStore::Impl {
     return true;
   }
 
-  bool prepareStatements(const std::string& path, std::string& error) {
+  bool prepareStatements(std::string& error) {
     int rc = sqlite3_prepare_v2(db, "SELECT type, value FROM settings WHERE key = ?1", -1, &get,
                                 nullptr);
     if (rc == SQLITE_OK) {
@@ -174,7 +174,7 @@ struct SettingsStore::Impl {
           nullptr);
     }
     if (rc != SQLITE_OK) {
-      error = path + " does not hold a settings table: " + sqlite3_errmsg(db);
+      error = std::string("does not hold a settings table: ") + sqlite3_errmsg(db);
       return false;
     }
     return true;
@@ -187,8 +187,9 @@ struct SettingsStore::Impl {
     for (const char* query : {"mode=ro", "immutable=1"}) {
       sqlite3* source = nullptr;
       const std::string uri = fileUri(path, query);
-      int rc = sqlite3_open_v2(uri.c_str(), &source,
-                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+      int rc =
+          sqlite3_open_v2(uri.c_str(), &source,
+                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
       std::string text;
       if (rc == SQLITE_OK) rc = pragmaText(source, "PRAGMA quick_check", text, error);
       if (rc == SQLITE_OK && text != "ok") rc = SQLITE_CORRUPT;
@@ -202,7 +203,8 @@ struct SettingsStore::Impl {
 
   int copyRows(sqlite3* source) {
     sqlite3_stmt* rows = nullptr;
-    int rc = sqlite3_prepare_v2(source, "SELECT key, type, value FROM settings", -1, &rows, nullptr);
+    int rc =
+        sqlite3_prepare_v2(source, "SELECT key, type, value FROM settings", -1, &rows, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
       for (int column = 0; column < 3 && rc == SQLITE_ROW; ++column) {
         if (sqlite3_bind_value(put, column + 1, sqlite3_column_value(rows, column)) != SQLITE_OK)
@@ -326,14 +328,16 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, std:
     std::string memoryError;
     std::string copyError;
     if (impl.openMemory(memoryError) && impl.copyFrom(path, copyError)) {
-      error = why + "; running on with the values it holds, and this run's changes in memory only";
+      error = "settings store " + path + ": " + why +
+              "; running on with the values it holds, and this run's changes in memory only";
       return store;
     }
     impl.close();
     why += "; its values cannot be read either (" + copyError + memoryError + ")";
   }
 
-  error = why + "; settings start from their defaults and are kept in memory for this run only";
+  error = "settings store " + path + ": " + why +
+          "; settings start from their defaults and are kept in memory for this run only";
   std::string memoryError;
   if (!impl.openMemory(memoryError)) error += "; no in-memory store either: " + memoryError;
   return store;

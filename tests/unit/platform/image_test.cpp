@@ -133,7 +133,8 @@ TEST(Image, SizeComesFromTheHeaderAlone) {
       {"jpeg whose image data comes before any frame",
        std::string("\xff\xd8\xff\xda\x00\x02", 6) + jpeg.substr(2)},
       {"jpeg cut inside its frame header", jpeg.substr(0, 16)},
-      {"jpeg with a segment shorter than its length field", std::string("\xff\xd8\xff\xe0\x00\x01", 6)},
+      {"jpeg with a segment shorter than its length field",
+       std::string("\xff\xd8\xff\xe0\x00\x01", 6)},
       {"neither", "GIF89a"},
   };
   for (const auto& c : unsized) {
