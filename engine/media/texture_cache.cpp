@@ -1,6 +1,7 @@
 #include "engine/media/texture_cache.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/automation/trace.h"
 #include "engine/base/main_thread_queue.h"
@@ -9,11 +10,7 @@ namespace wf::engine {
 
 TextureCache::TextureCache(Renderer& renderer, MainThreadQueue& queue, Resolver resolvePath,
                            Trace* trace, int workerCount)
-    : renderer_(renderer),
-      queue_(queue),
-      resolvePath_(std::move(resolvePath)),
-      trace_(trace),
-      alive_(std::make_shared<bool>(true)) {
+    : renderer_(renderer), queue_(queue), resolvePath_(std::move(resolvePath)), trace_(trace) {
   int count = workerCount > 0 ? workerCount : static_cast<int>(std::thread::hardware_concurrency());
   count = std::max(count, 1);
   workers_.reserve(static_cast<std::size_t>(count));
@@ -21,38 +18,25 @@ TextureCache::TextureCache(Renderer& renderer, MainThreadQueue& queue, Resolver 
 }
 
 TextureCache::~TextureCache() {
-  std::deque<Job> abandoned;
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    abandoned.swap(jobs_);
-  }
-  wake_.notify_all();
+  // Jobs never started go with `abandoned`, and their tickets with them.
+  std::deque<Job> abandoned = jobs_.close();
   for (auto& worker : workers_) worker.join();
-  // Workers copy the token when they post, so it is only cleared once none is left running.
-  alive_.reset();
-  // Jobs never started will not post; their work is over.
-  for (std::size_t i = 0; i < abandoned.size(); ++i) queue_.endWork();
+  // Workers take a watch when they post, so the token is only revoked once none is running.
+  alive_.revoke();
 }
 
 void TextureCache::workerLoop() {
-  while (true) {
-    Job job;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (stopping_) return;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-    }
-    auto image = job.path.empty() ? std::nullopt : decodeImageFile(job.path);
-    std::weak_ptr<bool> alive = alive_;
-    queue_.post([this, alive, name = std::move(job.name),
-                 image = std::make_shared<std::optional<PixelImage>>(std::move(image))]() mutable {
-      if (alive.expired()) return;
-      finish(name, std::move(*image));
-    });
-    queue_.endWork();
+  while (std::optional<Job> next = jobs_.take()) {
+    Job& job = *next;
+    std::string error = "no file";
+    auto image = job.path.empty() ? std::nullopt : decodeImageFile(job.path, error);
+    queue_.post(alive_.guard(
+        [this, name = std::move(job.name), path = job.path, error = std::move(error),
+         image = std::make_shared<std::optional<PixelImage>>(std::move(image))]() mutable {
+          if (!*image) reportFailure(name, path, error);
+          finish(name, std::move(*image));
+        }));
+    job.ticket.release();
   }
 }
 
@@ -67,12 +51,19 @@ void TextureCache::finish(const std::string& name, std::optional<PixelImage> ima
   std::vector<Done> callbacks = std::move(it->second);
   waiting_.erase(it);
   // A callback may destroy the cache (a screen replaced mid-load); stop calling if it does.
-  std::weak_ptr<bool> alive = alive_;
+  LivenessGuard::Watch alive = alive_.watch();
   for (auto& done : callbacks) {
-    if (alive.expired()) return;
+    if (!alive.alive()) return;
     recordCompletion(name, texture != nullptr);
     if (done) done(texture);
   }
+}
+
+void TextureCache::reportFailure(const std::string& name, const std::string& path,
+                                 const std::string& error) {
+  if (!reported_.insert(name).second) return;
+  std::fprintf(stderr, "wordfinch: picture %s: %s\n", path.empty() ? name.c_str() : path.c_str(),
+               error.c_str());
 }
 
 void TextureCache::recordCompletion(const std::string& name, bool ok) {
@@ -82,9 +73,12 @@ void TextureCache::recordCompletion(const std::string& name, bool ok) {
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
   if (auto cached = getTextureForKey(name)) return cached;
   const std::string path = resolvePath_ ? resolvePath_(name) : name;
-  if (path.empty()) return nullptr;
-  auto image = decodeImageFile(path);
-  if (!image) return nullptr;
+  std::string error = "no file";
+  auto image = path.empty() ? std::nullopt : decodeImageFile(path, error);
+  if (!image) {
+    reportFailure(name, path, error);
+    return nullptr;
+  }
   auto texture = renderer_.createTexture(*image);
   if (texture) textures_[name] = texture;
   return texture;
@@ -102,13 +96,8 @@ void TextureCache::addImageAsync(const std::string& name, Done done) {
     return;
   }
   waiting_[name].push_back(std::move(done));
-  Job job{name, resolvePath_ ? resolvePath_(name) : name};
-  queue_.beginWork();
-  {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
-  }
-  wake_.notify_one();
+  // A job refused by a closed queue drops its ticket with it.
+  jobs_.push(Job{name, resolvePath_ ? resolvePath_(name) : name, queue_.beginWork()});
 }
 
 std::shared_ptr<Texture> TextureCache::getTextureForKey(const std::string& name) const {

@@ -1,21 +1,21 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "engine/base/job_queue.h"
+#include "engine/base/liveness.h"
+#include "engine/base/main_thread_queue.h"
 #include "engine/platform/renderer.h"
 
 namespace wf::engine {
 
-class MainThreadQueue;
 class Trace;
 
 // Pictures by name, made into textures once. Asynchronous loads decode on worker threads and
@@ -32,7 +32,7 @@ class TextureCache {
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
-  // Synchronous; null when missing or undecodable. Cached by name.
+  // Synchronous; null when missing, undecodable or too large (said once on stderr). Cached by name.
   std::shared_ptr<Texture> addImage(const std::string& name);
   // A cached picture completes inside the call; otherwise done runs later from the queue.
   // A missing or non-image file completes with null.
@@ -44,9 +44,13 @@ class TextureCache {
   struct Job {
     std::string name;
     std::string path;
+    // Held until the decoded picture is posted (or the job is dropped unstarted).
+    WorkTicket ticket;
   };
   void workerLoop();
   void finish(const std::string& name, std::optional<PixelImage> image);
+  // One stderr line naming the file and the reason, the first time a name fails; main thread.
+  void reportFailure(const std::string& name, const std::string& path, const std::string& error);
   // One "texture" trace line per completed request.
   void recordCompletion(const std::string& name, bool ok);
 
@@ -58,14 +62,13 @@ class TextureCache {
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
   // Callbacks waiting on a name already being decoded; main thread only.
   std::unordered_map<std::string, std::vector<Done>> waiting_;
+  // Names whose failure was already reported, so a picture asked for every frame says so once.
+  std::unordered_set<std::string> reported_;
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Job> jobs_;
-  bool stopping_ = false;
+  JobQueue<Job> jobs_;
   std::vector<std::thread> workers_;
-  // Cleared on destruction; completions already posted check it before touching the cache.
-  std::shared_ptr<bool> alive_;
+  // Revoked on destruction; completions already posted check it before touching the cache.
+  LivenessGuard alive_;
 };
 
 }  // namespace wf::engine

@@ -21,6 +21,9 @@ class FixtureResources {
   void writeCatalogue(const std::string& dataEntries);
   // A solid picture in ui/.
   void writePicture(const std::string& name, int width, int height, engine::Color color);
+  // A small transparent picture for every interface picture not written yet, so a run of the
+  // whole program reports no missing picture of its own.
+  void writeEveryInterfacePicture();
   // Bytes that are not a picture, under a picture's name.
   void writeGarbage(const std::string& relativePath);
 
@@ -51,6 +54,10 @@ class AppHarness {
   engine::Driver& driver() { return *driver_; }
   engine::SettingsStore& settings() { return engine_->settings(); }
 
+  // Replaces the running scene at once, as a screen's instant switch does.
+  void show(std::unique_ptr<engine::Scene> scene) {
+    engine_->director().replaceScene(std::move(scene));
+  }
   void frames(int n);
   void advance(double seconds) { driver_->wait(seconds); }
   void tap(double xPercent, double yPercent) { driver_->tap(xPercent, yPercent); }
