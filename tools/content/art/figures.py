@@ -66,6 +66,23 @@ def _disc(ctx, x, y, r, fill, edge=None, width=4):
     ctx.stroke()
 
 
+def _ellipse(ctx, x, y, rx, ry, angle=0.0):
+    ctx.save()
+    ctx.translate(x, y)
+    ctx.rotate(angle)
+    ctx.scale(1.0, ry / float(rx))
+    ctx.arc(0, 0, rx, 0, 2 * math.pi)
+    ctx.restore()
+
+
+def _fill_stroke(ctx, fill, edge, width):
+    ctx.set_source_rgb(*fill)
+    ctx.fill_preserve()
+    ctx.set_line_width(width)
+    ctx.set_source_rgb(*edge)
+    ctx.stroke()
+
+
 def _ring(ctx, x, y, r):
     ctx.arc(x, y, r, 0, 2 * math.pi)
     ctx.set_line_width(7)
@@ -490,17 +507,8 @@ def mound(ctx, cx, cy, r, spec, check):
         _disc(ctx, cx + dx * r, cy + dy * r, 5, dark)
     if spec.get("seeds"):
         for i, (dx, dy) in enumerate(((-0.3, 0.15), (0.0, 0.3), (0.3, 0.15))):
-            ctx.save()
-            ctx.translate(cx + dx * r, cy + dy * r - 6)
-            ctx.rotate(0.5 - i * 0.5)
-            ctx.scale(1.0, 0.6)
-            ctx.arc(0, 0, r * 0.13, 0, 2 * math.pi)
-            ctx.restore()
-            ctx.set_source_rgb(*P.SUN_DEEP)
-            ctx.fill_preserve()
-            ctx.set_line_width(3)
-            ctx.set_source_rgb(*dark)
-            ctx.stroke()
+            _ellipse(ctx, cx + dx * r, cy + dy * r - 6, r * 0.13, r * 0.078, 0.5 - i * 0.5)
+            _fill_stroke(ctx, P.SUN_DEEP, dark, 3)
     if spec.get("mound"):
         _emoji(ctx, spec["mound"], cx, cy - r * 0.25, r * 0.75, check)
 
@@ -556,16 +564,8 @@ def table(ctx, cx, cy, r, spec, check):
 
 
 def lake(ctx, cx, cy, r, spec, check):
-    ctx.save()
-    ctx.translate(cx, cy + r * 0.25)
-    ctx.scale(1.0, 0.45)
-    ctx.arc(0, 0, r * 0.95, 0, 2 * math.pi)
-    ctx.restore()
-    ctx.set_source_rgb(*P.SKY)
-    ctx.fill_preserve()
-    ctx.set_line_width(8)
-    ctx.set_source_rgb(*P.GRASS_DEEP)
-    ctx.stroke()
+    _ellipse(ctx, cx, cy + r * 0.25, r * 0.95, r * 0.43)
+    _fill_stroke(ctx, P.SKY, P.GRASS_DEEP, 8)
     ctx.set_line_width(3)
     ctx.set_source_rgb(*P.WHITE)
     for dx, dy, half in ((-0.45, 0.3, 0.18), (0.35, 0.4, 0.22), (-0.1, 0.5, 0.15)):

@@ -39,18 +39,22 @@ def _field(obj, key, kind, where):
     return value
 
 
+def _read_json(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+    except OSError as e:
+        raise SourceError("%s: cannot read: %s" % (path, e.strerror))
+    except ValueError as e:
+        raise SourceError("%s: not valid JSON: %s" % (path, e))
+
+
 def load_books(series_dir):
     """Shelf index -> {"name", "grade", "volume", "units": [[{"en", "cn"}, ...], ...]}."""
     books = {}
     for index in range(1, BOOK_COUNT + 1):
         path = os.path.join(series_dir, "book%d.json" % index)
-        try:
-            with open(path, encoding="utf-8") as f:
-                data = json.load(f)
-        except OSError as e:
-            raise SourceError("%s: cannot read: %s" % (path, e.strerror))
-        except ValueError as e:
-            raise SourceError("%s: not valid JSON: %s" % (path, e))
+        data = _read_json(path)
         units = []
         for u, unit in enumerate(_field(data, "units", list, path), start=1):
             where = "%s: units[%d]" % (path, u - 1)
@@ -70,13 +74,7 @@ TABLE_NAME = "pictures.json"
 def load_table(series_dir, books):
     """(en, cn) -> figure entry of the picture table; every word of the series must have one."""
     path = os.path.join(series_dir, TABLE_NAME)
-    try:
-        with open(path, encoding="utf-8") as f:
-            data = json.load(f)
-    except OSError as e:
-        raise SourceError("%s: cannot read: %s" % (path, e.strerror))
-    except ValueError as e:
-        raise SourceError("%s: not valid JSON: %s" % (path, e))
+    data = _read_json(path)
     entries = data.get("pictures") if isinstance(data, dict) else None
     if not isinstance(entries, dict):
         raise SourceError("%s: missing object 'pictures'" % path)
