@@ -31,8 +31,8 @@ class PackageUnpackTest : public ::testing::Test {
   // Runs Python with `body` after "import zipfile, sys; z = zipfile.ZipFile(sys.argv[1], 'w')";
   // the archive is closed after the body.
   void python(const std::string& body) {
-    std::string script = "import zipfile, sys\nz = zipfile.ZipFile(sys.argv[1], 'w')\n" + body +
-                         "\nz.close()\n";
+    std::string script =
+        "import zipfile, sys\nz = zipfile.ZipFile(sys.argv[1], 'w')\n" + body + "\nz.close()\n";
     std::string log;
     ASSERT_EQ(test::runProgram({"/usr/bin/python3", "-c", script, zipPath()}, &log), 0) << log;
   }
@@ -108,15 +108,15 @@ TEST_F(PackageUnpackTest, HostileNamesFailBeforeAnythingOfTheEntryIsWritten) {
     const char* name;
   };
   const Case cases[] = {
-      {"../evil.txt"},      {"105/../../evil.txt"}, {"/tmp/wordfinch-absolute-evil.txt"},
+      {"../evil.txt"},           {"105/../../evil.txt"}, {"/tmp/wordfinch-absolute-evil.txt"},
       {"105\\..\\..\\evil.txt"}, {"C:/evil.txt"},        {"105/.."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(book() + "105");
     // A good entry first: it is written, then the hostile one stops the run.
-    python("z.writestr('105/ok.txt', 'ok')\nz.writestr(zipfile.ZipInfo(" +
-           std::string("r'") + c.name + "'), 'evil')");
+    python("z.writestr('105/ok.txt', 'ok')\nz.writestr(zipfile.ZipInfo(" + std::string("r'") +
+           c.name + "'), 'evil')");
     EXPECT_FALSE(unpack());
     EXPECT_EQ(lastError, std::string("can not unpack unsafe entry ") + c.name);
     EXPECT_EQ(test::readFileBytes(book() + "105/ok.txt"), "ok");
@@ -195,8 +195,7 @@ TEST_F(PackageUnpackTest, BrokenArchivesFailWithTheStepThatBroke) {
     std::string expected = c.error;
     if (auto at = expected.find("{zip}"); at != std::string::npos)
       expected.replace(at, 5, zipPath());
-    if (auto at = expected.find("{book}"); at != std::string::npos)
-      expected.replace(at, 6, book());
+    if (auto at = expected.find("{book}"); at != std::string::npos) expected.replace(at, 6, book());
     EXPECT_FALSE(unpack());
     EXPECT_EQ(lastError, expected);
     EXPECT_TRUE(outsideBook().empty());
