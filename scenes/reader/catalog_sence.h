@@ -1,13 +1,23 @@
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include "app/sence_layer.h"
+#include "engine/base/value.h"
+
+namespace wf::engine {
+class ListView;
+class Sprite;
+enum class ListViewEventType;
+enum class ScrollViewEventType;
+}  // namespace wf::engine
 
 namespace wf {
 
-// Not built yet: an empty screen with its hand-over statics; the back key goes back to
-// BookMenuSence.
+// The table of contents of a book's textbook: one row per unit with its first page, from the
+// installed package's content dictionary. A row opens the page reader there; back goes to the
+// book menu.
 class CatalogSence : public SenceLayer {
  public:
   static int bookIndex;
@@ -15,7 +25,24 @@ class CatalogSence : public SenceLayer {
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
   static std::unique_ptr<CatalogSence> create();
   bool init() override;
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void keyback() override;
+  void update(float) override {}
+
+  int getBookId(int bookIndex) const;
+  void selectedItemEvent(engine::ListView* sender, engine::ListViewEventType type);
+
+  // What tests look at.
+  engine::ListView* getList() const { return list; }
+  const std::map<int, int>& getRowPages() const { return rowPages; }
+  engine::Sprite* getBackBtn() const { return backBtn; }
+
+ private:
+  int bookId = 0;
+  engine::ValueMap dictMap;
+  std::map<int, int> rowPages;
+  engine::ListView* list = nullptr;
+  engine::Sprite* backBtn = nullptr;
 };
 
 }  // namespace wf

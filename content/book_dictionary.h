@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/base/value.h"
+
+namespace wf {
+
+// The content dictionary of an installed package: the map under "dict" of the content folder's
+// "strings.plist". Empty when the package, the file or the key is missing or malformed.
+engine::ValueMap loadBookDictionary(int bookId);
+
+}  // namespace wf
