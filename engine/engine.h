@@ -17,6 +17,8 @@ namespace wf::engine {
 
 class TextureCache;
 class AudioPlayer;
+class NetWorker;
+class HttpClient;
 
 struct EngineOptions {
   bool headless = false;
@@ -56,6 +58,9 @@ class Engine {
   Director& director() { return *director_; }
   TextureCache& textureCache() { return *textureCache_; }
   AudioPlayer& audio() { return *audio_; }
+  // The network thread that transfers run on, and the HTTP client that uses it.
+  NetWorker& netWorker() { return *netWorker_; }
+  HttpClient& http() { return *http_; }
   Configuration& configuration() { return configuration_; }
   SettingsStore& settings() { return *settings_; }
   FileUtils& fileUtils() { return fileUtils_; }
@@ -103,6 +108,8 @@ class Engine {
   std::unique_ptr<TracedHostBridge> host_;
   std::unique_ptr<TextureCache> textureCache_;
   std::unique_ptr<AudioPlayer> audio_;
+  std::unique_ptr<NetWorker> netWorker_;
+  std::unique_ptr<HttpClient> http_;
   std::unique_ptr<Director> director_;
   std::string contentUrl_;
   std::string accountUrl_;

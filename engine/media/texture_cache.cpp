@@ -21,13 +21,7 @@ TextureCache::TextureCache(Renderer& renderer, MainThreadQueue& queue, Resolver 
 }
 
 TextureCache::~TextureCache() {
-  std::deque<Job> abandoned;
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    abandoned.swap(jobs_);
-  }
-  wake_.notify_all();
+  std::deque<Job> abandoned = jobs_.close();
   for (auto& worker : workers_) worker.join();
   // Workers copy the token when they post, so it is only cleared once none is left running.
   alive_.reset();
@@ -36,15 +30,8 @@ TextureCache::~TextureCache() {
 }
 
 void TextureCache::workerLoop() {
-  while (true) {
-    Job job;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (stopping_) return;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-    }
+  while (std::optional<Job> next = jobs_.take()) {
+    Job& job = *next;
     auto image = job.path.empty() ? std::nullopt : decodeImageFile(job.path);
     std::weak_ptr<bool> alive = alive_;
     queue_.post([this, alive, name = std::move(job.name),
@@ -104,11 +91,7 @@ void TextureCache::addImageAsync(const std::string& name, Done done) {
   waiting_[name].push_back(std::move(done));
   Job job{name, resolvePath_ ? resolvePath_(name) : name};
   queue_.beginWork();
-  {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
-  }
-  wake_.notify_one();
+  if (!jobs_.push(std::move(job))) queue_.endWork();
 }
 
 std::shared_ptr<Texture> TextureCache::getTextureForKey(const std::string& name) const {

@@ -1,16 +1,14 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/job_queue.h"
 #include "engine/platform/renderer.h"
 
 namespace wf::engine {
@@ -59,10 +57,7 @@ class TextureCache {
   // Callbacks waiting on a name already being decoded; main thread only.
   std::unordered_map<std::string, std::vector<Done>> waiting_;
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Job> jobs_;
-  bool stopping_ = false;
+  JobQueue<Job> jobs_;
   std::vector<std::thread> workers_;
   // Cleared on destruction; completions already posted check it before touching the cache.
   std::shared_ptr<bool> alive_;
