@@ -35,6 +35,9 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
                                : makeWindowPlatform(platformOptions, engine->platform_, error);
   if (!made) return nullptr;
   engine->trace_.setClock(engine->platform_.clock.get());
+  double launch = options.wallClockAtLaunch.value_or(
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+  engine->wallClock_ = std::make_unique<WallClock>(launch, *engine->platform_.clock);
 
   std::string writable =
       options.writablePath.empty() ? FileUtils::defaultWritablePath() : options.writablePath;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/automation/trace.h"
@@ -33,6 +34,9 @@ struct EngineOptions {
   std::string tracePath;
   // Texture decoding threads; 0 takes what the machine offers.
   int textureWorkers = 0;
+  // The time of day at launch in seconds since 1970; unset takes the system's. Fixed in tests
+  // and scripts so that random orders and dates repeat.
+  std::optional<double> wallClockAtLaunch;
 };
 
 // Everything the screens reach: platform, director, caches, stores, trace and the main-thread
@@ -54,6 +58,8 @@ class Engine {
   Window& window() { return *platform_.window; }
   const Clock& clock() const { return *platform_.clock; }
   double appTime() const { return platform_.clock->now(); }
+  // The time of day in seconds since 1970 (random seeds and dates read it).
+  double wallTime() const { return wallClock_->now(); }
   bool isHeadless() const { return platform_.virtualClock != nullptr; }
   Director& director() { return *director_; }
   TextureCache& textureCache() { return *textureCache_; }
@@ -64,6 +70,7 @@ class Engine {
   Configuration& configuration() { return configuration_; }
   SettingsStore& settings() { return *settings_; }
   FileUtils& fileUtils() { return fileUtils_; }
+  const FileUtils& fileUtils() const { return fileUtils_; }
   Trace& trace() { return trace_; }
   MainThreadQueue& queue() { return queue_; }
   UrlOpener& urlOpener() { return *urlOpener_; }
@@ -111,6 +118,7 @@ class Engine {
   std::unique_ptr<NetWorker> netWorker_;
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<Director> director_;
+  std::unique_ptr<WallClock> wallClock_;
   std::string contentUrl_;
   std::string accountUrl_;
   double lastFrameTime_ = -1;

@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "app/layout.h"
+#include "app/placement.h"
 #include "app/sounds.h"
+#include "app/touch_hit.h"
 #include "engine/engine.h"
 #include "engine/media/texture_cache.h"
 #include "engine/scene/label.h"
@@ -12,7 +13,6 @@
 #include "engine/scene/sprite.h"
 #include "engine/storage/configuration.h"
 #include "engine/ui/button.h"
-#include "scenes/menu/touch_hit.h"
 
 namespace wf {
 
@@ -35,21 +35,21 @@ T* addHidden(engine::Node& layer, std::unique_ptr<T> node, int z) {
   return layer.addChild(std::move(node), z);
 }
 
-engine::Sprite* addSprite(engine::Node& layer, const Layout& layout, const char* name, float px,
+engine::Sprite* addSprite(engine::Node& layer, const Placement& layout, const char* name, float px,
                           float py, float s, int z) {
   auto sprite = engine::Sprite::create(name);
   layout.place(sprite.get(), px, py, s);
   return addHidden(layer, std::move(sprite), z);
 }
 
-engine::Label* addLabel(engine::Node& layer, const Layout& layout, const std::string& text,
+engine::Label* addLabel(engine::Node& layer, const Placement& layout, const std::string& text,
                         float fontSize, float px, float py, float s, int z) {
   auto label = engine::Label::createWithSystemFont(text, kFont, fontSize);
   layout.place(label.get(), px, py, s);
   return addHidden(layer, std::move(label), z);
 }
 
-engine::Button* addButton(engine::Node& layer, const Layout& layout, const char* stem, int tag,
+engine::Button* addButton(engine::Node& layer, const Placement& layout, const char* stem, int tag,
                           float px,
                           const std::function<void(engine::Widget*, engine::TouchEventType)>& cb) {
   std::string base = std::string("menu_down_dialog_") + stem;
@@ -63,9 +63,10 @@ engine::Button* addButton(engine::Node& layer, const Layout& layout, const char*
 }  // namespace
 
 void DownloadDialog::initDownDialog(
-    engine::Node& layer, const Layout& layout, const engine::Configuration& catalogue,
-    const std::string& bookName,
+    engine::Engine& engine, engine::Node& layer, const Placement& layout,
+    const engine::Configuration& catalogue, const std::string& bookName,
     std::function<void(engine::Widget*, engine::TouchEventType)> onButton) {
+  engine_ = &engine;
   const int z = kDialogZOrder;
   dialogShade = addSprite(layer, layout, kShade, 50, 50, 1, z);
   dialogPicture = addSprite(layer, layout, "menu_down_dialog.png", 50, 35, 0.9f, z);
@@ -91,9 +92,10 @@ void DownloadDialog::initDownDialog(
   isDialogShown = false;
 }
 
-void DownloadDialog::initMsg(engine::Node& layer, const Layout& layout) {
+void DownloadDialog::initMsg(engine::Engine& engine, engine::Node& layer, const Placement& layout) {
+  engine_ = &engine;
   const int z = kMsgZOrder;
-  engine::TextureCache& cache = engine::Engine::current()->textureCache();
+  engine::TextureCache& cache = engine.textureCache();
   successTexture = cache.addImage("msg_tishi_success.png");
   errorTexture = cache.addImage("msg_tishi_error.png");
   msgShade = addSprite(layer, layout, kShade, 50, 50, 1, z);
@@ -170,7 +172,7 @@ void DownloadDialog::showMsg(const std::string& bookName, bool success, const st
                              const std::string& body) {
   isMsgShown = true;
   setVisible({msgShade}, true);
-  playEffect(success ? kRightSound : kWrongSound);
+  playEffect(*engine_, success ? kRightSound : kWrongSound);
   if (msgIcon) {
     msgIcon->setTexture(success ? successTexture : errorTexture);
     msgIcon->setVisible(true);
@@ -189,10 +191,10 @@ void DownloadDialog::closeMsg() {
 bool DownloadDialog::onMsgTouch(engine::Vec2 point) {
   if (!isMsgShown) return false;
   if (isTouchHit(msgIcon, point)) {
-    playClickSound();
+    playClickSound(*engine_);
     closeMsg();
   } else {
-    playEffect(kWrongSound);
+    playEffect(*engine_, kWrongSound);
   }
   return true;
 }

@@ -9,6 +9,7 @@
 namespace wf::engine {
 class Button;
 class Configuration;
+class Engine;
 class Label;
 class Node;
 class ProgressTimer;
@@ -20,7 +21,7 @@ enum class TouchEventType;
 
 namespace wf {
 
-class Layout;
+class Placement;
 
 // The textbook package's download dialog (question, two buttons, progress) and the message box
 // that reports the outcome, built hidden over a screen. The screen keeps the flags' meaning:
@@ -33,11 +34,11 @@ class DownloadDialog {
   static constexpr int kCancelTag = 2;
 
   // Adds the dialog for the book's name, hidden; `onButton` gets the dialog buttons' touches.
-  void initDownDialog(engine::Node& layer, const Layout& layout,
+  void initDownDialog(engine::Engine& engine, engine::Node& layer, const Placement& layout,
                       const engine::Configuration& catalogue, const std::string& bookName,
                       std::function<void(engine::Widget*, engine::TouchEventType)> onButton);
   // Adds the message box, hidden.
-  void initMsg(engine::Node& layer, const Layout& layout);
+  void initMsg(engine::Engine& engine, engine::Node& layer, const Placement& layout);
 
   void showDownDialog();
   void closeDownDialog();
@@ -77,6 +78,9 @@ class DownloadDialog {
   engine::Label* msgBookName = nullptr;
   engine::Label* msgTitle = nullptr;
   engine::Label* msgContent = nullptr;
+
+ private:
+  engine::Engine* engine_ = nullptr;
 };
 
 }  // namespace wf

@@ -17,25 +17,24 @@ bool UnpackWorker::start(const std::string& zipPath, const std::string& folder, 
   if (running_.exchange(true)) return false;
   if (thread_.joinable()) thread_.join();  // the last run has posted its end already
   stop_ = false;
-  queue_.beginWork();
-  std::weak_ptr<const char> watch = alive_;
-  thread_ = std::thread(
-      [this, zipPath, folder, watch, progress = std::move(progress), done = std::move(done)] {
-        auto post = [this, watch](std::function<void()> fn) {
-          queue_.post([watch, fn = std::move(fn)] {
-            if (!watch.expired()) fn();
-          });
-        };
+  // Guarded on the main thread, where the worker's owner lives and dies.
+  auto report = alive_.guard([progress = std::move(progress)](float percent) {
+    if (progress) progress(percent);
+  });
+  auto end = alive_.guard([done = std::move(done)](bool ok, const std::string& lastError) {
+    if (done) done(ok, lastError);
+  });
+  thread_ =
+      std::thread([this, zipPath, folder, report, end, ticket = queue_.beginWork()]() mutable {
         std::string lastError;
         bool ok = uncompressPackage(
             zipPath, folder,
-            [&](float percent) {
-              if (progress) post([progress, percent] { progress(percent); });
-            },
+            [&](float percent) { queue_.post([report, percent]() mutable { report(percent); }); },
             lastError, &stop_);
         running_ = false;
-        if (done) post([done, ok, lastError] { done(ok, lastError); });
-        queue_.endWork();
+        queue_.post([end, ok, lastError]() mutable { end(ok, lastError); });
+        // After the end is posted, so the queue never looks idle in between.
+        ticket.release();
       });
   return true;
 }

@@ -2,9 +2,10 @@
 
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
+
+#include "engine/base/liveness.h"
 
 namespace wf::engine {
 class MainThreadQueue;
@@ -37,7 +38,7 @@ class UnpackWorker {
   std::atomic<bool> running_{false};
   std::atomic<bool> stop_{false};
   // Expires with the worker: reports still queued then do nothing.
-  std::shared_ptr<const char> alive_ = std::make_shared<const char>('\0');
+  engine::LivenessGuard alive_;
 };
 
 }  // namespace wf

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "engine/base/job_queue.h"
+#include "engine/base/liveness.h"
+#include "engine/base/main_thread_queue.h"
 #include "engine/platform/renderer.h"
 
 namespace wf::engine {
 
-class MainThreadQueue;
 class Trace;
 
 // Pictures by name, made into textures once. Asynchronous loads decode on worker threads and
@@ -42,6 +43,8 @@ class TextureCache {
   struct Job {
     std::string name;
     std::string path;
+    // Held until the decoded picture is posted (or the job is dropped unstarted).
+    WorkTicket ticket;
   };
   void workerLoop();
   void finish(const std::string& name, std::optional<PixelImage> image);
@@ -59,8 +62,8 @@ class TextureCache {
 
   JobQueue<Job> jobs_;
   std::vector<std::thread> workers_;
-  // Cleared on destruction; completions already posted check it before touching the cache.
-  std::shared_ptr<bool> alive_;
+  // Revoked on destruction; completions already posted check it before touching the cache.
+  LivenessGuard alive_;
 };
 
 }  // namespace wf::engine

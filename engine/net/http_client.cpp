@@ -74,7 +74,7 @@ HttpRequest HttpRequest::form(std::string url, std::string body) {
 }
 
 HttpClient::HttpClient(NetWorker& worker, Trace* trace, TransferLimits limits)
-    : worker_(worker), trace_(trace), limits_(limits), alive_(std::make_shared<bool>(true)) {}
+    : worker_(worker), trace_(trace), limits_(limits) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -84,15 +84,15 @@ void HttpClient::send(HttpRequest request, Callback done) {
         "http",
         {{"method", Value("POST")}, {"url", Value(request.url)}, {"body", Value(request.body)}});
   }
-  std::weak_ptr<bool> alive = alive_;
+  // Guarded here on the main thread: the worker never reads this client, which may be gone.
+  auto answer = alive_.guard([done = std::move(done)](const HttpResponse& response) {
+    if (done) done(response);
+  });
   MainThreadQueue& queue = worker_.queue();
-  worker_.submit([request = std::move(request), done = std::move(done), limits = limits_, alive,
+  worker_.submit([request = std::move(request), answer = std::move(answer), limits = limits_,
                   &queue](const std::atomic<bool>& cancelled) mutable {
     auto response = std::make_shared<HttpResponse>(perform(request, limits, cancelled));
-    queue.post([alive, done = std::move(done), response] {
-      if (alive.expired() || !done) return;
-      done(*response);
-    });
+    queue.post([answer = std::move(answer), response]() mutable { answer(*response); });
   });
 }
 

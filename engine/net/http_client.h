@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/liveness.h"
 #include "engine/net/transfer_limits.h"
 
 namespace wf::engine {
@@ -62,8 +63,8 @@ class HttpClient {
   NetWorker& worker_;
   Trace* trace_;
   TransferLimits limits_;
-  // Cleared on destruction; queued call-backs check it before they run.
-  std::shared_ptr<bool> alive_;
+  // Revoked on destruction; queued call-backs check it before they run.
+  LivenessGuard alive_;
 };
 
 }  // namespace wf::engine

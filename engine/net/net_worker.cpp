@@ -8,23 +8,21 @@ NetWorker::NetWorker(MainThreadQueue& queue) : queue_(queue), thread_([this] { l
 
 NetWorker::~NetWorker() {
   cancelled_.store(true);
-  std::deque<Job> abandoned = jobs_.close();
+  // Transfers that never started post nothing; their tickets end with them.
+  std::deque<Transfer> abandoned = jobs_.close();
   thread_.join();
-  // Transfers that never started post nothing; their work is over.
-  for (std::size_t i = 0; i < abandoned.size(); ++i) queue_.endWork();
 }
 
 void NetWorker::submit(Job job) {
   // Counted before the worker can see it, so the count never dips below what is in flight.
-  queue_.beginWork();
-  if (!jobs_.push(std::move(job))) queue_.endWork();
+  jobs_.push(Transfer{std::move(job), queue_.beginWork()});
 }
 
 void NetWorker::loop() {
-  while (std::optional<Job> job = jobs_.take()) {
-    (*job)(cancelled_);
+  while (std::optional<Transfer> transfer = jobs_.take()) {
+    transfer->job(cancelled_);
     // After the job has posted its result: the queue then holds it, so app time still waits.
-    queue_.endWork();
+    transfer->ticket.release();
   }
 }
 

@@ -5,10 +5,9 @@
 #include <thread>
 
 #include "engine/base/job_queue.h"
+#include "engine/base/main_thread_queue.h"
 
 namespace wf::engine {
-
-class MainThreadQueue;
 
 // The one network thread. Transfers are queued and run one after another on it; a transfer
 // reports back by posting closures to the main-thread queue, and is counted as background work
@@ -35,10 +34,14 @@ class NetWorker {
   MainThreadQueue& queue() { return queue_; }
 
  private:
+  struct Transfer {
+    Job job;
+    WorkTicket ticket;
+  };
   void loop();
 
   MainThreadQueue& queue_;
-  JobQueue<Job> jobs_;
+  JobQueue<Transfer> jobs_;
   std::atomic<bool> cancelled_{false};
   std::thread thread_;
 };

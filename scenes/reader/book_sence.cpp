@@ -2,8 +2,9 @@
 
 #include <vector>
 
-#include "app/layout.h"
-#include "app/sounds.h"
+#include "app/pictures.h"
+#include "app/placement.h"
+#include "app/touch_hit.h"
 #include "content/book_dictionary.h"
 #include "content/book_paths.h"
 #include "content/book_storage.h"
@@ -18,8 +19,6 @@
 #include "engine/scene/draw_node.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
-#include "scenes/menu/shelf_pictures.h"
-#include "scenes/menu/touch_hit.h"
 #include "scenes/reader/catalog_sence.h"
 
 namespace wf {
@@ -33,10 +32,6 @@ constexpr float kClickHeight = 160;
 constexpr float kPageTurnSeconds = 1.0f;
 constexpr float kDotSeconds = 1.0f;
 constexpr int kOutlineSegments = 100;
-
-engine::AudioPlayer& audio() {
-  return engine::Engine::current()->audio();
-}
 
 std::vector<engine::Vec2> outline(const RegionBox& box) {
   auto points = outlinePoints(box.width, box.height);
@@ -53,26 +48,20 @@ std::unique_ptr<engine::Scene> BookSence::createScene(int bookIndex, int pageNo,
   BookSence::bookIndex = bookIndex;
   BookSence::pageNo = pageNo;
   BookSence::isAutoPlay = isAutoPlay;
-  return createSenceScene<BookSence>("BookSence");
+  return makeScene();
 }
 
-std::unique_ptr<BookSence> BookSence::create() {
-  return createSenceLayer<BookSence>();
+engine::AudioPlayer& BookSence::audio() const {
+  return engine().audio();
 }
 
-int BookSence::getBookId(int index) const {
-  return configuration->getInt(bookIdKey(index));
-}
-
-bool BookSence::init() {
-  if (!initBase()) return false;
-  seedRandom();
+bool BookSence::build() {
   if (audio().isBackgroundMusicPlaying()) audio().stopBackgroundMusic();
-  Layout layout(winSize);
+  const Placement layout = placement();
   bookId = getBookId(bookIndex);
-  dictMap = loadBookDictionary(bookId);
+  dictMap = loadBookDictionary(engine(), BookId(bookId));
 
-  engine::TextureCache& cache = engine::Engine::current()->textureCache();
+  engine::TextureCache& cache = engine().textureCache();
   autoPlayTexture = cache.addImage("book_autoplay.png");
   cancelPlayTexture = cache.addImage("book_cancelplay.png");
   pageNum = dictMap[kPageNumKey].asInt();
@@ -93,7 +82,7 @@ bool BookSence::init() {
 
   // The page picture comes from the content folder, by full path.
   auto page = engine::Sprite::createWithTexture(
-      cache.addImage(getFileFullPath(bookId, pagePictureName(pageNo))));
+      cache.addImage(getFileFullPath(engine(), BookId(bookId), pagePictureName(pageNo))));
   page->setPosition(layout.at(50.1f, 49.2f));
   page->setScale(layout.scaleX(0.764f), layout.scaleY(0.717f));
   pagePicture = addChild(std::move(page));
@@ -129,9 +118,6 @@ bool BookSence::init() {
   layout.place(cn.get(), 50, 50, 0.5f);
   cn->setVisible(false);
   cnLabel = addChild(std::move(cn));
-
-  registerListeners();
-  scheduleUpdate(1);
   return true;
 }
 
@@ -206,10 +192,8 @@ void BookSence::readRegion(int region) {
 void BookSence::turnTo(int page, bool backwards) {
   unscheduleUpdate();
   pageNo = page;
-  if (engine::Engine* e = engine::Engine::current()) {
-    e->director().replaceScene(engine::TransitionPageTurn::create(
-        kPageTurnSeconds, createScene(bookIndex, pageNo, isAutoPlay), backwards));
-  }
+  engine().director().replaceScene(engine::TransitionPageTurn::create(
+      kPageTurnSeconds, createScene(bookIndex, pageNo, isAutoPlay), backwards));
 }
 
 void BookSence::showPrev() {
@@ -262,16 +246,16 @@ void BookSence::showCn(int region, float y) {
 void BookSence::read(int page, int region) {
   RegionAudio recording = regionAudio(page, region, dictMap[regionFileKey(page, region)].asString(),
                                       pageWordStartNo, pageWordEndNo, bookIndex);
-  std::string name =
-      recording.inContentFolder ? getFileFullPath(bookId, recording.name) : recording.name;
+  std::string name = recording.inContentFolder
+                         ? getFileFullPath(engine(), BookId(bookId), recording.name)
+                         : recording.name;
   audio().playBackgroundMusic(name, false);
 }
 
 void BookSence::keyback() {
   if (audio().isBackgroundMusicPlaying()) audio().stopBackgroundMusic();
   unscheduleUpdate();
-  playClickSound();
-  switchSceneFade(CatalogSence::createScene(bookIndex));
+  backTo(CatalogSence::createScene(bookIndex));
 }
 
 }  // namespace wf

@@ -3,11 +3,12 @@
 #include <map>
 #include <memory>
 
-#include "app/sence_layer.h"
+#include "app/screen.h"
 #include "content/reader_page.h"
 #include "engine/base/value.h"
 
 namespace wf::engine {
+class AudioPlayer;
 class DrawNode;
 class Label;
 class Sprite;
@@ -20,21 +21,19 @@ namespace wf {
 // region plays its recording, is outlined, gets a red dot running once around it and shows its
 // translation; automatic reading plays region after region and turns the pages. Back goes to
 // the table of contents.
-class BookSence : public SenceLayer {
+class BookSence : public ScreenOf<BookSence> {
  public:
+  static constexpr ScreenSpec kScreen{.name = "BookSence", .updateInterval = 1};
   static int bookIndex;
   static int pageNo;
   static bool isAutoPlay;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex, int pageNo, bool isAutoPlay);
-  static std::unique_ptr<BookSence> create();
-  bool init() override;
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void keyback() override;
   // Every second: drives the automatic reading.
   void update(float dt) override;
 
-  int getBookId(int bookIndex) const;
   void showPrev();
   void showNext();
   void clickReadSprite(engine::Sprite* sprite);
@@ -51,11 +50,15 @@ class BookSence : public SenceLayer {
   engine::Label* getCnLabel() const { return cnLabel; }
   int getLastRegion() const { return reading.lastRegion(); }
 
+ protected:
+  bool build() override;
+
  private:
   void turnTo(int page, bool backwards);
   void toggleAutoPlay();
   void readRegion(int region);
   RegionBox regionBox(int region) const;
+  engine::AudioPlayer& audio() const;
 
   int bookId = 0;
   engine::ValueMap dictMap;

@@ -1,7 +1,8 @@
 #include "scenes/reader/catalog_sence.h"
 
-#include "app/layout.h"
-#include "app/sounds.h"
+#include "app/pictures.h"
+#include "app/placement.h"
+#include "app/touch_hit.h"
 #include "content/book_dictionary.h"
 #include "content/content_keys.h"
 #include "engine/engine.h"
@@ -9,11 +10,9 @@
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/button.h"
-#include "engine/ui/layout.h"
+#include "engine/ui/container.h"
 #include "engine/ui/list_view.h"
 #include "scenes/bookmenu/book_menu_sence.h"
-#include "scenes/menu/shelf_pictures.h"
-#include "scenes/menu/touch_hit.h"
 #include "scenes/reader/book_sence.h"
 
 namespace wf {
@@ -41,25 +40,15 @@ int CatalogSence::bookIndex = 1;
 
 std::unique_ptr<engine::Scene> CatalogSence::createScene(int bookIndex) {
   CatalogSence::bookIndex = bookIndex;
-  return createSenceScene<CatalogSence>("CatalogSence");
+  return makeScene();
 }
 
-std::unique_ptr<CatalogSence> CatalogSence::create() {
-  return createSenceLayer<CatalogSence>();
-}
-
-int CatalogSence::getBookId(int index) const {
-  return configuration->getInt(bookIdKey(index));
-}
-
-bool CatalogSence::init() {
-  if (!initBase()) return false;
-  seedRandom();
-  engine::Engine* e = engine::Engine::current();
-  if (e->audio().isBackgroundMusicPlaying()) e->audio().stopBackgroundMusic();
-  Layout layout(winSize);
+bool CatalogSence::build() {
+  engine::AudioPlayer& audio = engine().audio();
+  if (audio.isBackgroundMusicPlaying()) audio.stopBackgroundMusic();
+  const Placement layout = placement();
   bookId = getBookId(bookIndex);
-  dictMap = loadBookDictionary(bookId);
+  dictMap = loadBookDictionary(engine(), BookId(bookId));
 
   addPicture(*this, layout, "catalogbg.png", 50, 50, 1, -1);
   addPicture(*this, layout, "catalog_listbg.png", 50, 50, 0.7f);
@@ -83,7 +72,7 @@ bool CatalogSence::init() {
     auto button = engine::Button::create("catalog_listitembg.png", "catalog_listitembg_light.png");
     button->setScale9Enabled(true);
     button->setContentSize(kRowSize);
-    auto row = engine::Layout::create();
+    auto row = engine::Container::create();
     row->setContentSize(button->getContentSize());
     button->setPosition({kRowSize.width / 2, kRowSize.height / 2});
     row->addChild(std::move(button));
@@ -96,8 +85,6 @@ bool CatalogSence::init() {
   }
 
   backBtn = addPicture(*this, layout, "btn_back_catalog.png", 10, 6, 0.65f);
-  registerListeners();
-  scheduleUpdate(1);
   return true;
 }
 
@@ -105,7 +92,7 @@ void CatalogSence::selectedItemEvent(engine::ListView* sender, engine::ListViewE
   if (type != engine::ListViewEventType::OnSelectedItemEnd || !sender) return;
   playClickSound();
   int page = rowPages[sender->getCurSelectedIndex() + 1];
-  switchSceneFade(BookSence::createScene(bookIndex, page, false));
+  fadeTo(BookSence::createScene(bookIndex, page, false));
 }
 
 bool CatalogSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -114,8 +101,7 @@ bool CatalogSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
 }
 
 void CatalogSence::keyback() {
-  playClickSound();
-  switchSceneFade(BookMenuSence::createScene(bookIndex));
+  backTo(BookMenuSence::createScene(bookIndex));
 }
 
 }  // namespace wf

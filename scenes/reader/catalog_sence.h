@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "app/sence_layer.h"
+#include "app/screen.h"
 #include "engine/base/value.h"
 
 namespace wf::engine {
@@ -18,24 +18,25 @@ namespace wf {
 // The table of contents of a book's textbook: one row per unit with its first page, from the
 // installed package's content dictionary. A row opens the page reader there; back goes to the
 // book menu.
-class CatalogSence : public SenceLayer {
+class CatalogSence : public ScreenOf<CatalogSence> {
  public:
+  static constexpr ScreenSpec kScreen{.name = "CatalogSence", .updateInterval = 1};
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
-  static std::unique_ptr<CatalogSence> create();
-  bool init() override;
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void keyback() override;
   void update(float) override {}
 
-  int getBookId(int bookIndex) const;
   void selectedItemEvent(engine::ListView* sender, engine::ListViewEventType type);
 
   // What tests look at.
   engine::ListView* getList() const { return list; }
   const std::map<int, int>& getRowPages() const { return rowPages; }
   engine::Sprite* getBackBtn() const { return backBtn; }
+
+ protected:
+  bool build() override;
 
  private:
   int bookId = 0;

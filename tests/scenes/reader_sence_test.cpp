@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sence_layer.h"
+#include "app/screen.h"
 #include "engine/base/value.h"
 #include "engine/scene/draw_node.h"
 #include "engine/scene/label.h"
@@ -123,7 +123,7 @@ class ReaderTest : public ::testing::Test {
   }
 
   BookSence* openPage(int page, bool autoPlay = false) {
-    switchSceneNow(BookSence::createScene(kBook, page, autoPlay));
+    app.show(BookSence::createScene(kBook, page, autoPlay));
     app.frames(1);
     return app.runningLayer<BookSence>();
   }
@@ -350,7 +350,7 @@ TEST_F(ReaderTest, BackGoesToTheCatalogueKeepingAutoPlayAndTheCatalogueTurnsItOf
 
 TEST_F(ReaderTest, CatalogueWithoutRowsShowsAnEmptyListAndBackOpensTheBookMenu) {
   std::filesystem::remove(content + "strings.plist");
-  switchSceneNow(CatalogSence::createScene(kBook));
+  app.show(CatalogSence::createScene(kBook));
   app.frames(1);
   CatalogSence* catalog = app.runningLayer<CatalogSence>();
   ASSERT_NE(catalog, nullptr);
