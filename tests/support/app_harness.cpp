@@ -52,13 +52,14 @@ AppHarness::~AppHarness() {
   engine_.reset();
 }
 
-bool AppHarness::bootEngine() {
+bool AppHarness::bootEngine(engine::TransferLimits limits) {
   engine::EngineOptions options;
   options.headless = true;
   options.width = static_cast<int>(window_.width);
   options.height = static_cast<int>(window_.height);
   options.writablePath = writable_.path();
   options.tracePath = tracePath();
+  options.transferLimits = limits;
   std::string error;
   engine_ = engine::Engine::create(options, error);
   if (!engine_) {
@@ -73,7 +74,8 @@ bool AppHarness::bootEngine() {
 
 bool AppHarness::loadCatalogue() {
   std::string error;
-  return engine_->configuration().loadCatalogue(engine_->fileUtils().fullPathForFilename("strings.plist"), error);
+  return engine_->configuration().loadCatalogue(
+      engine_->fileUtils().fullPathForFilename("strings.plist"), error);
 }
 
 void AppHarness::startApp() {

@@ -39,7 +39,8 @@ class AppHarness {
   std::string tracePath() const { return writable_.file("trace.jsonl"); }
 
   // Makes the engine (headless, trace to tracePath()) and sets it current; false on failure.
-  bool bootEngine();
+  // `limits` bounds its network transfers in real time.
+  bool bootEngine(engine::TransferLimits limits = {});
   // Loads the fixture catalogue as the start-up sequence does (for tests that skip it).
   bool loadCatalogue();
   // The app's start-up sequence: catalogue, frame settings, the loading screen.
