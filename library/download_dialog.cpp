@@ -157,15 +157,16 @@ void DownloadDialog::ableDownDialogBtn() {
 
 void DownloadDialog::updatePercentUI(const std::string& caption, float percent) {
   if (!percentLabel || !progressBar) return;
-  if (percent < 0) {
-    percentLabel->setString(caption);
-    return;
-  }
-  if (percent > 100) percent = 100;
-  progressBar->setPercentage(percent);
   char text[512];
-  std::snprintf(text, sizeof text, "%s %.1f%%", caption.c_str(), percent);
+  if (percent < 0) {
+    std::snprintf(text, sizeof text, "%s", caption.c_str());
+  } else {
+    if (percent > 100) percent = 100;
+    progressBar->setPercentage(percent);
+    std::snprintf(text, sizeof text, "%s %.1f%%", caption.c_str(), percent);
+  }
   percentLabel->setString(text);
+  if (onPercentText) onPercentText(text);
 }
 
 void DownloadDialog::showMsg(const std::string& bookName, bool success, const std::string& title,

@@ -60,6 +60,8 @@ class DownloadDialog {
 
   bool isDialogShown = false;
   bool isMsgShown = false;
+  // Told every text the percent label takes, in order (tests follow the captions with it).
+  std::function<void(const std::string&)> onPercentText;
 
   engine::Sprite* dialogShade = nullptr;
   engine::Sprite* dialogPicture = nullptr;

@@ -84,4 +84,11 @@ class AppHarness {
   std::unique_ptr<engine::Driver> driver_;
 };
 
+// How many of the lines hold the text.
+inline int countOf(const std::vector<std::string>& lines, const std::string& needle) {
+  int n = 0;
+  for (const std::string& line : lines) n += line.find(needle) != std::string::npos;
+  return n;
+}
+
 }  // namespace wf::test
