@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "app/pictures.h"
 #include "app/placement.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
@@ -23,23 +24,10 @@ constexpr const char* kShade = "blackbg.png";
 constexpr const char* kRightSound = "ef_right.mp3";
 constexpr const char* kWrongSound = "ef_wrong.mp3";
 
-void setVisible(std::initializer_list<engine::Node*> nodes, bool visible) {
-  for (engine::Node* n : nodes) {
-    if (n) n->setVisible(visible);
-  }
-}
-
 template <class T>
 T* addHidden(engine::Node& layer, std::unique_ptr<T> node, int z) {
   node->setVisible(false);
   return layer.addChild(std::move(node), z);
-}
-
-engine::Sprite* addSprite(engine::Node& layer, const Placement& layout, const char* name, float px,
-                          float py, float s, int z) {
-  auto sprite = engine::Sprite::create(name);
-  layout.place(sprite.get(), px, py, s);
-  return addHidden(layer, std::move(sprite), z);
 }
 
 engine::Label* addLabel(engine::Node& layer, const Placement& layout, const std::string& text,
@@ -68,8 +56,8 @@ void DownloadDialog::initDownDialog(
     std::function<void(engine::Widget*, engine::TouchEventType)> onButton) {
   engine_ = &engine;
   const int z = kDialogZOrder;
-  dialogShade = addSprite(layer, layout, kShade, 50, 50, 1, z);
-  dialogPicture = addSprite(layer, layout, "menu_down_dialog.png", 50, 35, 0.9f, z);
+  dialogShade = addHiddenPicture(layer, layout, kShade, 50, 50, 1, 1, z);
+  dialogPicture = addHiddenPicture(layer, layout, "menu_down_dialog.png", 50, 35, 0.9f, 0.9f, z);
   dialogBookName = addLabel(layer, layout, bookName, 60, 50, 45, 0.5f, z);
   dialogQuestion =
       addLabel(layer, layout, catalogue.getString("book_need_down"), 60, 50, 35, 0.5f, z);
@@ -77,10 +65,7 @@ void DownloadDialog::initDownDialog(
   cancelDownloadBtn = addButton(layer, layout, "btn2", kCancelTag, 72, onButton);
   percentLabel = addLabel(layer, layout, "0%", 40, 50, 37, 0.5f, z);
 
-  auto frame = engine::Sprite::create("down_progessbg.png");
-  frame->setPosition(layout.at(50, 34));
-  frame->setScale(layout.scaleX(0.7f), layout.scaleY(0.6f));
-  progressFrame = addHidden(layer, std::move(frame), z);
+  progressFrame = addHiddenPicture(layer, layout, "down_progessbg.png", 50, 34, 0.7f, 0.6f, z);
   auto bar = engine::ProgressTimer::create(engine::Sprite::create("down_progess.png"));
   bar->setType(engine::ProgressTimer::Type::Bar);
   bar->setPercentage(0);
@@ -98,7 +83,7 @@ void DownloadDialog::initMsg(engine::Engine& engine, engine::Node& layer, const 
   engine::TextureCache& cache = engine.textureCache();
   successTexture = cache.addImage("msg_tishi_success.png");
   errorTexture = cache.addImage("msg_tishi_error.png");
-  msgShade = addSprite(layer, layout, kShade, 50, 50, 1, z);
+  msgShade = addHiddenPicture(layer, layout, kShade, 50, 50, 1, 1, z);
   auto icon = engine::Sprite::createWithTexture(successTexture);
   layout.place(icon.get(), 50, 45);
   msgIcon = addHidden(layer, std::move(icon), z);
@@ -114,33 +99,33 @@ void DownloadDialog::initMsg(engine::Engine& engine, engine::Node& layer, const 
 }
 
 void DownloadDialog::showDownDialog() {
-  setVisible(
+  setAllVisible(
       {dialogShade, dialogPicture, dialogBookName, dialogQuestion, downloadBtn, cancelDownloadBtn},
       true);
   isDialogShown = true;
 }
 
 void DownloadDialog::closeDownDialog() {
-  setVisible(
+  setAllVisible(
       {dialogShade, dialogPicture, dialogBookName, dialogQuestion, downloadBtn, cancelDownloadBtn},
       false);
   isDialogShown = false;
 }
 
 void DownloadDialog::showDownDialogMsg() {
-  setVisible({dialogQuestion}, true);
+  setAllVisible({dialogQuestion}, true);
 }
 
 void DownloadDialog::hideDownDialogMsg() {
-  setVisible({dialogQuestion}, false);
+  setAllVisible({dialogQuestion}, false);
 }
 
 void DownloadDialog::showDownDialogPercentUI() {
-  setVisible({percentLabel, progressFrame, progressBar}, true);
+  setAllVisible({percentLabel, progressFrame, progressBar}, true);
 }
 
 void DownloadDialog::hideDownDialogPercentUI() {
-  setVisible({percentLabel, progressFrame, progressBar}, false);
+  setAllVisible({percentLabel, progressFrame, progressBar}, false);
 }
 
 void DownloadDialog::disableDownDialogBtn() {
@@ -172,7 +157,7 @@ void DownloadDialog::updatePercentUI(const std::string& caption, float percent) 
 void DownloadDialog::showMsg(const std::string& bookName, bool success, const std::string& title,
                              const std::string& body) {
   isMsgShown = true;
-  setVisible({msgShade}, true);
+  setAllVisible({msgShade}, true);
   playEffect(*engine_, success ? kRightSound : kWrongSound);
   if (msgIcon) {
     msgIcon->setTexture(success ? successTexture : errorTexture);
@@ -181,11 +166,11 @@ void DownloadDialog::showMsg(const std::string& bookName, bool success, const st
   if (msgBookName) msgBookName->setString(bookName);
   if (msgTitle) msgTitle->setString(title);
   if (msgContent) msgContent->setString(body);
-  setVisible({msgBookName, msgTitle, msgContent}, true);
+  setAllVisible({msgBookName, msgTitle, msgContent}, true);
 }
 
 void DownloadDialog::closeMsg() {
-  setVisible({msgShade, msgIcon, msgBookName, msgTitle, msgContent}, false);
+  setAllVisible({msgShade, msgIcon, msgBookName, msgTitle, msgContent}, false);
   isMsgShown = false;
 }
 
