@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/app_delegate.h"
+#include "content/interface_pictures.h"
 #include "engine/platform/image.h"
 
 namespace wf::test {
@@ -38,6 +39,12 @@ void FixtureResources::writePicture(const std::string& name, int width, int heig
   for (int i = 0; i < width * height; ++i)
     image.rgba.insert(image.rgba.end(), {color.r, color.g, color.b, color.a});
   EXPECT_TRUE(engine::writePng(image, dir_.file("ui/" + name))) << name;
+}
+
+void FixtureResources::writeEveryInterfacePicture() {
+  for (const std::string& name : interfacePictureNames()) {
+    if (!std::filesystem::exists(dir_.file("ui/" + name))) writePicture(name, 2, 2, {0, 0, 0, 0});
+  }
 }
 
 void FixtureResources::writeGarbage(const std::string& relativePath) {

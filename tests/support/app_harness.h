@@ -21,6 +21,9 @@ class FixtureResources {
   void writeCatalogue(const std::string& dataEntries);
   // A solid picture in ui/.
   void writePicture(const std::string& name, int width, int height, engine::Color color);
+  // A small transparent picture for every interface picture not written yet, so a run of the
+  // whole program reports no missing picture of its own.
+  void writeEveryInterfacePicture();
   // Bytes that are not a picture, under a picture's name.
   void writeGarbage(const std::string& relativePath);
 
