@@ -16,6 +16,11 @@ class Placement;
 engine::Sprite* addPicture(engine::Node& layer, const Placement& placement, const char* name,
                            float px, float py, float s, int z = 0);
 
+// The same with a design scale per axis.
+engine::Sprite* addStretchedPicture(engine::Node& layer, const Placement& placement,
+                                    const char* name, float px, float py, float sx, float sy,
+                                    int z = 0);
+
 // The same, built hidden (for dialogs shown later) and with a design scale per axis.
 engine::Sprite* addHiddenPicture(engine::Node& layer, const Placement& placement, const char* name,
                                  float px, float py, float sx, float sy, int z);
