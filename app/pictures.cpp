@@ -28,6 +28,12 @@ engine::Sprite* addHiddenPicture(engine::Node& layer, const Placement& placement
   return sprite;
 }
 
+void setAllVisible(std::initializer_list<engine::Node*> nodes, bool visible) {
+  for (engine::Node* n : nodes) {
+    if (n) n->setVisible(visible);
+  }
+}
+
 engine::Sprite* addShelfBackdrop(engine::Node& layer, const Placement& placement) {
   addPicture(layer, placement, "menubg.png", 50, 50, 1, -1);
   engine::Sprite* sunshine = addPicture(layer, placement, "menu_sunshine.png", 50, 75, 0.7f);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 namespace wf::engine {
 class Node;
 class Sprite;
@@ -22,6 +24,9 @@ engine::Sprite* addStretchedPicture(engine::Node& layer, const Placement& placem
 // The same, built hidden (for dialogs shown later) and with a design scale per axis.
 engine::Sprite* addHiddenPicture(engine::Node& layer, const Placement& placement, const char* name,
                                  float px, float py, float sx, float sy, int z);
+
+// Shows or hides every node given (missing ones are skipped): a dialog's parts at once.
+void setAllVisible(std::initializer_list<engine::Node*> nodes, bool visible);
 
 // The backdrop the shelf and the book menu share: the background below everything, the sunshine
 // and the title over it. Gives the sunshine, which the screen sets turning.

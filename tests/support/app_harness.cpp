@@ -64,7 +64,7 @@ AppHarness::~AppHarness() {
   engine_.reset();
 }
 
-bool AppHarness::bootEngine() {
+bool AppHarness::bootEngine(engine::TransferLimits limits) {
   engine::EngineOptions options;
   options.headless = true;
   options.width = static_cast<int>(window_.width);
@@ -72,6 +72,7 @@ bool AppHarness::bootEngine() {
   options.writablePath = writable_.path();
   options.tracePath = tracePath();
   options.wallClockAtLaunch = wallClockAtLaunch_;
+  options.transferLimits = limits;
   std::string error;
   engine_ = engine::Engine::create(options, error);
   if (!engine_) {

@@ -48,7 +48,8 @@ class AppHarness {
   // The time of day the engine starts at (seconds since 1970), as --now gives it; before boot.
   void setWallClockAtLaunch(double seconds) { wallClockAtLaunch_ = seconds; }
   // Makes the engine (headless, trace to tracePath()) and sets it current; false on failure.
-  bool bootEngine();
+  // `limits` bounds its network transfers in real time.
+  bool bootEngine(engine::TransferLimits limits = {});
   // Loads the fixture catalogue as the start-up sequence does (for tests that skip it).
   bool loadCatalogue();
   // The app's start-up sequence: catalogue, frame settings, the loading screen.
@@ -92,5 +93,12 @@ class AppHarness {
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::Driver> driver_;
 };
+
+// How many of the lines hold the text.
+inline int countOf(const std::vector<std::string>& lines, const std::string& needle) {
+  int n = 0;
+  for (const std::string& line : lines) n += line.find(needle) != std::string::npos;
+  return n;
+}
 
 }  // namespace wf::test
