@@ -40,8 +40,8 @@ void drawTexturedQuad(DrawContext& ctx, const Affine& world, const Texture* text
   Vertex br{world.apply({local.maxX(), local.minY()}), color, {uv1.x, uv1.y}};
   Vertex tl{world.apply({local.minX(), local.maxY()}), color, {uv0.x, uv0.y}};
   Vertex tr{world.apply({local.maxX(), local.maxY()}), color, {uv1.x, uv0.y}};
-  Vertex quad[6] = {bl, br, tr, bl, tr, tl};
-  ctx.renderer.drawTriangles(quad, 6, texture);
+  const Vertex corners[4] = {bl, br, tr, tl};
+  ctx.renderer.drawQuad(corners, texture);
 }
 
 void Sprite::draw(DrawContext& ctx, const Affine& world, float opacity) {
