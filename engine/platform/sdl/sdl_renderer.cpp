@@ -206,8 +206,8 @@ void SdlRenderer::drawRectCopy(const Vertex (&corners)[4], const Texture* textur
   const auto t1 = texelEdge(std::max(v0, v1), texture->height());
   // The software renderer's stretch samples from the pixel grid, its triangles from the exact
   // edges: only a copy whose edges lie on pixel edges picks the same texels.
-  const bool onGrid = onPixelEdge(left) && onPixelEdge(right) && onPixelEdge(top) &&
-                      onPixelEdge(bottom);
+  const bool onGrid =
+      onPixelEdge(left) && onPixelEdge(right) && onPixelEdge(top) && onPixelEdge(bottom);
   if (!s0 || !s1 || !t0 || !t1 || *s1 <= *s0 || *t1 <= *t0 || (software_ && !onGrid)) {
     // Part of a texel, or a copy that would look different: the triangles draw it as asked.
     Renderer::drawRectCopy(corners, texture);
