@@ -103,7 +103,15 @@ void Engine::handleEvent(const InputEvent& event) {
   }
 }
 
+void Engine::requestStop(int signal) {
+  int none = 0;
+  stopSignal_.compare_exchange_strong(none, signal);
+  // An empty task wakes a frame loop that waits for something to do.
+  queue_.post([] {});
+}
+
 void Engine::runFrame() {
+  if (stopSignal_.load() != 0 && !director_->hasEnded()) director_->end();
   float interval = director_->getAnimationInterval();
   double dt = 0;
   if (platform_.virtualClock) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -101,6 +102,10 @@ class Engine {
   // Frames until the app ends; in a window paced at the animation interval.
   void run();
   bool hasEnded() const { return director_->hasEnded(); }
+  // Ends the app at the start of the next frame, as a stop signal asks; safe from any thread.
+  void requestStop(int signal);
+  // The signal that stopped the app, 0 when none did.
+  int stopSignal() const { return stopSignal_.load(); }
 
  private:
   Engine() = default;
@@ -127,6 +132,7 @@ class Engine {
   std::string contentUrl_;
   std::string accountUrl_;
   double lastFrameTime_ = -1;
+  std::atomic<int> stopSignal_{0};
 };
 
 }  // namespace wf::engine

@@ -29,6 +29,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const PlatformOptions& options, std::
   // Touch screens report fingers; the mouse events SDL would make from them would double each tap.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // SIGINT and SIGTERM are the app's to answer (with their own exit status), not a quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a display: ") + SDL_GetError();
     return nullptr;
