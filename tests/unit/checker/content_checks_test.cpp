@@ -347,27 +347,7 @@ TEST_F(PackageCheck, HostileArchivesAreNamedFaults) {
 // 10,000 pages whose entries all point at one picture's bytes: each page used to inflate the
 // same data again. Each sharing entry is named and not read.
 TEST_F(PackageCheck, EntriesSharingTheirDataAreRefused) {
-  ValueMap dict = test::goodPackageDict();
-  dict["page_start_no"] = Value(10000);
-  dict["page_num"] = Value(19999);
-  for (const char* k :
-       {"page_word_start_no", "page_word_end_no", "page_1_num", "page_2_num", "catalog_num"})
-    dict.erase(k);
-  std::vector<test::RawZipEntry> entries;
-  for (const auto& e : test::packageEntries(101, dict)) {
-    if (e.name == "101/strings.plist") entries.push_back({e.name, e.bytes});
-  }
-  const std::string picture = test::jpegBytes(160, 120) + std::string(1 << 20, '\0');
-  entries.push_back({"101/10000.jpg", test::deflated(picture), 8,
-                     static_cast<std::int64_t>(picture.size()), test::crcOf(picture)});
-  const int first = static_cast<int>(entries.size()) - 1;
-  for (int p = 10001; p <= 19999; ++p) {
-    test::RawZipEntry copy = entries[static_cast<std::size_t>(first)];
-    copy.name = "101/" + std::to_string(p) + ".jpg";
-    copy.sharesLocalHeaderOf = first;
-    entries.push_back(copy);
-  }
-  CheckReport r = checkPackageBytes(test::rawZip(entries), {101, resources});
+  CheckReport r = checkPackageBytes(test::sharedPagesPackage(10000), {101, resources});
   EXPECT_EQ(r.exitCode(), 1);
   EXPECT_EQ(countOf(joined(r), ": its data overlaps that of entry 101/10000.jpg"), 9999u);
   EXPECT_EQ(r.faults.size(), 9999u) << "nothing else: page 10000 itself is whole";
