@@ -7,6 +7,7 @@
 #include "app/placement.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
+#include "content/service_url.h"
 #include "content/setting_keys.h"
 #include "engine/engine.h"
 #include "engine/scene/label.h"
@@ -46,9 +47,7 @@ engine::Label* addLabel(engine::Node& layer, const Placement& placement,
 }  // namespace
 
 std::string policyPageUrl(const std::string& contentUrl, const char* path) {
-  std::string base = contentUrl;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base + path;
+  return serviceUrl(contentUrl, path);
 }
 
 void ConsentDialogs::callAndroid(bool agreed) {
