@@ -52,8 +52,8 @@ std::string clientAddress(MHD_Connection* c) {
   const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
   if (info == nullptr || info->client_addr == nullptr) return "-";
   char host[NI_MAXHOST];
-  socklen_t len = info->client_addr->sa_family == AF_INET6 ? sizeof(sockaddr_in6)
-                                                           : sizeof(sockaddr_in);
+  socklen_t len =
+      info->client_addr->sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
   if (getnameinfo(info->client_addr, len, host, sizeof host, nullptr, 0, NI_NUMERICHOST) != 0) {
     return "-";
   }
@@ -68,8 +68,8 @@ void logLine(MHD_Connection* c, const char* method, const std::string& path, int
   std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &tm);
   std::string range = printable(header(c, MHD_HTTP_HEADER_RANGE));
   std::fprintf(stderr, "%s %s %s %s %d%s%s\n", when, clientAddress(c).c_str(),
-               printable(method).c_str(), printable(path).c_str(), status,
-               range.empty() ? "" : " ", range.c_str());
+               printable(method).c_str(), printable(path).c_str(), status, range.empty() ? "" : " ",
+               range.c_str());
 }
 
 // The Content-Length values a request carries; differing ones make its framing ambiguous.
@@ -112,7 +112,9 @@ ssize_t readMultipart(void* cls, std::uint64_t pos, char* buf, std::size_t max) 
   return MHD_CONTENT_READER_END_OF_STREAM;
 }
 
-void freeMultipart(void* cls) { delete static_cast<Multipart*>(cls); }
+void freeMultipart(void* cls) {
+  delete static_cast<Multipart*>(cls);
+}
 
 std::string contentRange(const ByteSpan& s, std::uint64_t total) {
   return "bytes " + std::to_string(s.first) + "-" + std::to_string(s.first + s.length - 1) + "/" +
@@ -197,8 +199,8 @@ MHD_Result send(MHD_Connection* c, const char* method, const std::string& path,
     r = fileResponse(c, reply, status);
   } else {
     r = textResponse(reply.text);
-    if (r != nullptr) MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE,
-                                              reply.contentType.c_str());
+    if (r != nullptr)
+      MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.c_str());
   }
   if (r == nullptr) return MHD_NO;  // out of memory or descriptors: drop the connection
   MHD_Result queued = MHD_queue_response(c, static_cast<unsigned>(status), r);
@@ -207,7 +209,9 @@ MHD_Result send(MHD_Connection* c, const char* method, const std::string& path,
   return queued;
 }
 
-HttpReply plain(int status, const char* text) { return HttpReply{status, "text/plain", text, ""}; }
+HttpReply plain(int status, const char* text) {
+  return HttpReply{status, "text/plain", text, ""};
+}
 
 void* beginExchange(void*, const char* uri, MHD_Connection*) {
   auto* ex = new Exchange;
@@ -298,8 +302,8 @@ std::string decodePath(const std::string& rawTarget) {
   return out;
 }
 
-bool HttpServer::start(const std::string& host, int port, const HttpLimits& limits,
-                       Handler handler, std::string& error) {
+bool HttpServer::start(const std::string& host, int port, const HttpLimits& limits, Handler handler,
+                       std::string& error) {
   handler_ = std::move(handler);
   limits_ = limits;
   sockaddr_storage addr{};
@@ -312,17 +316,16 @@ bool HttpServer::start(const std::string& host, int port, const HttpLimits& limi
   unsigned descriptors = raiseDescriptorLimit();
   unsigned connections = descriptors > 256 ? descriptors - 128 : descriptors / 2;
   unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | (v6 ? MHD_USE_IPv6 : 0);
-  daemon_ = MHD_start_daemon(
-      flags, 0, nullptr, nullptr, onRequest, this,                           //
-      MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&addr),              //
-      MHD_OPTION_THREAD_POOL_SIZE, limits_.threads,                          //
-      MHD_OPTION_CONNECTION_LIMIT, connections,                              //
-      MHD_OPTION_LISTEN_BACKLOG_SIZE, limits_.backlog,                       //
-      MHD_OPTION_CONNECTION_TIMEOUT, limits_.idleSeconds,                    //
-      MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits_.connectionMemory,          //
-      MHD_OPTION_URI_LOG_CALLBACK, beginExchange, nullptr,                   //
-      MHD_OPTION_NOTIFY_COMPLETED, endExchange, nullptr,                     //
-      MHD_OPTION_END);
+  daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, onRequest, this,                   //
+                             MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&addr),      //
+                             MHD_OPTION_THREAD_POOL_SIZE, limits_.threads,                  //
+                             MHD_OPTION_CONNECTION_LIMIT, connections,                      //
+                             MHD_OPTION_LISTEN_BACKLOG_SIZE, limits_.backlog,               //
+                             MHD_OPTION_CONNECTION_TIMEOUT, limits_.idleSeconds,            //
+                             MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits_.connectionMemory,  //
+                             MHD_OPTION_URI_LOG_CALLBACK, beginExchange, nullptr,           //
+                             MHD_OPTION_NOTIFY_COMPLETED, endExchange, nullptr,             //
+                             MHD_OPTION_END);
   if (daemon_ == nullptr) {
     error = "can not listen on " + host + ":" + std::to_string(port);
     return false;
