@@ -76,7 +76,9 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   engine->audio_ =
       std::make_unique<AudioPlayer>(*engine->platform_.audio, resolve, &engine->trace_);
   engine->netWorker_ = std::make_unique<NetWorker>(engine->queue_);
-  engine->http_ = std::make_unique<HttpClient>(*engine->netWorker_, &engine->trace_);
+  engine->transferLimits_ = options.transferLimits;
+  engine->http_ =
+      std::make_unique<HttpClient>(*engine->netWorker_, &engine->trace_, options.transferLimits);
   engine->director_ = std::make_unique<Director>(window.renderer(), window.size(),
                                                  engine->platform_.text.get(), &engine->trace_);
   engine->onEnterBackground = [self] { self->director_->stopAnimation(); };

@@ -21,12 +21,6 @@ namespace {
 constexpr const char* kFont = "Arial";
 constexpr engine::Color kLinkBlue{0, 0, 255, 255};
 
-void setAllVisible(std::initializer_list<engine::Node*> nodes, bool visible) {
-  for (engine::Node* n : nodes) {
-    if (n) n->setVisible(visible);
-  }
-}
-
 engine::Sprite* addDialogPicture(engine::Node& layer, const Placement& placement, const char* name,
                                  float px, float py, float sx, float sy) {
   return addHiddenPicture(layer, placement, name, px, py, sx, sy, ConsentDialogs::kZOrder);

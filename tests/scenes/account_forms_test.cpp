@@ -14,6 +14,7 @@
 #include "scenes/account/comment_sence.h"
 #include "scenes/account/del_account_sence.h"
 #include "support/account_forms.h"
+#include "support/local_server.h"
 
 namespace wf {
 namespace {
@@ -23,8 +24,6 @@ using test::countOf;
 using test::FormSpots;
 
 constexpr const char* kClick = R"("ev":"effect","file":"ef_btn.mp3")";
-// Nothing listens here: the forms' posts fail at once, which they never look at.
-constexpr const char* kNowhere = "http://127.0.0.1:9";
 
 // One of the three forms, as the tests see it.
 struct Form {
@@ -61,8 +60,10 @@ bool open(AppHarness& app, const Form& form, int bookIndex = 3) {
 
 class AccountFormsTest : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(test::bootForForms(app, "42", kNowhere)); }
+  void SetUp() override { ASSERT_TRUE(test::bootForForms(app, "42", nowhere)); }
   int posts() const { return static_cast<int>(app.traceEvents("http").size()); }
+  // Nothing listens here: the forms' posts fail at once, which they never look at.
+  const std::string nowhere = test::unusedLoopbackUrl();
   AppHarness app;
 };
 
@@ -169,7 +170,7 @@ TEST_F(AccountFormsTest, ADeletionEmptiesTheStoredTextAndPostsNoComment) {
   EXPECT_EQ(app.settings().getString("user_comment", "?"), "");
   auto http = app.traceEvents("http");
   ASSERT_EQ(http.size(), 1u);
-  EXPECT_NE(http[0].find(R"("url":"http://127.0.0.1:9/app/delAccount.php")"), std::string::npos)
+  EXPECT_NE(http[0].find(R"("url":")" + nowhere + R"(/app/delAccount.php")"), std::string::npos)
       << http[0];
   EXPECT_NE(http[0].find(R"("body":"packge=com.marowind.larkspur&userid=42")"), std::string::npos)
       << http[0];
@@ -210,7 +211,7 @@ TEST_F(AccountFormsTest, TheDeletionFormClicksOnlyWhileTheSoundIsOpen) {
 TEST(AccountFormsLayout, FormsAreBuiltWhereTheLayoutSaysOnAStretchedWindow) {
   const engine::Size window{600, 960};
   AppHarness app(window);
-  ASSERT_TRUE(test::bootForForms(app, "1700000000", kNowhere));
+  ASSERT_TRUE(test::bootForForms(app, "1700000000", test::unusedLoopbackUrl()));
   app.settings().setString("user_comment", "stored");
 
   struct Case {
@@ -255,7 +256,7 @@ TEST(AccountFormsLayout, FormsAreBuiltWhereTheLayoutSaysOnAStretchedWindow) {
 
 TEST(AccountFormsUserId, WithoutAUserIdTheLineReadsIdAloneAndTheFieldIsEmpty) {
   AppHarness app;
-  ASSERT_TRUE(test::bootForForms(app, "", kNowhere));
+  ASSERT_TRUE(test::bootForForms(app, "", test::unusedLoopbackUrl()));
   ASSERT_TRUE(open(app, kComment));
   std::string line;
   for (const auto& child : app.runningLayer<engine::Node>()->getChildren()) {

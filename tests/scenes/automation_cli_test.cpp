@@ -74,6 +74,20 @@ TEST(AutomationCliTest, SizeOptionSetsTheWindow) {
   EXPECT_EQ(image->height, 400);
 }
 
+TEST(AutomationCliTest, NowFixesTheTimeOfDayTheAppReads) {
+  // The shelf names a new user by the time of day in seconds, written at app time 0.
+  for (const char* now : {"1780000000", "1780000000.9", "86400"}) {
+    SCOPED_TRACE(now);
+    CliRun cli;
+    auto r = cli.run("until-scene MenuSence\n", {"--now", now});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string seconds = std::string(now).substr(0, std::string(now).find('.'));
+    EXPECT_NE(r.out.find(R"("ev":"setting","key":"user_id","value":")" + seconds + "\""),
+              std::string::npos)
+        << r.out;
+  }
+}
+
 TEST(AutomationCliTest, FailuresExitThreeWithOneLineNamingTheScriptLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"wait 0.1\nfly away\n", ":2: "},

@@ -8,6 +8,7 @@
 #include "app/app_delegate.h"
 #include "content/interface_pictures.h"
 #include "engine/platform/image.h"
+#include "support/content_fixture.h"
 
 namespace wf::test {
 
@@ -29,6 +30,10 @@ void FixtureResources::writeCatalogue(const std::string& dataEntries) {
              "<key>metadata</key><dict><key>format</key><integer>1</integer></dict>"
              "<key>data</key><dict>" +
                  dataEntries + "</dict></dict></plist>\n");
+}
+
+void FixtureResources::writeCatalogue(const engine::ValueMap& data) {
+  dir_.write("strings.plist", catalogueXml(data));
 }
 
 void FixtureResources::writePicture(const std::string& name, int width, int height,
@@ -59,13 +64,15 @@ AppHarness::~AppHarness() {
   engine_.reset();
 }
 
-bool AppHarness::bootEngine() {
+bool AppHarness::bootEngine(engine::TransferLimits limits) {
   engine::EngineOptions options;
   options.headless = true;
   options.width = static_cast<int>(window_.width);
   options.height = static_cast<int>(window_.height);
   options.writablePath = writable_.path();
   options.tracePath = tracePath();
+  options.wallClockAtLaunch = wallClockAtLaunch_;
+  options.transferLimits = limits;
   std::string error;
   engine_ = engine::Engine::create(options, error);
   if (!engine_) {
