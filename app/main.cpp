@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
   options.height = cli.height;
   options.writablePath = cli.writable.empty() ? FileUtils::defaultWritablePath() : cli.writable;
   options.tracePath = cli.trace;
+  options.wallClockAtLaunch = cli.now;
   std::unique_ptr<Engine> engine = Engine::create(options, error);
   if (!engine) {
     std::fprintf(stderr, "wordfinch: %s\n", error.c_str());

@@ -5,13 +5,12 @@
 
 namespace wf {
 
-void playEffect(const std::string& name) {
-  if (engine::Engine* e = engine::Engine::current())
-    e->audio().playEffect(name, false, 1.0f, 0.0f, 1.0f);
+void playEffect(engine::Engine& engine, const std::string& name) {
+  engine.audio().playEffect(name, false, 1.0f, 0.0f, 1.0f);
 }
 
-void playClickSound() {
-  playEffect(kClickSound);
+void playClickSound(engine::Engine& engine) {
+  playEffect(engine, kClickSound);
 }
 
 }  // namespace wf

@@ -2,13 +2,17 @@
 
 #include <string>
 
+namespace wf::engine {
+class Engine;
+}
+
 namespace wf {
 
 inline constexpr const char* kClickSound = "ef_btn.mp3";
 
 // A short sound: pitch 1.0, pan 0.0, gain 1.0, not looped.
-void playEffect(const std::string& name);
+void playEffect(engine::Engine& engine, const std::string& name);
 // The click of a touch that triggers something.
-void playClickSound();
+void playClickSound(engine::Engine& engine);
 
 }  // namespace wf

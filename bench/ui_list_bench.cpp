@@ -19,7 +19,7 @@
 #include "engine/scene/label.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
-#include "engine/ui/layout.h"
+#include "engine/ui/container.h"
 #include "engine/ui/list_view.h"
 
 namespace {
@@ -91,7 +91,7 @@ struct Bench {
       auto button = Button::create("row.png", "row_light.png");
       button->setScale9Enabled(true);
       button->setContentSize({465, 60});
-      auto row = Layout::create();
+      auto row = Container::create();
       row->setContentSize(button->getContentSize());
       button->setPosition(232.5f, 30);
       row->addChild(std::move(button));

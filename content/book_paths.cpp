@@ -13,19 +13,19 @@ std::string wordFileName(int bookIndex, int unit, int word, const char* extensio
 
 }  // namespace
 
-std::string bookSavePath(const std::string& root, int id) {
-  return joinText({root, std::to_string(id), "/"});
+std::string bookSavePath(const std::string& root, BookId id) {
+  return joinText({root, id.text(), "/"});
 }
 
-std::string bookSaveFullPath(const std::string& root, int id) {
-  return joinText({bookSavePath(root, id), std::to_string(id), ".zip"});
+std::string bookSaveFullPath(const std::string& root, BookId id) {
+  return joinText({bookSavePath(root, id), id.text(), ".zip"});
 }
 
-std::string bookContentPath(const std::string& root, int id) {
-  return joinText({bookSavePath(root, id), std::to_string(id), "/"});
+std::string bookContentPath(const std::string& root, BookId id) {
+  return joinText({bookSavePath(root, id), id.text(), "/"});
 }
 
-std::string fileFullPath(const std::string& root, int id, const std::string& name) {
+std::string fileFullPath(const std::string& root, BookId id, const std::string& name) {
   return joinText({bookContentPath(root, id), name});
 }
 

@@ -2,14 +2,16 @@
 
 #include <string>
 
+#include "content/book_id.h"
+
 namespace wf {
 
 // Storage of a book's textbook package under the writable root, which already ends with "/".
 // Ids and numbers are unpadded decimal.
-std::string bookSavePath(const std::string& root, int id);      // root + id + "/"
-std::string bookSaveFullPath(const std::string& root, int id);  // root + id + "/" + id + ".zip"
-std::string bookContentPath(const std::string& root, int id);   // root + id + "/" + id + "/"
-std::string fileFullPath(const std::string& root, int id, const std::string& name);
+std::string bookSavePath(const std::string& root, BookId id);      // root + id + "/"
+std::string bookSaveFullPath(const std::string& root, BookId id);  // root + id + "/" + id + ".zip"
+std::string bookContentPath(const std::string& root, BookId id);   // root + id + "/" + id + "/"
+std::string fileFullPath(const std::string& root, BookId id, const std::string& name);
 
 // Files in the content folder.
 inline constexpr const char* kContentDictionaryName = "strings.plist";

@@ -7,27 +7,39 @@ namespace wf {
 
 namespace {
 
-const std::string* writableRoot() {
-  engine::Engine* e = engine::Engine::current();
-  if (!e || e->fileUtils().writablePath().empty()) return nullptr;
-  return &e->fileUtils().writablePath();
+template <class PathOf>
+std::string underRoot(const engine::Engine& engine, PathOf pathOf) {
+  const std::string& root = engine.fileUtils().writablePath();
+  return root.empty() ? std::string() : pathOf(root);
 }
 
 }  // namespace
 
+std::string getFileFullPath(const engine::Engine& engine, BookId id, const std::string& name) {
+  return underRoot(engine, [&](const std::string& root) { return fileFullPath(root, id, name); });
+}
+
+std::string getBookSavePath(const engine::Engine& engine, BookId id) {
+  return underRoot(engine, [&](const std::string& root) { return bookSavePath(root, id); });
+}
+
+std::string getBookSaveFullPath(const engine::Engine& engine, BookId id) {
+  return underRoot(engine, [&](const std::string& root) { return bookSaveFullPath(root, id); });
+}
+
 std::string getFileFullPath(int id, const std::string& name) {
-  const std::string* root = writableRoot();
-  return root ? fileFullPath(*root, id, name) : std::string();
+  const engine::Engine* e = engine::Engine::current();
+  return e ? getFileFullPath(*e, BookId(id), name) : std::string();
 }
 
 std::string getBookSavePath(int id) {
-  const std::string* root = writableRoot();
-  return root ? bookSavePath(*root, id) : std::string();
+  const engine::Engine* e = engine::Engine::current();
+  return e ? getBookSavePath(*e, BookId(id)) : std::string();
 }
 
 std::string getBookSaveFullPath(int id) {
-  const std::string* root = writableRoot();
-  return root ? bookSaveFullPath(*root, id) : std::string();
+  const engine::Engine* e = engine::Engine::current();
+  return e ? getBookSaveFullPath(*e, BookId(id)) : std::string();
 }
 
 }  // namespace wf

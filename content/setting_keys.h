@@ -2,34 +2,36 @@
 
 #include <string>
 
-#include "content/text_join.h"
+#include "engine/storage/settings_store.h"
 
 namespace wf {
 
-// The stored-setting keys of the app, with the default each reader passes. Keys with a number
-// take the 1-based book index (shelf position), not the book id.
-inline constexpr const char* kCurrentBookNoKey = "currentBookNo";
-inline constexpr int kCurrentBookNoDefault = 1;
-inline constexpr const char* kAppUseTimeKey = "appUseTime_new";
-inline constexpr int kAppUseTimeDefault = 0;
-inline constexpr const char* kUserIdKey = "user_id";
-inline constexpr const char* kUserCommentKey = "user_comment";
-inline constexpr int kUnitNoDefault = 1;
-inline constexpr bool kBookDownFinishDefault = false;
+// A stored setting: its key together with the default every reader passes, so the two cannot
+// drift apart between screens. Keys with a number take the 1-based book index (shelf
+// position), not the book id.
+template <class T>
+struct Setting {
+  std::string key;
+  T fallback;
+};
 
-// "book_%d_wordlist_unitno"
-inline std::string wordListUnitNoKey(int bookIndex) {
-  return joinText({"book_", std::to_string(bookIndex), "_wordlist_unitno"});
-}
+Setting<int> currentBookNoSetting();                    // "currentBookNo", 1
+Setting<int> appUseTimeSetting();                       // "appUseTime_new", 0
+Setting<std::string> userIdSetting();                   // "user_id", ""
+Setting<std::string> userCommentSetting();              // "user_comment", ""
+Setting<int> wordListUnitNoSetting(int bookIndex);      // "book_%d_wordlist_unitno", 1
+Setting<int> unitWordListUnitNoSetting(int bookIndex);  // "book_%d_unitwordlist_unitno", 1
+Setting<bool> bookDownFinishSetting(int bookIndex);     // "isKbBook%dDownFinish", false
 
-// "book_%d_unitwordlist_unitno"
-inline std::string unitWordListUnitNoKey(int bookIndex) {
-  return joinText({"book_", std::to_string(bookIndex), "_unitwordlist_unitno"});
-}
+// The stored value, or the setting's default when it was never written.
+bool loadSetting(const engine::SettingsStore& store, const Setting<bool>& setting);
+int loadSetting(const engine::SettingsStore& store, const Setting<int>& setting);
+std::string loadSetting(const engine::SettingsStore& store, const Setting<std::string>& setting);
 
-// "isKbBook%dDownFinish"
-inline std::string bookDownFinishKey(int bookIndex) {
-  return joinText({"isKbBook", std::to_string(bookIndex), "DownFinish"});
-}
+// True when the value was stored durably.
+bool storeSetting(engine::SettingsStore& store, const Setting<bool>& setting, bool value);
+bool storeSetting(engine::SettingsStore& store, const Setting<int>& setting, int value);
+bool storeSetting(engine::SettingsStore& store, const Setting<std::string>& setting,
+                  const std::string& value);
 
 }  // namespace wf

@@ -7,12 +7,17 @@
 
 #include "engine/media/audio_player.h"
 #include "engine/media/texture_cache.h"
+#include "engine/net/http_client.h"
+#include "engine/net/net_worker.h"
 
 namespace wf::engine {
 
 Engine::~Engine() {
   // Scenes go first: their nodes hold textures and call into the caches while they die.
   director_.reset();
+  // The network thread stops (a running transfer is cancelled) before its clients go.
+  netWorker_.reset();
+  http_.reset();
   textureCache_.reset();
   audio_.reset();
   if (current_ == this) current_ = nullptr;
@@ -30,6 +35,9 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
                                : makeWindowPlatform(platformOptions, engine->platform_, error);
   if (!made) return nullptr;
   engine->trace_.setClock(engine->platform_.clock.get());
+  double launch = options.wallClockAtLaunch.value_or(
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+  engine->wallClock_ = std::make_unique<WallClock>(launch, *engine->platform_.clock);
 
   std::string writable =
       options.writablePath.empty() ? FileUtils::defaultWritablePath() : options.writablePath;
@@ -58,6 +66,8 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
                                                          &engine->trace_, options.textureWorkers);
   engine->audio_ =
       std::make_unique<AudioPlayer>(*engine->platform_.audio, resolve, &engine->trace_);
+  engine->netWorker_ = std::make_unique<NetWorker>(engine->queue_);
+  engine->http_ = std::make_unique<HttpClient>(*engine->netWorker_, &engine->trace_);
   engine->director_ = std::make_unique<Director>(window.renderer(), window.size(),
                                                  engine->platform_.text.get(), &engine->trace_);
   engine->onEnterBackground = [self] { self->director_->stopAnimation(); };

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/automation/trace.h"
@@ -17,6 +18,8 @@ namespace wf::engine {
 
 class TextureCache;
 class AudioPlayer;
+class NetWorker;
+class HttpClient;
 
 struct EngineOptions {
   bool headless = false;
@@ -31,6 +34,9 @@ struct EngineOptions {
   std::string tracePath;
   // Texture decoding threads; 0 takes what the machine offers.
   int textureWorkers = 0;
+  // The time of day at launch in seconds since 1970; unset takes the system's. Fixed in tests
+  // and scripts so that random orders and dates repeat.
+  std::optional<double> wallClockAtLaunch;
 };
 
 // Everything the screens reach: platform, director, caches, stores, trace and the main-thread
@@ -52,13 +58,19 @@ class Engine {
   Window& window() { return *platform_.window; }
   const Clock& clock() const { return *platform_.clock; }
   double appTime() const { return platform_.clock->now(); }
+  // The time of day in seconds since 1970 (random seeds and dates read it).
+  double wallTime() const { return wallClock_->now(); }
   bool isHeadless() const { return platform_.virtualClock != nullptr; }
   Director& director() { return *director_; }
   TextureCache& textureCache() { return *textureCache_; }
   AudioPlayer& audio() { return *audio_; }
+  // The network thread that transfers run on, and the HTTP client that uses it.
+  NetWorker& netWorker() { return *netWorker_; }
+  HttpClient& http() { return *http_; }
   Configuration& configuration() { return configuration_; }
   SettingsStore& settings() { return *settings_; }
   FileUtils& fileUtils() { return fileUtils_; }
+  const FileUtils& fileUtils() const { return fileUtils_; }
   Trace& trace() { return trace_; }
   MainThreadQueue& queue() { return queue_; }
   UrlOpener& urlOpener() { return *urlOpener_; }
@@ -103,7 +115,10 @@ class Engine {
   std::unique_ptr<TracedHostBridge> host_;
   std::unique_ptr<TextureCache> textureCache_;
   std::unique_ptr<AudioPlayer> audio_;
+  std::unique_ptr<NetWorker> netWorker_;
+  std::unique_ptr<HttpClient> http_;
   std::unique_ptr<Director> director_;
+  std::unique_ptr<WallClock> wallClock_;
   std::string contentUrl_;
   std::string accountUrl_;
   double lastFrameTime_ = -1;

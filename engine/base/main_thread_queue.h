@@ -4,8 +4,38 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 namespace wf::engine {
+
+class MainThreadQueue;
+
+// One piece of background work in flight, counted by the queue from the ticket's making to its
+// release or destruction. The holder releases it after posting the work's completion, so the
+// queue never looks idle between the two; a ticket that is dropped (a transfer abandoned, a
+// worker stopped) still ends its count, so headless app time can never stay frozen.
+class WorkTicket {
+ public:
+  WorkTicket() = default;
+  explicit WorkTicket(MainThreadQueue& queue);
+  ~WorkTicket() { release(); }
+  WorkTicket(WorkTicket&& other) noexcept : queue_(std::exchange(other.queue_, nullptr)) {}
+  WorkTicket& operator=(WorkTicket&& other) noexcept {
+    if (this != &other) {
+      release();
+      queue_ = std::exchange(other.queue_, nullptr);
+    }
+    return *this;
+  }
+  WorkTicket(const WorkTicket&) = delete;
+  WorkTicket& operator=(const WorkTicket&) = delete;
+
+  bool held() const { return queue_ != nullptr; }
+  inline void release();
+
+ private:
+  MainThreadQueue* queue_ = nullptr;
+};
 
 // Closures that workers hand to the main thread, run by the frame loop in the order posted.
 // It also counts background work in flight: the headless frame loop holds app time still while
@@ -34,14 +64,24 @@ class MainThreadQueue {
     return tasks_.empty();
   }
 
-  void beginWork() { busy_.fetch_add(1); }
-  void endWork() { busy_.fetch_sub(1); }
+  // A ticket for work that will post its completion later; any thread may hold it.
+  WorkTicket beginWork() { return WorkTicket(*this); }
   bool workInFlight() const { return busy_.load() > 0; }
 
  private:
+  friend class WorkTicket;
+
   mutable std::mutex mutex_;
   std::deque<std::function<void()>> tasks_;
   std::atomic<int> busy_{0};
 };
+
+inline WorkTicket::WorkTicket(MainThreadQueue& queue) : queue_(&queue) {
+  queue.busy_.fetch_add(1);
+}
+
+inline void WorkTicket::release() {
+  if (queue_ != nullptr) std::exchange(queue_, nullptr)->busy_.fetch_sub(1);
+}
 
 }  // namespace wf::engine

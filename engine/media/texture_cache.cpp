@@ -9,11 +9,7 @@ namespace wf::engine {
 
 TextureCache::TextureCache(Renderer& renderer, MainThreadQueue& queue, Resolver resolvePath,
                            Trace* trace, int workerCount)
-    : renderer_(renderer),
-      queue_(queue),
-      resolvePath_(std::move(resolvePath)),
-      trace_(trace),
-      alive_(std::make_shared<bool>(true)) {
+    : renderer_(renderer), queue_(queue), resolvePath_(std::move(resolvePath)), trace_(trace) {
   int count = workerCount > 0 ? workerCount : static_cast<int>(std::thread::hardware_concurrency());
   count = std::max(count, 1);
   workers_.reserve(static_cast<std::size_t>(count));
@@ -21,38 +17,21 @@ TextureCache::TextureCache(Renderer& renderer, MainThreadQueue& queue, Resolver 
 }
 
 TextureCache::~TextureCache() {
-  std::deque<Job> abandoned;
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    abandoned.swap(jobs_);
-  }
-  wake_.notify_all();
+  // Jobs never started go with `abandoned`, and their tickets with them.
+  std::deque<Job> abandoned = jobs_.close();
   for (auto& worker : workers_) worker.join();
-  // Workers copy the token when they post, so it is only cleared once none is left running.
-  alive_.reset();
-  // Jobs never started will not post; their work is over.
-  for (std::size_t i = 0; i < abandoned.size(); ++i) queue_.endWork();
+  // Workers take a watch when they post, so the token is only revoked once none is running.
+  alive_.revoke();
 }
 
 void TextureCache::workerLoop() {
-  while (true) {
-    Job job;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (stopping_) return;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-    }
+  while (std::optional<Job> next = jobs_.take()) {
+    Job& job = *next;
     auto image = job.path.empty() ? std::nullopt : decodeImageFile(job.path);
-    std::weak_ptr<bool> alive = alive_;
-    queue_.post([this, alive, name = std::move(job.name),
-                 image = std::make_shared<std::optional<PixelImage>>(std::move(image))]() mutable {
-      if (alive.expired()) return;
-      finish(name, std::move(*image));
-    });
-    queue_.endWork();
+    queue_.post(alive_.guard([this, name = std::move(job.name),
+                              image = std::make_shared<std::optional<PixelImage>>(std::move(
+                                  image))]() mutable { finish(name, std::move(*image)); }));
+    job.ticket.release();
   }
 }
 
@@ -67,9 +46,9 @@ void TextureCache::finish(const std::string& name, std::optional<PixelImage> ima
   std::vector<Done> callbacks = std::move(it->second);
   waiting_.erase(it);
   // A callback may destroy the cache (a screen replaced mid-load); stop calling if it does.
-  std::weak_ptr<bool> alive = alive_;
+  LivenessGuard::Watch alive = alive_.watch();
   for (auto& done : callbacks) {
-    if (alive.expired()) return;
+    if (!alive.alive()) return;
     recordCompletion(name, texture != nullptr);
     if (done) done(texture);
   }
@@ -102,13 +81,8 @@ void TextureCache::addImageAsync(const std::string& name, Done done) {
     return;
   }
   waiting_[name].push_back(std::move(done));
-  Job job{name, resolvePath_ ? resolvePath_(name) : name};
-  queue_.beginWork();
-  {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
-  }
-  wake_.notify_one();
+  // A job refused by a closed queue drops its ticket with it.
+  jobs_.push(Job{name, resolvePath_ ? resolvePath_(name) : name, queue_.beginWork()});
 }
 
 std::shared_ptr<Texture> TextureCache::getTextureForKey(const std::string& name) const {

@@ -1,21 +1,20 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/job_queue.h"
+#include "engine/base/liveness.h"
+#include "engine/base/main_thread_queue.h"
 #include "engine/platform/renderer.h"
 
 namespace wf::engine {
 
-class MainThreadQueue;
 class Trace;
 
 // Pictures by name, made into textures once. Asynchronous loads decode on worker threads and
@@ -44,6 +43,8 @@ class TextureCache {
   struct Job {
     std::string name;
     std::string path;
+    // Held until the decoded picture is posted (or the job is dropped unstarted).
+    WorkTicket ticket;
   };
   void workerLoop();
   void finish(const std::string& name, std::optional<PixelImage> image);
@@ -59,13 +60,10 @@ class TextureCache {
   // Callbacks waiting on a name already being decoded; main thread only.
   std::unordered_map<std::string, std::vector<Done>> waiting_;
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Job> jobs_;
-  bool stopping_ = false;
+  JobQueue<Job> jobs_;
   std::vector<std::thread> workers_;
-  // Cleared on destruction; completions already posted check it before touching the cache.
-  std::shared_ptr<bool> alive_;
+  // Revoked on destruction; completions already posted check it before touching the cache.
+  LivenessGuard alive_;
 };
 
 }  // namespace wf::engine

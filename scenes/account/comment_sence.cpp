@@ -1,6 +1,5 @@
 #include "scenes/account/comment_sence.h"
 
-#include "app/sounds.h"
 #include "scenes/menu/menu_sence.h"
 
 namespace wf {
@@ -10,23 +9,11 @@ std::string CommentSence::packge = "com.marowind.larkspur";
 
 std::unique_ptr<engine::Scene> CommentSence::createScene(int bookIndex) {
   CommentSence::bookIndex = bookIndex;
-  return createSenceScene<CommentSence>("CommentSence");
-}
-
-std::unique_ptr<CommentSence> CommentSence::create() {
-  return createSenceLayer<CommentSence>();
-}
-
-bool CommentSence::init() {
-  if (!initBase()) return false;
-  seedRandom();
-  registerListeners();
-  return true;
+  return makeScene();
 }
 
 void CommentSence::keyback() {
-  playClickSound();
-  switchSceneFade(MenuSence::createScene(bookIndex));
+  backTo(MenuSence::createScene(bookIndex));
 }
 
 }  // namespace wf

@@ -2,18 +2,17 @@
 
 #include <memory>
 
-#include "app/sence_layer.h"
+#include "app/screen.h"
 
 namespace wf {
 
 // Not built yet: an empty screen with its hand-over statics; the back key goes back to MenuSence.
-class DelAccountSence : public SenceLayer {
+class DelAccountSence : public ScreenOf<DelAccountSence> {
  public:
+  static constexpr ScreenSpec kScreen{.name = "DelAccountSence"};
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
-  static std::unique_ptr<DelAccountSence> create();
-  bool init() override;
   void keyback() override;
 };
 

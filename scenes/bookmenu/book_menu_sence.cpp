@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
-#include "app/layout.h"
+#include "app/pictures.h"
+#include "app/placement.h"
+#include "app/pulses.h"
 #include "app/sounds.h"
+#include "app/touch_hit.h"
 #include "content/setting_keys.h"
 #include "engine/action/call_func.h"
 #include "engine/action/composite_actions.h"
@@ -13,10 +16,7 @@
 #include "engine/media/audio_player.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/button.h"
-#include "scenes/menu/menu_actions.h"
 #include "scenes/menu/menu_sence.h"
-#include "scenes/menu/shelf_pictures.h"
-#include "scenes/menu/touch_hit.h"
 #include "scenes/reader/catalog_sence.h"
 #include "scenes/tests/test_option_sence.h"
 #include "scenes/words/book_word_list_sence.h"
@@ -40,34 +40,28 @@ int BookMenuSence::bookIndex = 1;
 
 std::unique_ptr<engine::Scene> BookMenuSence::createScene(int bookIndex) {
   BookMenuSence::bookIndex = bookIndex;
-  return createSenceScene<BookMenuSence>("BookMenuSence");
+  return makeScene();
 }
 
-std::unique_ptr<BookMenuSence> BookMenuSence::create() {
-  return createSenceLayer<BookMenuSence>();
-}
-
-bool BookMenuSence::init() {
-  if (!initBase()) return false;
-  seedRandom();
-  engine::Engine* e = engine::Engine::current();
-  if (e->audio().isBackgroundMusicPlaying()) e->audio().stopBackgroundMusic();
-  Layout layout(winSize);
+bool BookMenuSence::build() {
+  engine::AudioPlayer& audio = engine().audio();
+  if (audio.isBackgroundMusicPlaying()) audio.stopBackgroundMusic();
+  const Placement placement = this->placement();
   downCaption = configuration->getString("downnow");
   unzipCaption = configuration->getString("unzipnow");
   isDialogShown = false;
   isMsgShown = false;
 
-  rotate(addShelfBackdrop(*this, layout));
+  rotate(addShelfBackdrop(*this, placement));
   std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "menu_book", bookIndex, ".png");
-  bookCover = addPicture(*this, layout, textBuf, 40, 32, 0.65f);
+  bookCover = addPicture(*this, placement, textBuf, 40, 32, 0.65f);
 
   for (int tag = 1; tag <= kEntryCount; ++tag) {
     std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "bookmenu_btn", tag, ".png");
     std::string normal = textBuf;
     std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "bookmenu_btn", tag, "_light.png");
     auto button = engine::Button::create(normal, textBuf);
-    layout.place(button.get(), kEntryStart[tag - 1][0], kEntryStart[tag - 1][1], 0.6f);
+    placement.place(button.get(), kEntryStart[tag - 1][0], kEntryStart[tag - 1][1], 0.6f);
     button->setTag(tag);
     button->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
       onButtonClicked(sender, type);
@@ -77,11 +71,9 @@ bool BookMenuSence::init() {
     entryBtns[tag] = raw;
   }
 
-  backBtn = addPicture(*this, layout, "btn_back.png", 10, 6, 0.65f);
+  backBtn = addPicture(*this, placement, "btn_back.png", 10, 6, 0.65f);
 
   bookMove();
-  registerListeners();
-  scheduleUpdate(2);
   return true;
 }
 
@@ -92,26 +84,25 @@ void BookMenuSence::onButtonClicked(engine::Widget* sender, engine::TouchEventTy
     return;
   }
   playClickSound();
-  engine::SettingsStore& settings = engine::Engine::current()->settings();
   switch (sender->getTag()) {
     case 1:
-      switchSceneFade(WordListSence::createScene(
-          bookIndex, settings.getInt(wordListUnitNoKey(bookIndex), kUnitNoDefault)));
+      fadeTo(WordListSence::createScene(bookIndex,
+                                        loadSetting(settings(), wordListUnitNoSetting(bookIndex))));
       break;
     case 2:
-      switchSceneFade(TestOptionSence::createScene(bookIndex));
+      fadeTo(TestOptionSence::createScene(bookIndex));
       break;
     case 3:
-      switchSceneFade(UnitWordListSence::createScene(
-          bookIndex, settings.getInt(unitWordListUnitNoKey(bookIndex), kUnitNoDefault)));
+      fadeTo(UnitWordListSence::createScene(
+          bookIndex, loadSetting(settings(), unitWordListUnitNoSetting(bookIndex))));
       break;
     case 4:
-      switchSceneFade(BookWordListSence::createScene(bookIndex));
+      fadeTo(BookWordListSence::createScene(bookIndex));
       break;
     case 5:
       // Without the package the download dialog of the package installer opens here; until
       // that dialog exists the entry stays on this screen.
-      if (isBookDownFinish(bookIndex)) switchSceneFade(CatalogSence::createScene(bookIndex));
+      if (isBookDownFinish(bookIndex)) fadeTo(CatalogSence::createScene(bookIndex));
       break;
     default:
       break;
@@ -133,13 +124,12 @@ void BookMenuSence::keyback() {
     playEffect(kWrongSound);
     return;
   }
-  playClickSound();
-  switchSceneFade(MenuSence::createScene(bookIndex));
+  backTo(MenuSence::createScene(bookIndex));
 }
 
 void BookMenuSence::bookMove() {
   if (!bookCover) return;
-  engine::Vec2 to = Layout(winSize).at(50, 37);
+  engine::Vec2 to = Placement(winSize).at(50, 37);
   bookCover->runAction(engine::Sequence::create(
       engine::ScaleBy::create(0.6f, 0.7f), engine::MoveTo::create(0.5f, to),
       engine::CallFunc::create([this] { bookMoveCallback(bookCover); })));
@@ -172,8 +162,7 @@ void BookMenuSence::scaleBigToSmallRepeat(engine::Node* node) {
 }
 
 bool BookMenuSence::isBookDownFinish(int index) const {
-  return engine::Engine::current()->settings().getBool(bookDownFinishKey(index),
-                                                       kBookDownFinishDefault);
+  return loadSetting(settings(), bookDownFinishSetting(index));
 }
 
 }  // namespace wf

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/sence_layer.h"
+#include "app/screen.h"
 
 namespace wf::engine {
 class Button;
@@ -17,13 +17,12 @@ namespace wf {
 
 // The menu of one book: its cover and five entries (word list, test set-up, unit word list,
 // whole-book word list, textbook), entering one after another. Back goes to the shelf.
-class BookMenuSence : public SenceLayer {
+class BookMenuSence : public ScreenOf<BookMenuSence> {
  public:
+  static constexpr ScreenSpec kScreen{.name = "BookMenuSence", .updateInterval = 2};
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
-  static std::unique_ptr<BookMenuSence> create();
-  bool init() override;
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void keyback() override;
   void update(float) override {}
@@ -42,6 +41,9 @@ class BookMenuSence : public SenceLayer {
   engine::Sprite* getBookCover() const { return bookCover; }
   const std::map<int, engine::Button*>& getEntryBtns() const { return entryBtns; }
   engine::Sprite* getBackBtn() const { return backBtn; }
+
+ protected:
+  bool build() override;
 
  private:
   char textBuf[256] = {};

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/layout.h"
+#include "app/placement.h"
 #include "app/sounds.h"
 #include "content/interface_pictures.h"
 #include "content/setting_keys.h"
@@ -25,29 +25,24 @@ constexpr int kTotalRequests = 136;
 int LoadingSence::objNum = 8;
 
 std::unique_ptr<engine::Scene> LoadingSence::createScene() {
-  return createSenceScene<LoadingSence>("LoadingSence");
+  return makeScene();
 }
 
-std::unique_ptr<LoadingSence> LoadingSence::create() {
-  return createSenceLayer<LoadingSence>();
-}
+bool LoadingSence::build() {
+  const Placement placement = this->placement();
 
-bool LoadingSence::init() {
-  if (!initBase()) return false;
-  engine::Engine* e = engine::Engine::current();
-  Layout layout(winSize);
-
-  auto background = engine::Sprite::createWithTexture(e->textureCache().addImage("menubg.png"));
-  layout.place(background.get(), 50, 50, 1);
+  auto background =
+      engine::Sprite::createWithTexture(engine().textureCache().addImage("menubg.png"));
+  placement.place(background.get(), 50, 50, 1);
   addChild(std::move(background), -1);
 
   auto caption =
       engine::Label::createWithSystemFont(configuration->getString("loading"), "Arial", 30);
-  layout.place(caption.get(), 50, 55, 1);
+  placement.place(caption.get(), 50, 55, 1);
   captionLabel = addChild(std::move(caption));
 
   auto percent = engine::Label::createWithSystemFont("0%", "Arial", 30);
-  layout.place(percent.get(), 50, 48, 1);
+  placement.place(percent.get(), 50, 48, 1);
   percentLabel = addChild(std::move(percent));
 
   totalNum = kTotalRequests;
@@ -55,17 +50,13 @@ bool LoadingSence::init() {
 
   for (const std::string& name : loadingPictureNames()) requestPicture(name);
 
-  e->audio().preloadEffect(kClickSound);
+  engine().audio().preloadEffect(kClickSound);
   return true;
 }
 
 void LoadingSence::requestPicture(const std::string& name) {
-  std::weak_ptr<int> alive = alive_;
-  engine::Engine::current()->textureCache().addImageAsync(
-      name, [this, alive](std::shared_ptr<engine::Texture> t) {
-        if (alive.expired()) return;
-        loadingCallBack(std::move(t));
-      });
+  engine().textureCache().addImageAsync(
+      name, guarded([this](std::shared_ptr<engine::Texture> t) { loadingCallBack(std::move(t)); }));
 }
 
 void LoadingSence::loadingCallBack(std::shared_ptr<engine::Texture>) {
@@ -75,9 +66,7 @@ void LoadingSence::loadingCallBack(std::shared_ptr<engine::Texture>) {
   std::snprintf(textBuf, sizeof textBuf, "%d%%", percent);
   if (percentLabel) percentLabel->setString(textBuf);
   if (loadedNum == totalNum) {
-    int bookNo =
-        engine::Engine::current()->settings().getInt(kCurrentBookNoKey, kCurrentBookNoDefault);
-    switchSceneNow(MenuSence::createScene(bookNo));
+    switchTo(MenuSence::createScene(loadSetting(settings(), currentBookNoSetting())));
   }
 }
 

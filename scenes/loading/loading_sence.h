@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/sence_layer.h"
+#include "app/screen.h"
 #include "content/interface_pictures.h"
 
 namespace wf::engine {
@@ -15,14 +15,13 @@ namespace wf {
 
 // The first screen: puts every picture the other screens take from the texture cache into it,
 // in the background, showing a caption and a percentage, then hands over to the main menu.
-class LoadingSence : public SenceLayer {
+class LoadingSence : public ScreenOf<LoadingSence> {
  public:
+  static constexpr ScreenSpec kScreen{.name = "LoadingSence", .quiet = true};
   // The number of books on the shelf.
   static int objNum;
 
   static std::unique_ptr<engine::Scene> createScene();
-  static std::unique_ptr<LoadingSence> create();
-  bool init() override;
   // The completion of every picture request; the texture itself is not looked at.
   void loadingCallBack(std::shared_ptr<engine::Texture> texture);
 
@@ -30,6 +29,9 @@ class LoadingSence : public SenceLayer {
   int getLoadedNum() const { return loadedNum; }
   const engine::Label* getPercentLabel() const { return percentLabel; }
   const engine::Label* getCaptionLabel() const { return captionLabel; }
+
+ protected:
+  bool build() override;
 
  private:
   void requestPicture(const std::string& name);
@@ -39,8 +41,6 @@ class LoadingSence : public SenceLayer {
   engine::Label* percentLabel = nullptr;
   int totalNum = 0;
   int loadedNum = 0;
-  // Completions that arrive after the screen is gone find it expired and do nothing.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace wf

@@ -3,14 +3,15 @@
 #include <initializer_list>
 #include <memory>
 
-#include "app/layout.h"
+#include "app/pictures.h"
+#include "app/placement.h"
 #include "app/sounds.h"
+#include "app/touch_hit.h"
 #include "content/setting_keys.h"
 #include "engine/engine.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "engine/storage/configuration.h"
-#include "scenes/menu/touch_hit.h"
 
 namespace wf {
 
@@ -25,34 +26,21 @@ void setAllVisible(std::initializer_list<engine::Node*> nodes, bool visible) {
   }
 }
 
-template <class T>
-T* addHidden(engine::Node& layer, std::unique_ptr<T> node) {
-  node->setVisible(false);
-  return layer.addChild(std::move(node), ConsentDialogs::kZOrder);
+engine::Sprite* addDialogPicture(engine::Node& layer, const Placement& placement, const char* name,
+                                 float px, float py, float sx, float sy) {
+  return addHiddenPicture(layer, placement, name, px, py, sx, sy, ConsentDialogs::kZOrder);
 }
 
-engine::Sprite* addPicture(engine::Node& layer, const Layout& layout, const char* name, float px,
-                           float py, float sx, float sy) {
-  auto sprite = engine::Sprite::create(name);
-  sprite->setPosition(layout.at(px, py));
-  sprite->setScale(layout.scaleX(sx), layout.scaleY(sy));
-  return addHidden(layer, std::move(sprite));
-}
-
-engine::Label* addLabel(engine::Node& layer, const Layout& layout,
+engine::Label* addLabel(engine::Node& layer, const Placement& placement,
                         const engine::Configuration& catalogue, const char* key, float fontSize,
                         float px, float py, engine::Color color, engine::Size box = {}) {
   auto label =
       engine::Label::createWithSystemFont(catalogue.getString(key), kFont, fontSize, box,
                                           engine::TextHAlign::Left, engine::TextVAlign::Top);
   label->setTextColor(color);
-  layout.place(label.get(), px, py, 0.5f);
-  return addHidden(layer, std::move(label));
-}
-
-void openPage(const char* path) {
-  if (engine::Engine* e = engine::Engine::current())
-    e->urlOpener().open(policyPageUrl(e->contentUrl(), path));
+  placement.place(label.get(), px, py, 0.5f);
+  label->setVisible(false);
+  return layer.addChild(std::move(label), ConsentDialogs::kZOrder);
 }
 
 }  // namespace
@@ -63,33 +51,39 @@ std::string policyPageUrl(const std::string& contentUrl, const char* path) {
   return base + path;
 }
 
-void callAndroid(bool agreed) {
-  if (engine::Engine* e = engine::Engine::current())
-    e->host().call("isUserAgreeYszc", agreed ? 1 : 0);
+void ConsentDialogs::callAndroid(bool agreed) {
+  if (engine_) engine_->host().call("isUserAgreeYszc", agreed ? 1 : 0);
 }
 
-void ConsentDialogs::build(engine::Node& layer, const Layout& layout,
-                           const engine::Configuration& catalogue) {
-  const engine::Color black = engine::kBlack;
-  firstShade = addPicture(layer, layout, "yszc_blackbg.png", 50, 50, 1, 1);
-  firstPanel = addPicture(layer, layout, "yszc_bg.png", 50, 40, 0.75f, 0.4f);
-  firstTitle = addLabel(layer, layout, catalogue, "yszc_yyxy_title", 60, 50, 55, black);
-  firstContent =
-      addLabel(layer, layout, catalogue, "yszc_yyxy_content", 38, 51, 33, black, {690, 500});
-  linkLead = addLabel(layer, layout, catalogue, "yszc_yyxy_dianjichakan", 38, 25, 31, black);
-  privacyLink = addLabel(layer, layout, catalogue, "yszc_title", 38, 44, 31, kLinkBlue);
-  linkJoin = addLabel(layer, layout, catalogue, "yszc_yyxy_ji", 38, 56, 31, black);
-  agreementLink = addLabel(layer, layout, catalogue, "yhxy_title", 38, 68, 31, kLinkBlue);
-  firstCancelBtn = addPicture(layer, layout, "yszc_btn_cancel.png", 32, 22, 0.5f, 0.5f);
-  firstOkBtn = addPicture(layer, layout, "yszc_btn_ok.png", 68, 22, 0.5f, 0.5f);
+void ConsentDialogs::openPage(const char* path) {
+  if (engine_) engine_->urlOpener().open(policyPageUrl(engine_->contentUrl(), path));
+}
 
-  secondShade = addPicture(layer, layout, "yszc_blackbg.png", 50, 50, 1, 1);
-  secondPanel = addPicture(layer, layout, "yszc_bg.png", 50, 40, 0.75f, 0.25f);
-  secondTitle = addLabel(layer, layout, catalogue, "second_yszc_yhxy_title", 60, 50, 48, black);
-  secondContent =
-      addLabel(layer, layout, catalogue, "second_yszc_yyxy_content", 38, 51, 36, black, {690, 200});
-  secondExitBtn = addPicture(layer, layout, "yszc_btn_second_exit.png", 32, 31, 0.5f, 0.5f);
-  secondOkBtn = addPicture(layer, layout, "yszc_btn_second_ok.png", 68, 31, 0.5f, 0.5f);
+void ConsentDialogs::build(engine::Engine& engine, engine::Node& layer,
+                           const Placement& placement) {
+  engine_ = &engine;
+  const engine::Configuration& catalogue = engine.configuration();
+  const engine::Color black = engine::kBlack;
+  firstShade = addDialogPicture(layer, placement, "yszc_blackbg.png", 50, 50, 1, 1);
+  firstPanel = addDialogPicture(layer, placement, "yszc_bg.png", 50, 40, 0.75f, 0.4f);
+  firstTitle = addLabel(layer, placement, catalogue, "yszc_yyxy_title", 60, 50, 55, black);
+  firstContent =
+      addLabel(layer, placement, catalogue, "yszc_yyxy_content", 38, 51, 33, black, {690, 500});
+  linkLead = addLabel(layer, placement, catalogue, "yszc_yyxy_dianjichakan", 38, 25, 31, black);
+  privacyLink = addLabel(layer, placement, catalogue, "yszc_title", 38, 44, 31, kLinkBlue);
+  linkJoin = addLabel(layer, placement, catalogue, "yszc_yyxy_ji", 38, 56, 31, black);
+  agreementLink = addLabel(layer, placement, catalogue, "yhxy_title", 38, 68, 31, kLinkBlue);
+  firstCancelBtn = addDialogPicture(layer, placement, "yszc_btn_cancel.png", 32, 22, 0.5f, 0.5f);
+  firstOkBtn = addDialogPicture(layer, placement, "yszc_btn_ok.png", 68, 22, 0.5f, 0.5f);
+
+  secondShade = addDialogPicture(layer, placement, "yszc_blackbg.png", 50, 50, 1, 1);
+  secondPanel = addDialogPicture(layer, placement, "yszc_bg.png", 50, 40, 0.75f, 0.25f);
+  secondTitle = addLabel(layer, placement, catalogue, "second_yszc_yhxy_title", 60, 50, 48, black);
+  secondContent = addLabel(layer, placement, catalogue, "second_yszc_yyxy_content", 38, 51, 36,
+                           black, {690, 200});
+  secondExitBtn =
+      addDialogPicture(layer, placement, "yszc_btn_second_exit.png", 32, 31, 0.5f, 0.5f);
+  secondOkBtn = addDialogPicture(layer, placement, "yszc_btn_second_ok.png", 68, 31, 0.5f, 0.5f);
   firstShown = secondShown = false;
 }
 
@@ -132,18 +126,18 @@ bool ConsentDialogs::onTouch(engine::Vec2 point) {
 
 bool ConsentDialogs::onFirstTouch(engine::Vec2 point) {
   if (isTouchHit(firstOkBtn, point)) {
-    playClickSound();
+    playClickSound(*engine_);
     hideFirstStartYszcAndYhxy();
     callAndroid(true);
   } else if (isTouchHit(firstCancelBtn, point)) {
-    playClickSound();
+    playClickSound(*engine_);
     hideFirstStartYszcAndYhxy();
     showSecondStartYszcAndYhxy();
   } else if (isTouchHit(privacyLink, point)) {
-    playClickSound();
+    playClickSound(*engine_);
     openPage(kPrivacyPolicyPath);
   } else if (isTouchHit(agreementLink, point)) {
-    playClickSound();
+    playClickSound(*engine_);
     openPage(kUserAgreementPath);
   }
   return true;
@@ -151,14 +145,14 @@ bool ConsentDialogs::onFirstTouch(engine::Vec2 point) {
 
 bool ConsentDialogs::onSecondTouch(engine::Vec2 point) {
   if (isTouchHit(secondOkBtn, point)) {
-    playClickSound();
+    playClickSound(*engine_);
     hideSecondStartYszcAndYhxy();
     callAndroid(true);
   } else if (isTouchHit(secondExitBtn, point)) {
-    playClickSound();
+    playClickSound(*engine_);
     hideSecondStartYszcAndYhxy();
     callAndroid(false);
-    if (engine::Engine* e = engine::Engine::current()) e->settings().setInt(kAppUseTimeKey, 0);
+    storeSetting(engine_->settings(), appUseTimeSetting(), 0);
     if (onRefused) onRefused();
   }
   return true;

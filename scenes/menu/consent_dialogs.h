@@ -6,7 +6,7 @@
 #include "engine/base/geometry.h"
 
 namespace wf::engine {
-class Configuration;
+class Engine;
 class Label;
 class Node;
 class Sprite;
@@ -14,7 +14,7 @@ class Sprite;
 
 namespace wf {
 
-class Layout;
+class Placement;
 
 // Pages of the two documents on the content server.
 inline constexpr const char* kPrivacyPolicyPath = "/html/yszc/yszc_wordfinch_v10.html";
@@ -23,18 +23,14 @@ inline constexpr const char* kUserAgreementPath = "/html/yhxy/yhxy_wordfinch.htm
 // The content server's base address joined with a path, without a doubled slash.
 std::string policyPageUrl(const std::string& contentUrl, const char* path);
 
-// Tells the host activity the consent answer. On desktop the host only records it; without a
-// running engine nothing is delivered and nothing is reported.
-void callAndroid(bool agreed);
-
 // The privacy-policy and user-agreement dialogs of the main menu: the first asks for consent,
 // the second asks once more after a cancel. Both are built hidden above everything else.
 class ConsentDialogs {
  public:
   static constexpr int kZOrder = 5;
 
-  // Adds both dialogs, hidden, to the layer; captions come from the catalogue.
-  void build(engine::Node& layer, const Layout& layout, const engine::Configuration& catalogue);
+  // Adds both dialogs, hidden, to the layer; captions come from the engine's catalogue.
+  void build(engine::Engine& engine, engine::Node& layer, const Placement& placement);
 
   void showFirstStartYszcAndYhxy();
   void hideFirstStartYszcAndYhxy();
@@ -46,6 +42,10 @@ class ConsentDialogs {
   // The touch map of the dialog that is up. False when neither is up, so the menu's own map
   // applies; true (touch used up) whenever a dialog is up, hit or not.
   bool onTouch(engine::Vec2 point);
+
+  // Tells the host activity the consent answer. On desktop the host only records it; before
+  // build nothing is delivered and nothing is reported.
+  void callAndroid(bool agreed);
 
   // The refusal: the menu ends the app a little later.
   std::function<void()> onRefused;
@@ -69,11 +69,13 @@ class ConsentDialogs {
   engine::Sprite* secondOkBtn = nullptr;
 
  private:
+  void openPage(const char* path);
   void setFirstVisible(bool visible);
   void setSecondVisible(bool visible);
   bool onFirstTouch(engine::Vec2 point);
   bool onSecondTouch(engine::Vec2 point);
 
+  engine::Engine* engine_ = nullptr;
   bool firstShown = false;
   bool secondShown = false;
 };

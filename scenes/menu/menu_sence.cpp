@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "app/game_util.h"
-#include "app/layout.h"
+#include "app/pictures.h"
+#include "app/placement.h"
+#include "app/pulses.h"
 #include "app/sounds.h"
+#include "app/touch_hit.h"
 #include "content/consent_counter.h"
-#include "content/content_keys.h"
 #include "content/date_utils.h"
 #include "content/setting_keys.h"
 #include "content/shelf.h"
@@ -23,9 +25,6 @@
 #include "scenes/account/del_account_sence.h"
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/loading/loading_sence.h"
-#include "scenes/menu/menu_actions.h"
-#include "scenes/menu/shelf_pictures.h"
-#include "scenes/menu/touch_hit.h"
 
 namespace wf {
 
@@ -48,18 +47,11 @@ int MenuSence::bookIndex = 1;
 
 std::unique_ptr<engine::Scene> MenuSence::createScene(int bookIndex) {
   MenuSence::bookIndex = bookIndex;
-  return createSenceScene<MenuSence>("MenuSence");
+  return makeScene();
 }
 
-std::unique_ptr<MenuSence> MenuSence::create() {
-  return createSenceLayer<MenuSence>();
-}
-
-bool MenuSence::init() {
-  if (!initBase()) return false;
-  seedRandom();
-  engine::Engine* e = engine::Engine::current();
-  Layout layout(winSize);
+bool MenuSence::build() {
+  const Placement placement = this->placement();
 
   GameUtil::menuShowTime += 1;
   bookPosY = 32;
@@ -68,27 +60,27 @@ bool MenuSence::init() {
   tipHand = tipText = nullptr;
   bookIndex = shelfStartIndex(bookIndex, LoadingSence::objNum);
 
-  if (e->settings().getString(kUserIdKey, "").empty()) {
+  if (loadSetting(settings(), userIdSetting()).empty()) {
     long long seconds = static_cast<long long>(DateUtils::getMillSecond());
-    e->settings().setString(kUserIdKey, std::to_string(seconds));
+    storeSetting(settings(), userIdSetting(), std::to_string(seconds));
   }
 
-  rotate(addShelfBackdrop(*this, layout));
+  rotate(addShelfBackdrop(*this, placement));
 
   for (int d = 1; d <= LoadingSence::objNum; ++d) {
     std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "menu_book", d, ".png");
     auto book = engine::Sprite::create(textBuf);
-    layout.place(book.get(), d == bookIndex ? static_cast<float>(bookPosX) : kOffShelfX,
-                 static_cast<float>(bookPosY), 0.65f);
+    placement.place(book.get(), d == bookIndex ? static_cast<float>(bookPosX) : kOffShelfX,
+                    static_cast<float>(bookPosY), 0.65f);
     engine::Sprite* raw = addChild(std::move(book), 1, d);
     scaleBigToSmallRepeat(raw);
     bookMap[d] = raw;
   }
 
   leftBtn = addChild(engine::Sprite::create("menu_btn_left.png"));
-  layout.place(leftBtn, 85, static_cast<float>(bookPosY), 0.7f, 0, -50);
+  placement.place(leftBtn, 85, static_cast<float>(bookPosY), 0.7f, 0, -50);
   rightBtn = addChild(engine::Sprite::create("menu_btn_right.png"));
-  layout.place(rightBtn, 85, static_cast<float>(bookPosY), 0.7f, 0, 50);
+  placement.place(rightBtn, 85, static_cast<float>(bookPosY), 0.7f, 0, 50);
   scaleBigToSmallRepeat(leftBtn);
   scaleBigToSmallRepeat(rightBtn);
 
@@ -97,29 +89,27 @@ bool MenuSence::init() {
     isTipShown = true;
   }
 
-  closeBtn = addPicture(*this, layout, "menu_btn_close.png", 10, 6, 0.9f);
+  closeBtn = addPicture(*this, placement, "menu_btn_close.png", 10, 6, 0.9f);
   scaleBigToSmallRepeat(closeBtn);
-  commentBtn = addPicture(*this, layout, "comment_showbtn.png", 9, 50, 0.3f);
-  delAccountBtn = addPicture(*this, layout, "del_account.png", 91, 62, 0.3f);
-  accountUpdateBtn = addPicture(*this, layout, "comment_update.png", 91, 56, 0.3f);
+  commentBtn = addPicture(*this, placement, "comment_showbtn.png", 9, 50, 0.3f);
+  delAccountBtn = addPicture(*this, placement, "del_account.png", 91, 62, 0.3f);
+  accountUpdateBtn = addPicture(*this, placement, "comment_update.png", 91, 56, 0.3f);
   for (engine::Node* n : {commentBtn, delAccountBtn, accountUpdateBtn}) scaleBigToSmallRepeat(n);
 
-  policyBtn1 = addPicture(*this, layout, "yszc_showbtn1.png", 9, 62, 0.3f);
-  policyBtn2 = addPicture(*this, layout, "yszc_showbtn2.png", 9, 56, 0.3f);
+  policyBtn1 = addPicture(*this, placement, "yszc_showbtn1.png", 9, 62, 0.3f);
+  policyBtn2 = addPicture(*this, placement, "yszc_showbtn2.png", 9, 56, 0.3f);
   scaleBigToSmallRepeat(policyBtn1);
   scaleBigToSmallRepeat(policyBtn2);
-  consent.build(*this, layout, *configuration);
+  consent.build(engine(), *this, placement);
   consent.onRefused = [this] { doDelayExit(); };
 
   accordAppUseTimeShowYszc();
-  registerListeners();
   return true;
 }
 
 void MenuSence::accordAppUseTimeShowYszc() {
-  engine::SettingsStore& settings = engine::Engine::current()->settings();
-  AppUseTimeStep step = nextAppUseTime(settings.getInt(kAppUseTimeKey, kAppUseTimeDefault));
-  settings.setInt(kAppUseTimeKey, step.store);
+  AppUseTimeStep step = nextAppUseTime(loadSetting(settings(), appUseTimeSetting()));
+  storeSetting(settings(), appUseTimeSetting(), step.store);
   if (step.showFirstDialog) showFirstStartYszcAndYhxy();
 }
 
@@ -144,24 +134,24 @@ bool MenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
     showFirstStartYszcAndYhxy();
   } else if (isTouchHit(commentBtn, p)) {
     playClickSound();
-    switchSceneFade(CommentSence::createScene(bookIndex));
+    fadeTo(CommentSence::createScene(bookIndex));
   } else if (isTouchHit(delAccountBtn, p)) {
     if (GameUtil::isSoundOpen) playClickSound();
-    switchSceneFade(DelAccountSence::createScene(bookIndex));
+    fadeTo(DelAccountSence::createScene(bookIndex));
   } else if (isTouchHit(accountUpdateBtn, p)) {
     if (GameUtil::isSoundOpen) playClickSound();
-    switchSceneFade(AccountUpdateSence::createScene(bookIndex));
+    fadeTo(AccountUpdateSence::createScene(bookIndex));
   } else if (isTouchHit(cover(bookIndex), p)) {
     playClickSound();
-    engine::Engine::current()->settings().setInt(kCurrentBookNoKey, bookIndex);
+    storeSetting(settings(), currentBookNoSetting(), bookIndex);
     hidenDirectionBtn();
-    switchSceneNow(BookMenuSence::createScene(bookIndex));
+    switchTo(BookMenuSence::createScene(bookIndex));
   }
   return true;
 }
 
 void MenuSence::keyback() {
-  if (engine::Engine* e = engine::Engine::current()) e->director().end();
+  engine().director().end();
 }
 
 engine::Sprite* MenuSence::cover(int index) const {
@@ -171,7 +161,7 @@ engine::Sprite* MenuSence::cover(int index) const {
 
 void MenuSence::moveCover(engine::Sprite* sprite, float y, float seconds) {
   if (!sprite) return;
-  engine::Vec2 to = Layout(winSize).at(static_cast<float>(bookPosX), y);
+  engine::Vec2 to = Placement(winSize).at(static_cast<float>(bookPosX), y);
   sprite->stopActionByTag(kCarouselMoveTag);
   auto move = engine::Sequence::create(
       engine::EaseExponentialOut::create(engine::MoveTo::create(seconds, to)));
@@ -184,7 +174,7 @@ void MenuSence::changeToNextBook(int i) {
   moveCover(cover(i), kAboveTop, kLeaveSeconds);
   if (engine::Sprite* incoming = cover(n)) {
     incoming->stopActionByTag(kCarouselMoveTag);
-    incoming->setPosition(Layout(winSize).at(static_cast<float>(bookPosX), kBelowBottom));
+    incoming->setPosition(Placement(winSize).at(static_cast<float>(bookPosX), kBelowBottom));
     moveCover(incoming, static_cast<float>(bookPosY), kEnterSeconds);
   }
   bookIndex = n;
@@ -195,19 +185,19 @@ void MenuSence::changeToPrevBook(int i) {
   moveCover(cover(i), kBelowBottom, kLeaveSeconds);
   if (engine::Sprite* incoming = cover(n)) {
     incoming->stopActionByTag(kCarouselMoveTag);
-    incoming->setPosition(Layout(winSize).at(static_cast<float>(bookPosX), kAboveTop));
+    incoming->setPosition(Placement(winSize).at(static_cast<float>(bookPosX), kAboveTop));
     moveCover(incoming, static_cast<float>(bookPosY), kEnterSeconds);
   }
   bookIndex = n;
 }
 
 void MenuSence::showTip() {
-  Layout layout(winSize);
+  Placement placement(winSize);
   tipHand = addChild(engine::Sprite::create("click_1.png"), 2);
-  layout.place(tipHand, 85, static_cast<float>(bookPosY + 10), 0.8f);
+  placement.place(tipHand, 85, static_cast<float>(bookPosY + 10), 0.8f);
   clickAnimSpriteRun(tipHand);
   tipText = addChild(engine::Sprite::create("click_tip_2.png"), 2);
-  layout.place(tipText, 85, static_cast<float>(bookPosY + 24), 0.7f);
+  placement.place(tipText, 85, static_cast<float>(bookPosY + 24), 0.7f);
 }
 
 void MenuSence::hidenTip() {
@@ -221,7 +211,7 @@ void MenuSence::hidenTip() {
 void MenuSence::clickAnimSpriteRun(engine::Sprite* sprite) {
   if (!sprite) return;
   engine::Animation animation;
-  engine::TextureCache& cache = engine::Engine::current()->textureCache();
+  engine::TextureCache& cache = engine().textureCache();
   for (int i = 1; i <= 4; ++i) {
     std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "click_", i, ".png");
     animation.frames.push_back(cache.addImage(textBuf));
@@ -254,10 +244,6 @@ void MenuSence::doDelayExit() {
 
 void MenuSence::doDelayExitCallback(engine::Node*) {
   keyback();
-}
-
-int MenuSence::getBookId(int index) const {
-  return configuration ? configuration->getInt(bookIdKey(index)) : 0;
 }
 
 }  // namespace wf

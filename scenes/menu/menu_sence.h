@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "app/sence_layer.h"
+#include "app/screen.h"
 #include "scenes/menu/consent_dialogs.h"
 
 namespace wf::engine {
@@ -14,14 +14,13 @@ namespace wf {
 
 // The bookshelf and home screen: one cover at a time in a vertical carousel, the entries around
 // it, the first-visit tip and the consent dialogs. The back key ends the app.
-class MenuSence : public SenceLayer {
+class MenuSence : public ScreenOf<MenuSence> {
  public:
+  static constexpr ScreenSpec kScreen{.name = "MenuSence"};
   // Shelf index of the centred book.
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
-  static std::unique_ptr<MenuSence> create();
-  bool init() override;
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   // The back key and the close button: the app ends at once, without a sound.
   void keyback() override;
@@ -36,7 +35,6 @@ class MenuSence : public SenceLayer {
   void scaleBigToSmallRepeat(engine::Node* node);
   void doDelayExit();
   void doDelayExitCallback(engine::Node* node);
-  int getBookId(int bookIndex) const;
 
   void accordAppUseTimeShowYszc();
   void showFirstStartYszcAndYhxy() { consent.showFirstStartYszcAndYhxy(); }
@@ -52,6 +50,9 @@ class MenuSence : public SenceLayer {
   engine::Sprite* getTipText() const { return tipText; }
   bool getIsTipShown() const { return isTipShown; }
   const ConsentDialogs& getConsent() const { return consent; }
+
+ protected:
+  bool build() override;
 
  private:
   // Moves a cover to (bookPosX %, y %) with the carousel's easing.

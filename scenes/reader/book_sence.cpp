@@ -1,6 +1,5 @@
 #include "scenes/reader/book_sence.h"
 
-#include "app/sounds.h"
 #include "scenes/reader/catalog_sence.h"
 
 namespace wf {
@@ -13,23 +12,11 @@ std::unique_ptr<engine::Scene> BookSence::createScene(int bookIndex, int pageNo,
   BookSence::bookIndex = bookIndex;
   BookSence::pageNo = pageNo;
   BookSence::isAutoPlay = isAutoPlay;
-  return createSenceScene<BookSence>("BookSence");
-}
-
-std::unique_ptr<BookSence> BookSence::create() {
-  return createSenceLayer<BookSence>();
-}
-
-bool BookSence::init() {
-  if (!initBase()) return false;
-  seedRandom();
-  registerListeners();
-  return true;
+  return makeScene();
 }
 
 void BookSence::keyback() {
-  playClickSound();
-  switchSceneFade(CatalogSence::createScene(bookIndex));
+  backTo(CatalogSence::createScene(bookIndex));
 }
 
 }  // namespace wf

@@ -1,6 +1,5 @@
 #include "scenes/reader/catalog_sence.h"
 
-#include "app/sounds.h"
 #include "scenes/bookmenu/book_menu_sence.h"
 
 namespace wf {
@@ -9,23 +8,11 @@ int CatalogSence::bookIndex = 1;
 
 std::unique_ptr<engine::Scene> CatalogSence::createScene(int bookIndex) {
   CatalogSence::bookIndex = bookIndex;
-  return createSenceScene<CatalogSence>("CatalogSence");
-}
-
-std::unique_ptr<CatalogSence> CatalogSence::create() {
-  return createSenceLayer<CatalogSence>();
-}
-
-bool CatalogSence::init() {
-  if (!initBase()) return false;
-  seedRandom();
-  registerListeners();
-  return true;
+  return makeScene();
 }
 
 void CatalogSence::keyback() {
-  playClickSound();
-  switchSceneFade(BookMenuSence::createScene(bookIndex));
+  backTo(BookMenuSence::createScene(bookIndex));
 }
 
 }  // namespace wf

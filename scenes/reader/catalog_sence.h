@@ -2,19 +2,18 @@
 
 #include <memory>
 
-#include "app/sence_layer.h"
+#include "app/screen.h"
 
 namespace wf {
 
 // Not built yet: an empty screen with its hand-over statics; the back key goes back to
 // BookMenuSence.
-class CatalogSence : public SenceLayer {
+class CatalogSence : public ScreenOf<CatalogSence> {
  public:
+  static constexpr ScreenSpec kScreen{.name = "CatalogSence"};
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
-  static std::unique_ptr<CatalogSence> create();
-  bool init() override;
   void keyback() override;
 };
 

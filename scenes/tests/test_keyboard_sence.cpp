@@ -1,6 +1,5 @@
 #include "scenes/tests/test_keyboard_sence.h"
 
-#include "app/sounds.h"
 #include "scenes/tests/test_option_sence.h"
 
 namespace wf {
@@ -14,23 +13,11 @@ std::unique_ptr<engine::Scene> TestKeyboardSence::createScene(
   TestKeyboardSence::bookIndex = bookIndex;
   TestKeyboardSence::checkdUnitMap = checkdUnitMap;
   TestKeyboardSence::type = type;
-  return createSenceScene<TestKeyboardSence>("TestKeyboardSence");
-}
-
-std::unique_ptr<TestKeyboardSence> TestKeyboardSence::create() {
-  return createSenceLayer<TestKeyboardSence>();
-}
-
-bool TestKeyboardSence::init() {
-  if (!initBase()) return false;
-  seedRandom();
-  registerListeners();
-  return true;
+  return makeScene();
 }
 
 void TestKeyboardSence::keyback() {
-  playClickSound();
-  switchSceneFade(TestOptionSence::createScene(bookIndex));
+  backTo(TestOptionSence::createScene(bookIndex));
 }
 
 }  // namespace wf

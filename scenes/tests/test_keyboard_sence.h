@@ -3,14 +3,15 @@
 #include <map>
 #include <memory>
 
-#include "app/sence_layer.h"
+#include "app/screen.h"
 
 namespace wf {
 
 // Not built yet: an empty screen with its hand-over statics; the back key goes back to
 // TestOptionSence.
-class TestKeyboardSence : public SenceLayer {
+class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
  public:
+  static constexpr ScreenSpec kScreen{.name = "TestKeyboardSence"};
   static int bookIndex;
   static std::map<int, bool> checkdUnitMap;
   static int type;
@@ -18,8 +19,6 @@ class TestKeyboardSence : public SenceLayer {
   static std::unique_ptr<engine::Scene> createScene(int bookIndex,
                                                     const std::map<int, bool>& checkdUnitMap,
                                                     int type);
-  static std::unique_ptr<TestKeyboardSence> create();
-  bool init() override;
   void keyback() override;
 };
 

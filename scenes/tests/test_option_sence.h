@@ -2,19 +2,18 @@
 
 #include <memory>
 
-#include "app/sence_layer.h"
+#include "app/screen.h"
 
 namespace wf {
 
 // Not built yet: an empty screen with its hand-over statics; the back key goes back to
 // BookMenuSence.
-class TestOptionSence : public SenceLayer {
+class TestOptionSence : public ScreenOf<TestOptionSence> {
  public:
+  static constexpr ScreenSpec kScreen{.name = "TestOptionSence"};
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
-  static std::unique_ptr<TestOptionSence> create();
-  bool init() override;
   void keyback() override;
 };
 

@@ -2,20 +2,19 @@
 
 #include <memory>
 
-#include "app/sence_layer.h"
+#include "app/screen.h"
 
 namespace wf {
 
 // Not built yet: an empty screen with its hand-over statics; the back key goes back to
 // BookMenuSence.
-class UnitWordListSence : public SenceLayer {
+class UnitWordListSence : public ScreenOf<UnitWordListSence> {
  public:
+  static constexpr ScreenSpec kScreen{.name = "UnitWordListSence"};
   static int bookIndex;
   static int unitNo;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex, int unitNo);
-  static std::unique_ptr<UnitWordListSence> create();
-  bool init() override;
   void keyback() override;
 };
 

@@ -2,20 +2,19 @@
 
 #include <memory>
 
-#include "app/sence_layer.h"
+#include "app/screen.h"
 
 namespace wf {
 
 // Not built yet: an empty screen with its hand-over statics; the back key goes back to
 // BookMenuSence.
-class WordListSence : public SenceLayer {
+class WordListSence : public ScreenOf<WordListSence> {
  public:
+  static constexpr ScreenSpec kScreen{.name = "WordListSence"};
   static int bookIndex;
   static int unitNo;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex, int unitNo);
-  static std::unique_ptr<WordListSence> create();
-  bool init() override;
   void keyback() override;
 };
 

@@ -1,6 +1,5 @@
 #include "scenes/words/word_sence.h"
 
-#include "app/sounds.h"
 #include "scenes/words/word_list_sence.h"
 
 namespace wf {
@@ -18,23 +17,11 @@ std::unique_ptr<engine::Scene> WordSence::createScene(int bookIndex, int unit, i
   WordSence::index = index;
   WordSence::isAutoPlayUnit = isAutoPlayUnit;
   WordSence::isAutoPlayAll = isAutoPlayAll;
-  return createSenceScene<WordSence>("WordSence");
-}
-
-std::unique_ptr<WordSence> WordSence::create() {
-  return createSenceLayer<WordSence>();
-}
-
-bool WordSence::init() {
-  if (!initBase()) return false;
-  seedRandom();
-  registerListeners();
-  return true;
+  return makeScene();
 }
 
 void WordSence::keyback() {
-  playClickSound();
-  switchSceneFade(WordListSence::createScene(bookIndex, unit));
+  backTo(WordListSence::createScene(bookIndex, unit));
 }
 
 }  // namespace wf

@@ -2,14 +2,15 @@
 
 #include <memory>
 
-#include "app/sence_layer.h"
+#include "app/screen.h"
 
 namespace wf {
 
 // Not built yet: an empty screen with its hand-over statics; the back key goes back to
 // WordListSence.
-class WordSence : public SenceLayer {
+class WordSence : public ScreenOf<WordSence> {
  public:
+  static constexpr ScreenSpec kScreen{.name = "WordSence"};
   static int bookIndex;
   static int unit;
   static int index;
@@ -18,8 +19,6 @@ class WordSence : public SenceLayer {
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex, int unit, int index,
                                                     bool isAutoPlayUnit, bool isAutoPlayAll);
-  static std::unique_ptr<WordSence> create();
-  bool init() override;
   void keyback() override;
 };
 

@@ -1,15 +1,15 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
+#include "engine/net/form_encoding.h"
 #include "support/content_fixture.h"
+#include "support/local_server.h"
 #include "support/process.h"
 #include "support/scratch_dir.h"
 
@@ -50,20 +50,7 @@ Reply request(const std::string& url, const std::string* postBody = nullptr,
   return r;
 }
 
-// Form encoding as the app does it: unreserved bytes as they are, every other byte as %XX.
-std::string encode(const std::string& text) {
-  std::string out;
-  char buf[4];
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
-      out += buf;
-    }
-  }
-  return out;
-}
+using engine::formEncode;
 
 class ServerTest : public ::testing::Test {
  protected:
@@ -79,49 +66,16 @@ class ServerTest : public ::testing::Test {
     dir.write("content/html/yszc/yszc_wordfinch_v10.html", "<html><body>隐私政策</body></html>");
     dir.write("content/html/yhxy/yhxy_wordfinch.html", "<html><body>用户协议</body></html>");
     dir.write("secret.txt", "outside the content folder");
-    db = dir.file("server.db");
-    log = dir.file("server.log");
-    ASSERT_TRUE(server.start({WF_TEST_BINARY_DIR "/wordfinch-server", "--port", "0", "--content",
-                              dir.file("content"), "--db", db},
-                             log));
-    // The server prints its address once it listens; poll the log for it.
-    std::regex listening(R"(listening on http://127\.0\.0\.1:([0-9]+)/)");
-    for (int i = 0; i < 500 && base.empty(); ++i) {
-      std::smatch m;
-      std::string text = test::readFileBytes(log);
-      if (std::regex_search(text, m, listening)) base = "http://127.0.0.1:" + m[1].str();
-      if (base.empty()) usleep(20000);
-    }
-    ASSERT_FALSE(base.empty()) << test::readFileBytes(log);
+    std::string error;
+    ASSERT_TRUE(server.start(dir.file("content"), error)) << error;
+    base = server.base();
   }
 
-  // Rows of the requests table joined as "kind|packge|userid|comment|status".
-  std::vector<std::string> storedRequests() {
-    std::vector<std::string> rows;
-    sqlite3* h = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(h,
-                                 "SELECT kind, packge, userid, ifnull(comment, '<none>'), status "
-                                 "FROM requests ORDER BY id",
-                                 -1, &st, nullptr),
-              SQLITE_OK);
-    while (st != nullptr && sqlite3_step(st) == SQLITE_ROW) {
-      std::string row;
-      for (int c = 0; c < 5; ++c) {
-        if (c > 0) row += "|";
-        row += reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-      }
-      rows.push_back(row);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return rows;
-  }
+  std::vector<std::string> storedRequests() { return server.storedRequests(); }
 
   test::ScratchDir dir;
-  test::BackgroundProcess server;
-  std::string package, db, log, base;
+  test::LocalServer server;
+  std::string package, base;
 };
 
 TEST_F(ServerTest, PackageDownloadsByteIdenticalAndResumes) {
@@ -173,10 +127,10 @@ TEST_F(ServerTest, TraversalIsRefusedAndTheUnknownIsNotFound) {
 
 TEST_F(ServerTest, ThreePostsAreStoredIntact) {
   const std::string hard = "a&b=c+d%e f 你好，世界";
-  std::string comment = "packge=" + encode("com.marowind.larkspur") + "&comment=" + encode(hard) +
-                        "&userid=" + encode("1700000000");
+  std::string comment = "packge=" + formEncode("com.marowind.larkspur") +
+                        "&comment=" + formEncode(hard) + "&userid=" + formEncode("1700000000");
   std::string update =
-      "packge=com.marowind.larkspur&comment=" + encode("新的 = 名字&") + "&userid=1700000000";
+      "packge=com.marowind.larkspur&comment=" + formEncode("新的 = 名字&") + "&userid=1700000000";
   std::string remove = "packge=com.marowind.larkspur&userid=1700000000";
   // "+" as a space is form encoding too.
   std::string plus = "packge=p&comment=two+words&userid=";
@@ -209,9 +163,9 @@ TEST_F(ServerTest, OversizedAndMalformedPostsStoreNothing) {
 TEST_F(ServerTest, StopsCleanlyOnSignalsWithTheDatabaseIntact) {
   std::string body = "packge=p&userid=42";
   EXPECT_EQ(request(base + "/app/delAccount.php", &body).status, 200);
-  EXPECT_EQ(server.stop(SIGTERM), 0) << test::readFileBytes(log);
+  EXPECT_EQ(server.stop(SIGTERM), 0) << server.logText();
   EXPECT_EQ(storedRequests(), std::vector<std::string>{"delAccount|p|42|<none>|pending"});
-  std::string text = test::readFileBytes(log);
+  std::string text = server.logText();
   EXPECT_NE(text.find("POST /app/delAccount.php 200"), std::string::npos) << text;
   EXPECT_NE(text.find("stopped"), std::string::npos) << text;
 }

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "app/sence_layer.h"
+#include "app/screen.h"
 #include "engine/media/audio_player.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/button.h"
@@ -32,7 +32,7 @@ constexpr double kEntranceSeconds = 1.1 + 5 * 0.25 + 0.1;
 // The shelf, then the book menu of `book` the way the shelf opens it (at once).
 BookMenuSence* openBookMenu(AppHarness& app, int book) {
   if (!test::bootShelf(app, true)) return nullptr;
-  switchSceneNow(BookMenuSence::createScene(book));
+  app.show(BookMenuSence::createScene(book));
   app.frames(1);
   return app.runningLayer<BookMenuSence>();
 }
@@ -42,7 +42,7 @@ TEST(BookMenuSenceTest, ItemsStartWhereTheStretchedLayoutPutsThem) {
   AppHarness app(window);
   ASSERT_TRUE(test::bootShelf(app, true));
   // Looked at before any frame moves, turns or pulses them.
-  switchSceneNow(BookMenuSence::createScene(4));
+  app.show(BookMenuSence::createScene(4));
   BookMenuSence* menu = app.runningLayer<BookMenuSence>();
   ASSERT_NE(menu, nullptr);
   test::expectPictures(*menu, app, window,
@@ -178,7 +178,7 @@ TEST(BookMenuSenceTest, ARecordingStillPlayingIsStoppedWhenTheMenuIsBuilt) {
     ASSERT_TRUE(test::writeWav(app.resources().path() + "sounds/b1_w1_1.wav", 3.0));
     if (playing) app.engine().audio().playBackgroundMusic("b1_w1_1.wav");
     ASSERT_EQ(app.engine().audio().isBackgroundMusicPlaying(), playing);
-    switchSceneNow(BookMenuSence::createScene(1));
+    app.show(BookMenuSence::createScene(1));
     app.frames(1);
     EXPECT_FALSE(app.engine().audio().isBackgroundMusicPlaying());
     EXPECT_EQ(app.traceEvents("music-stop").size(), playing ? 1u : 0u);

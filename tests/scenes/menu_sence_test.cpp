@@ -108,7 +108,7 @@ constexpr engine::Size kStretched{600, 960};
 MenuSence* freshStretchedMenu(AppHarness& app, bool firstOfProcess) {
   if (!bootShelf(app, true)) return nullptr;
   if (firstOfProcess) GameUtil::menuShowTime = 0;
-  switchSceneNow(MenuSence::createScene(3));
+  app.show(MenuSence::createScene(3));
   return app.runningLayer<MenuSence>();
 }
 

@@ -51,6 +51,10 @@ class AppHarness {
   engine::Driver& driver() { return *driver_; }
   engine::SettingsStore& settings() { return engine_->settings(); }
 
+  // Replaces the running scene at once, as a screen's instant switch does.
+  void show(std::unique_ptr<engine::Scene> scene) {
+    engine_->director().replaceScene(std::move(scene));
+  }
   void frames(int n);
   void advance(double seconds) { driver_->wait(seconds); }
   void tap(double xPercent, double yPercent) { driver_->tap(xPercent, yPercent); }

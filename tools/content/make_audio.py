@@ -26,9 +26,20 @@ import series  # noqa: E402
 import textbook_plan  # noqa: E402
 
 # Part of every cache key: bump when the pipeline below changes its output.
-PIPELINE_VERSION = 1
-VOICE = ["flite", "-voice", "slt", "--setf", "duration_stretch=1.15"]
-LOUDNESS = ["gain", "-n", "-3", "pad", "0.08", "0.2"]
+PIPELINE_VERSION = 2
+# The voice an offline recogniser understood best among flite's (measure_intelligibility.py).
+VOICE = ["flite", "-voice", "rms"]
+# A short lead-in keeps the first consonant from being clipped by the player's start.
+LEAD_SILENCE = 0.15
+
+
+def loudness(lead):
+    return ["gain", "-n", "-3", "pad", "%g" % lead, "0.2"]
+
+
+LOUDNESS = loudness(LEAD_SILENCE)
+# sox dithers with random noise when it writes 16 bits; without it the same text gives the same file.
+NO_DITHER = "-D"
 ENCODE = ["lame", "--quiet", "-m", "m", "-b", "48", "--noreplaygain"]
 
 RATE = ["-r", "44100", "-c", "1", "-b", "16"]
@@ -75,8 +86,9 @@ def _speak(text, target, tmp):
         f.write(text + "\n")
     raw = os.path.join(tmp, "raw.wav")
     level = os.path.join(tmp, "level.wav")
-    _run(VOICE + ["-f", text_file, "-o", raw])
-    _run(["sox", raw, level] + LOUDNESS)
+    # flite and espeak-ng name their output option differently; the measure compares both.
+    _run(VOICE + ["-f", text_file, "-w" if VOICE[0] == "espeak-ng" else "-o", raw])
+    _run(["sox", NO_DITHER, raw, level] + LOUDNESS)
     _run(ENCODE + [level, target])
 
 
@@ -84,10 +96,10 @@ def _synthesise_effect(segments, target, tmp):
     parts = []
     for i, segment in enumerate(segments):
         part = os.path.join(tmp, "part%d.wav" % i)
-        _run(["sox", "-R", "-n"] + RATE + [part] + segment)
+        _run(["sox", NO_DITHER, "-R", "-n"] + RATE + [part] + segment)
         parts.append(part)
     joined = os.path.join(tmp, "joined.wav")
-    _run(["sox"] + parts + [joined])
+    _run(["sox", NO_DITHER] + parts + [joined])
     _run(ENCODE + [joined, target])
 
 
@@ -119,16 +131,38 @@ def _make(job):
     return None
 
 
-def recordings(books, resources, sentences):
+def spoken_text(text, respellings, cn=None):
+    """What the synthesiser is given for a written text: respelled where it reads it wrongly.
+
+    A respelling with a meaning applies only to the word entry of that meaning; the
+    others replace whole words or phrases anywhere, the longest first, in one pass.
+    """
+    for r in respellings:
+        if r.cn and r.cn == cn and r.text == text:
+            return r.say
+    general = [r for r in respellings if not r.cn]
+    if not general:
+        return text
+    says = {r.text: r.say for r in general}
+    pattern = r"(?<![A-Za-z'])(%s)(?![A-Za-z'])" % "|".join(re.escape(r.text) for r in general)
+    return re.sub(pattern, lambda m: says[m.group(1)], text)
+
+
+def recordings(books, resources, sentences, respellings=(), words_only=False):
     """Output path -> (kind, what) for every recording of the series."""
     out = {}
     for book in books:
         for u, unit in enumerate(book.units, start=1):
             for w, word in enumerate(unit.words, start=1):
-                out[os.path.join(resources, "words", "b%d_w%d_%d.mp3" % (book.index, u, w))] = ("speech", word.en)
+                out[os.path.join(resources, "words", "b%d_w%d_%d.mp3" % (book.index, u, w))] = (
+                    "speech", spoken_text(word.en, respellings, word.cn))
+        if words_only:
+            continue
         plan = textbook_plan.plan_book(book)
         for name, text in plan.sentence_recordings():
-            out[os.path.join(sentences, str(book.id), name)] = ("speech", text)
+            out[os.path.join(sentences, str(book.id), name)] = ("speech", spoken_text(text, respellings))
+    if words_only:
+        return out
     for name, segments in EFFECTS.items():
         out[os.path.join(resources, "sounds", name + ".mp3")] = ("effect", segments)
     return out
@@ -172,8 +206,8 @@ def _prune(sentences, words, wanted):
                 os.remove(path)
 
 
-def generate(books, resources, sentences, cache_dir, jobs):
-    wanted = recordings(books, resources, sentences)
+def generate(books, resources, sentences, cache_dir, jobs, respellings=(), words_only=False):
+    wanted = recordings(books, resources, sentences, respellings, words_only)
     keys = {path: cache_key(kind, what) for path, (kind, what) in wanted.items()}
     os.makedirs(cache_dir, exist_ok=True)
     manifest_path = os.path.join(cache_dir, "manifest.json")
@@ -213,8 +247,9 @@ def main(argv):
     args = parser.parse_args(argv)
     try:
         books = series.load_books(args.series)
+        respellings = series.load_pronunciations(args.series)
         generate(books, os.path.abspath(args.out), os.path.abspath(args.sentences), os.path.abspath(args.cache),
-                 args.jobs)
+                 args.jobs, respellings)
     except (series.SeriesError, AudioError, OSError) as e:
         print("make_audio: %s" % e, file=sys.stderr)
         return 1

@@ -204,5 +204,31 @@ def load_captions(series_dir):
 
 def source_files(series_dir):
     """Every source file the series is made of, for dependency lists and hashes."""
-    names = ["book%d.json" % i for i in range(1, BOOK_COUNT + 1)] + ["captions.json"]
+    names = ["book%d.json" % i for i in range(1, BOOK_COUNT + 1)] + ["captions.json", "pronunciations.json"]
     return [os.path.join(series_dir, n) for n in names]
+
+
+@dataclass(frozen=True)
+class Respelling:
+    text: str
+    say: str
+    cn: str = ""
+
+
+def load_pronunciations(series_dir):
+    """The respellings of pronunciations.json, longest text first so a phrase wins over its words."""
+    path = os.path.join(series_dir, "pronunciations.json")
+    raw = _read_json(path)
+    if not isinstance(raw, dict) or not isinstance(raw.get("respell"), list):
+        _fail(path, "respell", "must be a list")
+    out = []
+    for n, entry in enumerate(raw["respell"]):
+        where = "respell[%d]" % n
+        if not isinstance(entry, dict):
+            _fail(path, where, "must be an object")
+        extra = sorted(set(entry) - {"text", "say", "cn"})
+        if extra:
+            _fail(path, "%s.%s" % (where, extra[0]), "unknown key")
+        cn = _string(entry, "cn", path, where) if "cn" in entry else ""
+        out.append(Respelling(_string(entry, "text", path, where), _string(entry, "say", path, where), cn))
+    return sorted(out, key=lambda r: (-len(r.text), r.text))

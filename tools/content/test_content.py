@@ -15,6 +15,7 @@ sys.path.insert(0, HERE)
 import make_audio  # noqa: E402
 import make_catalogue  # noqa: E402
 import make_packages  # noqa: E402
+import measure_intelligibility  # noqa: E402
 import reader_mapping  # noqa: E402
 import series  # noqa: E402
 import textbook_plan  # noqa: E402
@@ -62,6 +63,20 @@ class SeriesValidation(unittest.TestCase):
         with self.assertRaises(series.SeriesError) as caught:
             series.load_captions(self.dir)
         self.assertIn("down_fail", str(caught.exception))
+
+    def test_pronunciation_table_faults_are_named(self):
+        cases = [
+            (lambda d: d["respell"][0].pop("say"), "respell[0].say"),
+            (lambda d: d["respell"][1].__setitem__("sound", "x"), "respell[1].sound"),
+            (lambda d: d.__setitem__("respell", {}), "respell"),
+        ]
+        for change, field in cases:
+            with self.subTest(field=field):
+                shutil.copy(os.path.join(SERIES, "pronunciations.json"), self.dir)
+                self._edit("pronunciations.json", change)
+                with self.assertRaises(series.SeriesError) as caught:
+                    series.load_pronunciations(self.dir)
+                self.assertIn("pronunciations.json: %s" % field, str(caught.exception))
 
     def test_broken_json_is_reported_not_raised_raw(self):
         with open(os.path.join(self.dir, "book4.json"), "w") as f:
@@ -138,6 +153,40 @@ class RegionMapping(unittest.TestCase):
         self.assertTrue(any("regions 1 and 2 overlap" in f for f in faults))
 
 
+def _phones(text):
+    result = subprocess.run(make_audio.VOICE + ["-ps", "-t", text, "-o", "none"], stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, check=True)
+    return result.stdout.decode().split()
+
+
+class Pronunciation(unittest.TestCase):
+    def test_respellings_give_the_synthesiser_the_intended_sounds(self):
+        table = series.load_pronunciations(SERIES)
+        # (written text, meaning or None for a sentence, phones the synthesiser must say)
+        cases = [
+            ("PE", "体育", "p iy iy"),
+            ("I like PE.", None, "ay l ay k p iy iy"),
+            ("toothache", "牙痛", "t uw th ey k"),
+            ("read books", "看书", "r iy d b uh k s"),
+            ("Do you read books?", None, "d uw y uw r iy d b uh k s"),
+            ("read", "读（read的过去式）", "r eh d"),
+            ("I read a new book, too.", None, "ay r eh d"),
+            # Only whole words are respelled, and the catalogue's text elsewhere is left alone.
+            ("pear", "梨", "p eh r"),
+        ]
+        for text, cn, phones in cases:
+            with self.subTest(text=text):
+                said = " ".join(p for p in _phones(make_audio.spoken_text(text, table, cn)) if p != "pau")
+                self.assertTrue(said.startswith(phones), "%s -> %s" % (text, said))
+
+    def test_a_meaning_bound_respelling_applies_to_that_word_only(self):
+        table = [series.Respelling("read", "red", "读（read的过去式）"), series.Respelling("PE", "P E")]
+        self.assertEqual(make_audio.spoken_text("read", table, "读（read的过去式）"), "red")
+        self.assertEqual(make_audio.spoken_text("read", table, "读"), "read")
+        self.assertEqual(make_audio.spoken_text("I read.", table), "I read.")
+        self.assertEqual(make_audio.spoken_text("PE, PEN, pe", table), "P E, PEN, pe")
+
+
 class RecordingCache(unittest.TestCase):
     def _book(self, first_word):
         words = [series.Word(first_word, "猫", "kat")] + [series.Word("dog", "狗", "dɒɡ")]
@@ -146,6 +195,24 @@ class RecordingCache(unittest.TestCase):
 
     def _cached(self, cache):
         return sorted(n for _, _, files in os.walk(cache) for n in files if n.endswith(".mp3"))
+
+    def test_two_builds_give_byte_identical_recordings(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            builds = []
+            for n in ("a", "b"):
+                res = os.path.join(tmp, n, "res")
+                make_audio.generate([self._book("cat")], res, os.path.join(tmp, n, "sent"),
+                                    os.path.join(tmp, n, "cache"), 2)
+                files = {}
+                for sub in ("words", "sounds"):
+                    for name in sorted(os.listdir(os.path.join(res, sub))):
+                        with open(os.path.join(res, sub, name), "rb") as f:
+                            files[sub + "/" + name] = f.read()
+                builds.append(files)
+            self.assertEqual(len(builds[0]), 2 + len(make_audio.EFFECTS))
+            self.assertEqual(sorted(builds[0]), sorted(builds[1]))
+            for name in builds[0]:
+                self.assertEqual(builds[0][name], builds[1][name], name)
 
     def test_only_a_changed_text_is_synthesised_again(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -211,6 +278,41 @@ class Archives(unittest.TestCase):
                 f.write(b"\0" * 40)
             with self.assertRaises(make_packages.PackageError):
                 make_packages.verify_zip(path)
+
+
+
+
+
+class Intelligibility(unittest.TestCase):
+    WORDS = ["cat", "dog", "fish", "red", "blue", "green"]
+
+    def _book(self):
+        unit = series.Unit("Unit 1", [series.Word(w, "词", "x") for w in self.WORDS], [])
+        return series.Book(1, 301, "三年级上册", 3, 1, [unit])
+
+    def test_the_recogniser_picks_each_word_and_catches_a_wrong_recording(self):
+        book = self._book()
+        prons = measure_intelligibility._load_dictionary()
+        with tempfile.TemporaryDirectory() as tmp:
+            res = os.path.join(tmp, "res")
+            make_audio.generate([book], res, os.path.join(tmp, "sent"), os.path.join(tmp, "cache"), 2,
+                                words_only=True)
+            words = os.path.join(res, "words")
+            heard = [h for _, _, h in measure_intelligibility.measure_book(book, words, 2, prons)]
+            self.assertEqual(heard, self.WORDS)
+            shutil.copy(os.path.join(words, "b1_w1_2.mp3"), os.path.join(words, "b1_w1_1.mp3"))
+            heard = [h for _, _, h in measure_intelligibility.measure_book(book, words, 2, prons)]
+            self.assertEqual(heard[:2], ["dog", "dog"])
+
+    def test_grammar_holds_the_intended_reading_and_names_unknown_words(self):
+        prons = {"read": ["R EH D", "R IY D"], "books": ["B UH K S"]}
+        lines, jsgf, spoken = measure_intelligibility.book_grammar(["read books", "read"], prons)
+        self.assertIn("read_0 R IY D", lines)
+        self.assertIn("read_1 R EH D", lines)
+        self.assertEqual(spoken, {"read books": "read_0 books", "read": "read_1"})
+        self.assertIn("( read_0 books ) | ( read_1 )", jsgf)
+        with self.assertRaisesRegex(measure_intelligibility.MeasureError, "no pronunciation for 'zorp'"):
+            measure_intelligibility.book_grammar(["zorp"], prons)
 
 
 if __name__ == "__main__":

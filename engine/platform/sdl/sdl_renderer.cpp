@@ -12,13 +12,13 @@ namespace {
 
 class SdlTexture : public Texture {
  public:
-  SdlTexture(SDL_Texture* texture, int width, int height, std::weak_ptr<bool> rendererAlive)
+  SdlTexture(SDL_Texture* texture, int width, int height, LivenessGuard::Watch rendererAlive)
       : texture_(texture),
         width_(width),
         height_(height),
         rendererAlive_(std::move(rendererAlive)) {}
   ~SdlTexture() override {
-    if (!rendererAlive_.expired()) SDL_DestroyTexture(texture_);
+    if (rendererAlive_.alive()) SDL_DestroyTexture(texture_);
   }
   SdlTexture(const SdlTexture&) = delete;
   SdlTexture& operator=(const SdlTexture&) = delete;
@@ -26,13 +26,13 @@ class SdlTexture : public Texture {
   int width() const override { return width_; }
   int height() const override { return height_; }
   // Null once the renderer is gone: its textures went with it.
-  SDL_Texture* handle() const { return rendererAlive_.expired() ? nullptr : texture_; }
+  SDL_Texture* handle() const { return rendererAlive_.alive() ? texture_ : nullptr; }
 
  private:
   SDL_Texture* texture_;
   int width_;
   int height_;
-  std::weak_ptr<bool> rendererAlive_;
+  LivenessGuard::Watch rendererAlive_;
 };
 
 SDL_Texture* handleOf(const Texture* texture) {
@@ -42,13 +42,12 @@ SDL_Texture* handleOf(const Texture* texture) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
-    : renderer_(renderer), alive_(std::make_shared<bool>(true)) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 SdlRenderer::~SdlRenderer() {
-  alive_.reset();
+  alive_.revoke();
   SDL_DestroyRenderer(renderer_);
 }
 
@@ -78,7 +77,7 @@ std::shared_ptr<Texture> SdlRenderer::createTexture(const PixelImage& image) {
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  return std::make_shared<SdlTexture>(texture, image.width, image.height, alive_);
+  return std::make_shared<SdlTexture>(texture, image.width, image.height, alive_.watch());
 }
 
 std::shared_ptr<Texture> SdlRenderer::createTarget(int width, int height) {
@@ -88,7 +87,7 @@ std::shared_ptr<Texture> SdlRenderer::createTarget(int width, int height) {
   if (texture == nullptr) return nullptr;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  return std::make_shared<SdlTexture>(texture, width, height, alive_);
+  return std::make_shared<SdlTexture>(texture, width, height, alive_.watch());
 }
 
 void SdlRenderer::setTarget(Texture* target) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/base/liveness.h"
 #include "engine/platform/renderer.h"
 
 struct SDL_Renderer;
@@ -34,7 +35,7 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* renderer_;
   // Textures may outlive the renderer (held by caches); SDL frees them with the renderer, so a
   // texture destroyed later must not free it again.
-  std::shared_ptr<bool> alive_;
+  LivenessGuard alive_;
   SDL_Texture* target_ = nullptr;
   int targetHeight_ = 0;
 };

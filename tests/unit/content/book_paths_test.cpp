@@ -6,16 +6,17 @@ namespace wf {
 namespace {
 
 TEST(BookPaths, StorageLayout) {
-  EXPECT_EQ(bookSavePath("/data/files/", 105), "/data/files/105/");
-  EXPECT_EQ(bookSaveFullPath("/data/files/", 105), "/data/files/105/105.zip");
-  EXPECT_EQ(bookContentPath("/data/files/", 105), "/data/files/105/105/");
-  EXPECT_EQ(fileFullPath("/data/files/", 105, pagePictureName(3)), "/data/files/105/105/3.jpg");
-  EXPECT_EQ(fileFullPath("/data/files/", 105, kContentDictionaryName),
+  EXPECT_EQ(bookSavePath("/data/files/", BookId(105)), "/data/files/105/");
+  EXPECT_EQ(bookSaveFullPath("/data/files/", BookId(105)), "/data/files/105/105.zip");
+  EXPECT_EQ(bookContentPath("/data/files/", BookId(105)), "/data/files/105/105/");
+  EXPECT_EQ(fileFullPath("/data/files/", BookId(105), pagePictureName(3)),
+            "/data/files/105/105/3.jpg");
+  EXPECT_EQ(fileFullPath("/data/files/", BookId(105), kContentDictionaryName),
             "/data/files/105/105/strings.plist");
   // Ids are never padded; a missing id (0) still forms a path.
-  EXPECT_EQ(bookSaveFullPath("/w/", 7), "/w/7/7.zip");
-  EXPECT_EQ(bookContentPath("/w/", 7), "/w/7/7/");
-  EXPECT_EQ(bookSavePath("/w/", 0), "/w/0/");
+  EXPECT_EQ(bookSaveFullPath("/w/", BookId(7)), "/w/7/7.zip");
+  EXPECT_EQ(bookContentPath("/w/", BookId(7)), "/w/7/7/");
+  EXPECT_EQ(bookSavePath("/w/", BookId(0)), "/w/0/");
 }
 
 TEST(BookPaths, FileNames) {

@@ -18,6 +18,10 @@ TEST(BookStorage, PathsUnderTheRunningEngineWritableRoot) {
   EXPECT_EQ(getFileFullPath(105, "3.jpg"), root + "105/105/3.jpg");
   EXPECT_EQ(getBookSaveFullPath(7), root + "7/7.zip");
   EXPECT_EQ(getFileFullPath(7, "strings.plist"), root + "7/7/strings.plist");
+  // The int forms are the typed ones under the running engine.
+  EXPECT_EQ(getFileFullPath(app.engine(), BookId(105), "3.jpg"), getFileFullPath(105, "3.jpg"));
+  EXPECT_EQ(getBookSavePath(app.engine(), BookId(7)), root + "7/");
+  EXPECT_EQ(getBookSaveFullPath(app.engine(), BookId(7)), root + "7/7.zip");
 }
 
 TEST(BookStorage, NoRunningEngineGivesNoPath) {

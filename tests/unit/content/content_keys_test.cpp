@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "content/book_id.h"
 #include "content/setting_keys.h"
+#include "engine/storage/configuration.h"
+#include "engine/storage/settings_store.h"
+#include "support/scratch_dir.h"
 
 namespace wf {
 namespace {
@@ -58,18 +62,62 @@ TEST(ContentKeys, ContentDictionaryKeys) {
   for (const auto& c : cases) EXPECT_EQ(c.key, c.expected);
 }
 
-TEST(SettingKeys, TheSevenKeys) {
-  EXPECT_STREQ(kCurrentBookNoKey, "currentBookNo");
-  EXPECT_STREQ(kAppUseTimeKey, "appUseTime_new");
-  EXPECT_STREQ(kUserIdKey, "user_id");
-  EXPECT_STREQ(kUserCommentKey, "user_comment");
-  EXPECT_EQ(wordListUnitNoKey(2), "book_2_wordlist_unitno");
-  EXPECT_EQ(unitWordListUnitNoKey(2), "book_2_unitwordlist_unitno");
-  EXPECT_EQ(bookDownFinishKey(8), "isKbBook8DownFinish");
-  EXPECT_EQ(kCurrentBookNoDefault, 1);
-  EXPECT_EQ(kAppUseTimeDefault, 0);
-  EXPECT_EQ(kUnitNoDefault, 1);
-  EXPECT_FALSE(kBookDownFinishDefault);
+// The keys are what earlier runs stored under, so each is checked against the stored data: a
+// fresh store gives the setting's default, and a stored value lands under the exact key.
+TEST(SettingKeys, DefaultsOnAFreshStoreAndValuesUnderTheirKeys) {
+  test::ScratchDir dir;
+  std::string error;
+  auto store = engine::SettingsStore::open(dir.file("settings.sqlite"), error);
+  ASSERT_NE(store, nullptr) << error;
+
+  const struct {
+    Setting<int> setting;
+    const char* key;
+    int fallback;
+  } ints[] = {
+      {currentBookNoSetting(), "currentBookNo", 1},
+      {appUseTimeSetting(), "appUseTime_new", 0},
+      {wordListUnitNoSetting(2), "book_2_wordlist_unitno", 1},
+      {unitWordListUnitNoSetting(2), "book_2_unitwordlist_unitno", 1},
+  };
+  for (const auto& c : ints) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(loadSetting(*store, c.setting), c.fallback);
+    ASSERT_TRUE(storeSetting(*store, c.setting, 41));
+    EXPECT_EQ(store->getInt(c.key, -1), 41);
+    EXPECT_EQ(loadSetting(*store, c.setting), 41);
+  }
+
+  const struct {
+    Setting<std::string> setting;
+    const char* key;
+  } texts[] = {{userIdSetting(), "user_id"}, {userCommentSetting(), "user_comment"}};
+  for (const auto& c : texts) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(loadSetting(*store, c.setting), "");
+    ASSERT_TRUE(storeSetting(*store, c.setting, "seven"));
+    EXPECT_EQ(store->getString(c.key, ""), "seven");
+  }
+
+  const Setting<bool> downloaded = bookDownFinishSetting(8);
+  EXPECT_FALSE(loadSetting(*store, downloaded));
+  ASSERT_TRUE(storeSetting(*store, downloaded, true));
+  EXPECT_TRUE(store->getBool("isKbBook8DownFinish", false));
+  // Numbered keys name the book they were made for, and no other.
+  EXPECT_FALSE(loadSetting(*store, bookDownFinishSetting(7)));
+  EXPECT_EQ(loadSetting(*store, wordListUnitNoSetting(3)), 1);
+}
+
+TEST(BookIdentity, IdsAndNamesThroughTheCatalogue) {
+  engine::Configuration catalogue;
+  catalogue.set(bookIdKey(3), engine::Value(103));
+  catalogue.set(bookNameKey(3), engine::Value("Book three"));
+  EXPECT_EQ(bookIdOf(catalogue, 3), BookId(103));
+  EXPECT_EQ(bookNameOf(catalogue, 3), "Book three");
+  // A shelf index without an entry has id 0 and no name, as every missing key reads.
+  EXPECT_EQ(bookIdOf(catalogue, 4), BookId(0));
+  EXPECT_EQ(bookNameOf(catalogue, 4), "");
+  EXPECT_EQ(BookId(105).text(), "105");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "engine/scene/label.h"
 #include "engine/ui/button.h"
-#include "engine/ui/layout.h"
+#include "engine/ui/container.h"
 #include "ui_stage.h"
 
 namespace wf::engine {
@@ -45,7 +45,7 @@ struct ListStage : UiStage {
       auto button = Button::create("t_row.png", "t_row_light.png");
       button->setScale9Enabled(true);
       button->setContentSize({200, 50});
-      auto row = Layout::create();
+      auto row = Container::create();
       row->setContentSize(button->getContentSize());
       button->setPosition(100, 25);
       buttons.push_back(row->addChild(std::move(button)));
@@ -98,7 +98,7 @@ TEST(ListView, ASelectionHandlerMayRebuildTheRows) {
     ++rebuilds;
     sender->removeAllItems();
     for (int i = 0; i < 3; ++i) {
-      auto row = Layout::create();
+      auto row = Container::create();
       row->setContentSize({200, 50});
       row->addChild(Button::create("t_row.png"))->setPosition(100, 25);
       sender->pushBackCustomItem(std::move(row));
@@ -243,7 +243,7 @@ TEST(ListView, DrawsClippedRowsAndItsBar) {
     auto button = Button::create(i % 2 ? "t_row.png" : "t_frame.png");
     button->setScale9Enabled(true);
     button->setContentSize({100, 30});
-    auto row = Layout::create();
+    auto row = Container::create();
     row->setContentSize({100, 30});
     button->setPosition(50, 15);
     row->addChild(std::move(button));

@@ -1,4 +1,4 @@
-#include "scenes/menu/menu_actions.h"
+#include "app/pulses.h"
 
 #include "engine/action/composite_actions.h"
 #include "engine/action/interval_actions.h"

@@ -1,4 +1,4 @@
-#include "app/layout.h"
+#include "app/placement.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace wf {
 namespace {
 
-TEST(LayoutTest, PercentPositionsDesignOffsetsAndPerAxisScales) {
+TEST(PlacementTest, PercentPositionsDesignOffsetsAndPerAxisScales) {
   struct Case {
     engine::Size window;
     float px, py, dx, dy, s;
@@ -22,9 +22,9 @@ TEST(LayoutTest, PercentPositionsDesignOffsetsAndPerAxisScales) {
       {{240, 400}, 150, -28, 0, 0, 0.65f, {360, -112}, 0.325f, 0.325f},
   };
   for (const Case& c : cases) {
-    Layout layout(c.window);
+    Placement placement(c.window);
     engine::Node node;
-    layout.place(&node, c.px, c.py, c.s, c.dx, c.dy);
+    placement.place(&node, c.px, c.py, c.s, c.dx, c.dy);
     SCOPED_TRACE(testing::Message()
                  << c.window.width << "x" << c.window.height << " at " << c.px << "," << c.py);
     EXPECT_NEAR(node.getPositionX(), c.position.x, 1e-3);

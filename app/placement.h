@@ -10,12 +10,12 @@ namespace wf {
 
 // The screens are designed for a 480 x 800 portrait window and stretched to the real one per
 // axis: positions are percentages of the window, offsets and scales are in design units.
-class Layout {
+class Placement {
  public:
   static constexpr float kDesignWidth = 480;
   static constexpr float kDesignHeight = 800;
 
-  explicit Layout(engine::Size window) : win_(window) {}
+  explicit Placement(engine::Size window) : win_(window) {}
 
   // (W * px / 100 + dx * W / 480, H * py / 100 + dy * H / 800).
   engine::Vec2 at(float px, float py, float dx = 0, float dy = 0) const {

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace wf::engine {
+class Node;
+class Sprite;
+}  // namespace wf::engine
+
+namespace wf {
+
+class Placement;
+
+// A picture from the texture cache added to the layer at (px %, py %) with the stretched design
+// scale s and z-order z.
+engine::Sprite* addPicture(engine::Node& layer, const Placement& placement, const char* name,
+                           float px, float py, float s, int z = 0);
+
+// The same, built hidden (for dialogs shown later) and with a design scale per axis.
+engine::Sprite* addHiddenPicture(engine::Node& layer, const Placement& placement, const char* name,
+                                 float px, float py, float sx, float sy, int z);
+
+// The backdrop the shelf and the book menu share: the background below everything, the sunshine
+// and the title over it. Gives the sunshine, which the screen sets turning.
+engine::Sprite* addShelfBackdrop(engine::Node& layer, const Placement& placement);
+
+}  // namespace wf

@@ -1,0 +1,100 @@
+#include "app/screen.h"
+
+#include <cstdlib>
+
+#include "app/sounds.h"
+#include "content/book_id.h"
+#include "content/date_utils.h"
+#include "engine/director/transition.h"
+#include "engine/engine.h"
+
+namespace wf {
+
+namespace {
+constexpr const char* kUpdateKey = "update";
+}  // namespace
+
+bool Screen::init() {
+  if (!engine::Layer::init()) return false;
+  engine_ = engine::Engine::current();
+  if (engine_ == nullptr) return false;
+  winSize = engine_->director().getWinSize();
+  setContentSize(winSize);
+  configuration = &engine_->configuration();
+  const ScreenSpec& spec = screenSpec();
+  // The time of day in seconds, from the engine, so a run launched at a fixed time repeats.
+  if (!spec.quiet) std::srand(secondsSeed(engine_->wallTime()));
+  if (!build()) return false;
+  if (!spec.quiet) registerListeners();
+  if (spec.updateInterval > 0) {
+    schedule([this](float dt) { update(dt); }, spec.updateInterval, kUpdateKey);
+  }
+  return true;
+}
+
+bool Screen::onTouchBegan(engine::Touch*, engine::Event*) {
+  return true;
+}
+
+void Screen::onKeyReleased(engine::KeyCode key, engine::Event*) {
+  if (key == engine::KeyCode::Back) keyback();
+}
+
+void Screen::registerListeners() {
+  auto touch = engine::EventListenerTouchOneByOne::create();
+  touch->setSwallowTouches(false);
+  touch->onTouchBegan = [this](engine::Touch* t, engine::Event* ev) { return onTouchBegan(t, ev); };
+  touch->onTouchMoved = [this](engine::Touch* t, engine::Event* ev) { onTouchMoved(t, ev); };
+  touch->onTouchEnded = [this](engine::Touch* t, engine::Event* ev) { onTouchEnded(t, ev); };
+  touch->onTouchCancelled = [this](engine::Touch* t, engine::Event* ev) {
+    onTouchCancelled(t, ev);
+  };
+  auto keys = engine::EventListenerKeyboard::create();
+  keys->onKeyReleased = [this](engine::KeyCode k, engine::Event* ev) { onKeyReleased(k, ev); };
+  auto& dispatcher = engine_->director().getEventDispatcher();
+  dispatcher.addEventListenerWithSceneGraphPriority(touch, this);
+  dispatcher.addEventListenerWithSceneGraphPriority(keys, this);
+}
+
+engine::SettingsStore& Screen::settings() const {
+  return engine_->settings();
+}
+
+void Screen::playClickSound() const {
+  wf::playClickSound(*engine_);
+}
+
+void Screen::playEffect(const std::string& name) const {
+  wf::playEffect(*engine_, name);
+}
+
+void Screen::switchTo(std::unique_ptr<engine::Scene> scene) const {
+  engine_->director().replaceScene(std::move(scene));
+}
+
+void Screen::fadeTo(std::unique_ptr<engine::Scene> scene, float seconds) const {
+  engine_->director().replaceScene(engine::TransitionFade::create(seconds, std::move(scene)));
+}
+
+void Screen::backTo(std::unique_ptr<engine::Scene> parent) const {
+  playClickSound();
+  fadeTo(std::move(parent));
+}
+
+void Screen::unscheduleUpdate() {
+  unschedule(kUpdateKey);
+}
+
+engine::WorkTicket Screen::beginWork() const {
+  return engine_->queue().beginWork();
+}
+
+int Screen::getBookId(int bookIndex) const {
+  return bookIdOf(*configuration, bookIndex).value;
+}
+
+std::string Screen::getBookName(int bookIndex) const {
+  return bookNameOf(*configuration, bookIndex);
+}
+
+}  // namespace wf

@@ -1,0 +1,29 @@
+#include "engine/net/net_worker.h"
+
+#include "engine/base/main_thread_queue.h"
+
+namespace wf::engine {
+
+NetWorker::NetWorker(MainThreadQueue& queue) : queue_(queue), thread_([this] { loop(); }) {}
+
+NetWorker::~NetWorker() {
+  cancelled_.store(true);
+  // Transfers that never started post nothing; their tickets end with them.
+  std::deque<Transfer> abandoned = jobs_.close();
+  thread_.join();
+}
+
+void NetWorker::submit(Job job) {
+  // Counted before the worker can see it, so the count never dips below what is in flight.
+  jobs_.push(Transfer{std::move(job), queue_.beginWork()});
+}
+
+void NetWorker::loop() {
+  while (std::optional<Transfer> transfer = jobs_.take()) {
+    transfer->job(cancelled_);
+    // After the job has posted its result: the queue then holds it, so app time still waits.
+    transfer->ticket.release();
+  }
+}
+
+}  // namespace wf::engine

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace wf::engine {
+
+// Real-time limits of every transfer on the network worker. Headless app time stands still
+// while a transfer runs, so a peer that never answers must not hold it for ever.
+struct TransferLimits {
+  // Giving up when no connection is made within this time.
+  long connectTimeoutSeconds = 30;
+  // Giving up when not a byte moved for this long once connected.
+  long noProgressSeconds = 30;
+};
+
+}  // namespace wf::engine

@@ -1,0 +1,58 @@
+#include "support/local_server.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <regex>
+
+namespace wf::test {
+
+bool LocalServer::start(const std::string& contentDir, std::string& error) {
+  db_ = dir_.file("server.db");
+  log_ = dir_.file("server.log");
+  if (!process_.start({WF_TEST_BINARY_DIR "/wordfinch-server", "--port", "0", "--content",
+                       contentDir, "--db", db_},
+                      log_)) {
+    error = "the server did not start";
+    return false;
+  }
+  // The server prints its address once it listens; poll the log for it.
+  std::regex listening(R"(listening on http://127\.0\.0\.1:([0-9]+)/)");
+  for (int i = 0; i < 500; ++i) {
+    std::smatch m;
+    std::string text = readFileBytes(log_);
+    if (std::regex_search(text, m, listening)) {
+      base_ = "http://127.0.0.1:" + m[1].str();
+      return true;
+    }
+    usleep(20000);
+  }
+  error = "the server did not listen: " + readFileBytes(log_);
+  return false;
+}
+
+std::vector<std::string> LocalServer::storedRequests() const {
+  std::vector<std::string> rows;
+  sqlite3* h = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(db_.c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(h,
+                               "SELECT kind, packge, userid, ifnull(comment, '<none>'), status "
+                               "FROM requests ORDER BY id",
+                               -1, &st, nullptr),
+            SQLITE_OK);
+  while (st != nullptr && sqlite3_step(st) == SQLITE_ROW) {
+    std::string row;
+    for (int c = 0; c < 5; ++c) {
+      if (c > 0) row += "|";
+      row += reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+    }
+    rows.push_back(row);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  return rows;
+}
+
+}  // namespace wf::test

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+#include "support/scratch_dir.h"
+
+namespace wf::test {
+
+// The real local server (tools/server) on 127.0.0.1 with a port of its own choosing, serving
+// `content` and storing the form posts in a database in a scratch folder.
+class LocalServer {
+ public:
+  LocalServer() = default;
+  // Starts it and waits until it listens; false (message set) when it did not come up.
+  bool start(const std::string& contentDir, std::string& error);
+  // Sends the signal and returns the server's exit status.
+  int stop(int signal) { return process_.stop(signal); }
+
+  // "http://127.0.0.1:PORT", no trailing slash.
+  const std::string& base() const { return base_; }
+  const std::string& dbPath() const { return db_; }
+  std::string logText() const { return readFileBytes(log_); }
+
+  // Rows of the requests table, oldest first, as "kind|packge|userid|comment|status", with
+  // "<none>" for a post that carried no comment field.
+  std::vector<std::string> storedRequests() const;
+
+ private:
+  ScratchDir dir_;
+  BackgroundProcess process_;
+  std::string db_, log_, base_;
+};
+
+}  // namespace wf::test
