@@ -1,5 +1,6 @@
 #include "app/pulses.h"
 
+#include "app/placement.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/interval_actions.h"
 #include "engine/scene/node.h"
@@ -16,6 +17,21 @@ void pulseForever(engine::Node* node) {
   auto shrink = grow->reverse();
   node->runAction(
       engine::RepeatForever::create(engine::Sequence::create(std::move(grow), std::move(shrink))));
+}
+
+namespace {
+constexpr int kPulseOnceTag = 0x5ca1e;
+}  // namespace
+
+void pulseOnce(engine::Node* node, const Placement& placement, float k) {
+  if (!node) return;
+  node->stopActionByTag(kPulseOnceTag);
+  placement.scale(node, k);
+  auto grow = engine::ScaleBy::create(0.05f, 1.2f);
+  auto shrink = grow->reverse();
+  auto pulse = engine::Sequence::create(std::move(grow), std::move(shrink));
+  pulse->setTag(kPulseOnceTag);
+  node->runAction(std::move(pulse));
 }
 
 }  // namespace wf
