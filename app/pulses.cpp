@@ -23,10 +23,10 @@ namespace {
 constexpr int kPulseOnceTag = 0x5ca1e;
 }  // namespace
 
-void pulseOnce(engine::Node* node, const Placement& placement, float k) {
+void pulseOnce(engine::Node* node, const Placement& placement, float fx, float fy) {
   if (!node) return;
   node->stopActionByTag(kPulseOnceTag);
-  placement.scale(node, k);
+  node->setScale(placement.scaleX(fx), placement.scaleY(fy));
   auto grow = engine::ScaleBy::create(0.05f, 1.2f);
   auto shrink = grow->reverse();
   auto pulse = engine::Sequence::create(std::move(grow), std::move(shrink));

@@ -41,7 +41,16 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
 
   std::string writable =
       options.writablePath.empty() ? FileUtils::defaultWritablePath() : options.writablePath;
-  if (!engine->fileUtils_.setWritablePath(writable, error)) return nullptr;
+  if (writable.empty()) {
+    error = "the writable folder has no name";
+    return nullptr;
+  }
+  std::string writableError;
+  if (!engine->fileUtils_.setWritablePath(writable, writableError)) {
+    // The app still runs: the settings store reads what it can there, or starts from defaults.
+    std::fprintf(stderr, "wordfinch: %s\n", writableError.c_str());
+    engine->fileUtils_.keepUnusableWritablePath(writable);
+  }
 
   std::string settingsError;
   engine->settings_ =
@@ -67,7 +76,9 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   engine->audio_ =
       std::make_unique<AudioPlayer>(*engine->platform_.audio, resolve, &engine->trace_);
   engine->netWorker_ = std::make_unique<NetWorker>(engine->queue_);
-  engine->http_ = std::make_unique<HttpClient>(*engine->netWorker_, &engine->trace_);
+  engine->transferLimits_ = options.transferLimits;
+  engine->http_ =
+      std::make_unique<HttpClient>(*engine->netWorker_, &engine->trace_, options.transferLimits);
   engine->director_ = std::make_unique<Director>(window.renderer(), window.size(),
                                                  engine->platform_.text.get(), &engine->trace_);
   engine->onEnterBackground = [self] { self->director_->stopAnimation(); };

@@ -9,6 +9,7 @@
 #include "engine/automation/traced_host.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/director/director.h"
+#include "engine/net/transfer_limits.h"
 #include "engine/platform/platform.h"
 #include "engine/storage/configuration.h"
 #include "engine/storage/file_utils.h"
@@ -34,6 +35,8 @@ struct EngineOptions {
   std::string tracePath;
   // Texture decoding threads; 0 takes what the machine offers.
   int textureWorkers = 0;
+  // Real-time limits of every network transfer (tests shorten them).
+  TransferLimits transferLimits;
   // The time of day at launch in seconds since 1970; unset takes the system's. Fixed in tests
   // and scripts so that random orders and dates repeat.
   std::optional<double> wallClockAtLaunch;
@@ -67,6 +70,7 @@ class Engine {
   // The network thread that transfers run on, and the HTTP client that uses it.
   NetWorker& netWorker() { return *netWorker_; }
   HttpClient& http() { return *http_; }
+  const TransferLimits& transferLimits() const { return transferLimits_; }
   Configuration& configuration() { return configuration_; }
   SettingsStore& settings() { return *settings_; }
   FileUtils& fileUtils() { return fileUtils_; }
@@ -117,6 +121,7 @@ class Engine {
   std::unique_ptr<AudioPlayer> audio_;
   std::unique_ptr<NetWorker> netWorker_;
   std::unique_ptr<HttpClient> http_;
+  TransferLimits transferLimits_;
   std::unique_ptr<Director> director_;
   std::unique_ptr<WallClock> wallClock_;
   std::string contentUrl_;

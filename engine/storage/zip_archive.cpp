@@ -227,16 +227,26 @@ bool ZipArchive::openCurrent(std::size_t index, std::string& error) {
   return true;
 }
 
-template <typename Sink>
-bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Sink&& sink,
-                               std::string& error) {
+template <typename Opened, typename Sink>
+bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Opened&& opened,
+                               Sink&& sink, std::string& error, ExtractFault& fault) {
+  using Step = ExtractFault::Step;
   if (index < entries_.size() && entries_[index].size > maxSize) {
     error =
         "entry " + entries_[index].name + " is larger than " + std::to_string(maxSize) + " bytes";
+    fault = {Step::Read, UNZ_BADZIPFILE};
     return false;
   }
-  if (!openCurrent(index, error)) return false;
+  if (!openCurrent(index, error)) {
+    fault = {Step::OpenEntry, 0};
+    return false;
+  }
   auto* zip = static_cast<unzFile>(handle_);
+  if (!opened(error)) {
+    fault = {Step::OpenDestination, 0};
+    unzCloseCurrentFile(zip);
+    return false;
+  }
   const std::string& name = entries_[index].name;
   char buffer[kChunkSize];
   std::uint64_t total = 0;
@@ -244,6 +254,7 @@ bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Sink&& 
     int n = unzReadCurrentFile(zip, buffer, sizeof buffer);
     if (n < 0) {
       error = "can not read entry " + name + ", error code is " + std::to_string(n);
+      fault = {Step::Read, n};
       unzCloseCurrentFile(zip);
       return false;
     }
@@ -252,10 +263,12 @@ bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Sink&& 
     // The declared size can lie; the cap holds for what is actually inflated.
     if (total > maxSize) {
       error = "entry " + name + " is larger than " + std::to_string(maxSize) + " bytes";
+      fault = {Step::Read, UNZ_BADZIPFILE};
       unzCloseCurrentFile(zip);
       return false;
     }
     if (!sink(buffer, static_cast<std::size_t>(n), error)) {
+      fault = {Step::Write, 0};
       unzCloseCurrentFile(zip);
       return false;
     }
@@ -266,14 +279,17 @@ bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Sink&& 
   if (total < entries_[index].size) {
     error = "entry " + name + " ends after " + std::to_string(total) + " of its " +
             std::to_string(entries_[index].size) + " bytes";
+    fault = {Step::Read, UNZ_BADZIPFILE};
     return false;
   }
   if (rc == UNZ_CRCERROR) {
     error = "entry " + name + " fails its CRC check";
+    fault = {Step::Read, rc};
     return false;
   }
   if (rc != UNZ_OK) {
     error = "can not close entry " + name;
+    fault = {Step::Read, rc};
     return false;
   }
   return true;
@@ -282,39 +298,42 @@ bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Sink&& 
 bool ZipArchive::readEntry(std::size_t index, std::uint64_t maxSize, std::string& out,
                            std::string& error) {
   out.clear();
+  ExtractFault fault;
   return streamCurrent(
-      index, maxSize,
+      index, maxSize, [](std::string&) { return true; },
       [&out](const char* data, std::size_t n, std::string&) {
         out.append(data, n);
         return true;
       },
-      error);
+      error, fault);
 }
 
-bool ZipArchive::extractEntry(std::size_t index, const std::string& path, std::string& error) {
-  if (index >= entries_.size()) {
-    error = "no entry " + std::to_string(index);
-    return false;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = "can not open destination file " + path;
-    return false;
-  }
+bool ZipArchive::extractEntry(std::size_t index, const std::string& path, std::string& error,
+                              ExtractFault* faultOut) {
+  ExtractFault fault;
+  std::FILE* file = nullptr;
   bool ok = streamCurrent(
       index, UINT64_MAX,
-      [file, &path](const char* data, std::size_t n, std::string& err) {
+      [&file, &path](std::string& err) {
+        file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr) err = "can not open destination file " + path;
+        return file != nullptr;
+      },
+      [&file, &path](const char* data, std::size_t n, std::string& err) {
         if (std::fwrite(data, 1, n, file) != n) {
           err = "can not write " + path;
           return false;
         }
         return true;
       },
-      error);
-  if (std::fclose(file) != 0 && ok) {
+      error, fault);
+  // A failed close loses buffered bytes: it fails the entry even when every write went through.
+  if (file != nullptr && std::fclose(file) != 0 && ok) {
     error = "can not close " + path;
+    fault = {ExtractFault::Step::Write, 0};
     ok = false;
   }
+  if (faultOut != nullptr) *faultOut = fault;
   return ok;
 }
 

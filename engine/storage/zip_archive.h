@@ -18,6 +18,13 @@ struct ZipMemorySource {
   std::uint64_t pos = 0;
 };
 
+// The step at which extracting an entry failed, so a caller can word its own message.
+struct ExtractFault {
+  enum class Step { None, OpenEntry, Read, OpenDestination, Write };
+  Step step = Step::None;
+  int code = 0;  // minizip's result for Read: a negative read, or UNZ_CRCERROR at the close
+};
+
 struct ZipEntry {
   std::string name;  // as stored, embedded NULs kept so they can be refused
   std::uint64_t compressedSize = 0;
@@ -49,8 +56,10 @@ class ZipArchive {
   // Reads a whole entry, refusing one whose declared or actual size exceeds maxSize. A CRC
   // mismatch or a truncated stream is an error.
   bool readEntry(std::size_t index, std::uint64_t maxSize, std::string& out, std::string& error);
-  // Writes an entry to path (truncating); every write and the close are checked.
-  bool extractEntry(std::size_t index, const std::string& path, std::string& error);
+  // Writes an entry to path (truncating), opened only once the entry itself has opened; every
+  // write and the close are checked. `fault`, when given, names the failing step.
+  bool extractEntry(std::size_t index, const std::string& path, std::string& error,
+                    ExtractFault* fault = nullptr);
 
  private:
   struct Position {
@@ -60,9 +69,11 @@ class ZipArchive {
 
   bool readDirectory(std::string& error);
   bool openCurrent(std::size_t index, std::string& error);
-  // Streams the open entry to sink in chunks; sink returns false to stop with its own error.
-  template <typename Sink>
-  bool streamCurrent(std::size_t index, std::uint64_t maxSize, Sink&& sink, std::string& error);
+  // Opens the entry, calls opened (false stops with its own error), then streams the entry to
+  // sink in chunks; sink returns false to stop with its own error.
+  template <typename Opened, typename Sink>
+  bool streamCurrent(std::size_t index, std::uint64_t maxSize, Opened&& opened, Sink&& sink,
+                     std::string& error, ExtractFault& fault);
 
   void* handle_ = nullptr;
   ZipMemorySource memory_;

@@ -130,7 +130,7 @@ void UnitListBody::keyback(int bookIndex) {
 
 void UnitListBody::turnTo(engine::Node* pulsed, float pulseScale, int& unitNo, int newUnit,
                           const NewScene& newScene) {
-  pulseOnce(pulsed, placement_, pulseScale);
+  pulseOnce(pulsed, placement_, pulseScale, pulseScale);
   playClickSound(*engine_);
   const bool forward = newUnit > unitNo;
   unitNo = newUnit;

@@ -200,7 +200,7 @@ void WordSence::turnTo(WordPosition to, bool backwards) {
 }
 
 void WordSence::scaleOnce(engine::Node* node, float f) {
-  pulseOnce(node, placement(), f);
+  pulseOnce(node, placement(), f, f);
 }
 
 }  // namespace wf

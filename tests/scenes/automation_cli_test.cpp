@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/platform/image.h"
+#include "engine/storage/settings_store.h"
 #include "support/app_harness.h"
 #include "support/process.h"
 
@@ -21,7 +24,10 @@ void quietLeakCheckerInChildren() {
 }
 
 struct CliRun {
-  CliRun() { quietLeakCheckerInChildren(); }
+  CliRun() {
+    quietLeakCheckerInChildren();
+    resources.writeEveryInterfacePicture();
+  }
   test::FixtureResources resources;
   test::ScratchDir scratch;
 
@@ -98,6 +104,72 @@ TEST(AutomationCliTest, QuitEndsTheRun) {
   auto r = cli.run("quit\nexpect-scene Nowhere\n");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find(R"("ev":"end")"), std::string::npos);
+}
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A valid store of an earlier run, then held by another connection with a lock that lets no
+// one else read it: the run waits, then goes on with the stored values and leaves the file be.
+TEST(AutomationCliTest, AStoreHeldByAnotherProcessIsNotAFirstStart) {
+  CliRun cli;
+  ASSERT_EQ(cli.run("until-scene MenuSence\n").exitCode, 0);
+  const std::string path = cli.scratch.file("data/settings.sqlite");
+  std::string userId;
+  {
+    std::string error;
+    auto store = engine::SettingsStore::open(path, error);
+    userId = store->getString("user_id", "");
+    ASSERT_FALSE(userId.empty()) << error;
+    ASSERT_EQ(store->getInt("appUseTime_new", 0), 1);
+  }
+  const std::string before = test::readFileBytes(path);
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  auto r = cli.run("until-scene MenuSence\n");
+  sqlite3_close(holder);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(countOf(r.err, "settings.sqlite"), 1u) << "said once\n" << r.err;
+  EXPECT_EQ(test::readFileBytes(path), before) << "the file is left as it was";
+  for (const auto& e : std::filesystem::directory_iterator(cli.scratch.file("data"))) {
+    EXPECT_EQ(e.path().string().find(".corrupt-"), std::string::npos) << e.path();
+  }
+  std::string error;
+  auto store = engine::SettingsStore::open(path, error);
+  EXPECT_EQ(store->getString("user_id", ""), userId) << "the user id never changes";
+  EXPECT_EQ(store->getInt("appUseTime_new", 0), 1);
+}
+
+TEST(AutomationCliTest, AWritableRootThatIsAFileStillReachesTheShelf) {
+  CliRun cli;
+  const std::string file = cli.scratch.write("plain", "not a folder");
+  auto r = cli.run("until-scene MenuSence\n", {"--writable", file});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("kept in memory for this run only"), std::string::npos) << r.err;
+}
+
+TEST(AutomationCliTest, AnUnusableCatalogueIsNamedWithItsReason) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"not a plist", "not well-formed XML"},
+      {"<plist><array/></plist>", "root is not a dictionary"},
+  };
+  for (const auto& [bytes, reason] : cases) {
+    SCOPED_TRACE(bytes);
+    CliRun cli;
+    const std::string catalogue = cli.resources.path() + "strings.plist";
+    std::ofstream(catalogue, std::ios::binary | std::ios::trunc) << bytes;
+    auto r = cli.run("until-scene MenuSence\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(countOf(r.err, "wordfinch: unusable catalogue: " + catalogue + ": "), 1u) << r.err;
+    EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+  }
 }
 
 TEST(AutomationCliTest, BadOptionsExitTwo) {

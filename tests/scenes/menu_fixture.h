@@ -130,10 +130,4 @@ inline void expectLastReplace(AppHarness& app, const std::string& scene,
   EXPECT_NE(replaces.back().find(want), std::string::npos) << replaces.back();
 }
 
-inline int countOf(const std::vector<std::string>& lines, const std::string& needle) {
-  int n = 0;
-  for (const std::string& line : lines) n += line.find(needle) != std::string::npos;
-  return n;
-}
-
 }  // namespace wf::test

@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "app/app_delegate.h"
+#include "content/interface_pictures.h"
 #include "engine/platform/image.h"
+#include "support/content_fixture.h"
 
 namespace wf::test {
 
@@ -30,6 +32,10 @@ void FixtureResources::writeCatalogue(const std::string& dataEntries) {
                  dataEntries + "</dict></dict></plist>\n");
 }
 
+void FixtureResources::writeCatalogue(const engine::ValueMap& data) {
+  dir_.write("strings.plist", catalogueXml(data));
+}
+
 void FixtureResources::writePicture(const std::string& name, int width, int height,
                                     engine::Color color) {
   engine::PixelImage image;
@@ -38,6 +44,12 @@ void FixtureResources::writePicture(const std::string& name, int width, int heig
   for (int i = 0; i < width * height; ++i)
     image.rgba.insert(image.rgba.end(), {color.r, color.g, color.b, color.a});
   EXPECT_TRUE(engine::writePng(image, dir_.file("ui/" + name))) << name;
+}
+
+void FixtureResources::writeEveryInterfacePicture() {
+  for (const std::string& name : interfacePictureNames()) {
+    if (!std::filesystem::exists(dir_.file("ui/" + name))) writePicture(name, 2, 2, {0, 0, 0, 0});
+  }
 }
 
 void FixtureResources::writeGarbage(const std::string& relativePath) {
@@ -52,13 +64,15 @@ AppHarness::~AppHarness() {
   engine_.reset();
 }
 
-bool AppHarness::bootEngine() {
+bool AppHarness::bootEngine(engine::TransferLimits limits) {
   engine::EngineOptions options;
   options.headless = true;
   options.width = static_cast<int>(window_.width);
   options.height = static_cast<int>(window_.height);
   options.writablePath = writable_.path();
   options.tracePath = tracePath();
+  options.wallClockAtLaunch = wallClockAtLaunch_;
+  options.transferLimits = limits;
   std::string error;
   engine_ = engine::Engine::create(options, error);
   if (!engine_) {
@@ -73,7 +87,8 @@ bool AppHarness::bootEngine() {
 
 bool AppHarness::loadCatalogue() {
   std::string error;
-  return engine_->configuration().loadCatalogue(engine_->fileUtils().fullPathForFilename("strings.plist"), error);
+  return engine_->configuration().loadCatalogue(
+      engine_->fileUtils().fullPathForFilename("strings.plist"), error);
 }
 
 void AppHarness::startApp() {

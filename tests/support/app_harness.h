@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/automation/driver.h"
 #include "engine/base/geometry.h"
+#include "engine/base/value.h"
 #include "engine/engine.h"
 #include "support/scratch_dir.h"
 
@@ -19,8 +21,13 @@ class FixtureResources {
   const std::string& path() const { return dir_.path(); }
   // Writes a catalogue whose "data" dictionary holds these XML entries.
   void writeCatalogue(const std::string& dataEntries);
+  // Writes a catalogue whose "data" dictionary is this map.
+  void writeCatalogue(const engine::ValueMap& data);
   // A solid picture in ui/.
   void writePicture(const std::string& name, int width, int height, engine::Color color);
+  // A small transparent picture for every interface picture not written yet, so a run of the
+  // whole program reports no missing picture of its own.
+  void writeEveryInterfacePicture();
   // Bytes that are not a picture, under a picture's name.
   void writeGarbage(const std::string& relativePath);
 
@@ -38,8 +45,11 @@ class AppHarness {
   const std::string& writablePath() const { return writable_.path(); }
   std::string tracePath() const { return writable_.file("trace.jsonl"); }
 
+  // The time of day the engine starts at (seconds since 1970), as --now gives it; before boot.
+  void setWallClockAtLaunch(double seconds) { wallClockAtLaunch_ = seconds; }
   // Makes the engine (headless, trace to tracePath()) and sets it current; false on failure.
-  bool bootEngine();
+  // `limits` bounds its network transfers in real time.
+  bool bootEngine(engine::TransferLimits limits = {});
   // Loads the fixture catalogue as the start-up sequence does (for tests that skip it).
   bool loadCatalogue();
   // The app's start-up sequence: catalogue, frame settings, the loading screen.
@@ -77,10 +87,18 @@ class AppHarness {
 
  private:
   engine::Size window_;
+  std::optional<double> wallClockAtLaunch_;
   FixtureResources resources_;
   ScratchDir writable_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::Driver> driver_;
 };
+
+// How many of the lines hold the text.
+inline int countOf(const std::vector<std::string>& lines, const std::string& needle) {
+  int n = 0;
+  for (const std::string& line : lines) n += line.find(needle) != std::string::npos;
+  return n;
+}
 
 }  // namespace wf::test

@@ -189,9 +189,9 @@ class PackageWalk {
         report_.fault("page " + std::to_string(p) + ": picture " + top_ + picture + " missing");
       } else if (!zip_.readEntry(*pictureEntry, kMaxEntryBytes, bytes, error)) {
         report_.fault("page " + std::to_string(p) + ": " + error);
-      } else if (!probePicture(bytes, size)) {
+      } else if (!probePicture(bytes, size, error)) {
         report_.fault("page " + std::to_string(p) + ": picture " + top_ + picture +
-                      " does not decode");
+                      " does not decode (" + error + ")");
       } else {
         pictureOk = true;
       }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "support/content_fixture.h"
+#include "support/hostile_pictures.h"
 #include "support/scratch_dir.h"
 #include "support/zip_writer.h"
 #include "tools/checker/catalogue_check.h"
@@ -205,6 +206,19 @@ TEST_F(PackageCheck, FlagsEachBrokenRuleOnce) {
          e.push_back({"101/2.jpg", "not a jpeg"});
        },
        "page 2: picture 101/2.jpg does not decode"},
+      {"page picture declaring 46341 x 46341 (a PNG: it wrote past its buffer)",
+       [](auto& e, auto&, auto&) {
+         drop(e, "101/2.jpg");
+         e.push_back({"101/2.jpg", test::pngDeclaring(46341, 46341, 64)});
+       },
+       "page 2: picture 101/2.jpg does not decode (46341 x 46341 pixels, above the limit of "
+       "4096 x 4096)"},
+      {"page picture declaring 40000 x 40000 (a JPEG)",
+       [](auto& e, auto&, auto&) {
+         drop(e, "101/2.jpg");
+         e.push_back({"101/2.jpg", test::jpegDeclaring(40000, 40000)});
+       },
+       "page 2: picture 101/2.jpg does not decode (40000 x 40000 pixels"},
       {"rectangle reversed", [](auto&, ValueMap& d, auto&) { d["page_1_1_x2"] = Value(5.0); },
        "page 1 region 1: rectangle"},
       {"rectangle outside the picture",
