@@ -17,7 +17,8 @@
 namespace wf::test {
 
 // Book 1 has 5, 4 and 6 words in units 1 to 3; book 2 one unit of three words with a space, a
-// hyphen and an apostrophe; book 3 one unit of words the keyboard cannot type; book 4 two
+// hyphen and an apostrophe; book 3 one unit of words the keyboard cannot type (an accent, a
+// digit, Chinese, more than 30 characters); book 4 two
 // units without words; book 5 no units at all.
 inline const std::map<int, std::vector<std::vector<std::pair<std::string, std::string>>>>&
 spellingBooks() {
@@ -33,7 +34,11 @@ spellingBooks() {
              {"five", "五"},
              {"six", "六"}}}},
           {2, {{{"ice cream", "冰淇淋"}, {"T-shirt", "T恤衫"}, {"it's", "它是"}}}},
-          {3, {{{"caf\xc3\xa9", "咖啡馆"}, {"No. 5", "五号"}, {"苹果", "苹果"}}}},
+          {3,
+           {{{"caf\xc3\xa9", "咖啡馆"},
+             {"No. 5", "五号"},
+             {"苹果", "苹果"},
+             {"once upon a time in a faraway land", "从前"}}}},
           {4, {{}, {}}},
           {5, {}},
       };

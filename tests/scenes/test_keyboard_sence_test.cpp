@@ -175,6 +175,16 @@ TEST_F(TestKeyboardSenceTest, EveryKeyTypesAndSoundsAndTheAnswerStopsAtThirtyCha
   EXPECT_EQ(std::vector<std::string>(sounds.begin(), sounds.begin() + 5), start);
   EXPECT_EQ(sounds.back(), "effect:ef_del.mp3");
   EXPECT_EQ(test::countOf(app.traceLines(), "ef_keyboard.mp3"), 14);
+  // A touched key pulses from its layout scale and settles back on it, however often touched.
+  engine::Sprite* key = test->getKeySprites().at(1);
+  const float layoutScale = 0.26f;
+  tapAt(app, keyAt('q'));
+  tapAt(app, keyAt('q'));
+  EXPECT_GT(key->getScaleX(), layoutScale);
+  app.advance(0.2);
+  EXPECT_FLOAT_EQ(key->getScaleX(), layoutScale);
+  EXPECT_FLOAT_EQ(test->getKeyLabels().at(1)->getScaleY(), 0.5f);
+  for (int i = 0; i < 2; ++i) tapAt(app, kDelete);
 
   // Up to 30 characters; the 31st plays the wrong sound and changes nothing.
   typeByTaps(app, std::string(30 - answer->getString().size(), 'x'));
@@ -270,7 +280,10 @@ TEST_F(TestKeyboardSenceTest, AWholeTestTypedOnTheKeysEndsOnTheResultScreen) {
       {"words the keyboard cannot type",
        3,
        {{1, true}},
-       {{Answer::Wrong, "cafe"}, {Answer::Wrong, "no."}, {Answer::Empty, ""}},
+       {{Answer::Wrong, "cafe"},
+        {Answer::Wrong, "no."},
+        {Answer::Empty, ""},
+        {Answer::Wrong, "onceuponatimeinafarawaylandxxxx"}},
        "0%"},
   };
   for (const Case& c : cases) {
@@ -295,6 +308,7 @@ TEST_F(TestKeyboardSenceTest, AWholeTestTypedOnTheKeysEndsOnTheResultScreen) {
         }
       }
       typeByTaps(app, typed);
+      typed.resize(std::min<std::size_t>(typed.size(), 30));  // the answer stops at 30
       ASSERT_EQ(test->getEnLabel()->getString(), typed);
       if (a.kind != Answer::Right) wrong.push_back({test->getOrderMap().at(p), typed});
       tapAt(app, kOk);
