@@ -9,6 +9,7 @@
 #include "scenes/account/del_account_sence.h"
 #include "support/account_forms.h"
 #include "support/local_server.h"
+#include "support/scripted_peer.h"
 
 namespace wf {
 namespace {
@@ -83,6 +84,38 @@ TEST_F(AccountPostsTest, AnUnreachableServiceStillShowsTheDialogAndStoresTheText
   app.tap(test::kDialogBackX, test::kDialogBackY);
   EXPECT_TRUE(app.untilScene("MenuSence", 2));
   EXPECT_EQ(app.traceEvents("http").size(), 1u);
+}
+
+TEST(AccountPostsStall, AServiceThatNeverAnswersHoldsNoInputAndTheLimitEndsTheWait) {
+  test::ScriptedPeer peer(
+      [](const std::string&, test::PeerConnection& connection) { connection.stall(60); });
+  AppHarness app;
+  ASSERT_TRUE(test::bootForForms(app, "7", peer.url(""), engine::TransferLimits{1, 1}));
+  app.show(CommentSence::createScene(2));
+  ASSERT_TRUE(app.untilScene("CommentSence", 1));
+  ASSERT_TRUE(test::typeInto(app, test::kCommentSpots, "anyone there?"));
+  app.tap(test::kCommentSpots.sendX, test::kCommentSpots.sendY);
+  EXPECT_TRUE(app.runningLayer<CommentSence>()->getResultDialog()->isVisible());
+  EXPECT_EQ(app.settings().getString("user_comment", "?"), "anyone there?");
+
+  // The post hangs: app time holds, but the back key is taken at once.
+  ASSERT_TRUE(app.engine().queue().workInFlight());
+  const double heldAt = app.engine().appTime();
+  app.back();
+  EXPECT_TRUE(app.engine().queue().workInFlight());
+  EXPECT_EQ(app.engine().appTime(), heldAt);
+  auto replaces = app.traceEvents("replace");
+  ASSERT_FALSE(replaces.empty());
+  EXPECT_NE(replaces.back().find(R"("name":"MenuSence")"), std::string::npos) << replaces.back();
+  // The no-progress limit ends the transfer and time, with the fade, goes on.
+  EXPECT_TRUE(app.untilScene("MenuSence", 3));
+  EXPECT_FALSE(app.engine().queue().workInFlight());
+
+  std::vector<std::string> heads = peer.requests();
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_EQ(heads[0].rfind("POST /app/addComment.php ", 0), 0u) << heads[0];
+  EXPECT_EQ(test::ScriptedPeer::header(heads[0], "Content-Type"),
+            "application/x-www-form-urlencoded");
 }
 
 }  // namespace

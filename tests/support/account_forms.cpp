@@ -47,10 +47,11 @@ void resetAccountFormStatics() {
   DelAccountSence::bookIndex = 1;
 }
 
-bool bootForForms(AppHarness& app, const std::string& userId, const std::string& accountUrl) {
+bool bootForForms(AppHarness& app, const std::string& userId, const std::string& accountUrl,
+                  engine::TransferLimits limits) {
   resetAccountFormStatics();
   writeAccountFormsFixture(app.resources());
-  if (!app.bootEngine() || !app.loadCatalogue()) return false;
+  if (!app.bootEngine(limits) || !app.loadCatalogue()) return false;
   if (!userId.empty()) app.settings().setString("user_id", userId);
   // The menu the forms lead back to must not stop on the consent dialog.
   app.settings().setInt("appUseTime_new", 1);

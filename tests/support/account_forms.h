@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/net/transfer_limits.h"
 #include "support/app_harness.h"
 
 namespace wf::test {
@@ -25,9 +26,10 @@ void writeAccountFormsFixture(FixtureResources& res);
 // Hand-over statics and switches of the forms, as a new process has them.
 void resetAccountFormStatics();
 
-// Boots the engine on the fixture with the user id stored (none when empty) and the account
-// service at `accountUrl`; false on failure.
-bool bootForForms(AppHarness& app, const std::string& userId, const std::string& accountUrl);
+// Boots the engine on the fixture with the user id stored (none when empty), the account
+// service at `accountUrl` and the transfers bounded by `limits`; false on failure.
+bool bootForForms(AppHarness& app, const std::string& userId, const std::string& accountUrl,
+                  engine::TransferLimits limits = {});
 
 // Taps the text field and types the text; line breaks in it go in as the return key.
 bool typeInto(AppHarness& app, const FormSpots& form, const std::string& text);
