@@ -57,10 +57,6 @@ std::optional<Color> uniformColor(const PixelImage& image) {
   return Color{p[0], p[1], p[2], p[3]};
 }
 
-bool onPixelEdge(float x) {
-  return std::fabs(x - std::round(x)) <= 1e-3f;
-}
-
 std::uint8_t modulate(std::uint8_t a, std::uint8_t b) {
   return static_cast<std::uint8_t>((a * b + 127) / 255);
 }
@@ -204,12 +200,8 @@ void SdlRenderer::drawRectCopy(const Vertex (&corners)[4], const Texture* textur
   const auto s1 = texelEdge(std::max(u0, u1), texture->width());
   const auto t0 = texelEdge(std::min(v0, v1), texture->height());
   const auto t1 = texelEdge(std::max(v0, v1), texture->height());
-  // The software renderer's stretch samples from the pixel grid, its triangles from the exact
-  // edges: only a copy whose edges lie on pixel edges picks the same texels.
-  const bool onGrid =
-      onPixelEdge(left) && onPixelEdge(right) && onPixelEdge(top) && onPixelEdge(bottom);
-  if (!s0 || !s1 || !t0 || !t1 || *s1 <= *s0 || *t1 <= *t0 || (software_ && !onGrid)) {
-    // Part of a texel, or a copy that would look different: the triangles draw it as asked.
+  if (!s0 || !s1 || !t0 || !t1 || *s1 <= *s0 || *t1 <= *t0) {
+    // Part of a texel: only the triangles sample it as asked.
     Renderer::drawRectCopy(corners, texture);
     return;
   }
