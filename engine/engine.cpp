@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "engine/media/audio_player.h"
 #include "engine/media/texture_cache.h"
@@ -72,6 +73,15 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   return engine;
 }
 
+namespace {
+
+bool isLifeCycle(InputEvent::Kind kind) {
+  return kind == InputEvent::Kind::WindowHidden || kind == InputEvent::Kind::WindowShown ||
+         kind == InputEvent::Kind::Quit;
+}
+
+}  // namespace
+
 void Engine::handleEvent(const InputEvent& event) {
   switch (event.kind) {
     case InputEvent::Kind::WindowHidden:
@@ -107,11 +117,27 @@ void Engine::runFrame() {
     lastFrameTime_ = now;
   }
 
+  // The step comes before input and queued completions: what they start then counts app time
+  // from the next frame, so a timed change started by a touch lasts its full duration. Going to
+  // the background and coming back are seen first, so a hidden app does not step.
+  std::vector<InputEvent> input;
   InputEvent event;
-  while (!director_->hasEnded() && platform_.window->pollEvent(event)) handleEvent(event);
-  if (!director_->hasEnded()) queue_.drain();
+  while (!director_->hasEnded() && platform_.window->pollEvent(event)) {
+    if (isLifeCycle(event.kind)) {
+      handleEvent(event);
+    } else {
+      input.push_back(std::move(event));
+    }
+  }
   if (!director_->hasEnded() && director_->isAnimating()) {
     director_->update(static_cast<float>(dt));
+  }
+  for (const InputEvent& e : input) {
+    if (director_->hasEnded()) break;
+    handleEvent(e);
+  }
+  if (!director_->hasEnded()) queue_.drain();
+  if (!director_->hasEnded() && director_->isAnimating()) {
     director_->drawScene();
     director_->present();
   }

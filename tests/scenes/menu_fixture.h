@@ -125,15 +125,16 @@ inline void expectLastReplace(AppHarness& app, const std::string& scene,
                               const std::string& transition) {
   auto replaces = app.traceEvents("replace");
   ASSERT_FALSE(replaces.empty()) << scene;
-  std::string want = R"("name":")" + scene + R"(","transition":")" + transition + "\"";
-  if (transition == "fade") want += R"(,"duration":1)";
-  EXPECT_NE(replaces.back().find(want), std::string::npos) << replaces.back();
+  const engine::ValueMap& last = replaces.back();
+  EXPECT_TRUE(hasFields(last, {{"name", scene}, {"transition", transition}})) << scene;
+  if (transition == "fade") {
+    EXPECT_EQ(last.at("duration").asDouble(), 1.0) << scene;
+  }
 }
 
-inline int countOf(const std::vector<std::string>& lines, const std::string& needle) {
-  int n = 0;
-  for (const std::string& line : lines) n += line.find(needle) != std::string::npos;
-  return n;
+// Click sounds played so far.
+inline int clicks(const EngineHarness& app) {
+  return static_cast<int>(app.countEvents("effect", {{"file", "ef_btn.mp3"}}));
 }
 
 }  // namespace wf::test
