@@ -232,9 +232,8 @@ TEST(MenuSenceTest, RefusalStoresZeroEndsTheAppAfterAFifthOfASecondAndAsksAgainN
   auto ends = first.traceEvents("end");
   ASSERT_EQ(ends.size(), 1u);
   double waited = ends[0].at("t").asDouble() - hosts[0].at("t").asDouble();
-  // Within one frame of the 0.2 s: the frame that takes the touch also steps the delay.
-  EXPECT_GE(waited, 0.2 - 1.0 / 30 - 1e-3);
-  EXPECT_LE(waited, 0.2 + 1.0 / 30 + 1e-3);
+  // The full 0.2 s from the touch (trace times are to the millisecond).
+  EXPECT_NEAR(waited, 0.2, 2e-3);
 
   AppHarness next;
   ASSERT_TRUE(restart(first, next));
