@@ -65,7 +65,6 @@ TEST(AppFrameTest, HandOverStaticsStartWithTheirInitialValuesAndKeepTheLastWrite
   // A screen entered again without new values sees those of the last entry.
   EXPECT_EQ(WordSence::bookIndex, 3);
   EXPECT_EQ(WordSence::unit, 2);
-  WordSence::isAutoPlayUnit = false;
 }
 
 TEST(AppFrameTest, ShellsGoBackToTheirParents) {

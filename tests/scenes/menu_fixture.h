@@ -10,6 +10,7 @@
 #include "engine/media/texture_cache.h"
 #include "engine/scene/sprite.h"
 #include "scenes/bookmenu/book_menu_sence.h"
+#include "scenes/hand_over.h"
 #include "scenes/menu/menu_sence.h"
 #include "support/app_harness.h"
 
@@ -58,17 +59,9 @@ inline void writeShelfFixture(FixtureResources& res) {
   }
 }
 
-// Resets what a process keeps between screens, so each test starts as a new process would.
-inline void resetProcessStatics() {
-  GameUtil::menuShowTime = 0;
-  GameUtil::isSoundOpen = true;
-  MenuSence::bookIndex = 1;
-  BookMenuSence::bookIndex = 1;
-}
-
 // Boots the app with the fixture; `consented` stores a counter so that no dialog comes up.
 inline bool bootShelf(AppHarness& app, bool consented) {
-  resetProcessStatics();
+  resetHandOverStatics();
   writeShelfFixture(app.resources());
   if (!app.bootEngine()) return false;
   if (consented) app.settings().setInt("appUseTime_new", 1);

@@ -33,7 +33,7 @@ void carryOverSettings(AppHarness& from, AppHarness& to) {
 }
 
 bool restart(AppHarness& from, AppHarness& to) {
-  test::resetProcessStatics();
+  resetHandOverStatics();
   test::writeShelfFixture(to.resources());
   if (!to.bootEngine()) return false;
   carryOverSettings(from, to);
@@ -356,7 +356,6 @@ TEST(MenuSenceTest, OpeningABookStoresItAndBackShowsNoTip) {
 
 TEST(MenuSenceTest, StoredBookWithoutACoverStartsOnBookOne) {
   AppHarness app;
-  test::resetProcessStatics();
   test::writeShelfFixture(app.resources());
   ASSERT_TRUE(app.bootEngine());
   app.settings().setInt("appUseTime_new", 1);
@@ -433,15 +432,16 @@ TEST(MenuSenceTest, AccountEntriesFadeToTheirScreensWithTheBook) {
     const char* scene;
     bool soundOpen;
     int clicks;
+    const int* bookIndex;
   };
   const Case cases[] = {
-      {9, 50, "CommentSence", true, 1},
-      {91, 62, "DelAccountSence", true, 1},
-      {91, 56, "AccountUpdateSence", true, 1},
-      {91, 62, "DelAccountSence", false, 0},
-      {91, 56, "AccountUpdateSence", false, 0},
+      {9, 50, "CommentSence", true, 1, &CommentSence::bookIndex},
+      {91, 62, "DelAccountSence", true, 1, &DelAccountSence::bookIndex},
+      {91, 56, "AccountUpdateSence", true, 1, &AccountUpdateSence::bookIndex},
+      {91, 62, "DelAccountSence", false, 0, &DelAccountSence::bookIndex},
+      {91, 56, "AccountUpdateSence", false, 0, &AccountUpdateSence::bookIndex},
       // The feedback entry clicks whatever the switch says.
-      {9, 50, "CommentSence", false, 1},
+      {9, 50, "CommentSence", false, 1, &CommentSence::bookIndex},
   };
   for (const Case& c : cases) {
     AppHarness app;
@@ -453,11 +453,8 @@ TEST(MenuSenceTest, AccountEntriesFadeToTheirScreensWithTheBook) {
     ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, c.scene, "fade"));
     ASSERT_TRUE(app.untilScene(c.scene, 2)) << c.scene;
     EXPECT_EQ(clicks(app), 1 + c.clicks) << c.scene;
+    EXPECT_EQ(*c.bookIndex, 8) << c.scene;
   }
-  EXPECT_EQ(CommentSence::bookIndex, 8);
-  EXPECT_EQ(DelAccountSence::bookIndex, 8);
-  EXPECT_EQ(AccountUpdateSence::bookIndex, 8);
-  GameUtil::isSoundOpen = true;
 }
 
 }  // namespace
