@@ -21,12 +21,12 @@ bool Screen::init() {
   winSize = engine_->director().getWinSize();
   setContentSize(winSize);
   configuration = &engine_->configuration();
-  const ScreenSpec& spec = screenSpec();
-  if (!spec.quiet) std::srand(static_cast<unsigned>(std::time(nullptr)));
+  const ScreenTraits& traits = screenTraits();
+  if (!traits.quiet) std::srand(static_cast<unsigned>(std::time(nullptr)));
   if (!build()) return false;
-  if (!spec.quiet) registerListeners();
-  if (spec.updateInterval > 0) {
-    schedule([this](float dt) { update(dt); }, spec.updateInterval, kUpdateKey);
+  if (!traits.quiet) registerListeners();
+  if (traits.updateInterval > 0) {
+    schedule([this](float dt) { update(dt); }, traits.updateInterval, kUpdateKey);
   }
   return true;
 }

@@ -31,20 +31,25 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   PlatformOptions platformOptions;
   platformOptions.width = options.width;
   platformOptions.height = options.height;
-  platformOptions.title = options.title;
+  platformOptions.title = options.appName;
   bool made = options.headless ? makeHeadlessPlatform(platformOptions, engine->platform_, error)
                                : makeWindowPlatform(platformOptions, engine->platform_, error);
   if (!made) return nullptr;
   engine->trace_.setClock(engine->platform_.clock.get());
 
-  std::string writable =
-      options.writablePath.empty() ? FileUtils::defaultWritablePath() : options.writablePath;
+  if (options.writablePath.empty() && options.appName.empty()) {
+    error = "no writable root: neither a writable path nor an app name was given";
+    return nullptr;
+  }
+  std::string writable = options.writablePath.empty()
+                             ? FileUtils::defaultWritablePath(options.appName)
+                             : options.writablePath;
   if (!engine->fileUtils_.setWritablePath(writable, error)) return nullptr;
 
   std::string settingsError;
   engine->settings_ =
       SettingsStore::open(engine->fileUtils_.writablePath() + options.settingsFile, settingsError);
-  if (!settingsError.empty()) std::fprintf(stderr, "wordfinch: %s\n", settingsError.c_str());
+  if (!settingsError.empty()) std::fprintf(stderr, "settings: %s\n", settingsError.c_str());
   if (!engine->settings_) {
     error = "cannot open the stored settings: " + settingsError;
     return nullptr;

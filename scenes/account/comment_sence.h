@@ -10,7 +10,7 @@ namespace wf {
 // Not built yet: an empty screen with its hand-over statics; the back key goes back to MenuSence.
 class CommentSence : public ScreenOf<CommentSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "CommentSence"};
+  static constexpr ScreenTraits kScreen{.name = "CommentSence"};
   static int bookIndex;
   // The app's package identifier, sent with the feedback.
   static std::string packge;

@@ -9,7 +9,7 @@ namespace wf {
 // Not built yet: an empty screen with its hand-over statics; the back key goes back to MenuSence.
 class DelAccountSence : public ScreenOf<DelAccountSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "DelAccountSence"};
+  static constexpr ScreenTraits kScreen{.name = "DelAccountSence"};
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);

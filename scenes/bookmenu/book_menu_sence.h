@@ -19,7 +19,7 @@ namespace wf {
 // whole-book word list, textbook), entering one after another. Back goes to the shelf.
 class BookMenuSence : public ScreenOf<BookMenuSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "BookMenuSence", .updateInterval = 2};
+  static constexpr ScreenTraits kScreen{.name = "BookMenuSence", .updateInterval = 2};
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);

@@ -10,7 +10,7 @@ namespace wf {
 // CatalogSence.
 class BookSence : public ScreenOf<BookSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "BookSence"};
+  static constexpr ScreenTraits kScreen{.name = "BookSence"};
   static int bookIndex;
   static int pageNo;
   static bool isAutoPlay;

@@ -10,7 +10,7 @@ namespace wf {
 // BookMenuSence.
 class CatalogSence : public ScreenOf<CatalogSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "CatalogSence"};
+  static constexpr ScreenTraits kScreen{.name = "CatalogSence"};
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);

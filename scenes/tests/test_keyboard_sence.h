@@ -11,7 +11,7 @@ namespace wf {
 // TestOptionSence.
 class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "TestKeyboardSence"};
+  static constexpr ScreenTraits kScreen{.name = "TestKeyboardSence"};
   static int bookIndex;
   static std::map<int, bool> checkdUnitMap;
   static int type;

@@ -10,7 +10,7 @@ namespace wf {
 // BookMenuSence.
 class TestOptionSence : public ScreenOf<TestOptionSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "TestOptionSence"};
+  static constexpr ScreenTraits kScreen{.name = "TestOptionSence"};
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);

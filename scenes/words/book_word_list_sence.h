@@ -10,7 +10,7 @@ namespace wf {
 // BookMenuSence.
 class BookWordListSence : public ScreenOf<BookWordListSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "BookWordListSence"};
+  static constexpr ScreenTraits kScreen{.name = "BookWordListSence"};
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);

@@ -10,7 +10,7 @@ namespace wf {
 // BookMenuSence.
 class UnitWordListSence : public ScreenOf<UnitWordListSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "UnitWordListSence"};
+  static constexpr ScreenTraits kScreen{.name = "UnitWordListSence"};
   static int bookIndex;
   static int unitNo;
 

@@ -10,7 +10,7 @@ namespace wf {
 // BookMenuSence.
 class WordListSence : public ScreenOf<WordListSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "WordListSence"};
+  static constexpr ScreenTraits kScreen{.name = "WordListSence"};
   static int bookIndex;
   static int unitNo;
 

@@ -10,7 +10,7 @@ namespace wf {
 // WordListSence.
 class WordSence : public ScreenOf<WordSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "WordSence"};
+  static constexpr ScreenTraits kScreen{.name = "WordSence"};
   static int bookIndex;
   static int unit;
   static int index;
