@@ -1,5 +1,6 @@
 #include "app/app_delegate.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/engine.h"
@@ -19,7 +20,11 @@ AppDelegate::AppDelegate(engine::Engine& engine) : engine_(engine) {
 bool AppDelegate::applicationDidFinishLaunching() {
   std::string path = engine_.fileUtils().fullPathForFilename(kCatalogueFile);
   std::string error;
-  if (!engine_.configuration().loadCatalogue(path, error)) engine_.configuration().clear();
+  if (!engine_.configuration().loadCatalogue(path, error)) {
+    // The screens run on with every key reading as 0 or empty; the reason must not be lost.
+    std::fprintf(stderr, "wordfinch: unusable catalogue: %s\n", error.c_str());
+    engine_.configuration().clear();
+  }
   engine::Director& director = engine_.director();
   director.setDisplayStats(false);
   director.setAnimationInterval(1.0 / 30);

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
   options.appName = wf::kAppName;
   options.writablePath = cli.writable;
   options.tracePath = cli.trace;
+  options.wallClockAtLaunch = cli.now;
   std::unique_ptr<Engine> engine = Engine::create(options, error);
   if (!engine) {
     std::fprintf(stderr, "%s: %s\n", wf::kAppName, error.c_str());

@@ -12,13 +12,26 @@ engine::Sprite* addPicture(engine::Node& layer, const Placement& placement, cons
   return layer.addChild(std::move(sprite), z);
 }
 
-engine::Sprite* addHiddenPicture(engine::Node& layer, const Placement& placement, const char* name,
-                                 float px, float py, float sx, float sy, int z) {
+engine::Sprite* addStretchedPicture(engine::Node& layer, const Placement& placement,
+                                    const char* name, float px, float py, float sx, float sy,
+                                    int z) {
   auto sprite = engine::Sprite::create(name);
   sprite->setPosition(placement.at(px, py));
   sprite->setScale(placement.scaleX(sx), placement.scaleY(sy));
-  sprite->setVisible(false);
   return layer.addChild(std::move(sprite), z);
+}
+
+engine::Sprite* addHiddenPicture(engine::Node& layer, const Placement& placement, const char* name,
+                                 float px, float py, float sx, float sy, int z) {
+  engine::Sprite* sprite = addStretchedPicture(layer, placement, name, px, py, sx, sy, z);
+  sprite->setVisible(false);
+  return sprite;
+}
+
+void setAllVisible(std::initializer_list<engine::Node*> nodes, bool visible) {
+  for (engine::Node* n : nodes) {
+    if (n) n->setVisible(visible);
+  }
 }
 
 engine::Sprite* addShelfBackdrop(engine::Node& layer, const Placement& placement) {

@@ -1,5 +1,6 @@
 #include "app/pulses.h"
 
+#include "app/placement.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/interval_actions.h"
 #include "engine/scene/node.h"
@@ -16,6 +17,14 @@ void pulseForever(engine::Node* node) {
   auto shrink = grow->reverse();
   node->runAction(
       engine::RepeatForever::create(engine::Sequence::create(std::move(grow), std::move(shrink))));
+}
+
+void pulseOnce(engine::Node* node, const Placement& placement, float fx, float fy) {
+  if (!node) return;
+  node->setScale(placement.scaleX(fx), placement.scaleY(fy));
+  auto grow = engine::ScaleBy::create(0.05f, 1.2f);
+  auto shrink = grow->reverse();
+  node->runAction(engine::Sequence::create(std::move(grow), std::move(shrink)));
 }
 
 }  // namespace wf

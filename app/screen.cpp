@@ -1,10 +1,10 @@
 #include "app/screen.h"
 
 #include <cstdlib>
-#include <ctime>
 
 #include "app/sounds.h"
 #include "content/book_id.h"
+#include "content/date_utils.h"
 #include "engine/director/transition.h"
 #include "engine/engine.h"
 
@@ -22,7 +22,8 @@ bool Screen::init() {
   setContentSize(winSize);
   configuration = &engine_->configuration();
   const ScreenTraits& traits = screenTraits();
-  if (!traits.quiet) std::srand(static_cast<unsigned>(std::time(nullptr)));
+  // The time of day in seconds, from the engine, so a run launched at a fixed time repeats.
+  if (!traits.quiet) std::srand(secondsSeed(engine_->wallTime()));
   if (!build()) return false;
   if (!traits.quiet) registerListeners();
   if (traits.updateInterval > 0) {

@@ -36,6 +36,9 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
                                : makeWindowPlatform(platformOptions, engine->platform_, error);
   if (!made) return nullptr;
   engine->trace_.setClock(engine->platform_.clock.get());
+  double launch = options.wallClockAtLaunch.value_or(
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+  engine->wallClock_ = std::make_unique<WallClock>(launch, *engine->platform_.clock);
 
   if (options.writablePath.empty() && options.appName.empty()) {
     error = "no writable root: neither a writable path nor an app name was given";
@@ -44,7 +47,12 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   std::string writable = options.writablePath.empty()
                              ? FileUtils::defaultWritablePath(options.appName)
                              : options.writablePath;
-  if (!engine->fileUtils_.setWritablePath(writable, error)) return nullptr;
+  std::string writableError;
+  if (!engine->fileUtils_.setWritablePath(writable, writableError)) {
+    // The app still runs: the settings store reads what it can there, or starts from defaults.
+    std::fprintf(stderr, "writable folder: %s\n", writableError.c_str());
+    engine->fileUtils_.keepUnusableWritablePath(writable);
+  }
 
   std::string settingsError;
   engine->settings_ =
@@ -70,7 +78,9 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   engine->audio_ =
       std::make_unique<AudioPlayer>(*engine->platform_.audio, resolve, &engine->trace_);
   engine->netWorker_ = std::make_unique<NetWorker>(engine->queue_);
-  engine->http_ = std::make_unique<HttpClient>(*engine->netWorker_, &engine->trace_);
+  engine->transferLimits_ = options.transferLimits;
+  engine->http_ =
+      std::make_unique<HttpClient>(*engine->netWorker_, &engine->trace_, options.transferLimits);
   engine->director_ = std::make_unique<Director>(window.renderer(), window.size(),
                                                  engine->platform_.text.get(), &engine->trace_);
   engine->onEnterBackground = [self] { self->director_->stopAnimation(); };

@@ -2,12 +2,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/automation/trace.h"
 #include "engine/automation/traced_host.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/director/director.h"
+#include "engine/net/transfer_limits.h"
 #include "engine/platform/platform.h"
 #include "engine/storage/configuration.h"
 #include "engine/storage/file_utils.h"
@@ -34,6 +36,11 @@ struct EngineOptions {
   std::string tracePath;
   // Texture decoding threads; 0 takes what the machine offers.
   int textureWorkers = 0;
+  // Real-time limits of every network transfer (tests shorten them).
+  TransferLimits transferLimits;
+  // The time of day at launch in seconds since 1970; unset takes the system's. Fixed in tests
+  // and scripts so that random orders and dates repeat.
+  std::optional<double> wallClockAtLaunch;
 };
 
 // Everything the screens reach: platform, director, caches, stores, trace and the main-thread
@@ -55,6 +62,8 @@ class Engine {
   Window& window() { return *platform_.window; }
   const Clock& clock() const { return *platform_.clock; }
   double appTime() const { return platform_.clock->now(); }
+  // The time of day in seconds since 1970 (random seeds and dates read it).
+  double wallTime() const { return wallClock_->now(); }
   bool isHeadless() const { return platform_.virtualClock != nullptr; }
   Director& director() { return *director_; }
   TextureCache& textureCache() { return *textureCache_; }
@@ -62,6 +71,7 @@ class Engine {
   // The network thread that transfers run on, and the HTTP client that uses it.
   NetWorker& netWorker() { return *netWorker_; }
   HttpClient& http() { return *http_; }
+  const TransferLimits& transferLimits() const { return transferLimits_; }
   Configuration& configuration() { return configuration_; }
   SettingsStore& settings() { return *settings_; }
   FileUtils& fileUtils() { return fileUtils_; }
@@ -112,7 +122,9 @@ class Engine {
   std::unique_ptr<AudioPlayer> audio_;
   std::unique_ptr<NetWorker> netWorker_;
   std::unique_ptr<HttpClient> http_;
+  TransferLimits transferLimits_;
   std::unique_ptr<Director> director_;
+  std::unique_ptr<WallClock> wallClock_;
   std::string contentUrl_;
   std::string accountUrl_;
   double lastFrameTime_ = -1;

@@ -1,6 +1,7 @@
 #include "engine/automation/command_line.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 namespace wf::engine {
@@ -17,12 +18,18 @@ bool parseSize(std::string_view s, int& w, int& h) {
   return num(s.substr(0, x), w) && num(s.substr(x + 1), h);
 }
 
+bool parseSeconds(std::string_view s, double& seconds) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), seconds);
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(seconds) && seconds >= 0;
+}
+
 }  // namespace
 
 std::string commandLineUsage(const std::string& program) {
   const std::string indent(program.size() + 8, ' ');
   return "usage: " + program + " [--headless] [--size WxH] [--resources DIR] [--writable DIR]\n" +
-         indent + "[--content-url URL] [--account-url URL] [--script FILE] [--trace FILE|-]\n";
+         indent + "[--content-url URL] [--account-url URL] [--now SECONDS]\n" + indent +
+         "[--script FILE] [--trace FILE|-]\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, const CommandLine& defaults,
@@ -51,7 +58,7 @@ bool parseCommandLine(int argc, const char* const* argv, const CommandLine& defa
       target = &out.script;
     else if (arg == "--trace")
       target = &out.trace;
-    else if (arg != "--size") {
+    else if (arg != "--size" && arg != "--now") {
       error = "unknown option " + std::string(arg);
       return false;
     }
@@ -62,6 +69,13 @@ bool parseCommandLine(int argc, const char* const* argv, const CommandLine& defa
     std::string_view value = argv[++i];
     if (target) {
       *target = std::string(value);
+    } else if (arg == "--now") {
+      double seconds = 0;
+      if (!parseSeconds(value, seconds)) {
+        error = "--now needs seconds since 1970, e.g. 1780000000";
+        return false;
+      }
+      out.now = seconds;
     } else if (!parseSize(value, out.width, out.height)) {
       error = "--size needs WxH, e.g. 480x800";
       return false;

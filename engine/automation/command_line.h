@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace wf::engine {
 
 // <program> [--headless] [--size WxH] [--resources DIR] [--writable DIR]
-//           [--content-url URL] [--account-url URL] [--script FILE] [--trace FILE|-]
+//           [--content-url URL] [--account-url URL] [--now SECONDS] [--script FILE]
+//           [--trace FILE|-]
 struct CommandLine {
   bool headless = false;
   int width = 480;
@@ -14,13 +16,15 @@ struct CommandLine {
   std::string writable;
   std::string contentUrl;
   std::string accountUrl;
+  // The time of day at launch, seconds since 1970 (for repeatable headless runs).
+  std::optional<double> now;
   std::string script;
   std::string trace;
   bool help = false;
 };
 
 // Options not given keep the values `defaults` has. False (message set) on an unknown option,
-// a missing value or a malformed size.
+// a missing value, a malformed size or a time that is not a number of seconds from 0 on.
 bool parseCommandLine(int argc, const char* const* argv, const CommandLine& defaults,
                       CommandLine& out, std::string& error);
 

@@ -1,6 +1,7 @@
 #include "engine/media/texture_cache.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/automation/trace.h"
 #include "engine/base/main_thread_queue.h"
@@ -27,10 +28,14 @@ TextureCache::~TextureCache() {
 void TextureCache::workerLoop() {
   while (std::optional<Job> next = jobs_.take()) {
     Job& job = *next;
-    auto image = job.path.empty() ? std::nullopt : decodeImageFile(job.path);
-    queue_.post(alive_.guard([this, name = std::move(job.name),
-                              image = std::make_shared<std::optional<PixelImage>>(std::move(
-                                  image))]() mutable { finish(name, std::move(*image)); }));
+    std::string error = "no file";
+    auto image = job.path.empty() ? std::nullopt : decodeImageFile(job.path, error);
+    queue_.post(alive_.guard(
+        [this, name = std::move(job.name), path = job.path, error = std::move(error),
+         image = std::make_shared<std::optional<PixelImage>>(std::move(image))]() mutable {
+          if (!*image) reportFailure(name, path, error);
+          finish(name, std::move(*image));
+        }));
     job.ticket.release();
   }
 }
@@ -54,6 +59,13 @@ void TextureCache::finish(const std::string& name, std::optional<PixelImage> ima
   }
 }
 
+void TextureCache::reportFailure(const std::string& name, const std::string& path,
+                                 const std::string& error) {
+  if (!reported_.insert(name).second) return;
+  std::fprintf(stderr, "picture %s: %s\n", path.empty() ? name.c_str() : path.c_str(),
+               error.c_str());
+}
+
 void TextureCache::recordCompletion(const std::string& name, bool ok) {
   if (trace_ != nullptr) trace_->record("texture", {{"file", Value(name)}, {"ok", Value(ok)}});
 }
@@ -61,9 +73,12 @@ void TextureCache::recordCompletion(const std::string& name, bool ok) {
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
   if (auto cached = getTextureForKey(name)) return cached;
   const std::string path = resolvePath_ ? resolvePath_(name) : name;
-  if (path.empty()) return nullptr;
-  auto image = decodeImageFile(path);
-  if (!image) return nullptr;
+  std::string error = "no file";
+  auto image = path.empty() ? std::nullopt : decodeImageFile(path, error);
+  if (!image) {
+    reportFailure(name, path, error);
+    return nullptr;
+  }
   auto texture = renderer_.createTexture(*image);
   if (texture) textures_[name] = texture;
   return texture;

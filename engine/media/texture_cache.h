@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/job_queue.h"
@@ -31,7 +32,7 @@ class TextureCache {
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
-  // Synchronous; null when missing or undecodable. Cached by name.
+  // Synchronous; null when missing, undecodable or too large (said once on stderr). Cached by name.
   std::shared_ptr<Texture> addImage(const std::string& name);
   // A cached picture completes inside the call; otherwise done runs later from the queue.
   // A missing or non-image file completes with null.
@@ -48,6 +49,8 @@ class TextureCache {
   };
   void workerLoop();
   void finish(const std::string& name, std::optional<PixelImage> image);
+  // One stderr line naming the file and the reason, the first time a name fails; main thread.
+  void reportFailure(const std::string& name, const std::string& path, const std::string& error);
   // One "texture" trace line per completed request.
   void recordCompletion(const std::string& name, bool ok);
 
@@ -59,6 +62,8 @@ class TextureCache {
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
   // Callbacks waiting on a name already being decoded; main thread only.
   std::unordered_map<std::string, std::vector<Done>> waiting_;
+  // Names whose failure was already reported, so a picture asked for every frame says so once.
+  std::unordered_set<std::string> reported_;
 
   JobQueue<Job> jobs_;
   std::vector<std::thread> workers_;

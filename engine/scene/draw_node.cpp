@@ -28,14 +28,15 @@ void DrawNode::drawSolidRect(Vec2 origin, Vec2 destination, Color color) {
   triangles_.insert(triangles_.end(), {a, b, c, a, c, d});
 }
 
-void DrawNode::drawPoly(const std::vector<Vec2>& points, bool closed, Color color) {
+void DrawNode::drawPoly(const std::vector<Vec2>& points, bool closed, Color color, float width) {
   if (points.size() < 2) return;
-  for (std::size_t i = 0; i + 1 < points.size(); ++i) drawLine(points[i], points[i + 1], color);
-  if (closed && points.size() > 2) drawLine(points.back(), points.front(), color);
+  for (std::size_t i = 0; i + 1 < points.size(); ++i)
+    drawLine(points[i], points[i + 1], color, width);
+  if (closed && points.size() > 2) drawLine(points.back(), points.front(), color, width);
 }
 
 void DrawNode::drawCardinalSpline(const std::vector<Vec2>& points, float tension, int segments,
-                                  Color color) {
+                                  Color color, float width) {
   if (points.size() < 2 || segments < 1) return;
   std::vector<Vec2> line;
   line.reserve(static_cast<std::size_t>(segments) + 1);
@@ -43,7 +44,7 @@ void DrawNode::drawCardinalSpline(const std::vector<Vec2>& points, float tension
     line.push_back(
         cardinalSplinePath(points, tension, static_cast<float>(i) / static_cast<float>(segments)));
   }
-  drawPoly(line, false, color);
+  drawPoly(line, false, color, width);
 }
 
 void DrawNode::drawDot(Vec2 center, float radius, Color color) {

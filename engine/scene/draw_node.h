@@ -16,10 +16,10 @@ class DrawNode : public Node {
   void drawLine(Vec2 from, Vec2 to, Color color, float width = 1);
   void drawRect(Vec2 origin, Vec2 destination, Color color);
   void drawSolidRect(Vec2 origin, Vec2 destination, Color color);
-  void drawPoly(const std::vector<Vec2>& points, bool closed, Color color);
+  void drawPoly(const std::vector<Vec2>& points, bool closed, Color color, float width = 1);
   // A smooth line through the points, `segments` pieces in all.
-  void drawCardinalSpline(const std::vector<Vec2>& points, float tension, int segments,
-                          Color color);
+  void drawCardinalSpline(const std::vector<Vec2>& points, float tension, int segments, Color color,
+                          float width = 1);
   void drawDot(Vec2 center, float radius, Color color);
   void clear() { triangles_.clear(); }
 

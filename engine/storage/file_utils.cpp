@@ -57,6 +57,10 @@ bool FileUtils::setWritablePath(const std::string& path, std::string& error) {
   return true;
 }
 
+void FileUtils::keepUnusableWritablePath(const std::string& path) {
+  if (!path.empty()) writablePath_ = withSlash(path);
+}
+
 void FileUtils::addSearchPath(const std::string& folder) {
   if (folder.empty()) return;
   std::string f = withSlash(folder);

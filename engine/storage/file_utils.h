@@ -16,6 +16,9 @@ class FileUtils {
   // Always ends with "/". Created if missing.
   const std::string& writablePath() const { return writablePath_; }
   bool setWritablePath(const std::string& path, std::string& error);
+  // Takes a named root that setWritablePath refused (read-only, or not a folder), so a run can
+  // still read what is there; every write below it then fails and reports so.
+  void keepUnusableWritablePath(const std::string& path);
 
   // Folders searched, in order, for a bare or relative name. The app adds the resources root
   // and each subfolder of its layout.

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -24,34 +25,66 @@ std::string sqliteMessage(sqlite3* db, int rc) {
   return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
 }
 
-bool exec(sqlite3* db, const char* sql, std::string& error) {
+// SQLITE_OK, or the failing result code with error set.
+int exec(sqlite3* db, const char* sql, std::string& error) {
   char* message = nullptr;
   int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-  if (rc == SQLITE_OK) return true;
+  if (rc == SQLITE_OK) return rc;
   error = std::string(sql) + ": " + (message ? message : sqlite3_errstr(rc));
   sqlite3_free(message);
-  return false;
+  return rc;
 }
 
-// A single-text-result pragma such as journal_mode or quick_check.
-bool pragmaText(sqlite3* db, const char* sql, std::string& out, std::string& error) {
+// A single-text-result pragma such as journal_mode or quick_check; SQLITE_OK or the failing code.
+int pragmaText(sqlite3* db, const char* sql, std::string& out, std::string& error) {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-  bool ok = rc == SQLITE_ROW;
-  if (ok) {
+  if (rc == SQLITE_ROW) {
     const unsigned char* text = sqlite3_column_text(stmt, 0);
     out = text ? reinterpret_cast<const char*>(text) : "";
+    rc = SQLITE_OK;
   } else {
     error = std::string(sql) + ": " + sqliteMessage(db, rc);
   }
   sqlite3_finalize(stmt);
-  return ok;
+  return rc;
 }
 
 bool pathExists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// How an open failed decides what may be done to the file. Only bytes SQLite calls corrupt or
+// not a database (or a database without our table) are not a settings store; anything else
+// (busy, locked, full disk, read-only) may be a valid store that must not be replaced.
+enum class OpenFailure { None, NotASettingsStore, Unwritable };
+
+OpenFailure classify(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? OpenFailure::NotASettingsStore
+                                                               : OpenFailure::Unwritable;
+}
+
+// A file: URI for sqlite3_open_v2; characters with a meaning in URIs are escaped.
+std::string fileUri(const std::string& path, const char* query) {
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || std::strchr("/._-~", c) != nullptr) {
+      uri += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      uri += escaped;
+    }
+  }
+  return uri + "?" + query;
 }
 
 }  // namespace
@@ -76,44 +109,62 @@ struct SettingsStore::Impl {
   }
 
   // Opens the file and proves it is a usable settings store: readable, writable, intact, and
-  // holding our table. Anything less closes it again.
-  bool openFile(const std::string& path, int flags, std::string& error) {
+  // holding our table. Anything less closes it again and says what kind of failure it was.
+  OpenFailure openFile(const std::string& path, int busyWaitMs, std::string& error) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-      error = "cannot open " + path + ": " + sqliteMessage(db, rc);
+      error = "cannot open: " + sqliteMessage(db, rc);
       close();
-      return false;
+      return OpenFailure::Unwritable;
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
-    if (!prepare(path, flags, error)) {
+    sqlite3_busy_timeout(db, busyWaitMs);
+    OpenFailure failure = prepareFile(error);
+    if (failure != OpenFailure::None) close();
+    return failure;
+  }
+
+  OpenFailure prepareFile(std::string& error) {
+    if (sqlite3_db_readonly(db, "main") == 1) {
+      error = "read-only";
+      return OpenFailure::Unwritable;
+    }
+    std::string text;
+    if (int rc = pragmaText(db, "PRAGMA quick_check", text, error)) return classify(rc);
+    if (text != "ok") {
+      error = "failed its integrity check: " + text;
+      return OpenFailure::NotASettingsStore;
+    }
+    if (int rc = pragmaText(db, "PRAGMA journal_mode=WAL", text, error)) return classify(rc);
+    if (text != "wal") {
+      error = "refused the write-ahead log (journal mode " + text + ")";
+      return OpenFailure::Unwritable;
+    }
+    if (int rc = exec(db, "PRAGMA synchronous=FULL", error)) return classify(rc);
+    if (int rc = exec(db, kSchema, error)) return classify(rc);
+    if (!prepareStatements(error)) return OpenFailure::NotASettingsStore;
+    // Taking the write lock once proves this run can write; a store another process keeps
+    // locked past the wait is read but not written.
+    if (int rc = exec(db, "BEGIN IMMEDIATE", error)) return classify(rc);
+    if (int rc = exec(db, "COMMIT", error)) return classify(rc);
+    return OpenFailure::None;
+  }
+
+  // A store in memory only: values last for this run.
+  bool openMemory(std::string& error) {
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
+    if (rc == SQLITE_OK) rc = exec(db, kSchema, error);
+    if (rc != SQLITE_OK || !prepareStatements(error)) {
+      if (error.empty()) error = sqliteMessage(db, rc);
       close();
       return false;
     }
+    inMemory = true;
     return true;
   }
 
-  bool prepare(const std::string& path, int flags, std::string& error) {
-    const bool memory = (flags & SQLITE_OPEN_MEMORY) != 0;
-    if (!memory && sqlite3_db_readonly(db, "main") == 1) {
-      error = path + " is read-only";
-      return false;
-    }
-    std::string text;
-    if (!pragmaText(db, "PRAGMA quick_check", text, error)) return false;
-    if (text != "ok") {
-      error = path + " failed its integrity check: " + text;
-      return false;
-    }
-    if (!memory) {
-      if (!pragmaText(db, "PRAGMA journal_mode=WAL", text, error)) return false;
-      if (text != "wal") {
-        error = path + " refused the write-ahead log (journal mode " + text + ")";
-        return false;
-      }
-    }
-    if (!exec(db, "PRAGMA synchronous=FULL", error)) return false;
-    if (!exec(db, kSchema, error)) return false;
+  bool prepareStatements(std::string& error) {
     int rc = sqlite3_prepare_v2(db, "SELECT type, value FROM settings WHERE key = ?1", -1, &get,
                                 nullptr);
     if (rc == SQLITE_OK) {
@@ -122,10 +173,48 @@ struct SettingsStore::Impl {
           nullptr);
     }
     if (rc != SQLITE_OK) {
-      error = path + " does not hold a settings table: " + sqlite3_errmsg(db);
+      error = std::string("does not hold a settings table: ") + sqlite3_errmsg(db);
       return false;
     }
     return true;
+  }
+
+  // Copies every stored value of the file at path into this (memory) store without writing to
+  // the file: read-only, and when even that needs a lock or a -shm file it cannot have, as an
+  // immutable file (its last checkpointed state).
+  bool copyFrom(const std::string& path, std::string& error) {
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+      sqlite3* source = nullptr;
+      const std::string uri = fileUri(path, query);
+      int rc =
+          sqlite3_open_v2(uri.c_str(), &source,
+                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+      std::string text;
+      if (rc == SQLITE_OK) rc = pragmaText(source, "PRAGMA quick_check", text, error);
+      if (rc == SQLITE_OK && text != "ok") rc = SQLITE_CORRUPT;
+      if (rc == SQLITE_OK) rc = copyRows(source);
+      if (rc != SQLITE_OK) error = std::string(query) + ": " + sqliteMessage(source, rc);
+      sqlite3_close(source);
+      if (rc == SQLITE_OK) return true;
+    }
+    return false;
+  }
+
+  int copyRows(sqlite3* source) {
+    sqlite3_stmt* rows = nullptr;
+    int rc =
+        sqlite3_prepare_v2(source, "SELECT key, type, value FROM settings", -1, &rows, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+      for (int column = 0; column < 3 && rc == SQLITE_ROW; ++column) {
+        if (sqlite3_bind_value(put, column + 1, sqlite3_column_value(rows, column)) != SQLITE_OK)
+          rc = SQLITE_NOMEM;
+      }
+      if (rc == SQLITE_ROW) rc = sqlite3_step(put) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+      sqlite3_reset(put);
+      sqlite3_clear_bindings(put);
+    }
+    sqlite3_finalize(rows);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
   // The stored value with its type, or Null when absent or unreadable.
@@ -208,37 +297,48 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
 
 SettingsStore::~SettingsStore() = default;
 
-std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, std::string& error) {
+std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, std::string& error,
+                                                   int busyWaitMs) {
   std::unique_ptr<SettingsStore> store(new SettingsStore());
   store->impl_ = std::make_unique<Impl>();
   Impl& impl = *store->impl_;
-  const int fileFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
 
   std::string why;
-  if (impl.openFile(path, fileFlags, why)) return store;
+  OpenFailure failure = impl.openFile(path, busyWaitMs, why);
+  if (failure == OpenFailure::None) return store;
 
-  std::string aside;
-  std::string moveError;
-  if (pathExists(path)) {
+  // A folder or link in the store's place holds no settings; moving it aside loses nothing.
+  const bool somethingElse = pathExists(path) && !isRegularFile(path);
+  if (failure == OpenFailure::NotASettingsStore || somethingElse) {
+    std::string aside;
+    std::string moveError;
     if (moveAside(path, aside, moveError)) {
       std::fprintf(stderr, "settings: the store %s was unusable (%s); moved aside to %s\n",
                    path.c_str(), why.c_str(), aside.c_str());
       std::string again;
-      if (impl.openFile(path, fileFlags, again)) return store;
+      if (impl.openFile(path, busyWaitMs, again) == OpenFailure::None) return store;
       why += "; a fresh store failed too: " + again;
     } else {
       why += "; " + moveError;
     }
+  } else if (isRegularFile(path)) {
+    // Busy, full disk, read-only: the file may well hold this installation's values (its user
+    // id above all), so they are used and the file is left exactly as it is.
+    std::string memoryError;
+    std::string copyError;
+    if (impl.openMemory(memoryError) && impl.copyFrom(path, copyError)) {
+      error = "settings store " + path + ": " + why +
+              "; running on with the values it holds, and this run's changes in memory only";
+      return store;
+    }
+    impl.close();
+    why += "; its values cannot be read either (" + copyError + memoryError + ")";
   }
 
-  error = why + "; settings are kept in memory for this run only";
-  std::fprintf(stderr, "settings: %s\n", error.c_str());
+  error = "settings store " + path + ": " + why +
+          "; settings start from their defaults and are kept in memory for this run only";
   std::string memoryError;
-  if (impl.openFile(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, memoryError)) {
-    impl.inMemory = true;
-  } else {
-    error += "; no in-memory store either: " + memoryError;
-  }
+  if (!impl.openMemory(memoryError)) error += "; no in-memory store either: " + memoryError;
   return store;
 }
 

@@ -10,16 +10,23 @@ namespace wf::engine {
 class Trace;
 
 // Stored settings: typed, persistent key-value pairs in an SQLite file (write-ahead log,
-// synchronous FULL). A set is durable when it returns true. A corrupt or unreadable file is
-// moved aside and the store starts empty, so reads give their defaults.
+// synchronous FULL). A set is durable when it returns true. Only a file SQLite finds corrupt or
+// not a database (or one without our table) is moved aside, and the store starts empty. A file
+// that can be read but not written (busy past the wait, full disk, read-only folder) is left
+// untouched: its values are read and this run's sets are kept in memory.
 class SettingsStore {
  public:
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
-  // Opens (or creates) the store; on failure the store still works in memory (message set).
-  static std::unique_ptr<SettingsStore> open(const std::string& path, std::string& error);
+  // How long a file locked by another process is waited for, at open and at each set.
+  static constexpr int kBusyWaitMs = 5000;
+
+  // Opens (or creates) the store; when the file cannot be written the store still works in
+  // memory, and error says why and what the run goes on with.
+  static std::unique_ptr<SettingsStore> open(const std::string& path, std::string& error,
+                                             int busyWaitMs = kBusyWaitMs);
 
   void setTrace(Trace* trace) { trace_ = trace; }
 

@@ -18,12 +18,25 @@ struct ZipMemorySource {
   std::uint64_t pos = 0;
 };
 
+// The step at which extracting an entry failed, so a caller can word its own message.
+struct ExtractFault {
+  enum class Step { None, OpenEntry, Read, OpenDestination, Write };
+  Step step = Step::None;
+  int code = 0;  // minizip's result for Read: a negative read, or UNZ_CRCERROR at the close
+};
+
 struct ZipEntry {
   std::string name;  // as stored, embedded NULs kept so they can be refused
   std::uint64_t compressedSize = 0;
-  std::uint64_t size = 0;  // uncompressed size as the archive declares it
+  std::uint64_t size = 0;  // uncompressed size as the archive declares it (Zip64 sizes read)
+  std::uint32_t crc = 0;
+  int method = 0;  // compression method number: 0 stored, 8 deflated; others are refused
   bool isDirectory = false;
+  bool isSymlink = false;  // made on Unix with a link's file mode: unpacking would follow it
 };
+
+// The compression method's common name ("bzip2" for 12), or "unknown".
+const char* compressionMethodName(int method);
 
 // A zip archive opened for reading (minizip). The entry list is read once at open; entries
 // are then read or extracted by index. Every failure is a false result with a message.
@@ -49,8 +62,16 @@ class ZipArchive {
   // Reads a whole entry, refusing one whose declared or actual size exceeds maxSize. A CRC
   // mismatch or a truncated stream is an error.
   bool readEntry(std::size_t index, std::uint64_t maxSize, std::string& out, std::string& error);
-  // Writes an entry to path (truncating); every write and the close are checked.
-  bool extractEntry(std::size_t index, const std::string& path, std::string& error);
+  // Writes an entry to path (truncating), opened only once the entry itself has opened; every
+  // write and the close are checked. `fault`, when given, names the failing step.
+  bool extractEntry(std::size_t index, const std::string& path, std::string& error,
+                    ExtractFault* fault = nullptr);
+
+  // Where the entry's compressed bytes start in the archive, read from its local header without
+  // inflating anything; they end compressedSize bytes later.
+  bool dataOffset(std::size_t index, std::uint64_t& offset, std::string& error);
+  // Bytes inflated by every read and extraction since the archive was opened.
+  std::uint64_t inflatedBytes() const { return inflated_; }
 
  private:
   struct Position {
@@ -59,15 +80,20 @@ class ZipArchive {
   };
 
   bool readDirectory(std::string& error);
+  // Refuses an archive whose end record is cut short, as unzip does; minizip reads past it.
+  bool checkEndRecord(const std::string& tail, std::string& error);
   bool openCurrent(std::size_t index, std::string& error);
-  // Streams the open entry to sink in chunks; sink returns false to stop with its own error.
-  template <typename Sink>
-  bool streamCurrent(std::size_t index, std::uint64_t maxSize, Sink&& sink, std::string& error);
+  // Opens the entry, calls opened (false stops with its own error), then streams the entry to
+  // sink in chunks; sink returns false to stop with its own error.
+  template <typename Opened, typename Sink>
+  bool streamCurrent(std::size_t index, std::uint64_t maxSize, Opened&& opened, Sink&& sink,
+                     std::string& error, ExtractFault& fault);
 
   void* handle_ = nullptr;
   ZipMemorySource memory_;
   std::vector<ZipEntry> entries_;
   std::vector<Position> positions_;
+  std::uint64_t inflated_ = 0;
 };
 
 }  // namespace wf::engine

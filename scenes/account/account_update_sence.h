@@ -2,18 +2,23 @@
 
 #include <memory>
 
-#include "app/screen.h"
+#include "scenes/account/account_form.h"
 
 namespace wf {
 
-// Not built yet: an empty screen with its hand-over statics; the back key goes back to MenuSence.
-class AccountUpdateSence : public ScreenOf<AccountUpdateSence> {
+// The account-update request: an explanatory text and a free text, which starts as the text
+// sent last ("user_comment"), posted to the account web service like the feedback form.
+class AccountUpdateSence : public TextForm<AccountUpdateSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "AccountUpdateSence"};
+  static constexpr const char* kDialogPicture = "comment_update_dialog_bg.png";
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
-  void keyback() override;
+  void commitRequest() override;
+
+ protected:
+  bool build() override;
 };
 
 }  // namespace wf

@@ -3,20 +3,28 @@
 #include <memory>
 #include <string>
 
-#include "app/screen.h"
+#include "scenes/account/account_form.h"
 
 namespace wf {
 
-// Not built yet: an empty screen with its hand-over statics; the back key goes back to MenuSence.
-class CommentSence : public ScreenOf<CommentSence> {
+// The feedback form: a free text posted to the account web service with the package id and
+// the user id; the result dialog then covers the form and only leads back to the menu.
+class CommentSence : public TextForm<CommentSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "CommentSence"};
+  static constexpr const char* kDialogPicture = "comment_dialog_bg.png";
   static int bookIndex;
-  // The app's package identifier, sent with the feedback.
+  // The app's package identifier, sent with every account request.
   static std::string packge;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
-  void keyback() override;
+  void commitRequest() override;
+
+ protected:
+  bool build() override;
+
+ private:
+  char textBuf[256] = {};
 };
 
 }  // namespace wf

@@ -2,18 +2,25 @@
 
 #include <memory>
 
-#include "app/screen.h"
+#include "scenes/account/account_form.h"
 
 namespace wf {
 
-// Not built yet: an empty screen with its hand-over statics; the back key goes back to MenuSence.
-class DelAccountSence : public ScreenOf<DelAccountSence> {
+// The account-deletion request: an explanatory text and one press that posts the request to
+// the account web service and empties the stored "user_comment". Its click sounds follow
+// GameUtil::isSoundOpen.
+class DelAccountSence : public AccountForm<DelAccountSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "DelAccountSence"};
+  static constexpr const char* kDialogPicture = "del_account_dialog_bg.png";
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
-  void keyback() override;
+  void commitRequest() override;
+
+ protected:
+  bool build() override;
+  void playFormClick() const override;
 };
 
 }  // namespace wf

@@ -47,10 +47,7 @@ bool BookMenuSence::build() {
   engine::AudioPlayer& audio = engine().audio();
   if (audio.isBackgroundMusicPlaying()) audio.stopBackgroundMusic();
   const Placement placement = this->placement();
-  downCaption = configuration->getString("downnow");
-  unzipCaption = configuration->getString("unzipnow");
-  isDialogShown = false;
-  isMsgShown = false;
+  installer = std::make_unique<PackageInstaller>(engine());
 
   rotate(addShelfBackdrop(*this, placement));
   std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "menu_book", bookIndex, ".png");
@@ -74,12 +71,14 @@ bool BookMenuSence::build() {
   backBtn = addPicture(*this, placement, "btn_back.png", 10, 6, 0.65f);
 
   bookMove();
+  installer->initDownDialog(*this, placement, bookIndex);
+  installer->initMsg(*this, placement);
   return true;
 }
 
 void BookMenuSence::onButtonClicked(engine::Widget* sender, engine::TouchEventType type) {
   if (type != engine::TouchEventType::Ended || !sender) return;
-  if (isDialogShown || isMsgShown) {
+  if (isDialogShown() || isMsgShown()) {
     playEffect(kWrongSound);
     return;
   }
@@ -100,9 +99,11 @@ void BookMenuSence::onButtonClicked(engine::Widget* sender, engine::TouchEventTy
       fadeTo(BookWordListSence::createScene(bookIndex));
       break;
     case 5:
-      // Without the package the download dialog of the package installer opens here; until
-      // that dialog exists the entry stays on this screen.
-      if (isBookDownFinish(bookIndex)) fadeTo(CatalogSence::createScene(bookIndex));
+      if (isBookDownFinish(bookIndex)) {
+        fadeTo(CatalogSence::createScene(bookIndex));
+      } else {
+        showDownDialog();
+      }
       break;
     default:
       break;
@@ -111,16 +112,16 @@ void BookMenuSence::onButtonClicked(engine::Widget* sender, engine::TouchEventTy
 
 bool BookMenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   engine::Vec2 p = touch->getLocation();
-  if (isDialogShown || isMsgShown) {
+  if (isDialogShown()) {
     playEffect(kWrongSound);
-  } else if (isTouchHit(backBtn, p)) {
+  } else if (!installer->onMsgTouch(p) && isTouchHit(backBtn, p)) {
     keyback();
   }
   return true;
 }
 
 void BookMenuSence::keyback() {
-  if (isDialogShown) {
+  if (isDialogShown()) {
     playEffect(kWrongSound);
     return;
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/screen.h"
+#include "library/package_installer.h"
 
 namespace wf::engine {
 class Button;
@@ -16,7 +17,8 @@ enum class TouchEventType;
 namespace wf {
 
 // The menu of one book: its cover and five entries (word list, test set-up, unit word list,
-// whole-book word list, textbook), entering one after another. Back goes to the shelf.
+// whole-book word list, textbook), entering one after another. Back goes to the shelf. Without
+// the book's textbook package the textbook entry offers to download and install it.
 class BookMenuSence : public ScreenOf<BookMenuSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "BookMenuSence", .updateInterval = 2};
@@ -37,6 +39,14 @@ class BookMenuSence : public ScreenOf<BookMenuSence> {
   // The stored flag "isKbBook%dDownFinish", default false.
   bool isBookDownFinish(int bookIndex) const;
 
+  // The package installer's dialog and message box (it lives as long as this screen).
+  bool isDialogShown() const { return installer && installer->isDialogShown(); }
+  bool isMsgShown() const { return installer && installer->isMsgShown(); }
+  void showDownDialog() {
+    if (installer) installer->showDownDialog();
+  }
+  PackageInstaller* getInstaller() const { return installer.get(); }
+
   // What tests look at.
   engine::Sprite* getBookCover() const { return bookCover; }
   const std::map<int, engine::Button*>& getEntryBtns() const { return entryBtns; }
@@ -50,11 +60,7 @@ class BookMenuSence : public ScreenOf<BookMenuSence> {
   engine::Sprite* bookCover = nullptr;
   std::map<int, engine::Button*> entryBtns;
   engine::Sprite* backBtn = nullptr;
-  // The download dialog and its message box (the package installer) set these while up.
-  bool isDialogShown = false;
-  bool isMsgShown = false;
-  std::string downCaption;
-  std::string unzipCaption;
+  std::unique_ptr<PackageInstaller> installer;
 };
 
 }  // namespace wf

@@ -7,6 +7,7 @@
 #include "app/placement.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
+#include "content/service_url.h"
 #include "content/setting_keys.h"
 #include "engine/engine.h"
 #include "engine/scene/label.h"
@@ -19,12 +20,6 @@ namespace {
 
 constexpr const char* kFont = "Arial";
 constexpr engine::Color kLinkBlue{0, 0, 255, 255};
-
-void setAllVisible(std::initializer_list<engine::Node*> nodes, bool visible) {
-  for (engine::Node* n : nodes) {
-    if (n) n->setVisible(visible);
-  }
-}
 
 engine::Sprite* addDialogPicture(engine::Node& layer, const Placement& placement, const char* name,
                                  float px, float py, float sx, float sy) {
@@ -46,9 +41,7 @@ engine::Label* addLabel(engine::Node& layer, const Placement& placement,
 }  // namespace
 
 std::string policyPageUrl(const std::string& contentUrl, const char* path) {
-  std::string base = contentUrl;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base + path;
+  return serviceUrl(contentUrl, path);
 }
 
 void ConsentDialogs::callAndroid(bool agreed) {

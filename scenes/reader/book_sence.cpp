@@ -1,8 +1,44 @@
 #include "scenes/reader/book_sence.h"
 
+#include <vector>
+
+#include "app/pictures.h"
+#include "app/placement.h"
+#include "app/touch_hit.h"
+#include "content/book_dictionary.h"
+#include "content/book_paths.h"
+#include "content/book_storage.h"
+#include "content/content_keys.h"
+#include "engine/action/call_func.h"
+#include "engine/action/cardinal_spline.h"
+#include "engine/action/composite_actions.h"
+#include "engine/director/transition.h"
+#include "engine/engine.h"
+#include "engine/media/audio_player.h"
+#include "engine/media/texture_cache.h"
+#include "engine/scene/draw_node.h"
+#include "engine/scene/label.h"
+#include "engine/scene/sprite.h"
 #include "scenes/reader/catalog_sence.h"
 
 namespace wf {
+
+namespace {
+
+constexpr const char* kClickPicture = "book_click.png";
+// The hit picture's size: a region's scale makes it cover the region's rectangle exactly.
+constexpr float kClickWidth = 480;
+constexpr float kClickHeight = 160;
+constexpr float kPageTurnSeconds = 1.0f;
+constexpr float kDotSeconds = 1.0f;
+constexpr int kOutlineSegments = 100;
+
+std::vector<engine::Vec2> outline(const RegionBox& box) {
+  auto points = outlinePoints(box.width, box.height);
+  return {points.begin(), points.end()};
+}
+
+}  // namespace
 
 int BookSence::bookIndex = 1;
 int BookSence::pageNo = 1;
@@ -15,7 +51,210 @@ std::unique_ptr<engine::Scene> BookSence::createScene(int bookIndex, int pageNo,
   return makeScene();
 }
 
+engine::AudioPlayer& BookSence::audio() const {
+  return engine().audio();
+}
+
+bool BookSence::build() {
+  if (audio().isBackgroundMusicPlaying()) audio().stopBackgroundMusic();
+  const Placement layout = placement();
+  bookId = getBookId(bookIndex);
+  dictMap = loadBookDictionary(engine(), BookId(bookId));
+
+  engine::TextureCache& cache = engine().textureCache();
+  autoPlayTexture = cache.addImage("book_autoplay.png");
+  cancelPlayTexture = cache.addImage("book_cancelplay.png");
+  pageNum = dictMap[kPageNumKey].asInt();
+  pageStartNo = dictMap[kPageStartNoKey].asInt();
+  pageWordStartNo = dictMap[kPageWordStartNoKey].asInt();
+  pageWordEndNo = dictMap[kPageWordEndNoKey].asInt();
+  regionCount = dictMap[pageRegionCountKey(pageNo)].asInt();
+  reading = AutoReading(regionCount);
+
+  addPicture(*this, layout, "book_bg.png", 50, 50, 1, -1);
+  backBtn = addPicture(*this, layout, "btn_back_book.png", 10, 4, 0.65f);
+  auto autoPlay =
+      engine::Sprite::createWithTexture(isAutoPlay ? cancelPlayTexture : autoPlayTexture);
+  layout.place(autoPlay.get(), 50, 4, 0.75f);
+  autoPlayBtn = addChild(std::move(autoPlay));
+  prevBtn = addPicture(*this, layout, "book_btn_prev.png", 70, 4, 0.75f);
+  nextBtn = addPicture(*this, layout, "book_btn_next.png", 90, 4, 0.75f);
+
+  // The page picture comes from the content folder, by full path.
+  auto page = engine::Sprite::createWithTexture(
+      cache.addImage(getFileFullPath(engine(), BookId(bookId), pagePictureName(pageNo))));
+  page->setPosition(layout.at(50.1f, 49.2f));
+  page->setScale(layout.scaleX(0.764f), layout.scaleY(0.717f));
+  pagePicture = addChild(std::move(page));
+
+  int clickType = dictMap[pageClickTypeKey(pageNo)].asInt();
+  for (int i = 1; i <= regionCount; ++i) {
+    RegionRect rect{
+        dictMap[regionX1Key(pageNo, i)].asFloat(), dictMap[regionY1Key(pageNo, i)].asFloat(),
+        dictMap[regionX2Key(pageNo, i)].asFloat(), dictMap[regionY2Key(pageNo, i)].asFloat()};
+    RegionBox box = mapRegion(rect, clickType, winSize);
+    regionBoxes[i] = box;
+    auto hit = engine::Sprite::create(kClickPicture);
+    hit->setAnchorPoint({0.5f, 0.5f});
+    hit->setPosition(box.centre);
+    hit->setScale(box.width / kClickWidth, box.height / kClickHeight);
+    hit->setTag(i);
+    hit->setVisible(false);
+    regionSprites[i] = addChild(std::move(hit));
+
+    auto line = engine::DrawNode::create();
+    line->setPosition(box.centre);
+    line->drawCardinalSpline(outline(box), 1, kOutlineSegments, engine::kRed, 2);
+    line->setTag(i);
+    line->setVisible(false);
+    regionOutlines[i] = addChild(std::move(line));
+  }
+
+  cnBg = addPicture(*this, layout, "book_cnbg.png", 49.8f, 50, 1);
+  cnBg->setVisible(false);
+  auto cn = engine::Label::createWithSystemFont(
+      "", "Arial", 40, {880, 136}, engine::TextHAlign::Center, engine::TextVAlign::Center);
+  cn->setTextColor(engine::kBlack);
+  layout.place(cn.get(), 50, 50, 0.5f);
+  cn->setVisible(false);
+  cnLabel = addChild(std::move(cn));
+  return true;
+}
+
+RegionBox BookSence::regionBox(int region) const {
+  auto it = regionBoxes.find(region);
+  return it == regionBoxes.end() ? RegionBox{} : it->second;
+}
+
+bool BookSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
+  engine::Vec2 p = touch->getLocation();
+  if (isTouchHit(prevBtn, p)) {
+    playClickSound();
+    showPrev();
+  } else if (isTouchHit(nextBtn, p)) {
+    playClickSound();
+    showNext();
+  } else if (isTouchHit(backBtn, p)) {
+    keyback();
+  } else if (autoPlayBtn && autoPlayBtn->getBoundingBox().contains(p)) {
+    // The switch is tested without its visibility, as it always shows.
+    toggleAutoPlay();
+  } else if (!isAutoPlay) {
+    for (int i = 1; i <= regionCount; ++i) {
+      if (!regionBox(i).rect().contains(p)) continue;
+      audio().stopBackgroundMusic();
+      read(pageNo, i);
+      clickReadSprite(regionSprites[i]);
+      reading.touched(i);
+      showCn(i, translationY(regionBox(i), winSize.height));
+      return true;
+    }
+    cnBg->setVisible(false);
+    cnLabel->setVisible(false);
+  }
+  return true;
+}
+
+void BookSence::toggleAutoPlay() {
+  playClickSound();
+  audio().stopBackgroundMusic();
+  if (isAutoPlay) {
+    isAutoPlay = false;
+    autoPlayBtn->setTexture(autoPlayTexture);
+    reading.switchedOff();
+  } else {
+    isAutoPlay = true;
+    autoPlayBtn->setTexture(cancelPlayTexture);
+  }
+}
+
+void BookSence::update(float) {
+  AutoReading::Step step = reading.tick(isAutoPlay, audio().isBackgroundMusicPlaying());
+  switch (step.kind) {
+    case AutoReading::Step::Kind::Read:
+      readRegion(step.region);
+      break;
+    case AutoReading::Step::Kind::TurnPage:
+      playClickSound();
+      showNext();
+      break;
+    case AutoReading::Step::Kind::Nothing:
+      break;
+  }
+}
+
+void BookSence::readRegion(int region) {
+  read(pageNo, region);
+  clickReadSprite(regionSprites[region]);
+  showCn(region, translationY(regionBox(region), winSize.height));
+}
+
+void BookSence::turnTo(int page, bool backwards) {
+  unscheduleUpdate();
+  pageNo = page;
+  engine().director().replaceScene(engine::TransitionPageTurn::create(
+      kPageTurnSeconds, createScene(bookIndex, pageNo, isAutoPlay), backwards));
+}
+
+void BookSence::showPrev() {
+  turnTo(previousPage(pageNo, pageStartNo, pageNum), true);
+}
+
+void BookSence::showNext() {
+  turnTo(nextPage(pageNo, pageStartNo, pageNum), false);
+}
+
+void BookSence::clickReadSprite(engine::Sprite* sprite) {
+  if (!sprite) return;
+  for (auto& [n, line] : regionOutlines) {
+    if (line->isVisible()) line->setVisible(false);
+  }
+  auto shown = regionOutlines.find(sprite->getTag());
+  if (shown != regionOutlines.end()) shown->second->setVisible(true);
+
+  RegionBox box = regionBox(sprite->getTag());
+  auto dot = engine::Sprite::create("book_red_dot.png");
+  dot->setPosition(sprite->getPosition());
+  dot->setScale(0.25f, 0.25f);
+  engine::Sprite* raw = addChild(std::move(dot));
+  raw->runAction(engine::Sequence::create(
+      engine::CardinalSplineBy::create(kDotSeconds, outline(box), 1),
+      engine::CallFunc::create([this, raw] { clickReadSpriteCallback(raw); })));
+}
+
+void BookSence::clickReadSpriteCallback(engine::Node* node) {
+  if (!node) return;
+  node->setVisible(false);
+  node->removeFromParent();
+}
+
+void BookSence::showCn(int region, float y) {
+  std::string text = dictMap[regionCnKey(pageNo, region)].asString();
+  if (text.empty()) {
+    cnBg->setVisible(false);
+    cnLabel->setVisible(false);
+    return;
+  }
+  engine::Vec2 at{winSize.width / 2, y};
+  cnBg->setPosition(at);
+  cnBg->setVisible(true);
+  cnLabel->setString(text);
+  cnLabel->setPosition(at);
+  cnLabel->setVisible(true);
+}
+
+void BookSence::read(int page, int region) {
+  RegionAudio recording = regionAudio(page, region, dictMap[regionFileKey(page, region)].asString(),
+                                      pageWordStartNo, pageWordEndNo, bookIndex);
+  std::string name = recording.inContentFolder
+                         ? getFileFullPath(engine(), BookId(bookId), recording.name)
+                         : recording.name;
+  audio().playBackgroundMusic(name, false);
+}
+
 void BookSence::keyback() {
+  if (audio().isBackgroundMusicPlaying()) audio().stopBackgroundMusic();
+  unscheduleUpdate();
   backTo(CatalogSence::createScene(bookIndex));
 }
 

@@ -1,22 +1,86 @@
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include "app/screen.h"
+#include "content/reader_page.h"
+#include "engine/base/value.h"
+
+namespace wf::engine {
+class AudioPlayer;
+class DrawNode;
+class Label;
+class Sprite;
+class Texture;
+}  // namespace wf::engine
 
 namespace wf {
 
-// Not built yet: an empty screen with its hand-over statics; the back key goes back to
-// CatalogSence.
+// One page of a book's textbook: the page picture with its click-to-read regions. A touched
+// region plays its recording, is outlined, gets a red dot running once around it and shows its
+// translation; automatic reading plays region after region and turns the pages. Back goes to
+// the table of contents.
 class BookSence : public ScreenOf<BookSence> {
  public:
-  static constexpr ScreenTraits kScreen{.name = "BookSence"};
+  static constexpr ScreenTraits kScreen{.name = "BookSence", .updateInterval = 1};
   static int bookIndex;
   static int pageNo;
   static bool isAutoPlay;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex, int pageNo, bool isAutoPlay);
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void keyback() override;
+  // Every second: drives the automatic reading.
+  void update(float dt) override;
+
+  void showPrev();
+  void showNext();
+  void clickReadSprite(engine::Sprite* sprite);
+  void clickReadSpriteCallback(engine::Node* node);
+  void showCn(int region, float y);
+  void read(int page, int region);
+
+  // What tests look at.
+  const std::map<int, engine::Sprite*>& getRegionSprites() const { return regionSprites; }
+  const std::map<int, engine::DrawNode*>& getRegionOutlines() const { return regionOutlines; }
+  engine::Sprite* getPagePicture() const { return pagePicture; }
+  engine::Sprite* getAutoPlayBtn() const { return autoPlayBtn; }
+  engine::Sprite* getCnBg() const { return cnBg; }
+  engine::Label* getCnLabel() const { return cnLabel; }
+  int getLastRegion() const { return reading.lastRegion(); }
+
+ protected:
+  bool build() override;
+
+ private:
+  void turnTo(int page, bool backwards);
+  void toggleAutoPlay();
+  void readRegion(int region);
+  RegionBox regionBox(int region) const;
+  engine::AudioPlayer& audio() const;
+
+  int bookId = 0;
+  engine::ValueMap dictMap;
+  int pageNum = 0;
+  int pageStartNo = 0;
+  int pageWordStartNo = 0;
+  int pageWordEndNo = 0;
+  int regionCount = 0;
+  // tickCount and lastRegion of the automatic reading.
+  AutoReading reading{0};
+  std::map<int, engine::Sprite*> regionSprites;
+  std::map<int, engine::DrawNode*> regionOutlines;
+  std::map<int, RegionBox> regionBoxes;
+  std::shared_ptr<engine::Texture> autoPlayTexture;
+  std::shared_ptr<engine::Texture> cancelPlayTexture;
+  engine::Sprite* backBtn = nullptr;
+  engine::Sprite* autoPlayBtn = nullptr;
+  engine::Sprite* prevBtn = nullptr;
+  engine::Sprite* nextBtn = nullptr;
+  engine::Sprite* pagePicture = nullptr;
+  engine::Sprite* cnBg = nullptr;
+  engine::Label* cnLabel = nullptr;
 };
 
 }  // namespace wf

@@ -58,11 +58,6 @@ class SilentPeer {
     if (fd_ >= 0) close(fd_);
   }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/app/x.php"; }
-  int port() const { return port_; }
-  void closeNow() {
-    close(fd_);
-    fd_ = -1;
-  }
 
  private:
   int fd_ = -1;
@@ -161,9 +156,7 @@ TEST_F(HttpClientTest, FormPostReachesTheServerIntactAndTheAnswerComesOnTheMainT
 
 TEST_F(HttpClientTest, EveryFailureStillCallsBackOnceWithAReason) {
   SilentPeer silent;
-  SilentPeer closed;
-  const std::string nothingListens = closed.url();
-  closed.closeNow();
+  const std::string nothingListens = test::unusedLoopbackUrl() + "/app/x.php";
 
   // An answer larger than the client takes.
   auto big = std::make_unique<httplib::Server>();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/platform/image.h"
+#include "engine/storage/settings_store.h"
 #include "support/app_harness.h"
 #include "support/process.h"
 
@@ -21,7 +24,10 @@ void quietLeakCheckerInChildren() {
 }
 
 struct CliRun {
-  CliRun() { quietLeakCheckerInChildren(); }
+  CliRun() {
+    quietLeakCheckerInChildren();
+    test::writeEveryInterfacePicture(resources);
+  }
   test::FixtureResources resources;
   test::ScratchDir scratch;
 
@@ -76,6 +82,20 @@ TEST(AutomationCliTest, SizeOptionSetsTheWindow) {
   EXPECT_EQ(image->height, 400);
 }
 
+TEST(AutomationCliTest, NowFixesTheTimeOfDayTheAppReads) {
+  // The shelf names a new user by the time of day in seconds, written at app time 0.
+  for (const char* now : {"1780000000", "1780000000.9", "86400"}) {
+    SCOPED_TRACE(now);
+    CliRun cli;
+    auto r = cli.run("until-scene MenuSence\n", {"--now", now});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string seconds = std::string(now).substr(0, std::string(now).find('.'));
+    EXPECT_NE(r.out.find(R"("ev":"setting","key":"user_id","value":")" + seconds + "\""),
+              std::string::npos)
+        << r.out;
+  }
+}
+
 TEST(AutomationCliTest, FailuresExitThreeWithOneLineNamingTheScriptLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"wait 0.1\nfly away\n", ":2: "},
@@ -106,6 +126,95 @@ TEST(AutomationCliTest, QuitEndsTheRun) {
   auto r = cli.run("quit\nexpect-scene Nowhere\n");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(countEvents(r.out, {{"ev", "end"}}), 1) << r.out;
+}
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A valid store of an earlier run, then held by another connection with a lock that lets no
+// one else read it: the run waits, then goes on with the stored values and leaves the file be.
+TEST(AutomationCliTest, AStoreHeldByAnotherProcessIsNotAFirstStart) {
+  CliRun cli;
+  ASSERT_EQ(cli.run("until-scene MenuSence\n").exitCode, 0);
+  const std::string path = cli.scratch.file("data/settings.sqlite");
+  std::string userId;
+  {
+    std::string error;
+    auto store = engine::SettingsStore::open(path, error);
+    userId = store->getString("user_id", "");
+    ASSERT_FALSE(userId.empty()) << error;
+    ASSERT_EQ(store->getInt("appUseTime_new", 0), 1);
+  }
+  const std::string before = test::readFileBytes(path);
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  auto r = cli.run("until-scene MenuSence\n");
+  sqlite3_close(holder);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(countOf(r.err, "settings.sqlite"), 1u) << "said once\n" << r.err;
+  EXPECT_EQ(test::readFileBytes(path), before) << "the file is left as it was";
+  for (const auto& e : std::filesystem::directory_iterator(cli.scratch.file("data"))) {
+    EXPECT_EQ(e.path().string().find(".corrupt-"), std::string::npos) << e.path();
+  }
+  std::string error;
+  auto store = engine::SettingsStore::open(path, error);
+  EXPECT_EQ(store->getString("user_id", ""), userId) << "the user id never changes";
+  EXPECT_EQ(store->getInt("appUseTime_new", 0), 1);
+}
+
+TEST(AutomationCliTest, AWritableRootThatIsAFileStillReachesTheShelf) {
+  CliRun cli;
+  const std::string file = cli.scratch.write("plain", "not a folder");
+  auto r = cli.run("until-scene MenuSence\n", {"--writable", file});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("kept in memory for this run only"), std::string::npos) << r.err;
+}
+
+TEST(AutomationCliTest, AnUnusableCatalogueIsNamedWithItsReason) {
+  std::string deep;
+  for (int i = 0; i < 300; ++i) deep = "<array>" + deep + "</array>";
+  const struct {
+    const char* name;
+    std::string bytes;  // empty: no catalogue at all
+    const char* reason;
+  } cases[] = {
+      // Looked up by bare name in the search paths; found nowhere, it is named as asked for.
+      {"missing", "", "cannot open strings.plist: No such file or directory"},
+      {"not a plist", "not a plist", "not well-formed XML"},
+      {"not a dictionary", "<plist><array/></plist>", "root is not a dictionary"},
+      {"too deep", "<plist>" + deep + "</plist>", "nested deeper than 256 levels"},
+      {"wrong format",
+       "<plist><dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict>"
+       "<key>data</key><dict/></dict></plist>",
+       "\"metadata\" does not hold \"format\" = 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CliRun cli;
+    const std::string catalogue = cli.resources.path() + "strings.plist";
+    if (c.bytes.empty()) {
+      std::filesystem::remove(catalogue);
+    } else {
+      std::ofstream(catalogue, std::ios::binary | std::ios::trunc) << c.bytes;
+    }
+    auto r = cli.run("until-scene MenuSence\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string line = "wordfinch: unusable catalogue: ";
+    ASSERT_EQ(countOf(r.err, line), 1u) << r.err;
+    const std::string said = r.err.substr(r.err.find(line));
+    const std::string first = said.substr(0, said.find('\n'));
+    if (!c.bytes.empty()) {
+      EXPECT_NE(first.find(catalogue), std::string::npos) << first;
+    }
+    EXPECT_NE(first.find(c.reason), std::string::npos) << first;
+  }
 }
 
 TEST(AutomationCliTest, BadOptionsExitTwo) {

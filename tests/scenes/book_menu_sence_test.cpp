@@ -145,29 +145,26 @@ TEST(BookMenuSenceTest, EntriesLeadToTheirScreensWithTheStoredUnits) {
 }
 
 TEST(BookMenuSenceTest, TextbookEntryOpensTheCatalogueOnlyWithTheInstalledFlag) {
-  {
+  // Without the flag (another book's does not count) the download dialog comes up instead.
+  for (bool otherBook : {false, true}) {
     AppHarness app;
-    ASSERT_NE(openBookMenu(app, 5), nullptr);
+    BookMenuSence* menu = openBookMenu(app, 5);
+    ASSERT_NE(menu, nullptr);
+    if (otherBook) app.settings().setBool("isKbBook4DownFinish", true);
     app.advance(kEntranceSeconds);
     app.tap(84, 35);
     app.advance(1.2);
     EXPECT_EQ(app.sceneName(), "BookMenuSence");
+    EXPECT_TRUE(menu->isDialogShown());
     EXPECT_EQ(clicks(app), 1);
   }
-  {
-    AppHarness app;
-    ASSERT_NE(openBookMenu(app, 5), nullptr);
-    // Another book's flag does not count.
-    app.settings().setBool("isKbBook4DownFinish", true);
-    app.advance(kEntranceSeconds);
-    app.tap(84, 35);
-    app.advance(1.2);
-    EXPECT_EQ(app.sceneName(), "BookMenuSence");
-    app.settings().setBool("isKbBook5DownFinish", true);
-    app.tap(84, 35);
-    ASSERT_TRUE(app.untilScene("CatalogSence", 2));
-    EXPECT_EQ(CatalogSence::bookIndex, 5);
-  }
+  AppHarness app;
+  ASSERT_NE(openBookMenu(app, 5), nullptr);
+  app.settings().setBool("isKbBook5DownFinish", true);
+  app.advance(kEntranceSeconds);
+  app.tap(84, 35);
+  ASSERT_TRUE(app.untilScene("CatalogSence", 2));
+  EXPECT_EQ(CatalogSence::bookIndex, 5);
 }
 
 TEST(BookMenuSenceTest, ARecordingStillPlayingIsStoppedWhenTheMenuIsBuilt) {

@@ -1,6 +1,10 @@
 #include "support/app_harness.h"
 
+#include <filesystem>
+
 #include "app/app_delegate.h"
+#include "content/interface_pictures.h"
+#include "support/content_fixture.h"
 
 namespace wf::test {
 
@@ -16,6 +20,17 @@ bool AppHarness::boot() {
   if (!bootEngine()) return false;
   startApp();
   return true;
+}
+
+void writeCatalogue(FixtureResources& resources, const engine::ValueMap& data) {
+  resources.write("strings.plist", catalogueXml(data));
+}
+
+void writeEveryInterfacePicture(FixtureResources& resources) {
+  for (const std::string& name : interfacePictureNames()) {
+    if (!std::filesystem::exists(resources.path() + "ui/" + name))
+      resources.writePicture(name, 2, 2, {0, 0, 0, 0});
+  }
 }
 
 void AppHarness::addSearchPaths(engine::Engine& engine) {

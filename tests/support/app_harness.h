@@ -19,4 +19,10 @@ class AppHarness : public EngineHarness {
   void addSearchPaths(engine::Engine& engine) override;
 };
 
+// A catalogue file whose "data" dictionary is this map.
+void writeCatalogue(FixtureResources& resources, const engine::ValueMap& data);
+// A small transparent picture for every interface picture not written yet, so a run of the
+// whole program reports no missing picture of its own.
+void writeEveryInterfacePicture(FixtureResources& resources);
+
 }  // namespace wf::test

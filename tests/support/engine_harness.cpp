@@ -52,13 +52,15 @@ EngineHarness::~EngineHarness() {
   engine_.reset();
 }
 
-bool EngineHarness::bootEngine() {
+bool EngineHarness::bootEngine(engine::TransferLimits limits) {
   engine::EngineOptions options;
   options.headless = true;
   options.width = static_cast<int>(window_.width);
   options.height = static_cast<int>(window_.height);
   options.writablePath = writable_.path();
   options.tracePath = tracePath();
+  options.wallClockAtLaunch = wallClockAtLaunch_;
+  options.transferLimits = limits;
   std::string error;
   driver_.reset();
   engine_ = engine::Engine::create(options, error);

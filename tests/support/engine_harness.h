@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/base/geometry.h"
 #include "engine/base/value.h"
 #include "engine/engine.h"
+#include "engine/net/transfer_limits.h"
 #include "support/json_line.h"
 #include "support/scratch_dir.h"
 
@@ -26,6 +28,10 @@ class FixtureResources {
   void writePicture(const std::string& name, int width, int height, engine::Color color);
   // Bytes that are not a picture, under a picture's name.
   void writeGarbage(const std::string& relativePath);
+  // Any file in the folder; gives its path.
+  std::string write(const std::string& relativePath, const std::string& bytes) {
+    return dir_.write(relativePath, bytes);
+  }
 
  private:
   ScratchDir dir_;
@@ -44,8 +50,11 @@ class EngineHarness {
   const std::string& writablePath() const { return writable_.path(); }
   std::string tracePath() const { return writable_.file("trace.jsonl"); }
 
+  // The time of day the engine starts at (seconds since 1970), as --now gives it; before boot.
+  void setWallClockAtLaunch(double seconds) { wallClockAtLaunch_ = seconds; }
   // Makes the engine (headless, trace to tracePath()) and sets it current; false on failure.
-  bool bootEngine();
+  // `limits` bounds its network transfers in real time.
+  bool bootEngine(engine::TransferLimits limits = {});
   // Loads the fixture catalogue as the start-up sequence does (for tests that skip it).
   bool loadCatalogue();
 
@@ -90,6 +99,7 @@ class EngineHarness {
 
  private:
   engine::Size window_;
+  std::optional<double> wallClockAtLaunch_;
   FixtureResources resources_;
   ScratchDir writable_;
   std::unique_ptr<engine::Engine> engine_;

@@ -1,7 +1,10 @@
 #include "support/local_server.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <regex>
@@ -53,6 +56,19 @@ std::vector<std::string> LocalServer::storedRequests() const {
   sqlite3_finalize(st);
   sqlite3_close(h);
   return rows;
+}
+
+std::string unusedLoopbackUrl() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  bool ok = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
+  EXPECT_TRUE(ok) << "no loopback port to spare";
+  if (fd >= 0) close(fd);
+  return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
 }
 
 }  // namespace wf::test

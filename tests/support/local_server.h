@@ -33,4 +33,8 @@ class LocalServer {
   std::string db_, log_, base_;
 };
 
+// "http://127.0.0.1:PORT" where nothing listens: a port the system just handed out and took
+// back, so a request there is refused at once.
+std::string unusedLoopbackUrl();
+
 }  // namespace wf::test

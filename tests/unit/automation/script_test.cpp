@@ -79,12 +79,12 @@ TEST(CommandLineTest, OptionsOverrideTheDefaults) {
   CommandLine defaults;
   defaults.resources = "/res";
   defaults.contentUrl = "http://c";
-  const char* argv[] = {"wordfinch",  "--headless", "--size",        "320x480",
-                        "--writable", "/w",         "--script",      "s.txt",
-                        "--trace",    "-",          "--account-url", "http://a"};
+  const char* argv[] = {
+      "wordfinch", "--headless", "--size", "320x480",       "--writable", "/w",    "--script",
+      "s.txt",     "--trace",    "-",      "--account-url", "http://a",   "--now", "1780000000"};
   CommandLine out;
   std::string error;
-  ASSERT_TRUE(parseCommandLine(12, argv, defaults, out, error)) << error;
+  ASSERT_TRUE(parseCommandLine(14, argv, defaults, out, error)) << error;
   EXPECT_TRUE(out.headless);
   EXPECT_EQ(out.width, 320);
   EXPECT_EQ(out.height, 480);
@@ -94,6 +94,11 @@ TEST(CommandLineTest, OptionsOverrideTheDefaults) {
   EXPECT_EQ(out.trace, "-");
   EXPECT_EQ(out.contentUrl, "http://c");
   EXPECT_EQ(out.accountUrl, "http://a");
+  EXPECT_EQ(out.now, 1780000000);
+  // Without --now the launch time is left to the system.
+  const char* plain[] = {"wordfinch", "--headless"};
+  ASSERT_TRUE(parseCommandLine(2, plain, defaults, out, error)) << error;
+  EXPECT_FALSE(out.now.has_value());
 }
 
 TEST(CommandLineTest, BadOptionsAreRefused) {
@@ -104,6 +109,11 @@ TEST(CommandLineTest, BadOptionsAreRefused) {
       {"wordfinch", "--size", "0x800"},
       {"wordfinch", "--size", "480x800x2"},
       {"wordfinch", "--trace"},
+      {"wordfinch", "--now"},
+      {"wordfinch", "--now", "soon"},
+      {"wordfinch", "--now", "-5"},
+      {"wordfinch", "--now", "12s"},
+      {"wordfinch", "--now", "inf"},
   };
   for (const auto& argv : cases) {
     CommandLine out;

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/engine.h"
+#include "support/scratch_dir.h"
+
 namespace wf {
 namespace {
 
@@ -17,6 +20,38 @@ TEST(DateUtils, WholeSecondsSinceTheEpoch) {
   EXPECT_LE(now, after);
   // Seconds, not milliseconds: well below the millisecond count of today.
   EXPECT_LT(now, 1e11);
+}
+
+TEST(DateUtils, ARunningEngineFixesTheTime) {
+  test::ScratchDir dir;
+  engine::EngineOptions options;
+  options.headless = true;
+  options.writablePath = dir.path();
+  options.wallClockAtLaunch = 1780000000.75;
+  std::string error;
+  auto e = engine::Engine::create(options, error);
+  ASSERT_NE(e, nullptr) << error;
+  engine::Engine::setCurrent(e.get());
+  EXPECT_EQ(DateUtils::getMillSecond(), 1780000000);
+  engine::Engine::setCurrent(nullptr);
+}
+
+TEST(DateUtils, SeedIsTheWholeSecondsModuloTwoToThe32) {
+  struct Case {
+    double seconds;
+    unsigned seed;
+  };
+  const Case cases[] = {
+      {0, 0u},
+      {1780000000.9, 1780000000u},
+      {4294967295, 4294967295u},
+      {4294967296, 0u},
+      {4294967296.0 + 7, 7u},
+      {-1, 4294967295u},
+      {1e30, static_cast<unsigned>(std::fmod(1e30, 4294967296.0))},
+      {std::nan(""), 0u},
+  };
+  for (const Case& c : cases) EXPECT_EQ(secondsSeed(c.seconds), c.seed) << c.seconds;
 }
 
 }  // namespace

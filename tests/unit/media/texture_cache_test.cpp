@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "engine/automation/trace.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/platform/platform.h"
+#include "support/hostile_pictures.h"
 #include "support/scratch_dir.h"
 
 namespace wf::engine {
@@ -124,6 +126,43 @@ TEST_F(TextureCacheTest, MissingOrNonImageCompletesWithNull) {
   int failures = 0;
   for (const auto& line : traceLines()) failures += line.find(R"("ok":false)") != std::string::npos;
   EXPECT_EQ(failures, 3);
+}
+
+// An oversized picture is refused like a broken one: the load still completes and counts, so a
+// loading screen waiting for it moves on, and the file is named once on stderr.
+TEST_F(TextureCacheTest, OversizedOrBrokenPicturesCompleteEmptyAndAreNamedOnce) {
+  dir_.write("bomb.png", test::pngDeclaring(46341, 46341, 64));
+  dir_.write("huge.jpg", test::jpegDeclaring(40000, 40000));
+  auto cache = makeCache();
+  const char* names[] = {"bomb.png", "huge.jpg", "text.png", "missing.png"};
+  int calls = 0;
+  ::testing::internal::CaptureStderr();
+  for (const char* name : names) {
+    for (int twice = 0; twice < 2; ++twice) {
+      cache->addImageAsync(name, [&, name](std::shared_ptr<Texture> t) {
+        ++calls;
+        EXPECT_EQ(t, nullptr) << name;
+      });
+    }
+  }
+  settle();
+  for (const char* name : names) EXPECT_EQ(cache->addImage(name), nullptr) << name;
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(calls, 8);
+  int failures = 0;
+  for (const auto& line : traceLines()) failures += line.find(R"("ok":false)") != std::string::npos;
+  EXPECT_EQ(failures, 8);
+  const std::pair<const char*, const char*> said[] = {
+      {"bomb.png: 46341 x 46341 pixels, above the limit", "the size"},
+      {"huge.jpg: 40000 x 40000 pixels", "the size"},
+      {"text.png: neither a PNG nor a JPEG", "the reason"},
+      {"missing.png: cannot be opened", "the reason"},
+  };
+  for (const auto& [line, what] : said) {
+    const std::string expected = "picture " + dir_.path() + line;
+    EXPECT_NE(err.find(expected), std::string::npos) << what << "\n" << err;
+  }
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 4) << "one line per file\n" << err;
 }
 
 TEST_F(TextureCacheTest, SameNameInFlightDecodesOnceAndAnswersBoth) {

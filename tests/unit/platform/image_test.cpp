@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/hostile_pictures.h"
 #include "support/scratch_dir.h"
 
 namespace wf::engine {
@@ -102,6 +103,97 @@ TEST(Image, WritePngReportsFailure) {
   PixelImage shortBuffer = gradient(4, 4);
   shortBuffer.rgba.resize(10);
   EXPECT_FALSE(writePng(shortBuffer, dir.file("short.png")));
+}
+
+TEST(Image, SizeComesFromTheHeaderAlone) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::uint32_t width, height;
+  } cases[] = {
+      {"png, one row of data", test::pngDeclaring(46341, 46341, 1), 46341, 46341},
+      {"jpeg after a comment segment", test::jpegDeclaring(40000, 30000), 40000, 30000},
+      {"jpeg with fill bytes before its frame",
+       std::string("\xff\xd8\xff\xff\xff", 5) + test::jpegDeclaring(7, 9).substr(3), 7, 9},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    auto size = readImageSize(c.bytes, error);
+    ASSERT_TRUE(size) << c.name << ": " << error;
+    EXPECT_EQ(size->width, c.width) << c.name;
+    EXPECT_EQ(size->height, c.height) << c.name;
+  }
+  const std::string jpeg = test::jpegDeclaring(7, 9);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } unsized[] = {
+      {"png cut inside its header", test::pngDeclaring(8, 8, 8).substr(0, 20)},
+      {"png declaring no rows", test::pngDeclaring(8, 0, 0)},
+      {"jpeg whose image data comes before any frame",
+       std::string("\xff\xd8\xff\xda\x00\x02", 6) + jpeg.substr(2)},
+      {"jpeg cut inside its frame header", jpeg.substr(0, 16)},
+      {"jpeg with a segment shorter than its length field",
+       std::string("\xff\xd8\xff\xe0\x00\x01", 6)},
+      {"neither", "GIF89a"},
+  };
+  for (const auto& c : unsized) {
+    std::string error;
+    EXPECT_FALSE(readImageSize(c.bytes, error)) << c.name;
+    EXPECT_FALSE(error.empty()) << c.name;
+  }
+}
+
+// Headers that ask for more pixels than any real picture are refused before a byte is decoded;
+// the first case wrote past its buffer, the second took 1.6 GB.
+TEST(Image, PicturesAboveTheSideLimitAreRefusedWithTheirSize) {
+  test::ScratchDir dir;
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* said;
+  } cases[] = {
+      {"png46341.png", test::pngDeclaring(46341, 46341, 64), "46341 x 46341 pixels"},
+      {"png40000.png", test::pngDeclaring(40000, 40000, 64), "40000 x 40000 pixels"},
+      {"wide.png", test::pngDeclaring(kMaxImageSide + 1, 1, 1), "4097 x 1 pixels"},
+      {"tall.png", test::pngDeclaring(1, kMaxImageSide + 1, kMaxImageSide + 1), "1 x 4097 pixels"},
+      {"jpeg46341.jpg", test::jpegDeclaring(46341, 46341), "46341 x 46341 pixels"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(decodeImageFile(dir.write(c.name, c.bytes), error)) << c.name;
+    EXPECT_NE(error.find(c.said), std::string::npos) << c.name << ": " << error;
+    EXPECT_NE(error.find("above the limit of 4096 x 4096"), std::string::npos) << error;
+  }
+  // At the limit a picture still decodes.
+  std::string error;
+  auto edge = decodeImage(test::pngDeclaring(kMaxImageSide, 2, 2), error);
+  ASSERT_TRUE(edge) << error;
+  EXPECT_EQ(edge->width, 4096);
+  EXPECT_EQ(edge->rgba.size(), 4096u * 2 * 4);
+}
+
+TEST(Image, EveryFailureSaysWhy) {
+  test::ScratchDir dir;
+  ASSERT_TRUE(writePng(gradient(20, 20), dir.file("whole.png")));
+  const std::string png = test::readFileBytes(dir.file("whole.png"));
+  const struct {
+    const char* name;
+    std::string path;
+    const char* said;
+  } cases[] = {
+      {"missing", dir.file("missing.png"), "cannot be opened"},
+      {"folder", dir.path(), "not a file"},
+      {"text", dir.write("t.png", "words"), "neither a PNG nor a JPEG"},
+      {"truncated png", dir.write("cut.png", png.substr(0, png.size() - 20)), ""},
+      {"jpeg without data", dir.write("hollow.jpg", test::jpegDeclaring(8, 8)), ""},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(decodeImageFile(c.path, error)) << c.name;
+    EXPECT_FALSE(error.empty()) << c.name;
+    EXPECT_NE(error.find(c.said), std::string::npos) << c.name << ": " << error;
+  }
 }
 
 }  // namespace

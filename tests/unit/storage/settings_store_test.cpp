@@ -2,16 +2,25 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sched.h>
+
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/automation/trace.h"
@@ -162,17 +171,18 @@ TEST(SettingsStore, FolderAtThePathIsMovedAside) {
   EXPECT_EQ(store->getInt("k", 0), 9);
 }
 
-TEST(SettingsStore, UnreadableFileIsMovedAside) {
+// A file that cannot be opened is not known to be corrupt: it may be another user's valid store.
+TEST(SettingsStore, UnreadableFileIsLeftAlone) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   test::ScratchDir dir;
   const std::string path = dir.file("settings.sqlite");
   openStore(path)->setInt("k", 1);
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
   std::string error;
-  auto store = SettingsStore::open(path, error);
-  EXPECT_TRUE(store->isPersistent()) << error;
+  auto store = SettingsStore::open(path, error, 100);
+  EXPECT_FALSE(store->isPersistent()) << error;
   EXPECT_EQ(store->getInt("k", 0), 0);
-  EXPECT_EQ(asideFiles(dir).size(), 1u);
+  EXPECT_TRUE(asideFiles(dir).empty());
 }
 
 TEST(SettingsStore, NoUsableFolderFallsBackToMemoryAndSaysSo) {
@@ -189,6 +199,189 @@ TEST(SettingsStore, NoUsableFolderFallsBackToMemoryAndSaysSo) {
   EXPECT_FALSE(store->setInt("k", 3)) << "a value that did not reach the disk is not a success";
   EXPECT_EQ(store->getInt("k", 0), 3) << "the run still sees it";
   EXPECT_EQ(test::readFileBytes(dir.file("trace.jsonl")), "") << "nothing stored, nothing traced";
+}
+
+// A valid store with the values a second start depends on.
+const char* kUserId = "1766500000";
+
+void writeValidStore(const std::string& path) {
+  auto store = openStore(path);
+  ASSERT_TRUE(store->setString("user_id", kUserId));
+  ASSERT_TRUE(store->setInt("appUseTime_new", 3));
+}
+
+// Another connection holding the file, as a second process would.
+struct Holder {
+  sqlite3* db = nullptr;
+  explicit Holder(const std::string& path, const char* sql) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK)
+        << sql << ": " << (message ? message : "");
+    sqlite3_free(message);
+  }
+  ~Holder() { sqlite3_close(db); }
+};
+
+// Runs `prepare` then `check` in a child process (so it may lower its limits, drop root or
+// mount a small disk of its own); the child's first complaint comes back, empty when none.
+std::string inChild(const std::function<std::string()>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string complaint = body();
+    if (complaint.empty()) complaint = "-";
+    ssize_t written = ::write(fds[1], complaint.data(), complaint.size());
+    ::_exit(written == static_cast<ssize_t>(complaint.size()) ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::string got;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child died: " + got;
+  return got == "-" ? "" : got;
+}
+
+// What a start on an unwritable store must see: the file's values, changes kept for the run,
+// the file itself untouched and nothing moved aside.
+std::string startOnUnwritableStore(const std::string& path) {
+  const std::string before = test::readFileBytes(path);
+  std::string error;
+  auto store = SettingsStore::open(path, error, 300);
+  if (store->isPersistent()) return "the store claims to be persistent";
+  if (error.empty()) return "nothing said about it";
+  if (store->getString("user_id", "") != kUserId) return "user id lost (" + error + ")";
+  if (store->getInt("appUseTime_new", 0) != 3) return "consent counter lost";
+  if (store->setInt("appUseTime_new", 4)) return "a set claimed to reach the disk";
+  if (store->getInt("appUseTime_new", 0) != 4) return "this run's change was not kept";
+  store.reset();
+  if (test::readFileBytes(path) != before) return "the file was changed";
+  const std::string folder = path.substr(0, path.find_last_of('/'));
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    if (e.path().string().find(".corrupt-") != std::string::npos) return "moved aside";
+  }
+  return "";
+}
+
+// Fills a tiny disk of the child's own (a tmpfs in a private mount namespace) to the last byte.
+std::string onFullTmpfs(const std::string& folder, const std::string& store) {
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("wordfinch-test", folder.c_str(), "tmpfs", 0, "size=256k") != 0) {
+    return "skip";
+  }
+  const std::string path = folder + "/settings.sqlite";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << store;
+    if (!out.flush()) return "store does not fit";
+    std::ofstream filler(folder + "/filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), block.size())) {
+    }
+  }
+  for (std::FILE* f = std::fopen((folder + "/filler2").c_str(), "wb"); f;) {
+    bool more = std::fputc('x', f) != EOF && std::fflush(f) == 0;
+    if (!more) {
+      std::fclose(f);
+      break;
+    }
+  }
+  return startOnUnwritableStore(path);
+}
+
+// Each way a valid store can be readable but not writable at start: its values are used, its
+// bytes stay as they were, and it is never renamed aside (the next start is not a first one).
+TEST(SettingsStore, ValidStoreThatCannotBeWrittenIsReadAndLeftUntouched) {
+  const struct {
+    const char* name;
+    const char* journal;  // the store's journal mode
+    const char* held;     // what another connection holds, or null
+    int limitFileSize;    // RLIMIT_FSIZE for the child, or -1
+    bool readOnlyFolder;
+  } cases[] = {
+      {"locked for reading by another connection", "wal",
+       "PRAGMA locking_mode=EXCLUSIVE; BEGIN IMMEDIATE; INSERT INTO settings VALUES ('x', 'int', "
+       "1); "
+       "COMMIT; BEGIN EXCLUSIVE;",
+       -1, false},
+      {"locked for writing by another connection", "wal", "BEGIN EXCLUSIVE;", -1, false},
+      {"rollback journal locked by another connection", "delete", "BEGIN EXCLUSIVE;", -1, false},
+      {"no byte may be written (file size limit 0)", "wal", nullptr, 0, false},
+      {"read-only folder", "wal", nullptr, -1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchDir dir;
+    const std::string folder = dir.file("store");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/settings.sqlite";
+    writeValidStore(path);
+    if (std::string(c.journal) != "wal") {
+      Holder(path, "PRAGMA journal_mode=DELETE;");
+    }
+    std::unique_ptr<Holder> holder;
+    if (c.held) holder = std::make_unique<Holder>(path, c.held);
+    if (c.readOnlyFolder) {
+      ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+      ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    }
+    EXPECT_EQ(inChild([&] {
+                if (c.limitFileSize >= 0) {
+                  ::signal(SIGXFSZ, SIG_IGN);
+                  rlimit limit{static_cast<rlim_t>(c.limitFileSize), RLIM_INFINITY};
+                  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+                }
+                // Root writes anywhere; a plain user is bound by the folder's mode.
+                if (c.readOnlyFolder && ::geteuid() == 0 &&
+                    (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+                  return std::string("cannot drop root");
+                }
+                return startOnUnwritableStore(path);
+              }),
+              "");
+    holder.reset();
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    auto after = openStore(path);
+    EXPECT_EQ(after->getString("user_id", ""), kUserId);
+    EXPECT_EQ(after->getInt("appUseTime_new", 0), 3) << "the run's change stayed in memory";
+  }
+}
+
+// The disk itself full, as a small tmpfs: creating the -shm file fails with a disk I/O error.
+TEST(SettingsStore, FullDiskKeepsTheStoreAsItIs) {
+  test::ScratchDir dir;
+  writeValidStore(dir.file("settings.sqlite"));
+  const std::string store = test::readFileBytes(dir.file("settings.sqlite"));
+  ASSERT_EQ(::mkdir(dir.file("disk").c_str(), 0755), 0);
+  std::string complaint = inChild([&] { return onFullTmpfs(dir.file("disk"), store); });
+  if (complaint == "skip") GTEST_SKIP() << "no tmpfs can be mounted here";
+  EXPECT_EQ(complaint, "");
+}
+
+// A store busy for less than the wait is simply waited for.
+TEST(SettingsStore, BusyStoreIsWaitedFor) {
+  test::ScratchDir dir;
+  const std::string path = dir.file("settings.sqlite");
+  writeValidStore(path);
+  auto holder = std::make_unique<Holder>(path, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;");
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    holder.reset();
+  });
+  std::string error;
+  auto store = SettingsStore::open(path, error);
+  release.join();
+  EXPECT_TRUE(store->isPersistent()) << error;
+  EXPECT_EQ(store->getString("user_id", ""), kUserId);
+  EXPECT_TRUE(store->setInt("appUseTime_new", 4));
+  EXPECT_TRUE(asideFiles(dir).empty());
 }
 
 std::string numberedKey(int i) {

@@ -8,12 +8,14 @@ set(_wf_art_series ${PROJECT_SOURCE_DIR}/resources/series)
 file(GLOB _wf_art_scripts CONFIGURE_DEPENDS ${_wf_art_dir}/*.py)
 file(GLOB _wf_art_books CONFIGURE_DEPENDS ${_wf_art_series}/book*.json)
 set(WF_ART_STAMP ${CMAKE_BINARY_DIR}/resources/.art.stamp)
+# A contact sheet per book, for looking the word pictures over in one picture each.
+set(WF_ART_SHEETS ${CMAKE_BINARY_DIR}/content_review)
 add_custom_command(
   OUTPUT ${WF_ART_STAMP}
   COMMAND ${WF_SYSTEM_PYTHON} ${_wf_art_dir}/generate_art.py
-          --series ${_wf_art_series} --out ${CMAKE_BINARY_DIR}/resources --jobs 8
+          --series ${_wf_art_series} --out ${CMAKE_BINARY_DIR}/resources --jobs 8 --sheets ${WF_ART_SHEETS}
   COMMAND ${CMAKE_COMMAND} -E touch ${WF_ART_STAMP}
-  DEPENDS ${_wf_art_scripts} ${_wf_art_books}
+  DEPENDS ${_wf_art_scripts} ${_wf_art_books} ${_wf_art_series}/pictures.json
   COMMENT "Drawing interface and word pictures"
   VERBATIM)
 add_test(NAME content_art_generator

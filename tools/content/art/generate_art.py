@@ -1,8 +1,13 @@
 #!/usr/bin/python3
 """Draws every interface picture into <out>/ui/ and every word picture into <out>/words/.
 
-    generate_art.py --series DIR --out DIR [--jobs N]
+    generate_art.py --series DIR --out DIR [--jobs N] [--sheets DIR]
     generate_art.py --series DIR --list      (prints every output file, relative to --out)
+
+Word pictures come from the picture table DIR/pictures.json, keyed by word and
+meaning. Two words of one book with the same figure fail the run. With --sheets a
+contact sheet per book (book<N>.png: every picture with its word and meaning) and
+summary.txt (drawn share, text cards) are written there.
 
 Quiet on success; on failure one line per fault on standard error and exit status 1.
 """
@@ -34,18 +39,22 @@ def _field(obj, key, kind, where):
     return value
 
 
+def _read_json(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+    except OSError as e:
+        raise SourceError("%s: cannot read: %s" % (path, e.strerror))
+    except ValueError as e:
+        raise SourceError("%s: not valid JSON: %s" % (path, e))
+
+
 def load_books(series_dir):
     """Shelf index -> {"name", "grade", "volume", "units": [[{"en", "cn"}, ...], ...]}."""
     books = {}
     for index in range(1, BOOK_COUNT + 1):
         path = os.path.join(series_dir, "book%d.json" % index)
-        try:
-            with open(path, encoding="utf-8") as f:
-                data = json.load(f)
-        except OSError as e:
-            raise SourceError("%s: cannot read: %s" % (path, e.strerror))
-        except ValueError as e:
-            raise SourceError("%s: not valid JSON: %s" % (path, e))
+        data = _read_json(path)
         units = []
         for u, unit in enumerate(_field(data, "units", list, path), start=1):
             where = "%s: units[%d]" % (path, u - 1)
@@ -59,13 +68,37 @@ def load_books(series_dir):
     return books
 
 
-def word_tasks(books):
+TABLE_NAME = "pictures.json"
+
+
+def load_table(series_dir, books):
+    """(en, cn) -> figure entry of the picture table; every word of the series must have one."""
+    path = os.path.join(series_dir, TABLE_NAME)
+    data = _read_json(path)
+    entries = data.get("pictures") if isinstance(data, dict) else None
+    if not isinstance(entries, dict):
+        raise SourceError("%s: missing object 'pictures'" % path)
+    table = {}
+    for key, spec in entries.items():
+        en, bar, cn = key.partition("|")
+        if not bar or not en or not cn:
+            raise SourceError("%s: key '%s' is not 'word|meaning'" % (path, key))
+        table[(en, cn)] = spec
+    missing = sorted({"%s|%s" % (w["en"], w["cn"]) for b in books.values() for unit in b["units"] for w in unit
+                      if (w["en"], w["cn"]) not in table})
+    if missing:
+        raise SourceError("%s: no picture for %s" % (path, ", ".join(missing)))
+    return table
+
+
+def word_tasks(books, table=None):
     tasks = []
     seq = 0
     for b in sorted(books):
         for u, words in enumerate(books[b]["units"], start=1):
             for w, word in enumerate(words, start=1):
-                tasks.append(("word", "words/b%d_w%d_%d.png" % (b, u, w), word, seq))
+                spec = table[(word["en"], word["cn"])] if table is not None else None
+                tasks.append(("word", "words/b%d_w%d_%d.png" % (b, u, w), word, seq, spec, b))
                 seq += 1
     return tasks
 
@@ -80,6 +113,7 @@ def _render(task, out_dir, books):
     import word_pictures
 
     path = os.path.join(out_dir, task[1])
+    digest = None
     if task[0] == "ui":
         name, w, h, recipe_name, params = task[2]
         surface, ctx = draw.new_canvas(w, h)
@@ -95,8 +129,9 @@ def _render(task, out_dir, books):
     else:
         pw, ph = picture_names.WORD_PICTURE_SIZE
         surface, ctx = draw.new_canvas(pw, ph)
-        word_pictures.draw_word(ctx, pw, ph, task[2], task[3])
+        digest = word_pictures.draw_word(ctx, pw, ph, task[2], task[3], task[4])
     draw.save_png(surface, path)
+    return digest
 
 
 _worker_state = {}
@@ -108,11 +143,42 @@ def _init_worker(out_dir, books):
 
 
 def _run(task):
+    """(fault or None, figure digest of a word picture)."""
     try:
-        _render(task, _worker_state["out"], _worker_state["books"])
-        return None
+        return None, _render(task, _worker_state["out"], _worker_state["books"])
     except Exception as e:  # a failed picture is reported by name, never silently skipped
-        return "%s: %s: %s" % (task[1], type(e).__name__, e)
+        return "%s: %s: %s" % (task[1], type(e).__name__, e), None
+
+
+def duplicate_faults(tasks, digests):
+    """One fault per pair of words of one book that show the same figure."""
+    import word_pictures
+    by_book = {}
+    for task, digest in zip(tasks, digests):
+        if task[0] == "word":
+            by_book.setdefault(task[5], []).append(("'%s' (%s)" % (task[2]["en"], task[2]["cn"]), digest))
+    return ["book %d: %s and %s have the same picture" % (b, x, y)
+            for b in sorted(by_book) for x, y in word_pictures.same_picture_pairs(by_book[b])]
+
+
+def write_sheets(sheets, out_dir, books, tasks, digests):
+    """A contact sheet per book and a summary of drawn shares and word cards."""
+    import word_pictures
+    os.makedirs(sheets, exist_ok=True)
+    lines = []
+    for b in sorted(books):
+        words = [(t, d) for t, d in zip(tasks, digests) if t[0] == "word" and t[5] == b]
+        entries = [(os.path.join(out_dir, t[1]), t[2]["en"], t[2]["cn"]) for t, _ in words]
+        title = "%s  (book %d, %d words)" % (books[b]["name"], b, len(words))
+        word_pictures.contact_sheet(os.path.join(sheets, "book%d.png" % b), title, entries)
+        cards = [t[2]["en"] for t, d in words if d is None]
+        lines.append("book %d: %d/%d drawn (%.1f %%), word cards: %s" % (
+            b, len(words) - len(cards), len(words), 100.0 * (len(words) - len(cards)) / max(1, len(words)),
+            ", ".join(cards) or "none"))
+    tmp = os.path.join(sheets, "summary.txt.tmp")
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    os.replace(tmp, os.path.join(sheets, "summary.txt"))
 
 
 def check_recipes():
@@ -131,6 +197,7 @@ def main(argv):
     parser.add_argument("--out", help="resources folder to write ui/ and words/ into")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--list", action="store_true", help="print every output file and exit")
+    parser.add_argument("--sheets", help="folder to write a contact sheet per book into")
     args = parser.parse_args(argv)
 
     try:
@@ -138,10 +205,14 @@ def main(argv):
     except SourceError as e:
         print("generate_art: %s" % e, file=sys.stderr)
         return 1
-    tasks = ui_tasks() + word_tasks(books)
     if args.list:
-        sys.stdout.write("".join(t[1] + "\n" for t in tasks))
+        sys.stdout.write("".join(t[1] + "\n" for t in ui_tasks() + word_tasks(books)))
         return 0
+    try:
+        tasks = ui_tasks() + word_tasks(books, load_table(args.series, books))
+    except SourceError as e:
+        print("generate_art: %s" % e, file=sys.stderr)
+        return 1
     if not args.out:
         parser.error("--out is required unless --list is given")
 
@@ -160,7 +231,12 @@ def main(argv):
     else:
         with multiprocessing.Pool(jobs, _init_worker, (args.out, books)) as pool:
             results = pool.map(_run, tasks, chunksize=8)
-    errors = [r for r in results if r]
+    errors = [fault for fault, _ in results if fault]
+    digests = [digest for _, digest in results]
+    if not errors:
+        errors = duplicate_faults(tasks, digests)
+    if not errors and args.sheets:
+        write_sheets(args.sheets, args.out, books, tasks, digests)
     for e in errors:
         print("generate_art: %s" % e, file=sys.stderr)
     return 1 if errors else 0

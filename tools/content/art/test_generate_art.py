@@ -14,6 +14,14 @@ import picture_names
 import recipes
 
 
+TABLE = {"apple|苹果": "🍎", "let's|让我们": {"card": True}}
+
+
+def _write_table(folder, pictures):
+    with open(os.path.join(folder, generate_art.TABLE_NAME), "w", encoding="utf-8") as f:
+        json.dump({"pictures": pictures}, f, ensure_ascii=False)
+
+
 def _write_series(folder, broken=None):
     for index in range(1, generate_art.BOOK_COUNT + 1):
         book = {"index": index, "id": 300 + index, "name": "书%d" % index,
@@ -24,6 +32,7 @@ def _write_series(folder, broken=None):
             del book["units"][0]["words"][1][broken[1]]
         with open(os.path.join(folder, "book%d.json" % index), "w", encoding="utf-8") as f:
             json.dump(book, f, ensure_ascii=False)
+    _write_table(folder, TABLE)
 
 
 def _png_size(path):
@@ -86,6 +95,49 @@ class GenerateArtTest(unittest.TestCase):
             self.assertEqual(_png_size(os.path.join(out1, "ui", name)), (w, h), name)
         self.assertEqual(_png_size(os.path.join(out1, "words", "b1_w1_1.png")),
                          picture_names.WORD_PICTURE_SIZE)
+
+    def test_two_words_of_a_book_with_the_same_figure_fail_whatever_their_grounds(self):
+        out = os.path.join(self.tmp.name, "out")
+        # The two words stand on grounds of different colours; the figure alone decides.
+        for figure in ("🍎", {"drawn": "fork"}, {"badge": ["🐕", "❓"]}):
+            with self.subTest(figure=figure):
+                _write_table(self.series, {"apple|苹果": figure, "let's|让我们": figure})
+                rc, _, err = _run(["--series", self.series, "--out", out, "--jobs", "2"])
+                self.assertEqual(rc, 1)
+                faults = err.splitlines()
+                self.assertEqual(len(faults), generate_art.BOOK_COUNT, err)
+                self.assertIn("generate_art: book 3: 'apple' (苹果) and 'let's' (让我们) have the same picture", faults)
+                pictures = _digests(os.path.join(out, "words"))
+                self.assertNotEqual(pictures["b3_w1_1.png"], pictures["b3_w1_2.png"])
+        _write_table(self.series, {"apple|苹果": {"drawn": "fork"}, "let's|让我们": {"drawn": "fridge"}})
+        self.assertEqual(_run(["--series", self.series, "--out", out, "--jobs", "2"]), (0, "", ""))
+
+    def test_table_faults_are_named(self):
+        cases = [
+            ({"apple|苹果": "🍎"}, "no picture for let's|让我们"),
+            ({"apple": "🍎", "let's|让我们": "🍏"}, "key 'apple' is not 'word|meaning'"),
+            ({"apple|苹果": {"sparkle": 1}, "let's|让我们": "🍏"}, "picture of 'apple' (苹果) names no figure"),
+            ({"apple|苹果": "\U000F0000", "let's|让我们": "🍏"}, "cannot draw"),
+        ]
+        out = os.path.join(self.tmp.name, "out")
+        for pictures, fault in cases:
+            with self.subTest(fault=fault):
+                _write_table(self.series, pictures)
+                rc, _, err = _run(["--series", self.series, "--out", out, "--jobs", "1"])
+                self.assertEqual(rc, 1)
+                self.assertIn(fault, err)
+
+    def test_contact_sheets_show_every_word_and_count_the_cards(self):
+        out, sheets = os.path.join(self.tmp.name, "out"), os.path.join(self.tmp.name, "sheets")
+        self.assertEqual(_run(["--series", self.series, "--out", out, "--sheets", sheets, "--jobs", "2"])[0], 0)
+        for index in range(1, generate_art.BOOK_COUNT + 1):
+            width, height = _png_size(os.path.join(sheets, "book%d.png" % index))
+            self.assertGreater(width, 2 * 150)
+            self.assertGreater(height, 130)
+        with open(os.path.join(sheets, "summary.txt"), encoding="utf-8") as f:
+            summary = f.read().splitlines()
+        self.assertEqual(len(summary), generate_art.BOOK_COUNT)
+        self.assertEqual(summary[0], "book 1: 1/2 drawn (50.0 %), word cards: let's")
 
     def test_bad_source_names_file_and_field(self):
         _write_series(self.series, broken=(5, "cn"))

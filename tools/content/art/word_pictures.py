@@ -1,12 +1,19 @@
-"""The picture of one word: its emoji on a soft round ground, or else a word card."""
+"""The picture of one word: its figure on a soft round ground, or else a word card."""
 
+import hashlib
 import math
 
+import cairo
+
 import draw
-import emoji_map
+import figures
 import palette as P
 
 _TONES = ("sky", "sun", "grass", "coral", "plum")
+
+
+class PictureError(Exception):
+    pass
 
 
 def has_glyphs(ctx, glyphs):
@@ -29,24 +36,49 @@ def _runs(layout):
             break
 
 
-def draw_word(ctx, w, h, word, seq):
-    """word: {"en", "cn"}; seq picks the ground colour so neighbouring cards differ."""
+def _ground(ctx, w, h, face, edge):
+    cx, cy = w / 2.0, h / 2.0
+    r = min(w, h) / 2.0 - 8
+    ctx.arc(cx, cy + 5, r, 0, 2 * math.pi)
+    ctx.set_source_rgba(0.1, 0.14, 0.22, 0.15)
+    ctx.fill()
+    ctx.arc(cx, cy, r, 0, 2 * math.pi)
+    ctx.set_source(draw.vertical_gradient(cy - r, cy + r, [(0, P.lighten(face, 0.75)), (1, P.lighten(face, 0.5))]))
+    ctx.fill_preserve()
+    ctx.set_line_width(6)
+    ctx.set_source_rgb(*P.lighten(edge, 0.2))
+    ctx.stroke()
+
+
+def draw_word(ctx, w, h, word, seq, spec):
+    """word: {"en", "cn"}; spec: its entry of the picture table; seq picks the ground colour.
+
+    Returns the digest of the figure alone (None for a word card): two words whose
+    figures have the same digest show the same picture whatever their grounds.
+    """
     face, edge = P.TONES[_TONES[seq % len(_TONES)]]
-    glyphs = emoji_map.emoji_for(word["en"])
-    if glyphs and has_glyphs(ctx, glyphs):
-        cx, cy = w / 2.0, h / 2.0
-        r = min(w, h) / 2.0 - 8
-        ctx.arc(cx, cy + 5, r, 0, 2 * math.pi)
-        ctx.set_source_rgba(0.1, 0.14, 0.22, 0.15)
-        ctx.fill()
-        ctx.arc(cx, cy, r, 0, 2 * math.pi)
-        ctx.set_source(draw.vertical_gradient(cy - r, cy + r, [(0, P.lighten(face, 0.75)), (1, P.lighten(face, 0.5))]))
-        ctx.fill_preserve()
-        ctx.set_line_width(6)
-        ctx.set_source_rgb(*P.lighten(edge, 0.2))
-        ctx.stroke()
-        draw.emoji(ctx, glyphs, cx, cy, r * 1.35)
-        return True
+    try:
+        kind = figures.kind_of(spec)
+    except figures.FigureError as e:
+        raise PictureError("picture of '%s' (%s) %s" % (word["en"], word["cn"], e))
+    if kind == "card":
+        _card(ctx, w, h, word, face, edge)
+        return None
+
+    def check(glyphs):
+        if not has_glyphs(ctx, glyphs):
+            raise PictureError("the emoji font cannot draw %r for '%s'" % (glyphs, word["en"]))
+
+    figure, fctx = draw.new_canvas(w, h)
+    figures.draw_figure(fctx, w, h, spec, check)
+    figure.flush()
+    _ground(ctx, w, h, face, edge)
+    ctx.set_source_surface(figure, 0, 0)
+    ctx.paint()
+    return hashlib.sha256(bytes(figure.get_data())).hexdigest()
+
+
+def _card(ctx, w, h, word, face, edge):
     m = 10
     x, y, bw, bh = m, m, w - 2 * m, h - 2 * m - 6
     draw.soft_shadow(ctx, x, y, bw, bh, 30, offset=5, spread=8, alpha=0.25)
@@ -71,4 +103,42 @@ def draw_word(ctx, w, h, word, seq):
               max_w=bw - 48, max_h=bh * 0.5)
     if word.get("cn"):
         draw.text(ctx, word["cn"], w / 2.0, y + bh * 0.76, 36, P.darken(edge, 0.15), max_w=bw - 48)
-    return False
+
+
+def same_picture_pairs(pictures):
+    """pictures: [(label, digest or None)] of one book -> [(label, label)] that share a figure."""
+    first = {}
+    pairs = []
+    for label, digest in pictures:
+        if digest is None:
+            continue
+        if digest in first:
+            pairs.append((first[digest], label))
+        else:
+            first[digest] = label
+    return pairs
+
+
+def contact_sheet(path, title, entries, thumb=0.5):
+    """entries: [(png path, english, chinese)] -> one PNG with every picture and its word under it."""
+    columns = 10
+    tw, th = int(300 * thumb), int(260 * thumb)
+    cell_w, cell_h = tw + 10, th + 52
+    rows = (len(entries) + columns - 1) // columns
+    width, height = columns * cell_w + 20, rows * cell_h + 70
+    surface, ctx = draw.new_canvas(width, height)
+    ctx.set_source_rgb(*P.WHITE)
+    ctx.paint()
+    draw.text(ctx, title, width / 2.0, 30, 30, P.NAVY)
+    for i, (png, en, cn) in enumerate(entries):
+        x, y = 10 + (i % columns) * cell_w, 60 + (i // columns) * cell_h
+        image = cairo.ImageSurface.create_from_png(png)
+        ctx.save()
+        ctx.translate(x + 5, y)
+        ctx.scale(tw / float(image.get_width()), th / float(image.get_height()))
+        ctx.set_source_surface(image, 0, 0)
+        ctx.paint()
+        ctx.restore()
+        draw.text(ctx, en, x + cell_w / 2.0, y + th + 12, 15, P.NAVY, family=P.LATIN_FONT, max_w=cell_w - 6)
+        draw.text(ctx, cn, x + cell_w / 2.0, y + th + 34, 13, P.GREY_DEEP, bold=False, max_w=cell_w - 6)
+    draw.save_png(surface, path)

@@ -1,0 +1,18 @@
+#include "content/book_dictionary.h"
+
+#include "content/book_paths.h"
+#include "content/book_storage.h"
+#include "content/content_keys.h"
+#include "engine/storage/file_utils.h"
+
+namespace wf {
+
+engine::ValueMap loadBookDictionary(const engine::Engine& engine, BookId id) {
+  std::string path = getFileFullPath(engine, id, kContentDictionaryName);
+  if (path.empty()) return {};
+  engine::ValueMap root = engine::FileUtils::getValueMapFromFile(path);
+  auto it = root.find(kWordDictionaryKey);
+  return it == root.end() ? engine::ValueMap{} : it->second.asValueMap();
+}
+
+}  // namespace wf

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "content/book_id.h"
+#include "engine/base/value.h"
+
+namespace wf::engine {
+class Engine;
+}
+
+namespace wf {
+
+// The content dictionary of an installed package: the map under "dict" of the content folder's
+// "strings.plist". Empty when the package, the file or the key is missing or malformed.
+engine::ValueMap loadBookDictionary(const engine::Engine& engine, BookId id);
+
+}  // namespace wf

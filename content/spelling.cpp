@@ -1,0 +1,77 @@
+#include "content/spelling.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "content/content_keys.h"
+
+namespace wf {
+
+namespace {
+
+const engine::Value& lookup(const engine::ValueMap& dict, const std::string& key) {
+  static const engine::Value kMissing;
+  auto it = dict.find(key);
+  return it == dict.end() ? kMissing : it->second;
+}
+
+// Spaces removed and ASCII capitals folded, the form in which answers are compared.
+std::string comparable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == ' ') continue;
+    out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool isAnswerRight(std::string_view typed, std::string_view word) {
+  if (typed.empty()) return false;
+  return comparable(typed) == comparable(word);
+}
+
+std::map<int, WordInfo> gatherQuestions(const engine::ValueMap& dict, int bookIndex, int unitCount,
+                                        std::map<int, bool>& ticked) {
+  std::map<int, WordInfo> questions;
+  int number = 0;
+  for (int u = 1; u <= unitCount; ++u) {
+    if (!ticked[u]) continue;
+    int words = lookup(dict, wordNumKey(bookIndex, u)).asInt();
+    for (int w = 1; w <= words; ++w) {
+      questions.emplace(
+          ++number, WordInfo(bookIndex, u, w, lookup(dict, wordCnKey(bookIndex, u, w)).asString(),
+                             lookup(dict, wordEnKey(bookIndex, u, w)).asString()));
+    }
+  }
+  return questions;
+}
+
+std::map<int, int> straightOrder(int count) {
+  std::map<int, int> order;
+  for (int p = 1; p <= count; ++p) order.emplace_hint(order.end(), p, p);
+  return order;
+}
+
+void shuffleAskingOrder(std::map<int, int>& order, const std::function<int()>& next) {
+  const int size = static_cast<int>(order.size());
+  for (int i = 1; i <= size; ++i) {
+    int c = static_cast<int>(static_cast<unsigned>(next()) % static_cast<unsigned>(size)) + 1;
+    if (c != i) std::swap(order[i], order[c]);
+  }
+}
+
+std::string rightPercentText(int questionCount, int wrongCount) {
+  float percent = 0;
+  if (questionCount > 0) {
+    percent = std::round(static_cast<float>(questionCount - wrongCount) /
+                         static_cast<float>(questionCount) * 100.0f);
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f%s", percent, "%");
+  return text;
+}
+
+}  // namespace wf

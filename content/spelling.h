@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "content/word_info.h"
+#include "engine/base/value.h"
+
+namespace wf {
+
+// The rules of the spelling test that need no screen: which words are asked and in what order,
+// whether an answer is right, how long it may grow, and the share of right answers.
+
+// An answer holds at most this many bytes; a space counts like any other character.
+inline constexpr std::size_t kMaxAnswerLength = 30;
+
+// Another character may be typed onto the answer.
+inline bool hasRoomForMore(std::string_view answer) {
+  return answer.size() < kMaxAnswerLength;
+}
+
+// Right when the typed text and the word are the same once every space is removed and the
+// ASCII capitals are folded to lower case; all other bytes compare as they are. An empty
+// answer is never right.
+bool isAnswerRight(std::string_view typed, std::string_view word);
+
+// The words of the ticked units of the book, numbered from 1 in unit order, then word order:
+// units 1..unitCount of the word dictionary, each read in `ticked` (a unit without an entry is
+// entered as unticked). A unit's word count that is missing or below 1 adds no words; missing
+// texts read empty.
+std::map<int, WordInfo> gatherQuestions(const engine::ValueMap& dict, int bookIndex, int unitCount,
+                                        std::map<int, bool>& ticked);
+
+// Positions 1..count asking questions 1..count in turn.
+std::map<int, int> straightOrder(int count);
+
+// For each position i from 1 on, swaps it with position next() % size + 1 (when that differs),
+// so each position is swapped once with one drawn from the whole range. `next` gives
+// non-negative numbers (the standard generator's next value).
+void shuffleAskingOrder(std::map<int, int>& order, const std::function<int()>& next);
+
+// The right answers' share, rounded half away from zero in single precision and written as
+// "67%"; a test of no questions reads "0%".
+std::string rightPercentText(int questionCount, int wrongCount);
+
+}  // namespace wf

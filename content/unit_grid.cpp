@@ -1,0 +1,38 @@
+#include "content/unit_grid.h"
+
+namespace wf {
+
+namespace {
+
+constexpr float kBoxX[2] = {13, 58};
+constexpr float kCaptionX[2] = {16, 61};
+// Row heights, top to bottom, of the layouts with one to five rows. One row stands between the
+// two rows of the four-unit layout.
+const std::vector<float> kRows[] = {
+    {36}, {42, 30}, {47, 35, 23}, {48, 39, 30, 21}, {49, 42, 35, 28, 21}};
+constexpr float kTopRow = 49;
+constexpr float kBottomRow = 21;
+
+std::vector<float> rowHeights(int rows) {
+  if (rows <= 5) return kRows[rows - 1];
+  std::vector<float> ys;
+  for (int r = 0; r < rows; ++r)
+    ys.push_back(kTopRow - (kTopRow - kBottomRow) * static_cast<float>(r) / (rows - 1));
+  return ys;
+}
+
+}  // namespace
+
+std::vector<UnitSlot> unitGrid(int unitCount) {
+  if (unitCount < 1) return {};
+  std::vector<float> ys = rowHeights((unitCount - 1) / 2 + 1);
+  std::vector<UnitSlot> slots;
+  slots.reserve(unitCount);
+  for (int i = 1; i <= unitCount; ++i) {
+    int column = (i - 1) % 2;
+    slots.push_back({kBoxX[column], kCaptionX[column], ys[(i - 1) / 2]});
+  }
+  return slots;
+}
+
+}  // namespace wf

@@ -1,0 +1,85 @@
+#pragma once
+
+// File downloads on the network worker (net_worker.h).
+//
+//   downloader.createDownloadFileTask(url, "/root/105/105.zip", "3");
+//   downloader.onTaskProgress = [](const DownloadTask&, int64_t, int64_t got, int64_t total) {};
+//   downloader.onFileTaskSuccess = [](const DownloadTask& task) {};
+//   downloader.onTaskError = [](const DownloadTask&, int code, int internal, const std::string&)
+//   {};
+//
+// The call-backs run on the main thread and are read when each report arrives, so they may be
+// set after the task. Progress reaches the main thread at most once a frame (one report waits
+// in the queue at a time, carrying the latest counts). The body goes to a temporary file beside
+// the destination ("<dest>.part") that is renamed over the destination only once the transfer
+// is complete, so a failed download never leaves a half file there. A cut download keeps its
+// temporary file and the server's validator ("<dest>.part.validator"): the next task for the
+// same destination asks for the rest with Range and If-Range, and appends only when the server
+// answers 206 from that offset; otherwise it starts again. Counts always cover the whole file.
+// An HTTP status of 400 or more is an error naming the status. Certificates are verified; a
+// connection without progress for the limit's time fails. The trace gets "download" {url,
+// dest} when a task starts and {url, dest, done} or {url, dest, error, message} when it ends.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/net/transfer_limits.h"
+
+namespace wf::engine {
+
+class NetWorker;
+class Trace;
+
+struct DownloadTask {
+  std::string requestURL;
+  std::string storagePath;
+  std::string identifier;
+};
+
+// Error codes of the error call-back.
+enum class DownloadError {
+  Network = 1,     // no connection, cut, no progress, TLS refused (internal: libcurl's code)
+  HttpStatus = 2,  // an answer of 400 or more (internal: the status)
+  FileWrite = 3,   // the temporary file or the rename failed
+};
+
+class Downloader {
+ public:
+  using Progress =
+      std::function<void(const DownloadTask& task, std::int64_t bytesReceived,
+                         std::int64_t totalBytesReceived, std::int64_t totalBytesExpected)>;
+  using Success = std::function<void(const DownloadTask& task)>;
+  using Error = std::function<void(const DownloadTask& task, int errorCode, int internalCode,
+                                   const std::string& message)>;
+
+  Downloader(NetWorker& worker, Trace* trace, TransferLimits limits = {});
+  // A running transfer of this downloader is stopped; reports still queued never run.
+  ~Downloader();
+  Downloader(const Downloader&) = delete;
+  Downloader& operator=(const Downloader&) = delete;
+
+  // Main thread. The total expected is 0 while the server has sent no length.
+  void createDownloadFileTask(const std::string& url, const std::string& storagePath,
+                              const std::string& identifier);
+
+  Progress onTaskProgress;
+  Success onFileTaskSuccess;
+  Error onTaskError;
+
+  // The temporary and validator files kept beside a destination.
+  static std::string partialPath(const std::string& storagePath);
+  static std::string validatorPath(const std::string& storagePath);
+
+ private:
+  NetWorker& worker_;
+  Trace* trace_;
+  TransferLimits limits_;
+  // Expires with the downloader; the running transfer reads `stop_` through it.
+  std::shared_ptr<std::atomic<bool>> stop_;
+  std::shared_ptr<Downloader*> self_;
+};
+
+}  // namespace wf::engine

@@ -1,0 +1,132 @@
+#include "library/package_installer.h"
+
+#include "app/placement.h"
+#include "app/sounds.h"
+#include "content/book_id.h"
+#include "content/book_storage.h"
+#include "content/convert.h"
+#include "content/setting_keys.h"
+#include "engine/engine.h"
+#include "engine/net/downloader.h"
+#include "engine/storage/configuration.h"
+#include "engine/ui/widget.h"
+#include "library/package_unpacker.h"
+
+namespace wf {
+
+PackageInstaller::PackageInstaller(engine::Engine& engine)
+    : engine_(engine),
+      downloader(std::make_unique<engine::Downloader>(engine.netWorker(), &engine.trace(),
+                                                      engine.transferLimits())),
+      unpacker(engine.queue()) {}
+
+PackageInstaller::~PackageInstaller() = default;
+
+std::string PackageInstaller::catalogueText(const std::string& key) const {
+  return engine_.configuration().getString(key);
+}
+
+void PackageInstaller::initDownDialog(engine::Node& layer, const Placement& placement,
+                                      int bookIndex) {
+  bookIndex_ = bookIndex;
+  downCaption = catalogueText("downnow");
+  unzipCaption = catalogueText("unzipnow");
+  lastError.clear();
+  dialog.initDownDialog(engine_, layer, placement, engine_.configuration(),
+                        bookNameOf(engine_.configuration(), bookIndex),
+                        [this](engine::Widget* sender, engine::TouchEventType type) {
+                          onDialogButtonClicked(sender, type);
+                        });
+}
+
+void PackageInstaller::initMsg(engine::Node& layer, const Placement& placement) {
+  dialog.initMsg(engine_, layer, placement);
+}
+
+void PackageInstaller::onDialogButtonClicked(engine::Widget* sender, engine::TouchEventType type) {
+  if (type != engine::TouchEventType::Ended || !sender) return;
+  playClickSound(engine_);
+  if (sender->getTag() == DownloadDialog::kCancelTag) {
+    dialog.closeDownDialog();
+    return;
+  }
+  if (sender->getTag() != DownloadDialog::kDownloadTag) return;
+  dialog.hideDownDialogMsg();
+  dialog.showDownDialogPercentUI();
+  dialog.disableDownDialogBtn();
+  downloadBook(bookIndex_, bookIdOf(engine_.configuration(), bookIndex_).value);
+}
+
+std::string PackageInstaller::packageUrl(int bookId) const {
+  return engine_.contentUrl() + "/book_kb/" + std::to_string(bookId) + ".zip";
+}
+
+std::string PackageInstaller::getBookSavePath(int bookId) const {
+  return wf::getBookSavePath(engine_, BookId(bookId));
+}
+
+std::string PackageInstaller::getBookSaveFullPath(int bookId) const {
+  return wf::getBookSaveFullPath(engine_, BookId(bookId));
+}
+
+void PackageInstaller::downloadBook(int bookIndex, int bookId) {
+  downloader->createDownloadFileTask(packageUrl(bookId), getBookSaveFullPath(bookId),
+                                     int2str(bookIndex));
+  downloader->onTaskProgress = [this](const engine::DownloadTask&, std::int64_t,
+                                      std::int64_t received, std::int64_t expected) {
+    // Without a length from the server there is no percentage to show, rather than one
+    // divided by zero.
+    float percent = expected > 0 ? static_cast<float>(static_cast<double>(received) * 100.0 /
+                                                      static_cast<double>(expected))
+                                 : -1.0f;
+    updatePercentUI(downCaption, percent);
+  };
+  downloader->onFileTaskSuccess = [this](const engine::DownloadTask& task) {
+    unCompressBook(str2int(task.identifier));
+  };
+  downloader->onTaskError = [this](const engine::DownloadTask& task, int, int,
+                                   const std::string& message) {
+    int index = str2int(task.identifier);
+    endDialog();
+    showMsg(index, false, catalogueText("down_fail"), message);
+  };
+}
+
+void PackageInstaller::updatePercentUI(const std::string& caption, float percent) {
+  dialog.updatePercentUI(caption, percent);
+}
+
+void PackageInstaller::unCompressBook(int bookIndex) {
+  int bookId = bookIdOf(engine_.configuration(), bookIndex).value;
+  bool started = unpacker.start(
+      getBookSaveFullPath(bookId), getBookSavePath(bookId),
+      [this](float percent) { updatePercentUI(unzipCaption, percent); },
+      [this, bookIndex](bool ok, const std::string& error) {
+        unCompressBookDone(bookIndex, ok, error);
+      });
+  if (!started) unCompressBookDone(bookIndex, false, "the last unpacking is still running");
+}
+
+void PackageInstaller::unCompressBookDone(int bookIndex, bool ok, const std::string& error) {
+  lastError = ok ? std::string() : error;
+  endDialog();
+  if (ok) {
+    storeSetting(engine_.settings(), bookDownFinishSetting(bookIndex), true);
+    showMsg(bookIndex, true, catalogueText("down_finish"), catalogueText("down_finish_tip"));
+  } else {
+    showMsg(bookIndex, false, catalogueText("unzip_fail"), lastError);
+  }
+}
+
+void PackageInstaller::endDialog() {
+  dialog.hideDownDialogPercentUI();
+  dialog.ableDownDialogBtn();
+  dialog.closeDownDialog();
+}
+
+void PackageInstaller::showMsg(int bookIndex, bool success, const std::string& title,
+                               const std::string& body) {
+  dialog.showMsg(bookNameOf(engine_.configuration(), bookIndex), success, title, body);
+}
+
+}  // namespace wf

@@ -1,0 +1,92 @@
+#include "scenes/account/account_form.h"
+
+#include <memory>
+
+#include "app/placement.h"
+#include "content/service_url.h"
+#include "engine/engine.h"
+#include "engine/scene/label.h"
+#include "engine/scene/sprite.h"
+#include "engine/storage/configuration.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/ui/edit_box.h"
+
+namespace wf {
+
+namespace {
+
+constexpr engine::Color kPlaceholderGray{166, 166, 166, 255};
+constexpr int kMaxCommentCharacters = 500;
+
+}  // namespace
+
+engine::EditBox* addCommentBox(engine::Node& layer, const Placement& placement,
+                               const engine::Configuration& catalogue,
+                               engine::EditBoxDelegate* delegate, float px, float py, float s) {
+  auto box = engine::EditBox::create({528, 228}, "comment_editbox_bg.png");
+  box->setFontName("Marker Felt");
+  box->setFontSize(kCommentFontSize);
+  box->setFontColor(engine::kBlack);
+  box->setPlaceHolder(catalogue.getString("please_input"));
+  box->setPlaceholderFontColor(kPlaceholderGray);
+  box->setPlaceholderFontSize(kCommentFontSize);
+  box->setMaxLength(kMaxCommentCharacters);
+  box->setInputMode(engine::EditBoxInputMode::Any);
+  box->setDelegate(delegate);
+  placement.place(box.get(), px, py, s);
+  return layer.addChild(std::move(box));
+}
+
+engine::Button* addFormButton(engine::Node& layer, const Placement& placement, const char* picture,
+                              int tag, float px, float py, engine::Widget::TouchCallback handler) {
+  auto button = engine::Button::create(picture);
+  button->setTag(tag);
+  button->addTouchEventListener(std::move(handler));
+  placement.place(button.get(), px, py, 0.75f);
+  return layer.addChild(std::move(button));
+}
+
+engine::Label* addExplanation(engine::Node& layer, const Placement& placement,
+                              const std::string& text, float fontSize, float width, float height,
+                              float px, float py) {
+  auto label = engine::Label::createWithSystemFont(
+      text, "Arial", fontSize, {width, height}, engine::TextHAlign::Left, engine::TextVAlign::Top);
+  label->setTextColor(engine::kBlack);
+  placement.place(label.get(), px, py, 0.5f);
+  return layer.addChild(std::move(label));
+}
+
+engine::Container* addResultDialog(engine::Node& layer, const Placement& placement,
+                                   const char* middlePicture,
+                                   engine::Widget::TouchCallback handler) {
+  auto dialog = engine::Container::create();
+  dialog->setContentSize({Placement::kDesignWidth, Placement::kDesignHeight});
+  dialog->setAnchorPoint({0.5f, 0.5f});
+  placement.place(dialog.get(), 50, 50, 1);
+  dialog->setVisible(false);
+
+  auto shade = engine::Sprite::create("resultbg.png");
+  shade->setPosition({240, 400});
+  dialog->addChild(std::move(shade));
+  auto middle = engine::Sprite::create(middlePicture);
+  middle->setPosition({240, 400});
+  middle->setScale(0.9f);
+  dialog->addChild(std::move(middle));
+  auto back = engine::Button::create("comment_btn_back.png");
+  back->setTag(kDialogBackTag);
+  back->addTouchEventListener(std::move(handler));
+  back->setPosition({240, 320});
+  back->setScale(0.9f);
+  dialog->addChild(std::move(back));
+  return layer.addChild(std::move(dialog));
+}
+
+void postAccountRequest(engine::Engine& engine, const char* path, std::string body,
+                        engine::HttpClient::Callback ignore) {
+  engine.http().send(
+      engine::HttpRequest::form(serviceUrl(engine.accountUrl(), path), std::move(body)),
+      std::move(ignore));
+}
+
+}  // namespace wf

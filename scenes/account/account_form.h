@@ -1,0 +1,144 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "app/screen.h"
+#include "content/account_requests.h"
+#include "content/setting_keys.h"
+#include "engine/engine.h"
+#include "engine/media/audio_player.h"
+#include "engine/net/http_client.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/ui/edit_box.h"
+#include "engine/ui/widget.h"
+#include "scenes/menu/menu_sence.h"
+
+namespace wf::engine {
+class Configuration;
+class Label;
+class Node;
+}  // namespace wf::engine
+
+namespace wf {
+
+class Placement;
+
+// The pieces the feedback, account-update and account-deletion forms build alike.
+
+// The text field's font size, set again whenever editing begins.
+inline constexpr float kCommentFontSize = 30;
+
+// The text field: 528 x 228 over "comment_editbox_bg.png", black "Marker Felt" 30, the gray
+// catalogue "please_input" placeholder at 30, at most 500 characters, free text with line
+// breaks, reporting to `delegate`; at (px %, py %) with design scale s.
+engine::EditBox* addCommentBox(engine::Node& layer, const Placement& placement,
+                               const engine::Configuration& catalogue,
+                               engine::EditBoxDelegate* delegate, float px, float py, float s);
+
+// A button with only a normal picture, the tag, design scale 0.75, at (px %, py %).
+engine::Button* addFormButton(engine::Node& layer, const Placement& placement, const char* picture,
+                              int tag, float px, float py, engine::Widget::TouchCallback handler);
+
+// An explanatory text: system font "Arial", black, left and top aligned in fixed dimensions,
+// design scale 0.5.
+engine::Label* addExplanation(engine::Node& layer, const Placement& placement,
+                              const std::string& text, float fontSize, float width, float height,
+                              float px, float py);
+
+// The hidden result dialog over everything built before: a 480 x 800 container centred on the
+// window holding "resultbg.png", the form's own middle picture and the back button (tag 3).
+engine::Container* addResultDialog(engine::Node& layer, const Placement& placement,
+                                   const char* middlePicture,
+                                   engine::Widget::TouchCallback handler);
+
+// Posts the form body to the path on the account web service. The answer is never read; the
+// screen passes its guarded do-nothing handler so a late one touches nothing.
+void postAccountRequest(engine::Engine& engine, const char* path, std::string body,
+                        engine::HttpClient::Callback ignore);
+
+// The part of the three forms that is one and the same: the result dialog and its buttons by
+// tag, the way back to the menu, the send sequence and the request. A form T gives its static
+// bookIndex, its dialog picture kDialogPicture, its build() and its commitRequest().
+template <class T>
+class AccountForm : public ScreenOf<T> {
+ public:
+  // The back key and every way out: to the menu through the 1 s fade, in any state.
+  void keyback() override {
+    playFormClick();
+    this->fadeTo(MenuSence::createScene(T::bookIndex));
+  }
+
+  void initDialog() {
+    resultDialog = addResultDialog(*this, this->placement(), T::kDialogPicture, buttonHandler());
+  }
+
+  void onButtonClicked(engine::Widget* sender, engine::TouchEventType type) {
+    switch (formButtonAction(sender->getTag(), type == engine::TouchEventType::Ended,
+                             resultDialog->isVisible())) {
+      case FormButtonAction::Send:
+        playFormClick();
+        commitRequest();
+        commitBtn->setEnabled(false);
+        if (commentBox != nullptr) commentBox->setEnabled(false);
+        resultDialog->setVisible(true);
+        break;
+      case FormButtonAction::Leave:
+        keyback();
+        break;
+      case FormButtonAction::Ignore:
+        break;
+    }
+  }
+
+  virtual void commitRequest() = 0;
+
+  engine::EditBox* getCommentBox() const { return commentBox; }
+  engine::Button* getCommitBtn() const { return commitBtn; }
+  engine::Container* getResultDialog() const { return resultDialog; }
+  const std::string& getUserId() const { return userId; }
+
+ protected:
+  // The first steps of every form's build: the background music stops, the user id is read.
+  void beginForm() {
+    engine::AudioPlayer& audio = this->engine().audio();
+    if (audio.isBackgroundMusicPlaying()) audio.stopBackgroundMusic();
+    userId = loadSetting(this->settings(), userIdSetting());
+  }
+
+  engine::Widget::TouchCallback buttonHandler() {
+    return [this](engine::Widget* sender, engine::TouchEventType type) {
+      onButtonClicked(sender, type);
+    };
+  }
+
+  virtual void playFormClick() const { this->playClickSound(); }
+
+  // Stores `stored` under "user_comment", then posts the body to the path. The answer is
+  // never read; a late one finds the screen's guard and does nothing.
+  void sendRequest(const std::string& stored, const char* path, std::string body) {
+    // A failed write is the store's to report; the request goes out all the same.
+    storeSetting(this->settings(), userCommentSetting(), stored);
+    postAccountRequest(this->engine(), path, std::move(body),
+                       this->guarded([](const engine::HttpResponse&) {}));
+  }
+
+  engine::EditBox* commentBox = nullptr;
+  engine::Button* commitBtn = nullptr;
+  engine::Container* resultDialog = nullptr;
+  std::string userId;
+};
+
+// A form with a text field, which is its delegate: the send button follows the text.
+template <class T>
+class TextForm : public AccountForm<T>, public engine::EditBoxDelegate {
+ public:
+  void editBoxEditingDidBegin(engine::EditBox* box) override { box->setFontSize(kCommentFontSize); }
+  void editBoxTextChanged(engine::EditBox*, const std::string& text) override {
+    this->commitBtn->setEnabled(!text.empty());
+  }
+  void editBoxReturn(engine::EditBox*) override {}
+};
+
+}  // namespace wf

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "app/game_util.h"
+#include "engine/base/utf8.h"
+#include "engine/scene/label.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/ui/edit_box.h"
+#include "menu_fixture.h"
+#include "scenes/account/account_update_sence.h"
+#include "scenes/account/comment_sence.h"
+#include "scenes/account/del_account_sence.h"
+#include "support/account_forms.h"
+#include "support/local_server.h"
+
+namespace wf {
+namespace {
+
+using test::AppHarness;
+using test::FormSpots;
+
+// Click sounds played so far.
+int clicks(const AppHarness& app) {
+  return static_cast<int>(app.countEvents("effect", {{"file", "ef_btn.mp3"}}));
+}
+
+// One of the three forms, as the tests see it.
+struct Form {
+  const char* name;
+  std::function<std::unique_ptr<engine::Scene>(int)> createScene;
+  FormSpots spots;
+};
+
+const Form kComment{"CommentSence", CommentSence::createScene, test::kCommentSpots};
+const Form kUpdate{"AccountUpdateSence", AccountUpdateSence::createScene, test::kUpdateSpots};
+const Form kDelete{"DelAccountSence", DelAccountSence::createScene, test::kDeleteSpots};
+
+// The pieces every form has, found on its running layer.
+struct FormParts {
+  engine::EditBox* box = nullptr;
+  engine::Button* send = nullptr;
+  engine::Container* dialog = nullptr;
+};
+
+FormParts partsOf(AppHarness& app) {
+  if (auto* c = app.runningLayer<CommentSence>())
+    return {c->getCommentBox(), c->getCommitBtn(), c->getResultDialog()};
+  if (auto* u = app.runningLayer<AccountUpdateSence>())
+    return {u->getCommentBox(), u->getCommitBtn(), u->getResultDialog()};
+  if (auto* d = app.runningLayer<DelAccountSence>())
+    return {nullptr, d->getCommitBtn(), d->getResultDialog()};
+  return {};
+}
+
+bool open(AppHarness& app, const Form& form, int bookIndex = 3) {
+  app.show(form.createScene(bookIndex));
+  return app.untilScene(form.name, 1) && partsOf(app).send != nullptr;
+}
+
+class AccountFormsTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(test::bootForForms(app, "42", nowhere)); }
+  int posts() const { return static_cast<int>(app.traceEvents("http").size()); }
+  // Nothing listens here: the forms' posts fail at once, which they never look at.
+  const std::string nowhere = test::unusedLoopbackUrl();
+  AppHarness app;
+};
+
+TEST_F(AccountFormsTest, SendIsEnabledOnlyWhileTheTextIsNotEmpty) {
+  for (const Form* form : {&kComment, &kUpdate}) {
+    ASSERT_TRUE(open(app, *form)) << form->name;
+    FormParts parts = partsOf(app);
+    EXPECT_FALSE(parts.send->isEnabled()) << form->name;
+    EXPECT_EQ(parts.box->getPlaceHolder(), "Type here") << form->name;
+    ASSERT_TRUE(test::typeInto(app, form->spots, "a")) << form->name;
+    EXPECT_TRUE(parts.send->isEnabled()) << form->name;
+    app.driver().key(engine::KeyCode::Backspace);
+    EXPECT_EQ(parts.box->getText(), "") << form->name;
+    EXPECT_FALSE(parts.send->isEnabled()) << form->name;
+    // The box keeps 500 characters, a Chinese one counting one.
+    ASSERT_TRUE(app.driver().type(std::string(499, 'x') + "你好"));
+    EXPECT_EQ(engine::utf8::length(parts.box->getText()), 500u) << form->name;
+    EXPECT_TRUE(parts.send->isEnabled()) << form->name;
+  }
+  EXPECT_EQ(posts(), 0);
+}
+
+TEST_F(AccountFormsTest, AfterSendingOnlyTheDialogBackOrTheBackKeyLeave) {
+  for (const Form* form : {&kComment, &kUpdate, &kDelete}) {
+    for (bool byBackKey : {false, true}) {
+      SCOPED_TRACE(std::string(form->name) + (byBackKey ? " by the back key" : " by the dialog"));
+      ASSERT_TRUE(open(app, *form, 5));
+      const int before = posts();
+      FormParts parts = partsOf(app);
+      if (parts.box) {
+        ASSERT_TRUE(test::typeInto(app, form->spots, "hello"));
+      }
+      EXPECT_FALSE(parts.dialog->isVisible());
+      app.tap(form->spots.sendX, form->spots.sendY);
+      EXPECT_TRUE(parts.dialog->isVisible());
+      EXPECT_FALSE(parts.send->isEnabled());
+      if (parts.box) {
+        EXPECT_FALSE(parts.box->isEnabled());
+      }
+      EXPECT_EQ(posts(), before + 1);
+
+      // Send and leave do nothing now.
+      app.tap(form->spots.sendX, form->spots.sendY);
+      app.tap(form->spots.leaveX, form->spots.leaveY);
+      app.advance(1.5);
+      EXPECT_EQ(app.sceneName(), form->name);
+      EXPECT_EQ(posts(), before + 1);
+
+      if (byBackKey) {
+        app.back();
+      } else {
+        app.tap(test::kDialogBackX, test::kDialogBackY);
+      }
+      test::expectLastReplace(app, "MenuSence", "fade");
+      ASSERT_TRUE(app.untilScene("MenuSence", 2));
+      EXPECT_EQ(MenuSence::bookIndex, 5);
+    }
+  }
+}
+
+TEST_F(AccountFormsTest, LeavingBeforeSendingStoresAndPostsNothing) {
+  app.settings().setString("user_comment", "kept");
+  for (const Form* form : {&kComment, &kUpdate, &kDelete}) {
+    for (bool byBackKey : {false, true}) {
+      SCOPED_TRACE(std::string(form->name) + (byBackKey ? " by the back key" : " by leave"));
+      ASSERT_TRUE(open(app, *form));
+      if (partsOf(app).box) {
+        ASSERT_TRUE(test::typeInto(app, form->spots, " typed"));
+      }
+      if (byBackKey) {
+        app.back();
+      } else {
+        app.tap(form->spots.leaveX, form->spots.leaveY);
+      }
+      ASSERT_TRUE(app.untilScene("MenuSence", 2));
+      EXPECT_EQ(app.settings().getString("user_comment", "?"), "kept");
+    }
+  }
+  EXPECT_EQ(posts(), 0);
+}
+
+TEST_F(AccountFormsTest, TheUpdateFormOpensWithTheFeedbackSentAndSendDisabled) {
+  ASSERT_TRUE(open(app, kComment));
+  ASSERT_TRUE(test::typeInto(app, kComment.spots, "two\nlines"));
+  app.tap(kComment.spots.sendX, kComment.spots.sendY);
+  EXPECT_EQ(app.settings().getString("user_comment", "?"), "two\nlines");
+  app.tap(test::kDialogBackX, test::kDialogBackY);
+  ASSERT_TRUE(app.untilScene("MenuSence", 2));
+
+  ASSERT_TRUE(open(app, kUpdate));
+  FormParts parts = partsOf(app);
+  EXPECT_EQ(parts.box->getText(), "two\nlines");
+  EXPECT_FALSE(parts.send->isEnabled());
+  ASSERT_TRUE(test::typeInto(app, kUpdate.spots, "!"));
+  EXPECT_EQ(parts.box->getText(), "two\nlines!");
+  EXPECT_TRUE(parts.send->isEnabled());
+}
+
+TEST_F(AccountFormsTest, ADeletionEmptiesTheStoredTextAndPostsNoComment) {
+  app.settings().setString("user_comment", "old text");
+  ASSERT_TRUE(open(app, kDelete));
+  EXPECT_TRUE(partsOf(app).send->isEnabled());
+  app.tap(kDelete.spots.sendX, kDelete.spots.sendY);
+  EXPECT_EQ(app.settings().getString("user_comment", "?"), "");
+  auto http = app.traceEvents("http");
+  ASSERT_EQ(http.size(), 1u);
+  EXPECT_TRUE(test::hasFields(http[0], {{"url", nowhere + "/app/delAccount.php"},
+                                        {"body", "packge=com.marowind.larkspur&userid=42"}}));
+  app.back();
+  ASSERT_TRUE(app.untilScene("MenuSence", 2));
+
+  ASSERT_TRUE(open(app, kUpdate));
+  EXPECT_EQ(partsOf(app).box->getText(), "");
+}
+
+TEST_F(AccountFormsTest, TheDeletionFormClicksOnlyWhileTheSoundIsOpen) {
+  struct Case {
+    const Form* form;
+    bool soundOpen;
+    int clicks;  // send, then the back key
+  };
+  const Case cases[] = {
+      {&kDelete, true, 2},
+      {&kDelete, false, 0},
+      // The switch is the deletion form's alone.
+      {&kComment, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.form->name) + (c.soundOpen ? " sound open" : " sound closed"));
+    GameUtil::isSoundOpen = c.soundOpen;
+    ASSERT_TRUE(open(app, *c.form));
+    if (partsOf(app).box) {
+      ASSERT_TRUE(test::typeInto(app, c.form->spots, "x"));
+    }
+    const int before = clicks(app);
+    app.tap(c.form->spots.sendX, c.form->spots.sendY);
+    app.back();
+    ASSERT_TRUE(app.untilScene("MenuSence", 2));
+    EXPECT_EQ(clicks(app) - before, c.clicks);
+  }
+}
+
+TEST(AccountFormsLayout, FormsAreBuiltWhereTheLayoutSaysOnAStretchedWindow) {
+  const engine::Size window{600, 960};
+  AppHarness app(window);
+  ASSERT_TRUE(test::bootForForms(app, "1700000000", test::unusedLoopbackUrl()));
+  app.settings().setString("user_comment", "stored");
+
+  struct Case {
+    const Form* form;
+    double boxY, boxScale, sendY;
+    const char* explanation;  // empty for none
+  };
+  const Case cases[] = {
+      {&kComment, 55, 0.8, 37, ""},
+      {&kUpdate, 43.5, 0.7, 10, "Tell us what to update."},
+      {&kDelete, 0, 0, 13, "Deleting the account cannot be undone."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form->name);
+    ASSERT_TRUE(open(app, *c.form));
+    FormParts parts = partsOf(app);
+    test::expectPlaced(parts.send, window, 30, c.sendY, 0.75, 0.75, "send");
+    EXPECT_EQ(parts.send->getTag(), 1);
+    test::expectPlaced(parts.dialog, window, 50, 50, 1, 1, "dialog");
+    EXPECT_EQ(parts.dialog->getContentSize().width, 480);
+    EXPECT_EQ(parts.dialog->getContentSize().height, 800);
+    if (c.boxScale > 0) {
+      test::expectPlaced(parts.box, window, 50, c.boxY, c.boxScale, c.boxScale, "box");
+      EXPECT_EQ(parts.box->getMaxLength(), 500);
+      EXPECT_EQ(parts.box->getInputMode(), engine::EditBoxInputMode::Any);
+    } else {
+      EXPECT_EQ(parts.box, nullptr);
+    }
+    // The labels: the id line on the feedback form only, an explanation on the other two.
+    std::vector<std::string> texts;
+    for (const auto& child : app.runningLayer<engine::Node>()->getChildren()) {
+      if (auto* label = dynamic_cast<const engine::Label*>(child.get()))
+        texts.push_back(label->getString());
+    }
+    if (c.form == &kComment) {
+      EXPECT_EQ(texts, std::vector<std::string>{"ID:1700000000"});
+    } else {
+      EXPECT_EQ(texts, std::vector<std::string>{c.explanation});
+    }
+  }
+}
+
+TEST(AccountFormsUserId, WithoutAUserIdTheLineReadsIdAloneAndTheFieldIsEmpty) {
+  AppHarness app;
+  ASSERT_TRUE(test::bootForForms(app, "", test::unusedLoopbackUrl()));
+  ASSERT_TRUE(open(app, kComment));
+  std::string line;
+  for (const auto& child : app.runningLayer<engine::Node>()->getChildren()) {
+    if (auto* label = dynamic_cast<const engine::Label*>(child.get())) line = label->getString();
+  }
+  EXPECT_EQ(line, "ID:");
+  ASSERT_TRUE(test::typeInto(app, kComment.spots, "hi"));
+  app.tap(kComment.spots.sendX, kComment.spots.sendY);
+  auto http = app.traceEvents("http");
+  ASSERT_EQ(http.size(), 1u);
+  // The user id is the installation's, made when the shelf was first built.
+  EXPECT_EQ(
+      http[0].at("body").asString().rfind("packge=com.marowind.larkspur&comment=hi&userid=", 0), 0u)
+      << http[0].at("body").asString();
+}
+
+}  // namespace
+}  // namespace wf

@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/screen.h"
+#include "engine/base/value.h"
+#include "engine/scene/draw_node.h"
+#include "engine/scene/label.h"
+#include "engine/scene/sprite.h"
+#include "engine/ui/list_view.h"
+#include "menu_fixture.h"
+#include "scenes/reader/book_sence.h"
+#include "scenes/reader/catalog_sence.h"
+#include "support/content_fixture.h"
+#include "support/sound_files.h"
+
+namespace wf {
+namespace {
+
+using engine::Value;
+using engine::ValueMap;
+using test::AppHarness;
+
+constexpr int kBook = 2;
+constexpr int kBookId = 102;
+constexpr double kRecordingSeconds = 1.5;
+
+// Page 1: five regions stacked down the page, default recordings, a translation each.
+// Page 2: regions 1 and 2 overlap (click type 2); region 2 names its recording; region 1 has
+// no translation. Page 3: the word page; its region plays the shipped word recording w1_1.
+ValueMap readerDictionary() {
+  ValueMap d{{"page_start_no", Value(1)},
+             {"page_num", Value(3)},
+             {"page_word_start_no", Value(3)},
+             {"page_word_end_no", Value(3)},
+             {"page_1_num", Value(5)},
+             {"page_1_clicktype", Value(0)},
+             {"page_2_num", Value(2)},
+             {"page_2_clicktype", Value(2)},
+             {"page_3_num", Value(1)},
+             {"page_3_clicktype", Value(1)},
+             {"file_2_2", Value("named_2_2")},
+             {"file_3_1", Value("w1_1")},
+             {"catalog_num", Value(2)},
+             {"catalog_1_name", Value("Unit 1")},
+             {"catalog_1_pageno", Value(1)},
+             {"catalog_2_name", Value("Unit 2")},
+             {"catalog_2_pageno", Value(3)},
+             {"catalog_name_fontsize", Value(20)},
+             {"catalog_pageno_fontsize", Value(20)}};
+  auto rect = [&d](int page, int region, double x1, double y1, double x2, double y2) {
+    std::string k = "page_" + std::to_string(page) + "_" + std::to_string(region);
+    d[k + "_x1"] = Value(x1);
+    d[k + "_y1"] = Value(y1);
+    d[k + "_x2"] = Value(x2);
+    d[k + "_y2"] = Value(y2);
+  };
+  for (int r = 1; r <= 5; ++r) {
+    rect(1, r, 50, 100 + (r - 1) * 150, 550, 200 + (r - 1) * 150);
+    d["page_1_" + std::to_string(r) + "_cn"] = Value("第" + std::to_string(r) + "句");
+  }
+  rect(2, 1, 40, 100, 300, 300);
+  rect(2, 2, 200, 200, 400, 400);
+  d["page_2_2_cn"] = Value("重叠");
+  rect(3, 1, 100, 100, 400, 300);
+  return d;
+}
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  // One recording made once for the suite (sox is slow), copied under every name.
+  static void SetUpTestSuite() {
+    sounds = new test::ScratchDir();
+    ASSERT_TRUE(test::writeMp3(sounds->file("tone.mp3"), kRecordingSeconds));
+  }
+  static void TearDownTestSuite() {
+    delete sounds;
+    sounds = nullptr;
+  }
+
+  void SetUp() override {
+    BookSence::bookIndex = CatalogSence::bookIndex = 1;
+    BookSence::pageNo = 1;
+    BookSence::isAutoPlay = false;
+    test::FixtureResources& res = app.resources();
+    res.writeCatalogue(
+        "<key>book2_id</key><integer>102</integer>"
+        "<key>book2_name</key><string>Book Two</string><key>dict</key><dict/>");
+    const engine::Color grey{128, 128, 128, 255};
+    for (const char* name : {"book_bg.png", "catalogbg.png", "catalog_listbg.png"})
+      res.writePicture(name, 48, 80, grey);
+    for (const char* name : {"btn_back_book.png", "btn_back_catalog.png", "book_autoplay.png",
+                             "book_cancelplay.png", "book_btn_prev.png", "book_btn_next.png"})
+      res.writePicture(name, 80, 60, grey);
+    res.writePicture("book_click.png", 480, 160, grey);
+    res.writePicture("book_red_dot.png", 64, 64, engine::kRed);
+    res.writePicture("book_cnbg.png", 460, 80, grey);
+    res.writePicture("catalog_listitembg.png", 400, 60, grey);
+    res.writePicture("catalog_listitembg_light.png", 400, 60, grey);
+    std::filesystem::copy_file(sounds->file("tone.mp3"), res.path() + "words/b2_w1_1.mp3");
+    ASSERT_TRUE(app.bootEngine());
+    ASSERT_TRUE(app.loadCatalogue());
+    content = app.writablePath() + "102/102/";
+    std::filesystem::create_directories(content);
+    std::string page = test::jpegBytes(600, 900);
+    for (int p = 1; p <= 3; ++p) writeContent(std::to_string(p) + ".jpg", page);
+    for (int r = 1; r <= 5; ++r) writeRecording("1-" + std::to_string(r) + ".mp3");
+    writeRecording("2-1.mp3");
+    writeRecording("named_2_2.mp3");
+    writeContent("strings.plist",
+                 test::plistXml(Value(ValueMap{{"dict", Value(readerDictionary())}})));
+  }
+
+  void writeContent(const std::string& name, const std::string& bytes) {
+    std::ofstream(content + name, std::ios::binary) << bytes;
+  }
+  void writeRecording(const std::string& name) {
+    std::filesystem::copy_file(sounds->file("tone.mp3"), content + name);
+  }
+
+  BookSence* openPage(int page, bool autoPlay = false) {
+    app.show(BookSence::createScene(kBook, page, autoPlay));
+    app.frames(1);
+    return app.runningLayer<BookSence>();
+  }
+
+  // The window percentages of a region's centre.
+  std::pair<double, double> centreOf(BookSence* page, int region) {
+    engine::Sprite* s = page->getRegionSprites().at(region);
+    return {s->getPositionX() / 4.8, s->getPositionY() / 8};
+  }
+  void tapRegion(BookSence* page, int region) {
+    auto [x, y] = centreOf(page, region);
+    app.tap(x, y);
+  }
+  void tapAutoPlay() { app.tap(50, 4); }
+
+  // Files of the "music" events so far, as given to the player.
+  std::vector<std::string> played() {
+    std::vector<std::string> out;
+    for (const engine::ValueMap& music : app.traceEvents("music"))
+      out.push_back(music.at("file").asString());
+    return out;
+  }
+  std::string recording(const std::string& name) { return content + name; }
+
+  static inline test::ScratchDir* sounds = nullptr;
+  AppHarness app;
+  std::string content;
+};
+
+TEST_F(ReaderTest, PageShowsItsPictureAndMapsItsRegions) {
+  BookSence* page = openPage(2);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->getPagePicture()->getTexture(), nullptr);
+  EXPECT_NEAR(page->getPagePicture()->getPositionX(), 480 * 0.501, 1e-3);
+  EXPECT_NEAR(page->getPagePicture()->getScaleY(), 0.717, 1e-4);
+  ASSERT_EQ(page->getRegionSprites().size(), 2u);
+  // Click type 2 on a 480 x 800 window: the hit sprite covers the mapped rectangle exactly.
+  engine::Sprite* hit = page->getRegionSprites().at(1);
+  EXPECT_NEAR(hit->getPositionX(), 0.764 * 1.25 * 170 + 12, 1e-3);
+  EXPECT_NEAR(hit->getPositionY(), 715 - 0.717 * 1.3215859 * 200, 1e-3);
+  EXPECT_NEAR(hit->getBoundingBox().size.width, 0.764 * 1.25 * 260, 1e-2);
+  EXPECT_NEAR(hit->getBoundingBox().size.height, 0.717 * 1.3215859 * 200, 1e-2);
+  EXPECT_FALSE(hit->isVisible());
+  for (const auto& [n, outline] : page->getRegionOutlines()) {
+    EXPECT_FALSE(outline->isVisible()) << n;
+    EXPECT_GT(outline->vertexCount(), 0u) << n;
+  }
+  EXPECT_FALSE(page->getCnBg()->isVisible());
+}
+
+TEST_F(ReaderTest, TouchedRegionPlaysIsOutlinedAndShowsItsTranslationBelowOrAbove) {
+  BookSence* page = openPage(1);
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    int region;
+    bool below;  // regions centred at or above 60 % of the height get the line below
+  };
+  for (Case c : {Case{1, true}, Case{5, false}}) {
+    tapRegion(page, c.region);
+    EXPECT_EQ(played().back(), recording("1-" + std::to_string(c.region) + ".mp3"));
+    EXPECT_TRUE(page->getRegionOutlines().at(c.region)->isVisible());
+    int other = c.region == 1 ? 5 : 1;
+    EXPECT_FALSE(page->getRegionOutlines().at(other)->isVisible());
+    engine::Sprite* hit = page->getRegionSprites().at(c.region);
+    float h = hit->getBoundingBox().size.height;
+    float y = hit->getPositionY() + (c.below ? -1 : 1) * (h / 2 + 60);
+    EXPECT_TRUE(page->getCnLabel()->isVisible());
+    EXPECT_EQ(page->getCnLabel()->getString(), "第" + std::to_string(c.region) + "句");
+    EXPECT_NEAR(page->getCnLabel()->getPositionY(), y, 1e-3);
+    EXPECT_NEAR(page->getCnBg()->getPositionY(), y, 1e-3);
+    EXPECT_EQ(page->getLastRegion(), c.region - 1);
+  }
+  // The red dot runs once around the region in 1 s, then is gone.
+  auto dots = [&] {
+    int n = 0;
+    for (const auto& child : page->getChildren()) {
+      auto* s = dynamic_cast<engine::Sprite*>(child.get());
+      n += s && s->getTexture() == app.engine().textureCache().getTextureForKey("book_red_dot.png");
+    }
+    return n;
+  };
+  EXPECT_GE(dots(), 1);
+  app.advance(1.2);
+  EXPECT_EQ(dots(), 0);
+  // Empty space hides the line.
+  app.tap(50, 95);
+  EXPECT_FALSE(page->getCnLabel()->isVisible());
+  EXPECT_FALSE(page->getCnBg()->isVisible());
+}
+
+TEST_F(ReaderTest, LowerNumberWinsWhereRegionsOverlapAndAnEmptyTranslationHidesTheLine) {
+  BookSence* page = openPage(2);
+  ASSERT_NE(page, nullptr);
+  tapRegion(page, 2);
+  EXPECT_EQ(played().back(), recording("named_2_2.mp3"));
+  EXPECT_TRUE(page->getCnLabel()->isVisible());
+  // A point inside both boxes.
+  engine::Rect a = page->getRegionSprites().at(1)->getBoundingBox();
+  engine::Rect b = page->getRegionSprites().at(2)->getBoundingBox();
+  ASSERT_TRUE(a.intersects(b));
+  double x = (std::max(a.minX(), b.minX()) + std::min(a.maxX(), b.maxX())) / 2 / 4.8;
+  double y = (std::max(a.minY(), b.minY()) + std::min(a.maxY(), b.maxY())) / 2 / 8;
+  app.tap(x, y);
+  EXPECT_EQ(played().back(), recording("2-1.mp3"));
+  EXPECT_TRUE(page->getRegionOutlines().at(1)->isVisible());
+  EXPECT_FALSE(page->getRegionOutlines().at(2)->isVisible());
+  EXPECT_FALSE(page->getCnLabel()->isVisible());
+}
+
+TEST_F(ReaderTest, WordPageRegionPlaysTheBareNamedWordRecording) {
+  BookSence* page = openPage(3);
+  ASSERT_NE(page, nullptr);
+  tapRegion(page, 1);
+  EXPECT_EQ(played().back(), "b2_w1_1.mp3");
+}
+
+TEST_F(ReaderTest, PagesTurnWithWrapBothWays) {
+  struct Case {
+    int from;
+    double x;  // prev at 70 %, next at 90 %
+    int to;
+    bool backwards;
+  };
+  const Case cases[] = {{1, 70, 3, true}, {3, 90, 1, false}, {2, 90, 3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    ASSERT_NE(openPage(c.from), nullptr);
+    app.tap(c.x, 4);
+    auto replaces = app.traceEvents("replace");
+    EXPECT_TRUE(test::hasFields(
+        replaces.back(), {{"name", "BookSence"}, {"transition", "page-turn"}, {"duration", 1}}));
+    EXPECT_EQ(BookSence::pageNo, c.to);
+    ASSERT_TRUE(app.untilScene("BookSence", 2));
+    BookSence* turned = app.runningLayer<BookSence>();
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(turned->getRegionSprites().size(), c.to == 1 ? 5u : c.to == 2 ? 2u : 1u);
+  }
+}
+
+TEST_F(ReaderTest, AutoPlayReadsEachRegionAfterTheLastEndedAndRunsOnThroughTheBook) {
+  BookSence* page = openPage(2, true);
+  ASSERT_NE(page, nullptr);
+  // Region touches do nothing while it runs.
+  tapRegion(page, 1);
+  EXPECT_TRUE(played().empty());
+  app.advance(1.5);
+  EXPECT_TRUE(played().empty());  // the first tick never reads
+  app.advance(1);
+  EXPECT_EQ(played(), std::vector<std::string>{recording("2-1.mp3")});
+  app.advance(1);  // still playing at the third tick
+  EXPECT_EQ(played().size(), 1u);
+  app.advance(1);
+  EXPECT_EQ(played().back(), recording("named_2_2.mp3"));
+  // After the last recording ends the page turns, auto play still on, to the word page, then
+  // from the last page round to "page_start_no".
+  for (int i = 0; i < 40 && played().size() < 4; ++i) app.advance(0.5);
+  EXPECT_EQ(played(), (std::vector<std::string>{recording("2-1.mp3"), recording("named_2_2.mp3"),
+                                                "b2_w1_1.mp3", recording("1-1.mp3")}));
+  EXPECT_EQ(BookSence::pageNo, 1);
+  EXPECT_TRUE(BookSence::isAutoPlay);
+  EXPECT_EQ(app.countEvents("replace", {{"transition", "page-turn"}}), 2u);
+}
+
+TEST_F(ReaderTest, SwitchingOffWhileRegionThreePlaysAndOnAgainReplaysRegionThree) {
+  BookSence* page = openPage(1);
+  ASSERT_NE(page, nullptr);
+  tapAutoPlay();
+  EXPECT_TRUE(BookSence::isAutoPlay);
+  EXPECT_EQ(page->getAutoPlayBtn()->getTexture(),
+            app.engine().textureCache().getTextureForKey("book_cancelplay.png"));
+  for (int i = 0; i < 20 && (played().empty() || played().back() != recording("1-3.mp3")); ++i)
+    app.advance(1);
+  ASSERT_EQ(played().back(), recording("1-3.mp3"));
+  std::size_t stops = app.countEvents("music-stop");
+  tapAutoPlay();
+  EXPECT_FALSE(BookSence::isAutoPlay);
+  EXPECT_EQ(page->getAutoPlayBtn()->getTexture(),
+            app.engine().textureCache().getTextureForKey("book_autoplay.png"));
+  EXPECT_EQ(app.countEvents("music-stop"), stops + 1);
+  // The translation of region 3 stays; region touches work again.
+  EXPECT_EQ(page->getCnLabel()->getString(), "第3句");
+  std::size_t before = played().size();
+  tapAutoPlay();
+  app.advance(1.1);
+  ASSERT_EQ(played().size(), before + 1);
+  EXPECT_EQ(played().back(), recording("1-3.mp3"));
+}
+
+TEST_F(ReaderTest, TouchingRegionFourThenSwitchingOnStartsAtRegionFour) {
+  BookSence* page = openPage(1);
+  ASSERT_NE(page, nullptr);
+  tapRegion(page, 4);
+  ASSERT_EQ(played().back(), recording("1-4.mp3"));
+  tapAutoPlay();
+  app.advance(2.5);
+  EXPECT_EQ(played().back(), recording("1-4.mp3"));
+  EXPECT_EQ(played().size(), 2u);
+  app.advance(2);
+  EXPECT_EQ(played().back(), recording("1-5.mp3"));
+}
+
+TEST_F(ReaderTest, BackGoesToTheCatalogueKeepingAutoPlayAndTheCatalogueTurnsItOff) {
+  ASSERT_NE(openPage(1, true), nullptr);
+  app.advance(2.2);
+  app.back();
+  ASSERT_TRUE(app.untilScene("CatalogSence", 2));
+  EXPECT_TRUE(BookSence::isAutoPlay);
+  EXPECT_GE(app.countEvents("music-stop"), 1u);
+  CatalogSence* catalog = app.runningLayer<CatalogSence>();
+  ASSERT_NE(catalog, nullptr);
+  ASSERT_EQ(catalog->getList()->getItemCount(), 2u);
+  EXPECT_EQ(catalog->getRowPages(), (std::map<int, int>{{1, 1}, {2, 3}}));
+  // The second row (list centre 50.1 %, rows 60 of the 480 design units high, from the top).
+  app.advance(0.2);
+  app.tap(48.7, 50.1 + 240.0 / 8 - 90.0 / 8);
+  ASSERT_TRUE(app.untilScene("BookSence", 2));
+  EXPECT_EQ(BookSence::pageNo, 3);
+  EXPECT_FALSE(BookSence::isAutoPlay);
+  EXPECT_EQ(BookSence::bookIndex, kBook);
+}
+
+TEST_F(ReaderTest, CatalogueWithoutRowsShowsAnEmptyListAndBackOpensTheBookMenu) {
+  std::filesystem::remove(content + "strings.plist");
+  app.show(CatalogSence::createScene(kBook));
+  app.frames(1);
+  CatalogSence* catalog = app.runningLayer<CatalogSence>();
+  ASSERT_NE(catalog, nullptr);
+  EXPECT_EQ(catalog->getList()->getItemCount(), 0u);
+  app.tap(10, 6);
+  ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, "BookMenuSence", "fade"));
+}
+
+}  // namespace
+}  // namespace wf

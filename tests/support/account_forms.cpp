@@ -1,0 +1,75 @@
+#include "support/account_forms.h"
+
+#include "app/game_util.h"
+#include "engine/engine.h"
+#include "scenes/account/account_update_sence.h"
+#include "scenes/account/comment_sence.h"
+#include "scenes/account/del_account_sence.h"
+#include "scenes/menu/menu_sence.h"
+
+namespace wf::test {
+
+void writeAccountFormsFixture(FixtureResources& res) {
+  res.writeCatalogue(
+      "<key>loading</key><string>Loading</string>"
+      "<key>please_input</key><string>Type here</string>"
+      "<key>update_acount_content</key><string>Tell us what to update.</string>"
+      "<key>del_acount_content</key><string>Deleting the account cannot be undone.</string>"
+      "<key>dict</key><dict/>");
+  const engine::Color pale{240, 240, 250, 255};
+  for (const char* name :
+       {"comment_bg.png", "comment_update_bg.png", "del_account_bg.png", "resultbg.png"}) {
+    res.writePicture(name, 48, 80, pale);
+  }
+  for (const char* name :
+       {"comment_title.png", "comment_update_title.png", "del_account_title.png"}) {
+    res.writePicture(name, 540, 120, {80, 180, 80, 255});
+  }
+  res.writePicture("comment_editbox_bg.png", 60, 60, engine::kWhite);
+  for (const char* name :
+       {"comment_btn_commit.png", "comment_btn_cancel.png", "comment_btn_back.png",
+        "comment_update_btn_ok.png", "del_account_btn_ok.png"}) {
+    res.writePicture(name, 180, 80, {60, 120, 220, 255});
+  }
+  for (const char* name :
+       {"comment_dialog_bg.png", "comment_update_dialog_bg.png", "del_account_dialog_bg.png"}) {
+    res.writePicture(name, 400, 300, {250, 230, 180, 255});
+  }
+}
+
+void resetAccountFormStatics() {
+  GameUtil::isSoundOpen = true;
+  GameUtil::menuShowTime = 0;
+  MenuSence::bookIndex = 1;
+  CommentSence::bookIndex = 1;
+  CommentSence::packge = "com.marowind.larkspur";
+  AccountUpdateSence::bookIndex = 1;
+  DelAccountSence::bookIndex = 1;
+}
+
+bool bootForForms(AppHarness& app, const std::string& userId, const std::string& accountUrl,
+                  engine::TransferLimits limits) {
+  resetAccountFormStatics();
+  writeAccountFormsFixture(app.resources());
+  if (!app.bootEngine(limits) || !app.loadCatalogue()) return false;
+  if (!userId.empty()) app.settings().setString("user_id", userId);
+  // The menu the forms lead back to must not stop on the consent dialog.
+  app.settings().setInt("appUseTime_new", 1);
+  app.engine().setServiceUrls(app.engine().contentUrl(), accountUrl);
+  return true;
+}
+
+bool typeInto(AppHarness& app, const FormSpots& form, const std::string& text) {
+  app.tap(form.boxX, form.boxY);
+  std::size_t start = 0;
+  while (true) {
+    std::size_t brk = text.find('\n', start);
+    std::string piece = text.substr(start, brk == std::string::npos ? brk : brk - start);
+    if (!piece.empty() && !app.driver().type(piece)) return false;
+    if (brk == std::string::npos) return true;
+    app.driver().key(engine::KeyCode::Return);
+    start = brk + 1;
+  }
+}
+
+}  // namespace wf::test

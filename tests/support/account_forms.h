@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "engine/net/transfer_limits.h"
+#include "support/app_harness.h"
+
+namespace wf::test {
+
+// Where the forms put their buttons on the window, in percent.
+struct FormSpots {
+  double sendX, sendY;
+  double leaveX, leaveY;
+  double boxX, boxY;  // 0, 0 for the deletion form, which has no text field
+};
+inline constexpr FormSpots kCommentSpots{30, 37, 70, 37, 50, 55};
+inline constexpr FormSpots kUpdateSpots{30, 10, 70, 10, 50, 43.5};
+inline constexpr FormSpots kDeleteSpots{30, 13, 70, 13, 0, 0};
+// The result dialog's back button, the same in every form.
+inline constexpr double kDialogBackX = 50, kDialogBackY = 40;
+
+// The three forms' pictures and catalogue texts, sized like the shipped ones so that taps at
+// the layout's positions land on real bounding boxes.
+void writeAccountFormsFixture(FixtureResources& res);
+
+// Hand-over statics and switches of the forms, as a new process has them.
+void resetAccountFormStatics();
+
+// Boots the engine on the fixture with the user id stored (none when empty), the account
+// service at `accountUrl` and the transfers bounded by `limits`; false on failure.
+bool bootForForms(AppHarness& app, const std::string& userId, const std::string& accountUrl,
+                  engine::TransferLimits limits = {});
+
+// Taps the text field and types the text; line breaks in it go in as the return key.
+bool typeInto(AppHarness& app, const FormSpots& form, const std::string& text);
+
+}  // namespace wf::test
