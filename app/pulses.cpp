@@ -19,12 +19,19 @@ void pulseForever(engine::Node* node) {
       engine::RepeatForever::create(engine::Sequence::create(std::move(grow), std::move(shrink))));
 }
 
+namespace {
+constexpr int kPulseOnceTag = 0x5ca1e;
+}  // namespace
+
 void pulseOnce(engine::Node* node, const Placement& placement, float fx, float fy) {
   if (!node) return;
+  node->stopActionByTag(kPulseOnceTag);
   node->setScale(placement.scaleX(fx), placement.scaleY(fy));
   auto grow = engine::ScaleBy::create(0.05f, 1.2f);
   auto shrink = grow->reverse();
-  node->runAction(engine::Sequence::create(std::move(grow), std::move(shrink)));
+  auto pulse = engine::Sequence::create(std::move(grow), std::move(shrink));
+  pulse->setTag(kPulseOnceTag);
+  node->runAction(std::move(pulse));
 }
 
 }  // namespace wf

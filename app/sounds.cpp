@@ -1,5 +1,6 @@
 #include "app/sounds.h"
 
+#include "content/book_paths.h"
 #include "engine/engine.h"
 #include "engine/media/audio_player.h"
 
@@ -11,6 +12,15 @@ void playEffect(engine::Engine& engine, const std::string& name) {
 
 void playClickSound(engine::Engine& engine) {
   playEffect(engine, kClickSound);
+}
+
+void stopMusicIfPlaying(engine::Engine& engine) {
+  if (engine.audio().isBackgroundMusicPlaying()) engine.audio().stopBackgroundMusic();
+}
+
+void playWordRecording(engine::Engine& engine, int bookIndex, int unit, int word) {
+  engine.audio().stopBackgroundMusic();
+  engine.audio().playBackgroundMusic(wordRecordingName(bookIndex, unit, word), false);
 }
 
 }  // namespace wf

@@ -15,4 +15,10 @@ void playEffect(engine::Engine& engine, const std::string& name);
 // The click of a touch that triggers something.
 void playClickSound(engine::Engine& engine);
 
+// Stops the background-music channel when a recording plays on it.
+void stopMusicIfPlaying(engine::Engine& engine);
+// Stops the background-music channel and plays the word's recording once on it (never as an
+// effect: whether background music still plays is how the end of a word is noticed).
+void playWordRecording(engine::Engine& engine, int bookIndex, int unit, int word);
+
 }  // namespace wf

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "content/text_join.h"
+
 namespace wf {
 
 WordInfo::WordInfo(int bookNum, int unitNum, int wordNum, std::string cnText, std::string enText)
@@ -12,8 +14,12 @@ WordInfo::WordInfo(int bookNum, int unitNum, int wordNum, std::string cnText, st
       enText(std::move(enText)) {}
 
 std::string WordInfo::getInfo() {
-  infoText = enText + " / " + cnText;
+  infoText = wordRowText(enText, cnText);
   return infoText;
+}
+
+std::string wordRowText(const std::string& enText, const std::string& cnText) {
+  return joinText({enText, " / ", cnText});
 }
 
 namespace {

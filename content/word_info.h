@@ -20,6 +20,10 @@ struct WordInfo {
   std::string enText;
 };
 
+// A word's row text: the English text, " / ", the Chinese text (the separator stays when a
+// text is missing).
+std::string wordRowText(const std::string& enText, const std::string& cnText);
+
 // Alphabetical order of the English texts, ASCII letters folded to lower case, then unsigned
 // byte comparison (the shorter prefix first). Equal texts are equivalent: use a stable sort.
 bool compare_wordInfo(const WordInfo& a, const WordInfo& b);

@@ -13,6 +13,10 @@ namespace wf::engine {
 
 namespace {
 
+// libcurl hands the body over in pieces of up to this size (its default is 16 KiB): fewer
+// call-backs and writes for a package of many megabytes.
+constexpr long kReceiveBufferBytes = 128 * 1024;
+
 // Counts the worker writes and the main thread reads; at most one report waits in the queue.
 struct Counts {
   std::atomic<std::int64_t> received{0};
@@ -73,6 +77,8 @@ class Transfer {
   std::int64_t rangeStart_ = -1;
   bool headersDone_ = false;
   std::int64_t base_ = 0;  // bytes of the file before this answer's body
+  // Outlives out_, which run() closes.
+  std::unique_ptr<char[]> writeBuffer_{new char[kReceiveBufferBytes]};
   std::FILE* out_ = nullptr;
   std::int64_t written_ = 0;
   bool writeFailed_ = false;
@@ -126,6 +132,8 @@ void Transfer::header(std::string line) {
 bool Transfer::openPart() {
   out_ = std::fopen(part_.c_str(), base_ > 0 ? "ab" : "wb");
   if (out_ == nullptr) return false;
+  // One write(2) per received piece instead of one per 4 KiB.
+  std::setvbuf(out_, writeBuffer_.get(), _IOFBF, kReceiveBufferBytes);
   keepValidator();
   return true;
 }
@@ -215,6 +223,7 @@ Outcome Transfer::run(const TransferLimits& limits) {
   std::unique_ptr<curl_slist, void (*)(curl_slist*)> headerList(headers, curl_slist_free_all);
   bool ok = curl_easy_setopt(h, CURLOPT_URL, task_.requestURL.c_str()) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBufferBytes) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_HEADERDATA, this) == CURLE_OK &&
@@ -272,8 +281,7 @@ Downloader::Downloader(NetWorker& worker, Trace* trace, TransferLimits limits)
     : worker_(worker),
       trace_(trace),
       limits_(limits),
-      stop_(std::make_shared<std::atomic<bool>>(false)),
-      self_(std::make_shared<Downloader*>(this)) {}
+      stop_(std::make_shared<std::atomic<bool>>(false)) {}
 
 Downloader::~Downloader() {
   stop_->store(true);
@@ -283,44 +291,41 @@ void Downloader::createDownloadFileTask(const std::string& url, const std::strin
                                         const std::string& identifier) {
   DownloadTask task{url, storagePath, identifier};
   if (trace_ != nullptr) trace_->record("download", {{"url", url}, {"dest", storagePath}});
-  std::weak_ptr<Downloader*> self = self_;
   MainThreadQueue& queue = worker_.queue();
   auto counts = std::make_shared<Counts>();
+  // Both guarded here on the main thread: the worker never reads this downloader.
   // The latest counts, delivered on the main thread; the next report may be queued after it.
-  auto deliver = [self, task, counts] {
+  auto deliver = alive_.guard([this, task, counts] {
     counts->reportQueued = false;
-    auto owner = self.lock();
-    if (!owner || !(*owner)->onTaskProgress) return;
+    if (!onTaskProgress) return;
     std::int64_t received = counts->received.load();
     std::int64_t step = received - counts->delivered;
     counts->delivered = received;
-    (*owner)->onTaskProgress(task, step, received, counts->expected.load());
-  };
-  worker_.submit([task, limits = limits_, stop = stop_, self, counts, deliver,
+    onTaskProgress(task, step, received, counts->expected.load());
+  });
+  auto finish = alive_.guard([this, task](const Outcome& outcome) {
+    if (outcome.ok) {
+      if (trace_ != nullptr)
+        trace_->record("download",
+                       {{"url", task.requestURL}, {"dest", task.storagePath}, {"done", true}});
+      if (onFileTaskSuccess) onFileTaskSuccess(task);
+      return;
+    }
+    if (trace_ != nullptr)
+      trace_->record("download", {{"url", task.requestURL},
+                                  {"dest", task.storagePath},
+                                  {"error", true},
+                                  {"message", outcome.message}});
+    if (onTaskError)
+      onTaskError(task, static_cast<int>(outcome.code), outcome.internal, outcome.message);
+  });
+  worker_.submit([task, limits = limits_, stop = stop_, counts, deliver, finish,
                   &queue](const std::atomic<bool>& cancelled) {
     Transfer transfer(task, cancelled, *stop, *counts, [&queue, deliver] { queue.post(deliver); });
     auto outcome = std::make_shared<Outcome>(transfer.run(limits));
     // The final counts: a report already queued carries them, else one more goes.
     if (outcome->ok && !counts->reportQueued.exchange(true)) queue.post(deliver);
-    queue.post([self, task, outcome] {
-      auto owner = self.lock();
-      if (!owner) return;
-      Downloader& d = **owner;
-      if (outcome->ok) {
-        if (d.trace_ != nullptr)
-          d.trace_->record("download",
-                           {{"url", task.requestURL}, {"dest", task.storagePath}, {"done", true}});
-        if (d.onFileTaskSuccess) d.onFileTaskSuccess(task);
-        return;
-      }
-      if (d.trace_ != nullptr)
-        d.trace_->record("download", {{"url", task.requestURL},
-                                      {"dest", task.storagePath},
-                                      {"error", true},
-                                      {"message", outcome->message}});
-      if (d.onTaskError)
-        d.onTaskError(task, static_cast<int>(outcome->code), outcome->internal, outcome->message);
-    });
+    queue.post([finish, outcome]() mutable { finish(*outcome); });
   });
 }
 

@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/liveness.h"
 #include "engine/net/transfer_limits.h"
 
 namespace wf::engine {
@@ -79,7 +80,8 @@ class Downloader {
   TransferLimits limits_;
   // Expires with the downloader; the running transfer reads `stop_` through it.
   std::shared_ptr<std::atomic<bool>> stop_;
-  std::shared_ptr<Downloader*> self_;
+  // Revoked with the downloader: queued progress and completions then do nothing.
+  LivenessGuard alive_;
 };
 
 }  // namespace wf::engine

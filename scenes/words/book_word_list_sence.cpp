@@ -1,6 +1,15 @@
 #include "scenes/words/book_word_list_sence.h"
 
+#include "app/pictures.h"
+#include "app/sounds.h"
+#include "app/touch_hit.h"
+#include "content/content_keys.h"
+#include "content/word_dictionary.h"
+#include "engine/engine.h"
+#include "engine/scene/sprite.h"
+#include "engine/storage/configuration.h"
 #include "scenes/bookmenu/book_menu_sence.h"
+#include "scenes/words/word_rows.h"
 
 namespace wf {
 
@@ -11,8 +20,57 @@ std::unique_ptr<engine::Scene> BookWordListSence::createScene(int bookIndex) {
   return makeScene();
 }
 
+bool BookWordListSence::compare_wordInfo(const WordInfo& a, const WordInfo& b) {
+  return wf::compare_wordInfo(a, b);
+}
+
+bool BookWordListSence::build() {
+  stopMusicIfPlaying(engine());
+  dictMap = configuration->getMap(kWordDictionaryKey);
+  listFontSize = dictInt(dictMap, bookWordListFontSizeKey(bookIndex));
+  const Placement at = placement();
+  addPicture(*this, at, "bookwordlist_bg.png", 50, 50, 1, -1);
+  addPicture(*this, at, "bookwordlist_title.png", 50, 86, 0.4f);
+  listView = addWordListView(*this, at, {{465, 575}, 50, 43},
+                             [this](engine::ListView* sender, engine::ListViewEventType type) {
+                               selectedItemEvent(sender, type);
+                             });
+
+  wordList = gatherBookWords(dictMap, bookIndex);
+  sortBookWords(wordList);
+  const WordRowStyle row{"bookwordlist_itembg.png",
+                         "bookwordlist_itembg_light.png",
+                         {465, 60},
+                         2.0f * static_cast<float>(listFontSize),
+                         0.06f};
+  int n = 1;
+  for (WordInfo& word : wordList) {
+    addWordRow(*listView, row, word.getInfo());
+    wordMap.emplace_hint(wordMap.end(), n++, word);
+  }
+
+  backBtn = addPicture(*this, at, "btn_back_bookwordlist.png", 9, 86, 0.6f);
+  return true;
+}
+
+bool BookWordListSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
+  if (isTouchHit(backBtn, touch->getLocation())) keyback();
+  return true;
+}
+
+void BookWordListSence::selectedItemEvent(engine::ListView* sender,
+                                          engine::ListViewEventType type) {
+  if (type != engine::ListViewEventType::OnSelectedItemEnd || !sender) return;
+  auto it = wordMap.find(sender->getCurSelectedIndex() + 1);
+  if (it == wordMap.end()) return;
+  const WordInfo word = it->second;
+  playWordRecording(engine(), bookIndex, word.unitNum, word.wordNum);
+}
+
 void BookWordListSence::keyback() {
-  backTo(BookMenuSence::createScene(bookIndex));
+  stopMusicIfPlaying(engine());
+  playClickSound();
+  fadeTo(BookMenuSence::createScene(bookIndex));
 }
 
 }  // namespace wf

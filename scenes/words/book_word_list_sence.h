@@ -1,20 +1,50 @@
 #pragma once
 
+#include <list>
+#include <map>
 #include <memory>
 
 #include "app/screen.h"
+#include "content/word_info.h"
+#include "engine/base/value.h"
+#include "engine/ui/list_view.h"
+
+namespace wf::engine {
+class Sprite;
+}
 
 namespace wf {
 
-// Not built yet: an empty screen with its hand-over statics; the back key goes back to
-// BookMenuSence.
+// Every word of the book in one alphabetical list; a row plays that word's own recording.
+// No paging, nothing stored. Back goes to the book menu.
 class BookWordListSence : public ScreenOf<BookWordListSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "BookWordListSence"};
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
+  static bool compare_wordInfo(const WordInfo& a, const WordInfo& b);
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void keyback() override;
+  void selectedItemEvent(engine::ListView* sender, engine::ListViewEventType type);
+
+  // What tests look at.
+  const std::list<WordInfo>& getWordList() const { return wordList; }
+  const std::map<int, WordInfo>& getWordMap() const { return wordMap; }
+  engine::ListView* getListView() const { return listView; }
+  engine::Sprite* getBackBtn() const { return backBtn; }
+  int getListFontSize() const { return listFontSize; }
+
+ protected:
+  bool build() override;
+
+ private:
+  engine::ValueMap dictMap;
+  int listFontSize = 0;
+  std::list<WordInfo> wordList;
+  std::map<int, WordInfo> wordMap;
+  engine::ListView* listView = nullptr;
+  engine::Sprite* backBtn = nullptr;
 };
 
 }  // namespace wf

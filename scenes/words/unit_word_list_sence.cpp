@@ -1,8 +1,32 @@
 #include "scenes/words/unit_word_list_sence.h"
 
-#include "scenes/bookmenu/book_menu_sence.h"
+#include "app/sounds.h"
+#include "content/setting_keys.h"
+#include "engine/engine.h"
 
 namespace wf {
+
+const UnitListStyle UnitWordListSence::kStyle = {
+    .background = "unitwordlist_bg.png",
+    .plate = {"unitwordlist_wordbg.png", 50.7f, 49, 0.93f},
+    .plateScaleY = 1,
+    .titleFontSize = 76,
+    .titleX = 50,
+    .titleY = 84.5f,
+    .titleColor = engine::kBlack,
+    .list = {{425, 462}, 49.8f, 50},
+    .rowNormal = "unitwordlist_itembg.png",
+    .rowPressed = "unitwordlist_itembg_light.png",
+    .back = {"btn_back_unitwordlist.png", 13, 85, 0.5f},
+    .arrowScale = 0.95f,
+    .prev = {"unitwordlist_btn_prev.png", 13, 14, 0},
+    .next = {"unitwordlist_btn_next.png", 87, 14, 0},
+    .ball = "unitwordlist_ball.png",
+    .ballOther = "unitwordlist_ball_black.png",
+    .ballScale = 0.9f,
+    .ballRowY = 4,
+    .turn = engine::TransitionKind::FlipAngular,
+};
 
 int UnitWordListSence::bookIndex = 1;
 int UnitWordListSence::unitNo = 1;
@@ -13,8 +37,30 @@ std::unique_ptr<engine::Scene> UnitWordListSence::createScene(int bookIndex, int
   return makeScene();
 }
 
+bool UnitWordListSence::build() {
+  body.build(engine(), *this, placement(), unitWordListUnitNoSetting(bookIndex), bookIndex, unitNo,
+             [this](engine::ListView* sender, engine::ListViewEventType type) {
+               selectedItemEvent(sender, type);
+             });
+  return true;
+}
+
+bool UnitWordListSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
+  body.onTouch(
+      touch->getLocation(), unitNo, [this] { keyback(); }, [] { return makeScene(); });
+  return true;
+}
+
+void UnitWordListSence::selectedItemEvent(engine::ListView* sender,
+                                          engine::ListViewEventType type) {
+  if (type != engine::ListViewEventType::OnSelectedItemEnd || !sender) return;
+  const int row = sender->getCurSelectedIndex();
+  if (row < 0) return;
+  playWordRecording(engine(), bookIndex, unitNo, row + 1);
+}
+
 void UnitWordListSence::keyback() {
-  backTo(BookMenuSence::createScene(bookIndex));
+  body.keyback(bookIndex);
 }
 
 }  // namespace wf

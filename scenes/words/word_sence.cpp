@@ -1,8 +1,32 @@
 #include "scenes/words/word_sence.h"
 
+#include "app/pictures.h"
+#include "app/pulses.h"
+#include "app/sounds.h"
+#include "app/touch_hit.h"
+#include "content/book_paths.h"
+#include "content/content_keys.h"
+#include "content/text_join.h"
+#include "content/word_dictionary.h"
+#include "engine/director/transition.h"
+#include "engine/engine.h"
+#include "engine/media/audio_player.h"
+#include "engine/scene/draw_node.h"
+#include "engine/scene/label.h"
+#include "engine/scene/sprite.h"
+#include "engine/storage/configuration.h"
 #include "scenes/words/word_list_sence.h"
 
 namespace wf {
+
+namespace {
+
+constexpr float kPageTurnSeconds = 1.0f;
+constexpr engine::Color kFrameFill{236, 236, 236, 255};
+constexpr engine::Color kFrameEdge{170, 170, 170, 255};
+constexpr float kFrameEdgeWidth = 4;
+
+}  // namespace
 
 int WordSence::bookIndex = 1;
 int WordSence::unit = 1;
@@ -20,8 +44,163 @@ std::unique_ptr<engine::Scene> WordSence::createScene(int bookIndex, int unit, i
   return makeScene();
 }
 
+bool WordSence::build() {
+  stopMusicIfPlaying(engine());
+  dictMap = configuration->getMap(kWordDictionaryKey);
+  tickCount = 0;
+  unitCount = unitCountOf(dictMap, bookIndex);
+  wordCount = wordCountOf(dictMap, bookIndex, unit);
+  enFontSize = dictInt(dictMap, wordEnFontSizeKey(bookIndex));
+  cnFontSize = dictInt(dictMap, wordCnFontSizeKey(bookIndex)) + 20;
+  ybFontSize = dictInt(dictMap, wordYbFontSizeKey(bookIndex)) + 20;
+
+  const Placement at = placement();
+  addPicture(*this, at, "wordbg.png", 50, 50, 1, -1);
+  engine::Sprite* panel = addPicture(*this, at, "word_detailbg.png", 50, 46, 1);
+  panel->setScale(at.scaleX(0.9f), at.scaleY(1));
+  titleLabel = addText(joinText({"Unit ", std::to_string(unit), " - ", std::to_string(index)}), 60,
+                       83, engine::kWhite);
+  cnLabel = addText(dictText(dictMap, wordCnKey(bookIndex, unit, index)),
+                    2.0f * static_cast<float>(cnFontSize), 70, engine::kBlack);
+  addWordPicture();
+  ybLabel = addText(phoneticLine(dictText(dictMap, wordYbKey(bookIndex, unit, index))),
+                    2.0f * static_cast<float>(ybFontSize), 26, engine::kBlack);
+  enLabel = addText(dictText(dictMap, wordEnKey(bookIndex, unit, index)),
+                    2.0f * static_cast<float>(enFontSize), 19, engine::kBlack);
+  backBtn = addPicture(*this, at, "btn_back_word.png", 12, 6, 0.55f);
+  playAllBtn = addPicture(*this, at, "word_btn_playall.png", 50, 6, 0.75f);
+  cancelBtn = addPicture(*this, at, "word_btn_playcancel.png", 50, 6, 0.75f);
+  prevBtn = addPicture(*this, at, "word_btn_prev.png", 68, 6, 0.75f);
+  nextBtn = addPicture(*this, at, "word_btn_next.png", 86, 6, 0.75f);
+
+  if (isAutoPlayAll) {
+    hideenPlayBtnShowCancelBtn();
+  } else {
+    hideenCancelBtnShowPlayBtn();
+  }
+  return true;
+}
+
+engine::Label* WordSence::addText(const std::string& text, float fontSize, float py,
+                                  engine::Color color) {
+  auto label = engine::Label::createWithSystemFont(text, "Arial", fontSize);
+  placement().place(label.get(), 50, py, 0.5f);
+  label->setTextColor(color);
+  return addChild(std::move(label));
+}
+
+// A missing or unreadable picture leaves an empty frame of the pictures' size in its place, so
+// the card keeps its shape and the frame still replays the word when touched.
+void WordSence::addWordPicture() {
+  auto picture = engine::Sprite::create(wordPictureName(bookIndex, unit, index));
+  if (!picture->getTexture()) {
+    pictureMissing = true;
+    picture->setContentSize(kPictureFrame);
+    auto frame = engine::DrawNode::create();
+    const engine::Vec2 corner{kPictureFrame.width, kPictureFrame.height};
+    frame->drawSolidRect({0, 0}, corner, kFrameFill);
+    const float in = kFrameEdgeWidth / 2;
+    frame->drawPoly(
+        {{in, in}, {corner.x - in, in}, {corner.x - in, corner.y - in}, {in, corner.y - in}}, true,
+        kFrameEdge);
+    picture->addChild(std::move(frame));
+  }
+  placement().place(picture.get(), 50, 48, 1);
+  wordPicture = addChild(std::move(picture));
+}
+
+bool WordSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
+  const engine::Vec2 p = touch->getLocation();
+  if (isTouchHit(prevBtn, p)) {
+    playClickSound();
+    unscheduleUpdate();
+    showPrev();
+  } else if (isTouchHit(nextBtn, p)) {
+    playClickSound();
+    unscheduleUpdate();
+    showNext();
+  } else if (isTouchHit(backBtn, p)) {
+    keyback();
+  } else if (isTouchHit(enLabel, p)) {
+    scaleOnce(enLabel, 0.5f);
+    playWord();
+  } else if (isTouchHit(cnLabel, p)) {
+    scaleOnce(cnLabel, 0.5f);
+    playWord();
+  } else if (isTouchHit(ybLabel, p)) {
+    scaleOnce(ybLabel, 0.5f);
+    playWord();
+  } else if (isTouchHit(wordPicture, p)) {
+    scaleOnce(wordPicture, 1.0f);
+    playWord();
+  } else if (isTouchHit(playAllBtn, p)) {
+    playClickSound();
+    hideenPlayBtnShowCancelBtn();
+    isAutoPlayAll = true;
+    playWord();
+  } else if (isTouchHit(cancelBtn, p)) {
+    // The recording that plays is left to finish.
+    playClickSound();
+    hideenCancelBtnShowPlayBtn();
+    isAutoPlayAll = false;
+  }
+  return true;
+}
+
+void WordSence::update(float) {
+  if (tickCount++ == 0) {
+    playWord();
+    return;
+  }
+  if (!isAutoPlayAll || engine().audio().isBackgroundMusicPlaying()) return;
+  unscheduleUpdate();
+  playClickSound();
+  showNext();
+}
+
 void WordSence::keyback() {
-  backTo(WordListSence::createScene(bookIndex, unit));
+  stopMusicIfPlaying(engine());
+  unscheduleUpdate();
+  playClickSound();
+  fadeTo(WordListSence::createScene(bookIndex, unit));
+}
+
+void WordSence::playWord() {
+  playWordRecording(engine(), bookIndex, unit, index);
+}
+
+void WordSence::hideenPlayBtnShowCancelBtn() {
+  playAllBtn->setVisible(false);
+  cancelBtn->setVisible(true);
+  prevBtn->setVisible(false);
+  nextBtn->setVisible(false);
+}
+
+void WordSence::hideenCancelBtnShowPlayBtn() {
+  cancelBtn->setVisible(false);
+  playAllBtn->setVisible(true);
+  prevBtn->setVisible(true);
+  nextBtn->setVisible(true);
+}
+
+void WordSence::showPrev() {
+  turnTo(prevWordPosition({unit, index}, unitCount,
+                          [this](int u) { return wordCountOf(dictMap, bookIndex, u); }),
+         true);
+}
+
+void WordSence::showNext() {
+  turnTo(nextWordPosition({unit, index}, wordCount, unitCount), false);
+}
+
+void WordSence::turnTo(WordPosition to, bool backwards) {
+  unit = to.unit;
+  index = to.index;
+  switchTo(engine::TransitionPageTurn::create(kPageTurnSeconds, makeScene(), backwards));
+}
+
+void WordSence::scaleOnce(engine::Node* node, float f) {
+  pulseOnce(node, placement(), f, f);
 }
 
 }  // namespace wf

@@ -3,14 +3,28 @@
 #include <memory>
 
 #include "app/screen.h"
+#include "content/word_steps.h"
+#include "engine/base/value.h"
+
+namespace wf::engine {
+class Label;
+class Sprite;
+}  // namespace wf::engine
 
 namespace wf {
 
-// Not built yet: an empty screen with its hand-over statics; the back key goes back to
-// WordListSence.
+// One word of the book as a card: unit and word number, Chinese meaning, picture, phonetic
+// line and English word; the word is spoken a second after the card appears and again when a
+// text or the picture is touched. Previous and next turn the page across units (wrapping at
+// both ends of the book); the automatic run turns to the next card whenever the recording has
+// ended, until cancelled. Back goes to the word list at the card's unit.
 class WordSence : public ScreenOf<WordSence> {
  public:
-  static constexpr ScreenTraits kScreen{.name = "WordSence"};
+  static constexpr ScreenTraits kScreen{.name = "WordSence", .updateInterval = 1};
+  // The design size of the frame that stands in for a missing word picture: the size the word
+  // pictures are drawn at.
+  static constexpr engine::Size kPictureFrame{300, 260};
+
   static int bookIndex;
   static int unit;
   static int index;
@@ -19,7 +33,60 @@ class WordSence : public ScreenOf<WordSence> {
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex, int unit, int index,
                                                     bool isAutoPlayUnit, bool isAutoPlayAll);
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void keyback() override;
+  // The tick: the word at the first, then, in an automatic run, the next card once the
+  // recording has ended.
+  void update(float dt) override;
+
+  void playWord();
+  void hideenPlayBtnShowCancelBtn();
+  void hideenCancelBtnShowPlayBtn();
+  void showPrev();
+  void showNext();
+  void scaleOnce(engine::Node* node, float f);
+
+  // What tests look at.
+  int getUnitCount() const { return unitCount; }
+  int getWordCount() const { return wordCount; }
+  engine::Label* getTitleLabel() const { return titleLabel; }
+  engine::Label* getEnLabel() const { return enLabel; }
+  engine::Label* getCnLabel() const { return cnLabel; }
+  engine::Label* getYbLabel() const { return ybLabel; }
+  engine::Sprite* getWordPicture() const { return wordPicture; }
+  bool isPictureMissing() const { return pictureMissing; }
+  engine::Sprite* getBackBtn() const { return backBtn; }
+  engine::Sprite* getPrevBtn() const { return prevBtn; }
+  engine::Sprite* getNextBtn() const { return nextBtn; }
+  engine::Sprite* getPlayAllBtn() const { return playAllBtn; }
+  engine::Sprite* getCancelBtn() const { return cancelBtn; }
+
+ protected:
+  bool build() override;
+
+ private:
+  engine::Label* addText(const std::string& text, float fontSize, float py, engine::Color color);
+  void addWordPicture();
+  void turnTo(WordPosition to, bool backwards);
+
+  engine::ValueMap dictMap;
+  int tickCount = 0;
+  int unitCount = 0;
+  int wordCount = 0;
+  int enFontSize = 0;
+  int cnFontSize = 0;
+  int ybFontSize = 0;
+  engine::Label* titleLabel = nullptr;
+  engine::Label* enLabel = nullptr;
+  engine::Label* cnLabel = nullptr;
+  engine::Label* ybLabel = nullptr;
+  engine::Sprite* wordPicture = nullptr;
+  bool pictureMissing = false;
+  engine::Sprite* backBtn = nullptr;
+  engine::Sprite* prevBtn = nullptr;
+  engine::Sprite* nextBtn = nullptr;
+  engine::Sprite* playAllBtn = nullptr;
+  engine::Sprite* cancelBtn = nullptr;
 };
 
 }  // namespace wf

@@ -90,8 +90,7 @@ TEST(AutomationCliTest, NowFixesTheTimeOfDayTheAppReads) {
     auto r = cli.run("until-scene MenuSence\n", {"--now", now});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string seconds = std::string(now).substr(0, std::string(now).find('.'));
-    EXPECT_NE(r.out.find(R"("ev":"setting","key":"user_id","value":")" + seconds + "\""),
-              std::string::npos)
+    EXPECT_EQ(countEvents(r.out, {{"ev", "setting"}, {"key", "user_id"}, {"value", seconds}}), 1)
         << r.out;
   }
 }

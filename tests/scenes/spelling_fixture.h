@@ -10,6 +10,7 @@
 #include "content/content_keys.h"
 #include "engine/base/value.h"
 #include "menu_fixture.h"
+#include "scenes/hand_over.h"
 #include "scenes/tests/test_keyboard_sence.h"
 #include "scenes/tests/test_option_sence.h"
 #include "support/app_harness.h"
@@ -123,18 +124,10 @@ inline void writeSpellingFixture(FixtureResources& res) {
   }
 }
 
-// What a process keeps between screens, back to its start values.
-inline void resetSpellingStatics() {
-  TestOptionSence::bookIndex = 1;
-  TestKeyboardSence::bookIndex = 1;
-  TestKeyboardSence::checkdUnitMap.clear();
-  TestKeyboardSence::type = 1;
-}
-
 // Boots the engine on the fixture with the time of day fixed at `now` and runs `scene`.
 template <class Make>
 bool bootSpelling(AppHarness& app, Make make, double now) {
-  resetSpellingStatics();
+  resetHandOverStatics();
   writeSpellingFixture(app.resources());
   app.setWallClockAtLaunch(now);
   if (!app.bootEngine() || !app.loadCatalogue()) return false;

@@ -27,7 +27,6 @@ const std::map<int, bool> kUnits1And3 = {{1, true}, {2, false}, {3, true}};
 
 class TestKeyboardSenceTest : public ::testing::Test {
  protected:
-  void TearDown() override { test::resetSpellingStatics(); }
 };
 
 TestKeyboardSence* openTest(AppHarness& app, int book, std::map<int, bool> units, int type,

@@ -30,7 +30,6 @@ TestOptionSence* openOptions(AppHarness& app, int book) {
 
 class TestOptionSenceTest : public ::testing::Test {
  protected:
-  void TearDown() override { test::resetSpellingStatics(); }
 };
 
 TEST_F(TestOptionSenceTest, ItemsStandWhereTheStretchedLayoutPutsThem) {
