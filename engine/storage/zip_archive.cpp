@@ -1,17 +1,23 @@
 #include "engine/storage/zip_archive.h"
 
 #include <minizip/unzip.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace wf::engine {
 
 namespace {
 
 constexpr std::size_t kChunkSize = 8192;
+// Output is written through a buffer of this size: the 8 KiB chunks then cost one write(2) per
+// eight of them.
+constexpr std::size_t kWriteBufferSize = 64 * 1024;
 
 voidpf ZCALLBACK memOpen(voidpf opaque, const void*, int) {
   return opaque;
@@ -51,6 +57,14 @@ long ZCALLBACK memSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
     default:
       return -1;
   }
+  // minizip steps back over an extra field with a relative seek by a wrapped unsigned offset,
+  // which a file seek takes as negative; so does this one.
+  if (origin == ZLIB_FILEFUNC_SEEK_CUR && static_cast<std::int64_t>(offset) < 0) {
+    const std::uint64_t back = 0 - offset;
+    if (back > base) return -1;
+    s->pos = base - back;
+    return 0;
+  }
   if (offset > size || base > size - offset) return -1;
   s->pos = base + offset;
   return 0;
@@ -63,11 +77,75 @@ int ZCALLBACK memError(voidpf, voidpf) {
   return 0;
 }
 
+std::uint64_t littleEndian(const std::string& bytes, std::size_t at, int width) {
+  std::uint64_t v = 0;
+  for (int i = width - 1; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+  return v;
+}
+
+// minizip 1.1 compares the 32-bit size fields with (unsigned long)-1, which never matches on a
+// 64-bit system, so the Zip64 sizes it should take from the extra field are taken here.
+void applyZip64Sizes(const std::string& extra, unz_file_info64& info) {
+  const bool bigSize = info.uncompressed_size == 0xffffffffu;
+  const bool bigCompressed = info.compressed_size == 0xffffffffu;
+  for (std::size_t at = 0; at + 4 <= extra.size();) {
+    const auto id = littleEndian(extra, at, 2);
+    const std::size_t body = at + 4;
+    const std::size_t end = body + littleEndian(extra, at + 2, 2);
+    if (end > extra.size()) return;
+    if (id == 0x0001) {
+      std::size_t p = body;
+      if (bigSize && p + 8 <= end) {
+        info.uncompressed_size = littleEndian(extra, p, 8);
+        p += 8;
+      }
+      if (bigCompressed && p + 8 <= end) info.compressed_size = littleEndian(extra, p, 8);
+      return;
+    }
+    at = end;
+  }
+}
+
+bool isUnixSymlink(const unz_file_info64& info) {
+  constexpr unsigned long kMadeOnUnix = 3;
+  constexpr unsigned long kTypeMask = 0170000, kLink = 0120000;
+  return (info.version >> 8) == kMadeOnUnix && ((info.external_fa >> 16) & kTypeMask) == kLink;
+}
+
 bool isDriveLetter(std::string_view name) {
   return name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
 }
 
 }  // namespace
+
+const char* compressionMethodName(int method) {
+  switch (method) {
+    case 0:
+      return "stored";
+    case 1:
+      return "shrunk";
+    case 6:
+      return "imploded";
+    case 8:
+      return "deflated";
+    case 9:
+      return "deflate64";
+    case 12:
+      return "bzip2";
+    case 14:
+      return "LZMA";
+    case 93:
+      return "Zstandard";
+    case 95:
+      return "xz";
+    case 98:
+      return "PPMd";
+    case 99:
+      return "AES-encrypted";
+    default:
+      return "unknown";
+  }
+}
 
 bool isSafeEntryName(std::string_view name, std::string& why) {
   if (name.empty()) {
@@ -113,6 +191,7 @@ void ZipArchive::close() {
   entries_.clear();
   positions_.clear();
   memory_ = ZipMemorySource{};
+  inflated_ = 0;
 }
 
 bool ZipArchive::open(const std::string& path, std::string& error) {
@@ -122,7 +201,38 @@ bool ZipArchive::open(const std::string& path, std::string& error) {
     error = "can not open zip file " + path;
     return false;
   }
-  return readDirectory(error);
+  // The end record and its comment are at most 22 + 65535 bytes from the end.
+  std::string tail;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  bool read = file != nullptr && std::fseek(file, 0, SEEK_END) == 0;
+  const long size = read ? std::ftell(file) : -1;
+  const long want = size < 0 ? 0 : std::min<long>(size, 22 + 65535);
+  read = read && size >= 0 && std::fseek(file, size - want, SEEK_SET) == 0;
+  if (read) {
+    tail.resize(static_cast<std::size_t>(want));
+    read = std::fread(tail.data(), 1, tail.size(), file) == tail.size();
+  }
+  if (file != nullptr) std::fclose(file);
+  if (!read) {
+    error = "can not read the end of zip file " + path;
+    close();
+    return false;
+  }
+  return checkEndRecord(tail, error) && readDirectory(error);
+}
+
+bool ZipArchive::checkEndRecord(const std::string& tail, std::string& error) {
+  // minizip takes the last end-record signature; so does this check.
+  for (std::size_t at = tail.size() < 4 ? 0 : tail.size() - 4 + 1; at-- > 0;) {
+    if (tail.compare(at, 4, "PK\x05\x06", 4) != 0) continue;
+    if (at + 22 <= tail.size() && at + 22 + littleEndian(tail, at + 20, 2) <= tail.size()) {
+      return true;
+    }
+    error = "the archive is cut short: its end record is incomplete";
+    close();
+    return false;
+  }
+  return true;  // no end record at all: minizip refuses the archive itself
 }
 
 bool ZipArchive::openMemory(std::string bytes, std::string& error) {
@@ -145,7 +255,9 @@ bool ZipArchive::openMemory(std::string bytes, std::string& error) {
     memory_ = ZipMemorySource{};
     return false;
   }
-  return readDirectory(error);
+  const std::size_t tailSize = std::min<std::size_t>(memory_.bytes.size(), 22 + 65535);
+  return checkEndRecord(memory_.bytes.substr(memory_.bytes.size() - tailSize), error) &&
+         readDirectory(error);
 }
 
 bool ZipArchive::readDirectory(std::string& error) {
@@ -177,13 +289,15 @@ bool ZipArchive::readDirectory(std::string& error) {
     }
     // The full stored name, NULs included: a buffer one longer than the stored length.
     std::string name(info.size_filename + 1, '\0');
-    if (unzGetCurrentFileInfo64(zip, &info, name.data(), name.size(), nullptr, 0, nullptr, 0) !=
-        UNZ_OK) {
+    std::string extra(info.size_file_extra, '\0');
+    if (unzGetCurrentFileInfo64(zip, &info, name.data(), name.size(), extra.data(), extra.size(),
+                                nullptr, 0) != UNZ_OK) {
       error = "can not read the name of entry " + std::to_string(i + 1);
       close();
       return false;
     }
     name.resize(info.size_filename);
+    applyZip64Sizes(extra, info);
     unz64_file_pos pos{};
     if (unzGetFilePos64(zip, &pos) != UNZ_OK) {
       error = "can not locate entry " + std::to_string(i + 1);
@@ -195,6 +309,9 @@ bool ZipArchive::readDirectory(std::string& error) {
     entry.name = std::move(name);
     entry.compressedSize = info.compressed_size;
     entry.size = info.uncompressed_size;
+    entry.crc = static_cast<std::uint32_t>(info.crc);
+    entry.method = static_cast<int>(info.compression_method);
+    entry.isSymlink = isUnixSymlink(info);
     entries_.push_back(std::move(entry));
     positions_.push_back({pos.pos_in_zip_directory, pos.num_of_file});
     if (i + 1 < global.number_entry) rc = unzGoToNextFile(zip);
@@ -237,6 +354,14 @@ bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Opened&
     fault = {Step::Read, UNZ_BADZIPFILE};
     return false;
   }
+  if (index < entries_.size() && entries_[index].method != 0 && entries_[index].method != 8) {
+    const int method = entries_[index].method;
+    error = "entry " + entries_[index].name + " is compressed with method " +
+            std::to_string(method) + " (" + compressionMethodName(method) +
+            "), which is not supported";
+    fault = {Step::OpenEntry, 0};
+    return false;
+  }
   if (!openCurrent(index, error)) {
     fault = {Step::OpenEntry, 0};
     return false;
@@ -250,6 +375,8 @@ bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Opened&
   const std::string& name = entries_[index].name;
   char buffer[kChunkSize];
   std::uint64_t total = 0;
+  // Checked here too: minizip checks only once its own (32-bit) idea of the size is read.
+  uLong crc = ::crc32(0, nullptr, 0);
   for (;;) {
     int n = unzReadCurrentFile(zip, buffer, sizeof buffer);
     if (n < 0) {
@@ -260,7 +387,16 @@ bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Opened&
     }
     if (n == 0) break;
     total += static_cast<std::uint64_t>(n);
-    // The declared size can lie; the cap holds for what is actually inflated.
+    inflated_ += static_cast<std::uint64_t>(n);
+    crc = ::crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(n));
+    // The declared size can lie; it and the cap hold for what is actually inflated.
+    if (total > entries_[index].size && total <= maxSize) {
+      error = "entry " + name + " inflates to more than the " +
+              std::to_string(entries_[index].size) + " bytes it declares";
+      fault = {Step::Read, UNZ_BADZIPFILE};
+      unzCloseCurrentFile(zip);
+      return false;
+    }
     if (total > maxSize) {
       error = "entry " + name + " is larger than " + std::to_string(maxSize) + " bytes";
       fault = {Step::Read, UNZ_BADZIPFILE};
@@ -282,9 +418,9 @@ bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Opened&
     fault = {Step::Read, UNZ_BADZIPFILE};
     return false;
   }
-  if (rc == UNZ_CRCERROR) {
+  if (rc == UNZ_CRCERROR || crc != entries_[index].crc) {
     error = "entry " + name + " fails its CRC check";
-    fault = {Step::Read, rc};
+    fault = {Step::Read, UNZ_CRCERROR};
     return false;
   }
   if (rc != UNZ_OK) {
@@ -292,6 +428,24 @@ bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Opened&
     fault = {Step::Read, rc};
     return false;
   }
+  return true;
+}
+
+bool ZipArchive::dataOffset(std::size_t index, std::uint64_t& offset, std::string& error) {
+  if (handle_ == nullptr || index >= entries_.size()) {
+    error = "no entry " + std::to_string(index);
+    return false;
+  }
+  auto* zip = static_cast<unzFile>(handle_);
+  unz64_file_pos pos{positions_[index].inDirectory, positions_[index].number};
+  // Raw: the local header is read, nothing is inflated.
+  if (unzGoToFilePos64(zip, &pos) != UNZ_OK ||
+      unzOpenCurrentFile2(zip, nullptr, nullptr, 1) != UNZ_OK) {
+    error = "can not reach the data of entry " + entries_[index].name;
+    return false;
+  }
+  offset = unzGetCurrentFileZStreamPos64(zip);
+  unzCloseCurrentFile(zip);
   return true;
 }
 
@@ -311,13 +465,21 @@ bool ZipArchive::readEntry(std::size_t index, std::uint64_t maxSize, std::string
 bool ZipArchive::extractEntry(std::size_t index, const std::string& path, std::string& error,
                               ExtractFault* faultOut) {
   ExtractFault fault;
+  // Outlives the file, which is closed below.
+  std::unique_ptr<char[]> writeBuffer(new char[kWriteBufferSize]);
   std::FILE* file = nullptr;
   bool ok = streamCurrent(
       index, UINT64_MAX,
-      [&file, &path](std::string& err) {
+      [&file, &path, &writeBuffer](std::string& err) {
         file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr) err = "can not open destination file " + path;
-        return file != nullptr;
+        if (file == nullptr) {
+          err = "can not open destination file " + path;
+          return false;
+        }
+        // The buffer must be ours: given none, glibc keeps its default size. Without it stdio
+        // keeps its own; the writes stay checked either way.
+        std::setvbuf(file, writeBuffer.get(), _IOFBF, kWriteBufferSize);
+        return true;
       },
       [&file, &path](const char* data, std::size_t n, std::string& err) {
         if (std::fwrite(data, 1, n, file) != n) {

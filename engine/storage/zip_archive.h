@@ -28,9 +28,15 @@ struct ExtractFault {
 struct ZipEntry {
   std::string name;  // as stored, embedded NULs kept so they can be refused
   std::uint64_t compressedSize = 0;
-  std::uint64_t size = 0;  // uncompressed size as the archive declares it
+  std::uint64_t size = 0;  // uncompressed size as the archive declares it (Zip64 sizes read)
+  std::uint32_t crc = 0;
+  int method = 0;  // compression method number: 0 stored, 8 deflated; others are refused
   bool isDirectory = false;
+  bool isSymlink = false;  // made on Unix with a link's file mode: unpacking would follow it
 };
+
+// The compression method's common name ("bzip2" for 12), or "unknown".
+const char* compressionMethodName(int method);
 
 // A zip archive opened for reading (minizip). The entry list is read once at open; entries
 // are then read or extracted by index. Every failure is a false result with a message.
@@ -61,6 +67,12 @@ class ZipArchive {
   bool extractEntry(std::size_t index, const std::string& path, std::string& error,
                     ExtractFault* fault = nullptr);
 
+  // Where the entry's compressed bytes start in the archive, read from its local header without
+  // inflating anything; they end compressedSize bytes later.
+  bool dataOffset(std::size_t index, std::uint64_t& offset, std::string& error);
+  // Bytes inflated by every read and extraction since the archive was opened.
+  std::uint64_t inflatedBytes() const { return inflated_; }
+
  private:
   struct Position {
     std::uint64_t inDirectory = 0;
@@ -68,6 +80,8 @@ class ZipArchive {
   };
 
   bool readDirectory(std::string& error);
+  // Refuses an archive whose end record is cut short, as unzip does; minizip reads past it.
+  bool checkEndRecord(const std::string& tail, std::string& error);
   bool openCurrent(std::size_t index, std::string& error);
   // Opens the entry, calls opened (false stops with its own error), then streams the entry to
   // sink in chunks; sink returns false to stop with its own error.
@@ -79,6 +93,7 @@ class ZipArchive {
   ZipMemorySource memory_;
   std::vector<ZipEntry> entries_;
   std::vector<Position> positions_;
+  std::uint64_t inflated_ = 0;
 };
 
 }  // namespace wf::engine

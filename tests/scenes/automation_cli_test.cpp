@@ -74,6 +74,20 @@ TEST(AutomationCliTest, SizeOptionSetsTheWindow) {
   EXPECT_EQ(image->height, 400);
 }
 
+TEST(AutomationCliTest, NowFixesTheTimeOfDayTheAppReads) {
+  // The shelf names a new user by the time of day in seconds, written at app time 0.
+  for (const char* now : {"1780000000", "1780000000.9", "86400"}) {
+    SCOPED_TRACE(now);
+    CliRun cli;
+    auto r = cli.run("until-scene MenuSence\n", {"--now", now});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string seconds = std::string(now).substr(0, std::string(now).find('.'));
+    EXPECT_NE(r.out.find(R"("ev":"setting","key":"user_id","value":")" + seconds + "\""),
+              std::string::npos)
+        << r.out;
+  }
+}
+
 TEST(AutomationCliTest, FailuresExitThreeWithOneLineNamingTheScriptLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"wait 0.1\nfly away\n", ":2: "},
@@ -156,19 +170,42 @@ TEST(AutomationCliTest, AWritableRootThatIsAFileStillReachesTheShelf) {
 }
 
 TEST(AutomationCliTest, AnUnusableCatalogueIsNamedWithItsReason) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"not a plist", "not well-formed XML"},
-      {"<plist><array/></plist>", "root is not a dictionary"},
+  std::string deep;
+  for (int i = 0; i < 300; ++i) deep = "<array>" + deep + "</array>";
+  const struct {
+    const char* name;
+    std::string bytes;  // empty: no catalogue at all
+    const char* reason;
+  } cases[] = {
+      // Looked up by bare name in the search paths; found nowhere, it is named as asked for.
+      {"missing", "", "cannot open strings.plist: No such file or directory"},
+      {"not a plist", "not a plist", "not well-formed XML"},
+      {"not a dictionary", "<plist><array/></plist>", "root is not a dictionary"},
+      {"too deep", "<plist>" + deep + "</plist>", "nested deeper than 256 levels"},
+      {"wrong format",
+       "<plist><dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict>"
+       "<key>data</key><dict/></dict></plist>",
+       "\"metadata\" does not hold \"format\" = 1"},
   };
-  for (const auto& [bytes, reason] : cases) {
-    SCOPED_TRACE(bytes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     CliRun cli;
     const std::string catalogue = cli.resources.path() + "strings.plist";
-    std::ofstream(catalogue, std::ios::binary | std::ios::trunc) << bytes;
+    if (c.bytes.empty()) {
+      std::filesystem::remove(catalogue);
+    } else {
+      std::ofstream(catalogue, std::ios::binary | std::ios::trunc) << c.bytes;
+    }
     auto r = cli.run("until-scene MenuSence\n");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(countOf(r.err, "wordfinch: unusable catalogue: " + catalogue + ": "), 1u) << r.err;
-    EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+    const std::string line = "wordfinch: unusable catalogue: ";
+    ASSERT_EQ(countOf(r.err, line), 1u) << r.err;
+    const std::string said = r.err.substr(r.err.find(line));
+    const std::string first = said.substr(0, said.find('\n'));
+    if (!c.bytes.empty()) {
+      EXPECT_NE(first.find(catalogue), std::string::npos) << first;
+    }
+    EXPECT_NE(first.find(c.reason), std::string::npos) << first;
   }
 }
 

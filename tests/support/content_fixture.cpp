@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "content/interface_pictures.h"
+#include "support/raw_zip.h"
 #include "tools/checker/catalogue_check.h"
 
 namespace wf::test {
@@ -167,6 +168,30 @@ void writeResources(const std::string& dir, const ValueMap& catalogueData) {
     }
   }
   for (const std::string& name : interfacePictureNames()) touch(dir + "/ui/" + name);
+}
+
+std::string sharedPagesPackage(int pages) {
+  engine::ValueMap dict = goodPackageDict();
+  dict["page_start_no"] = engine::Value(10000);
+  dict["page_num"] = engine::Value(10000 + pages - 1);
+  for (const char* k :
+       {"page_word_start_no", "page_word_end_no", "page_1_num", "page_2_num", "catalog_num"})
+    dict.erase(k);
+  std::vector<RawZipEntry> entries;
+  for (const auto& e : packageEntries(101, dict)) {
+    if (e.name == "101/strings.plist") entries.push_back({e.name, e.bytes});
+  }
+  const std::string picture = jpegBytes(160, 120) + std::string(1 << 20, '\0');
+  entries.push_back({"101/10000.jpg", deflated(picture), 8,
+                     static_cast<std::int64_t>(picture.size()), crcOf(picture)});
+  const int first = static_cast<int>(entries.size()) - 1;
+  for (int p = 10001; p < 10000 + pages; ++p) {
+    RawZipEntry copy = entries[static_cast<std::size_t>(first)];
+    copy.name = "101/" + std::to_string(p) + ".jpg";
+    copy.sharesLocalHeaderOf = first;
+    entries.push_back(copy);
+  }
+  return rawZip(entries);
 }
 
 }  // namespace wf::test

@@ -24,6 +24,11 @@ std::string catalogueXml(const engine::ValueMap& data);
 engine::ValueMap goodPackageDict();
 std::vector<ZipFixtureEntry> packageEntries(int id, const engine::ValueMap& dict);
 
+// Package 101 as raw archive bytes with `pages` pages from page 10000 on (no regions): the
+// first page's entry holds a picture that inflates to over 1 MiB, and every later page's entry
+// points at that same local header, so all of them share its data.
+std::string sharedPagesPackage(int pages);
+
 // Resources folder holding the catalogue, every word and interface file (empty files).
 void writeResources(const std::string& dir, const engine::ValueMap& catalogueData);
 

@@ -1,8 +1,11 @@
 #include "tools/checker/package_check.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/storage/configuration.h"
 #include "engine/storage/plist.h"
@@ -54,7 +57,12 @@ int bookIndexFor(const std::string& resourcesDir, int id) {
 class PackageWalk {
  public:
   PackageWalk(engine::ZipArchive& zip, const PackageOptions& options, CheckReport& report)
-      : zip_(zip), options_(options), report_(report), top_(std::to_string(*options.id) + "/") {
+      : zip_(zip),
+        options_(options),
+        report_(report),
+        top_(std::to_string(*options.id) + "/"),
+        read_(zip.entries().size(), false),
+        refused_(zip.entries().size(), false) {
     // Looked up per page and per region: one index keeps the walk linear in the entries.
     for (std::size_t i = 0; i < zip_.entries().size(); ++i)
       index_.emplace(zip_.entries()[i].name, i);
@@ -62,14 +70,22 @@ class PackageWalk {
 
   void run() {
     checkNames();
+    checkLinksAndCopies();
+    checkOverlaps();
+    walkContent();
+    checkUnreadEntries();
+  }
+
+ private:
+  void walkContent() {
     auto plist = entry(top_ + "strings.plist");
     if (!plist) {
       report_.fault(top_ + "strings.plist: missing");
       return;
     }
     std::string bytes, error;
-    if (!zip_.readEntry(*plist, kMaxEntryBytes, bytes, error)) {
-      report_.fault(top_ + "strings.plist: " + error);
+    if (!read(*plist, bytes, error)) {
+      if (!error.empty()) report_.fault(top_ + "strings.plist: " + error);
       return;
     }
     engine::PlistResult r = engine::parsePlist(bytes);
@@ -88,16 +104,124 @@ class PackageWalk {
     checkPages();
   }
 
- private:
+  static std::string shown(const std::string& name) {
+    std::string out;
+    for (char c : name) out += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return out;
+  }
+
+  // Reads an entry once within the package's inflation budget. False with an empty error when
+  // the failure is already reported (an overlapping entry, the budget spent).
+  bool read(std::size_t i, std::string& bytes, std::string& error) {
+    error.clear();
+    read_[i] = true;
+    if (refused_[i]) return false;
+    const std::uint64_t used = zip_.inflatedBytes();
+    const std::uint64_t left = used >= kMaxPackageBytes ? 0 : kMaxPackageBytes - used;
+    const engine::ZipEntry& e = zip_.entries()[i];
+    if (e.size <= kMaxEntryBytes && e.size > left) {
+      budgetSpent();
+      return false;
+    }
+    if (zip_.readEntry(i, std::min(kMaxEntryBytes, left), bytes, error)) return true;
+    if (zip_.inflatedBytes() >= kMaxPackageBytes) {
+      error.clear();
+      budgetSpent();
+    }
+    return false;
+  }
+
+  void budgetSpent() {
+    if (budgetReported_) return;
+    budgetReported_ = true;
+    report_.fault("package: its entries inflate to more than " + std::to_string(kMaxPackageBytes) +
+                  " bytes in all; the rest is not read");
+  }
+
+  // Unpacking writes a link and then follows it (to /etc/passwd, or through a linked folder);
+  // two entries of one name leave whichever the unpacker keeps, not the one checked.
+  void checkLinksAndCopies() {
+    std::unordered_map<std::string, std::size_t> copies;
+    std::unordered_set<std::string> links;
+    for (const engine::ZipEntry& e : zip_.entries()) {
+      if (++copies[e.name] == 2) duplicated_.push_back(e.name);
+      if (e.isSymlink) {
+        report_.fault("entry " + shown(e.name) + ": a symbolic link");
+        links.insert(e.name.back() == '/' ? e.name.substr(0, e.name.size() - 1) : e.name);
+      }
+    }
+    for (const std::string& name : duplicated_) {
+      report_.fault("entry " + shown(name) + ": stored " + std::to_string(copies[name]) +
+                    " times (unpacking keeps one, not necessarily the one read)");
+    }
+    if (links.empty()) return;
+    for (const engine::ZipEntry& e : zip_.entries()) {
+      for (std::size_t slash = e.name.find('/'); slash != std::string::npos;
+           slash = e.name.find('/', slash + 1)) {
+        if (slash + 1 < e.name.size() && links.count(e.name.substr(0, slash))) {
+          report_.fault("entry " + shown(e.name) + ": lies under the symbolic link " +
+                        shown(e.name.substr(0, slash)));
+          break;
+        }
+      }
+    }
+  }
+
+  // Entries whose compressed bytes overlap another's would make every page re-inflate the
+  // same data; each is refused and only the first of them is read.
+  void checkOverlaps() {
+    struct Span {
+      std::uint64_t begin, end;
+      std::size_t index;
+    };
+    std::vector<Span> spans;
+    for (std::size_t i = 0; i < zip_.entries().size(); ++i) {
+      const engine::ZipEntry& e = zip_.entries()[i];
+      if (e.compressedSize == 0) continue;
+      std::uint64_t offset = 0;
+      std::string error;
+      if (!zip_.dataOffset(i, offset, error)) {
+        report_.fault("entry " + shown(e.name) + ": " + error);
+        refused_[i] = true;
+        continue;
+      }
+      spans.push_back({offset, offset + e.compressedSize, i});
+    }
+    // Of entries starting together, the one first in the archive is kept.
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+      return a.begin != b.begin ? a.begin < b.begin : a.index < b.index;
+    });
+    const Span* reaching = nullptr;  // the span reaching furthest so far
+    for (const Span& span : spans) {
+      if (reaching != nullptr && span.begin < reaching->end) {
+        report_.fault("entry " + shown(zip_.entries()[span.index].name) +
+                      ": its data overlaps that of entry " +
+                      shown(zip_.entries()[reaching->index].name));
+        refused_[span.index] = true;
+      }
+      if (reaching == nullptr || span.end > reaching->end) reaching = &span;
+    }
+  }
+
+  // Unpacking writes every entry, referenced or not, so each is inflated here under the same
+  // caps as the rest.
+  void checkUnreadEntries() {
+    for (std::size_t i = 0; i < zip_.entries().size(); ++i) {
+      const engine::ZipEntry& e = zip_.entries()[i];
+      if (read_[i] || refused_[i] || e.isDirectory || e.isSymlink) continue;
+      std::string bytes, error;
+      if (!read(i, bytes, error) && !error.empty()) report_.fault(error);
+      if (budgetReported_) return;
+    }
+  }
+
   void checkNames() {
     for (const engine::ZipEntry& e : zip_.entries()) {
       std::string why;
-      std::string shown;
-      for (char c : e.name) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
       if (!engine::isSafeEntryName(e.name, why)) {
-        report_.fault("entry " + shown + ": unsafe name (" + why + ")");
+        report_.fault("entry " + shown(e.name) + ": unsafe name (" + why + ")");
       } else if (e.name.compare(0, top_.size(), top_) != 0 && e.name + "/" != top_) {
-        report_.fault("entry " + shown + ": not under the folder " + top_);
+        report_.fault("entry " + shown(e.name) + ": not under the folder " + top_);
       }
     }
   }
@@ -187,8 +311,8 @@ class PackageWalk {
       bool pictureOk = false;
       if (!pictureEntry) {
         report_.fault("page " + std::to_string(p) + ": picture " + top_ + picture + " missing");
-      } else if (!zip_.readEntry(*pictureEntry, kMaxEntryBytes, bytes, error)) {
-        report_.fault("page " + std::to_string(p) + ": " + error);
+      } else if (!read(*pictureEntry, bytes, error)) {
+        if (!error.empty()) report_.fault("page " + std::to_string(p) + ": " + error);
       } else if (!probePicture(bytes, size, error)) {
         report_.fault("page " + std::to_string(p) + ": picture " + top_ + picture +
                       " does not decode (" + error + ")");
@@ -269,6 +393,10 @@ class PackageWalk {
   CheckReport& report_;
   std::string top_;
   std::unordered_map<std::string, std::size_t> index_;
+  std::vector<bool> read_;
+  std::vector<bool> refused_;
+  std::vector<std::string> duplicated_;
+  bool budgetReported_ = false;
   const ValueMap* dict_ = nullptr;
 };
 

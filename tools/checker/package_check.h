@@ -14,6 +14,8 @@ struct PackageOptions {
 
 // Entries larger than this are not read (a page picture or the content dictionary).
 constexpr std::uint64_t kMaxEntryBytes = 64ull << 20;
+// All entries of a package together inflate to no more than this; what is left is not read.
+constexpr std::uint64_t kMaxPackageBytes = 1ull << 30;
 
 // Checks a textbook package: readable zip, safe entry names under the id folder, the content
 // dictionary, page numbers, page pictures, region rectangles and recordings, catalogue rows.

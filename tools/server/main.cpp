@@ -1,12 +1,11 @@
-#include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
+#include "tools/server/http_server.h"
 #include "tools/server/request_store.h"
 #include "tools/server/routes.h"
 
@@ -71,35 +70,28 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  httplib::Server server;
-  wf::server::installRoutes(server, opt.content, store);
-  int port = opt.port;
-  if (port == 0) {
-    port = server.bind_to_any_port(opt.host.c_str());
-  } else if (!server.bind_to_port(opt.host.c_str(), port)) {
-    port = -1;
-  }
-  if (port <= 0) {
-    std::fprintf(stderr, "wordfinch-server: can not listen on %s:%d\n", opt.host.c_str(), opt.port);
+  wf::server::HttpServer server;
+  wf::server::HttpLimits limits;
+  limits.maxBody = wf::server::kMaxBodyBytes;
+  auto handler = [&opt, &store](const wf::server::HttpRequest& request) {
+    return wf::server::answer(request, opt.content, store);
+  };
+  if (!server.start(opt.host, opt.port, limits, handler, error)) {
+    std::fprintf(stderr, "wordfinch-server: %s\n", error.c_str());
     store.close(error);
     return 1;
   }
   std::fprintf(stderr, "wordfinch-server: listening on http://%s:%d/ serving %s, db %s\n",
-               opt.host.c_str(), port, opt.content.c_str(), opt.db.c_str());
+               opt.host.c_str(), server.port(), opt.content.c_str(), opt.db.c_str());
 
-  std::thread stopper([&server, &stopSignals] {
-    int sig = 0;
-    sigwait(&stopSignals, &sig);
-    server.stop();
-  });
-  bool listened = server.listen_after_bind();
-  if (!listened) kill(getpid(), SIGTERM);  // wakes the stopper when listening ended by itself
-  stopper.join();
+  int sig = 0;
+  sigwait(&stopSignals, &sig);
+  server.stop();
 
   if (!store.close(error)) {
     std::fprintf(stderr, "wordfinch-server: %s\n", error.c_str());
     return 1;
   }
   std::fprintf(stderr, "wordfinch-server: stopped\n");
-  return listened ? 0 : 1;
+  return 0;
 }

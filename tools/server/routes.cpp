@@ -1,13 +1,11 @@
 #include "tools/server/routes.h"
 
-#include <httplib.h>
 #include <sys/stat.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <memory>
+#include <regex>
 
 #include "engine/storage/zip_archive.h"
 #include "tools/server/form_body.h"
@@ -16,8 +14,6 @@
 namespace wf::server {
 
 namespace {
-
-constexpr std::size_t kChunkBytes = 256 * 1024;
 
 struct Post {
   const char* path;
@@ -47,36 +43,32 @@ bool isUnder(const std::string& root, const std::string& path) {
          path[root.size()] == '/';
 }
 
-void sendFile(const std::string& file, httplib::Response& res) {
-  std::shared_ptr<std::FILE> in(std::fopen(file.c_str(), "rb"), [](std::FILE* f) {
-    if (f != nullptr) std::fclose(f);
-  });
-  struct stat st {};
-  if (!in || fstat(fileno(in.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
-    res.status = 404;
-    res.set_content("not found\n", "text/plain");
-    return;
-  }
-  // Streamed a chunk at a time from the offset asked for, so a range costs nothing extra and
-  // a package of any size is never held in memory.
-  res.set_content_provider(static_cast<std::size_t>(st.st_size), contentType(file),
-                           [in](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                             std::size_t want = length < kChunkBytes ? length : kChunkBytes;
-                             std::unique_ptr<char[]> buf(new char[want]);
-                             if (fseeko(in.get(), static_cast<off_t>(offset), SEEK_SET) != 0)
-                               return false;
-                             std::size_t got = std::fread(buf.get(), 1, want, in.get());
-                             if (got == 0) return false;
-                             return sink.write(buf.get(), got);
-                           });
+HttpReply plain(int status, std::string text) {
+  return HttpReply{status, "text/plain", std::move(text), ""};
 }
 
-// Request text in the log, with control bytes shown as "?" so a line stays one line.
-std::string printable(std::string text) {
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+HttpReply serveFile(const std::string& contentDir, const std::string& path) {
+  bool refused = false;
+  std::string file = resolveContentFile(contentDir, path, refused);
+  if (refused) return plain(403, "refused\n");
+  if (file.empty()) return plain(404, "not found\n");
+  return HttpReply{200, contentType(file), "", file};
+}
+
+HttpReply storePost(const Post& post, const std::string& body, RequestStore& store) {
+  FormFields fields;
+  std::string why;
+  if (!parseFormBody(body, fields, why)) return plain(400, "malformed form: " + why + "\n");
+  for (const char* name : post.required) {
+    bool found = false;
+    for (const auto& f : fields) found = found || f.first == name;
+    if (!found) return plain(400, std::string("missing field ") + name + "\n");
   }
-  return text;
+  if (!store.record(post.kind, fields, why)) {
+    std::fprintf(stderr, "wordfinch-server: %s\n", why.c_str());
+    return plain(500, "not stored\n");
+  }
+  return plain(200, "ok\n");
 }
 
 }  // namespace
@@ -105,74 +97,25 @@ std::string resolveContentFile(const std::string& contentDir, const std::string&
   return fileBuf;
 }
 
-void installRoutes(httplib::Server& server, const std::string& contentDir, RequestStore& store) {
-  server.set_payload_max_length(kMaxBodyBytes);
-
-  auto serve = [contentDir](const httplib::Request& req, httplib::Response& res) {
-    bool refused = false;
-    std::string file = resolveContentFile(contentDir, req.path, refused);
-    if (refused) {
-      res.status = 403;
-      res.set_content("refused\n", "text/plain");
-      return;
+HttpReply answer(const HttpRequest& request, const std::string& contentDir, RequestStore& store) {
+  static const std::regex kPackage(R"(/book_kb/[0-9]+\.zip)");
+  static const std::regex kPage(R"(/html/.*\.html)");
+  const std::string& path = request.path;
+  if (request.method == "GET" || request.method == "HEAD") {
+    if (std::regex_match(path, kPackage) || std::regex_match(path, kPage)) {
+      return serveFile(contentDir, path);
     }
-    if (file.empty()) {
-      res.status = 404;
-      res.set_content("not found\n", "text/plain");
-      return;
-    }
-    sendFile(file, res);
-  };
-  server.Get(R"(/book_kb/[0-9]+\.zip)", serve);
-  server.Get(R"(/html/.*\.html)", serve);
-  // Any other GET that tries to climb out is refused rather than merely unknown.
-  server.Get(R"(.*)", [](const httplib::Request& req, httplib::Response& res) {
+    // Any other GET that tries to climb out is refused rather than merely unknown.
     std::string why;
-    bool hostile = !engine::isSafeEntryName(req.path.empty() ? "" : req.path.substr(1), why) &&
-                   req.path != "/";
-    res.status = hostile ? 403 : 404;
-    res.set_content(hostile ? "refused\n" : "not found\n", "text/plain");
-  });
-
-  for (const Post& post : kPosts) {
-    server.Post(post.path, [&store, &post](const httplib::Request& req, httplib::Response& res) {
-      FormFields fields;
-      std::string why;
-      if (!parseFormBody(req.body, fields, why)) {
-        res.status = 400;
-        res.set_content("malformed form: " + why + "\n", "text/plain");
-        return;
-      }
-      for (const char* name : post.required) {
-        bool found = false;
-        for (const auto& f : fields) found = found || f.first == name;
-        if (!found) {
-          res.status = 400;
-          res.set_content(std::string("missing field ") + name + "\n", "text/plain");
-          return;
-        }
-      }
-      if (!store.record(post.kind, fields, why)) {
-        std::fprintf(stderr, "wordfinch-server: %s\n", why.c_str());
-        res.status = 500;
-        res.set_content("not stored\n", "text/plain");
-        return;
-      }
-      res.set_content("ok\n", "text/plain");
-    });
+    bool hostile = !engine::isSafeEntryName(path.empty() ? "" : path.substr(1), why) && path != "/";
+    return hostile ? plain(403, "refused\n") : plain(404, "not found\n");
   }
-
-  server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char when[32];
-    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    std::string range = printable(req.get_header_value("Range"));
-    std::fprintf(stderr, "%s %s %s %s %d%s%s\n", when, req.remote_addr.c_str(),
-                 printable(req.method).c_str(), printable(req.path).c_str(), res.status,
-                 range.empty() ? "" : " ", range.c_str());
-  });
+  if (request.method == "POST") {
+    for (const Post& post : kPosts) {
+      if (path == post.path) return storePost(post, request.body, store);
+    }
+  }
+  return plain(404, "not found\n");
 }
 
 }  // namespace wf::server

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
-namespace httplib {
-class Server;
-}
+#include "tools/server/http_server.h"
 
 namespace wf::server {
 
@@ -20,6 +19,6 @@ std::string resolveContentFile(const std::string& contentDir, const std::string&
                                bool& refused);
 
 // The packages, the policy pages and the three account posts; everything else is 404.
-void installRoutes(httplib::Server& server, const std::string& contentDir, RequestStore& store);
+HttpReply answer(const HttpRequest& request, const std::string& contentDir, RequestStore& store);
 
 }  // namespace wf::server

@@ -6,6 +6,8 @@
 
 #include "support/content_fixture.h"
 #include "support/hostile_pictures.h"
+#include "support/process.h"
+#include "support/raw_zip.h"
 #include "support/scratch_dir.h"
 #include "support/zip_writer.h"
 #include "tools/checker/catalogue_check.h"
@@ -270,6 +272,112 @@ TEST_F(PackageCheck, UnusableInput) {
   EXPECT_EQ(checkPackage(dir.file("missing.zip"), {}).exitCode(), 2);
   EXPECT_EQ(checkPackage(dir.write("book.zip", "x"), {}).exitCode(), 2);  // no id to check by
   EXPECT_EQ(checkPackageBytes("", PackageOptions{101, ""}).exitCode(), 2);
+}
+
+// The good package, written byte by byte so each case can add what no zip library writes.
+std::vector<test::RawZipEntry> rawPackage() {
+  std::vector<test::RawZipEntry> raw;
+  for (const auto& e : test::packageEntries(101, test::goodPackageDict())) {
+    raw.push_back({e.name, test::deflated(e.bytes), 8, static_cast<std::int64_t>(e.bytes.size()),
+                   test::crcOf(e.bytes)});
+  }
+  return raw;
+}
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Archives that passed clean although unpacking them writes through links, keeps another copy
+// than the one checked, or fills the disk.
+TEST_F(PackageCheck, HostileArchivesAreNamedFaults) {
+  const struct {
+    const char* rule;
+    std::function<void(std::vector<test::RawZipEntry>&)> breakIt;
+    const char* expected;
+    std::size_t faults;
+  } cases[] = {
+      {"a link to /etc/passwd",
+       [](auto& e) {
+         e.push_back({"101/1-2.mp3", "/etc/passwd", 0, -1, -1, true});
+       },
+       "entry 101/1-2.mp3: a symbolic link", 1},
+      {"a file written through a linked folder",
+       [](auto& e) {
+         e.push_back({"101/etc", "/etc", 0, -1, -1, true});
+         e.push_back({"101/etc/cron.d/job", "* * * * * root sh"});
+       },
+       "entry 101/etc/cron.d/job: lies under the symbolic link 101/etc", 2},
+      {"two entries of one name",
+       [](auto& e) {
+         e.push_back({"101/1-1.mp3", "the second copy, which unzip -o keeps"});
+       },
+       "entry 101/1-1.mp3: stored 2 times", 1},
+      {"100,000 copies of one entry",
+       [](auto& e) {
+         for (int i = 0; i < 100000; ++i) e.push_back({"101/copy.mp3", "x"});
+       },
+       "entry 101/copy.mp3: stored 100000 times", 1},
+      {"a 4 GiB entry nothing references",
+       [](auto& e) {
+         e.push_back({"101/unused.bin", test::deflated("zeros"), 8, 4ll << 30});
+       },
+       "entry 101/unused.bin is larger than 67108864 bytes", 1},
+      {"a bzip2 page picture",
+       [](auto& e) {
+         std::erase_if(e, [](const auto& x) { return x.name == "101/2.jpg"; });
+         e.push_back({"101/2.jpg", "BZh91AY&SY not really", 12, 28870});
+       },
+       "page 2: entry 101/2.jpg is compressed with method 12 (bzip2), which is not supported", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    std::vector<test::RawZipEntry> entries = rawPackage();
+    ASSERT_EQ(checkPackageBytes(test::rawZip(entries), {101, resources}).exitCode(), 0);
+    c.breakIt(entries);
+    CheckReport r = checkPackageBytes(test::rawZip(entries), {101, resources});
+    EXPECT_EQ(r.exitCode(), 1) << r.why;
+    EXPECT_EQ(r.faults.size(), c.faults) << joined(r);
+    EXPECT_EQ(countOf(joined(r), c.expected), 1u) << joined(r);
+  }
+}
+
+// 10,000 pages whose entries all point at one picture's bytes: each page used to inflate the
+// same data again. Each sharing entry is named and not read.
+TEST_F(PackageCheck, EntriesSharingTheirDataAreRefused) {
+  CheckReport r = checkPackageBytes(test::sharedPagesPackage(10000), {101, resources});
+  EXPECT_EQ(r.exitCode(), 1);
+  EXPECT_EQ(countOf(joined(r), ": its data overlaps that of entry 101/10000.jpg"), 9999u);
+  EXPECT_EQ(r.faults.size(), 9999u) << "nothing else: page 10000 itself is whole";
+}
+
+TEST_F(PackageCheck, AnArchiveMissingItsLastByteIsRefused) {
+  const std::string whole = test::rawZip(rawPackage());
+  ASSERT_EQ(checkPackageBytes(whole, {101, resources}).exitCode(), 0);
+  CheckReport r = checkPackageBytes(whole.substr(0, whole.size() - 1), {101, resources});
+  EXPECT_EQ(r.exitCode(), 2);
+  EXPECT_NE(r.why.find("cut short"), std::string::npos) << r.why;
+  const std::string path = dir.write("101.zip", whole.substr(0, whole.size() - 1));
+  EXPECT_NE(checkPackage(path, {std::nullopt, resources}).why.find("cut short"), std::string::npos);
+}
+
+// What the zip tool writes with -fz: every entry carries Zip64 sizes.
+TEST_F(PackageCheck, Zip64PackageFromTheZipToolIsClean) {
+  for (const auto& e : test::packageEntries(101, test::goodPackageDict())) {
+    if (e.name.back() == '/') continue;
+    std::filesystem::create_directories(
+        std::filesystem::path(dir.file("src/" + e.name)).parent_path());
+    dir.write("src/" + e.name, e.bytes);
+  }
+  std::string log;
+  ASSERT_EQ(test::runProgram({"zip", "-q", "-fz", "-r", dir.file("101.zip"), "101"}, &log,
+                             dir.file("src")),
+            0)
+      << log;
+  CheckReport r = checkPackage(dir.file("101.zip"), {std::nullopt, resources});
+  EXPECT_EQ(r.exitCode(), 0) << r.why << joined(r);
 }
 
 }  // namespace
