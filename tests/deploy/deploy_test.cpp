@@ -13,6 +13,7 @@
 
 #include "deploy/postgres_cluster.h"
 #include "engine/net/form_encoding.h"
+#include "support/install_fixture.h"
 #include "support/local_server.h"
 #include "support/nginx_server.h"
 #include "support/scratch_dir.h"
@@ -228,6 +229,16 @@ TEST_F(NginxTest, ServesPackagesRangesAndPagesLikeOurServerAndNothingElse) {
     EXPECT_EQ(r.body.find("outside"), std::string::npos) << path;
     EXPECT_EQ(r.body.find("105.zip"), std::string::npos) << path;
   }
+}
+
+using NginxInstallTest = test::InstallFixture;
+
+TEST_F(NginxInstallTest, TheGeneratedPackageInstallsFromNginxAsFromOurServer) {
+  ASSERT_NO_FATAL_FAILURE(boot());
+  test::NginxServer nginx;
+  std::string error;
+  ASSERT_TRUE(nginx.start(WF_TEST_BINARY_DIR "/server", error)) << error;
+  ASSERT_NO_FATAL_FAILURE(installGeneratedPackageFrom(nginx.base()));
 }
 
 }  // namespace
