@@ -12,7 +12,8 @@ engine::ValueMap loadBookDictionary(const engine::Engine& engine, BookId id) {
   if (path.empty()) return {};
   engine::ValueMap root = engine::FileUtils::getValueMapFromFile(path);
   auto it = root.find(kWordDictionaryKey);
-  return it == root.end() ? engine::ValueMap{} : it->second.asValueMap();
+  // Moved, not copied: a long book's dictionary holds thousands of keys.
+  return it == root.end() ? engine::ValueMap{} : std::move(it->second).takeValueMap();
 }
 
 }  // namespace wf

@@ -100,6 +100,11 @@ const ValueMap& Value::asValueMap() const {
   return kEmpty;
 }
 
+ValueMap Value::takeValueMap() && {
+  if (auto* m = std::get_if<ValueMap>(&data_)) return std::move(*m);
+  return {};
+}
+
 const ValueVector& Value::asValueVector() const {
   static const ValueVector kEmpty;
   if (auto* v = std::get_if<ValueVector>(&data_)) return *v;

@@ -39,6 +39,8 @@ class Value {
   // empty text.
   std::string asString() const;
   const ValueMap& asValueMap() const;
+  // The map moved out (empty when this is no map), for a caller done with the value.
+  ValueMap takeValueMap() &&;
   const ValueVector& asValueVector() const;
 
   friend bool operator==(const Value&, const Value&) = default;

@@ -13,6 +13,10 @@ namespace wf::engine {
 
 namespace {
 
+// libcurl hands the body over in pieces of up to this size (its default is 16 KiB): fewer
+// call-backs and writes for a package of many megabytes.
+constexpr long kReceiveBufferBytes = 128 * 1024;
+
 // Counts the worker writes and the main thread reads; at most one report waits in the queue.
 struct Counts {
   std::atomic<std::int64_t> received{0};
@@ -73,6 +77,8 @@ class Transfer {
   std::int64_t rangeStart_ = -1;
   bool headersDone_ = false;
   std::int64_t base_ = 0;  // bytes of the file before this answer's body
+  // Outlives out_, which run() closes.
+  std::unique_ptr<char[]> writeBuffer_{new char[kReceiveBufferBytes]};
   std::FILE* out_ = nullptr;
   std::int64_t written_ = 0;
   bool writeFailed_ = false;
@@ -126,6 +132,8 @@ void Transfer::header(std::string line) {
 bool Transfer::openPart() {
   out_ = std::fopen(part_.c_str(), base_ > 0 ? "ab" : "wb");
   if (out_ == nullptr) return false;
+  // One write(2) per received piece instead of one per 4 KiB.
+  std::setvbuf(out_, writeBuffer_.get(), _IOFBF, kReceiveBufferBytes);
   keepValidator();
   return true;
 }
@@ -215,6 +223,7 @@ Outcome Transfer::run(const TransferLimits& limits) {
   std::unique_ptr<curl_slist, void (*)(curl_slist*)> headerList(headers, curl_slist_free_all);
   bool ok = curl_easy_setopt(h, CURLOPT_URL, task_.requestURL.c_str()) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBufferBytes) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_HEADERDATA, this) == CURLE_OK &&

@@ -8,12 +8,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace wf::engine {
 
 namespace {
 
 constexpr std::size_t kChunkSize = 8192;
+// Output is written through a buffer of this size: the 8 KiB chunks then cost one write(2) per
+// eight of them.
+constexpr std::size_t kWriteBufferSize = 64 * 1024;
 
 voidpf ZCALLBACK memOpen(voidpf opaque, const void*, int) {
   return opaque;
@@ -461,13 +465,21 @@ bool ZipArchive::readEntry(std::size_t index, std::uint64_t maxSize, std::string
 bool ZipArchive::extractEntry(std::size_t index, const std::string& path, std::string& error,
                               ExtractFault* faultOut) {
   ExtractFault fault;
+  // Outlives the file, which is closed below.
+  std::unique_ptr<char[]> writeBuffer(new char[kWriteBufferSize]);
   std::FILE* file = nullptr;
   bool ok = streamCurrent(
       index, UINT64_MAX,
-      [&file, &path](std::string& err) {
+      [&file, &path, &writeBuffer](std::string& err) {
         file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr) err = "can not open destination file " + path;
-        return file != nullptr;
+        if (file == nullptr) {
+          err = "can not open destination file " + path;
+          return false;
+        }
+        // The buffer must be ours: given none, glibc keeps its default size. Without it stdio
+        // keeps its own; the writes stay checked either way.
+        std::setvbuf(file, writeBuffer.get(), _IOFBF, kWriteBufferSize);
+        return true;
       },
       [&file, &path](const char* data, std::size_t n, std::string& err) {
         if (std::fwrite(data, 1, n, file) != n) {

@@ -6,8 +6,11 @@
 
 #include "app/screen.h"
 #include "engine/media/audio_player.h"
+#include "engine/scene/label.h"
+#include "engine/scene/progress_timer.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/button.h"
+#include "library/package_installer.h"
 #include "menu_fixture.h"
 #include "scenes/reader/catalog_sence.h"
 #include "scenes/tests/test_option_sence.h"
@@ -222,6 +225,85 @@ TEST(BookMenuSenceTest, TouchesOffTheItemsDoNothing) {
   app.advance(0.1);
   // Only the back key sounded.
   EXPECT_EQ(countOf(app.traceLines(), kClick), 1);
+}
+
+TEST(BookMenuSenceTest, DownloadDialogAndMessageBoxAreBuiltHiddenWhereTheLayoutPutsThem) {
+  const engine::Size window{600, 960};
+  AppHarness app(window);
+  ASSERT_TRUE(test::bootShelf(app, true));
+  app.show(BookMenuSence::createScene(3));
+  BookMenuSence* menu = app.runningLayer<BookMenuSence>();
+  ASSERT_NE(menu, nullptr);
+  const DownloadDialog& d = menu->getInstaller()->dialog;
+  struct Item {
+    const engine::Node* node;
+    const char* what;
+    double px, py, sx, sy;
+    int z;
+  };
+  const Item items[] = {
+      {d.dialogShade, "dialogShade", 50, 50, 1, 1, 2},
+      {d.dialogPicture, "dialogPicture", 50, 35, 0.9, 0.9, 2},
+      {d.dialogBookName, "dialogBookName", 50, 45, 0.5, 0.5, 2},
+      {d.dialogQuestion, "dialogQuestion", 50, 35, 0.5, 0.5, 2},
+      {d.downloadBtn, "downloadBtn", 30, 24, 0.6, 0.6, 2},
+      {d.cancelDownloadBtn, "cancelDownloadBtn", 72, 24, 0.6, 0.6, 2},
+      {d.percentLabel, "percentLabel", 50, 37, 0.5, 0.5, 2},
+      {d.progressFrame, "progressFrame", 50, 34, 0.7, 0.6, 2},
+      {d.progressBar, "progressBar", 50, 34, 0.7, 0.6, 2},
+      {d.msgShade, "msgShade", 50, 50, 1, 1, 3},
+      {d.msgIcon, "msgIcon", 50, 45, 1, 1, 3},
+      {d.msgBookName, "msgBookName", 50, 58, 0.5, 0.5, 3},
+      {d.msgTitle, "msgTitle", 50, 54, 0.5, 0.5, 3},
+      {d.msgContent, "msgContent", 50, 44, 1, 1, 3},
+  };
+  for (const Item& i : items) {
+    test::expectPlaced(i.node, window, i.px, i.py, i.sx, i.sy, i.what);
+    EXPECT_FALSE(i.node->isVisible()) << i.what;
+    EXPECT_EQ(i.node->getLocalZOrder(), i.z) << i.what;
+  }
+  EXPECT_EQ(d.downloadBtn->getTag(), 1);
+  EXPECT_EQ(d.cancelDownloadBtn->getTag(), 2);
+  EXPECT_EQ(d.percentLabel->getString(), "0%");
+  EXPECT_EQ(d.msgContent->getString(), "This is a test Content");
+  EXPECT_EQ(d.msgContent->getStyle().fontSize, 20);
+  EXPECT_EQ(d.progressBar->getPercentage(), 0);
+  EXPECT_EQ(d.progressBar->getMidpoint(), (engine::Vec2{0, 0.5f}));
+  EXPECT_EQ(d.progressBar->getBarChangeRate(), (engine::Vec2{1, 0}));
+  EXPECT_FALSE(menu->isDialogShown());
+  EXPECT_FALSE(menu->isMsgShown());
+}
+
+TEST(BookMenuSenceTest, PercentIsCappedAndWithoutATotalOnlyTheCaptionShows) {
+  AppHarness app;
+  BookMenuSence* menu = openBookMenu(app, 3);
+  ASSERT_NE(menu, nullptr);
+  PackageInstaller& installer = *menu->getInstaller();
+  struct Case {
+    float percent;
+    const char* text;
+    float bar;
+  };
+  const Case cases[] = {{37.5f, "Down 37.5%", 37.5f}, {250, "Down 100.0%", 100}, {-1, "Down", 100}};
+  for (const Case& c : cases) {
+    installer.updatePercentUI("Down", c.percent);
+    EXPECT_EQ(installer.dialog.percentLabel->getString(), c.text);
+    EXPECT_EQ(installer.dialog.progressBar->getPercentage(), c.bar) << c.text;
+  }
+}
+
+TEST(BookMenuSenceTest, TheMessageBoxDoesNotHoldTheBackKey) {
+  AppHarness app;
+  BookMenuSence* menu = openBookMenu(app, 3);
+  ASSERT_NE(menu, nullptr);
+  menu->getInstaller()->showMsg(3, false, "title", "body");
+  ASSERT_TRUE(menu->isMsgShown());
+  app.advance(kEntranceSeconds);
+  // An entry only sounds wrong while the message is up.
+  app.tap(16, 35);
+  EXPECT_EQ(app.sceneName(), "BookMenuSence");
+  app.back();
+  ASSERT_TRUE(app.untilScene("MenuSence", 2));
 }
 
 }  // namespace

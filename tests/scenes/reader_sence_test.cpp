@@ -300,6 +300,10 @@ TEST_F(ReaderTest, SwitchingOffWhileRegionThreePlaysAndOnAgainReplaysRegionThree
   for (int i = 0; i < 20 && (played().empty() || played().back() != recording("1-3.mp3")); ++i)
     app.advance(1);
   ASSERT_EQ(played().back(), recording("1-3.mp3"));
+  // While it runs, empty space leaves the translation as it is.
+  app.tap(50, 95);
+  EXPECT_TRUE(page->getCnLabel()->isVisible());
+  EXPECT_EQ(page->getCnLabel()->getString(), "第3句");
   int stops = test::countOf(app.traceLines(), R"("ev":"music-stop")");
   tapAutoPlay();
   EXPECT_FALSE(BookSence::isAutoPlay);
