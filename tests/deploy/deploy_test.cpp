@@ -1,6 +1,5 @@
 // The deployment pieces against real servers: the account service on a throw-away PostgreSQL
 // cluster shared by two server processes, and the packages served by a stock nginx.
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 
 #include "deploy/postgres_cluster.h"
 #include "engine/net/form_encoding.h"
+#include "support/http_request.h"
 #include "support/install_fixture.h"
 #include "support/local_server.h"
 #include "support/nginx_server.h"
@@ -24,39 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::formEncode;
 
-struct Reply {
-  long status = 0;
-  std::string headers, body;
-};
-
-size_t collect(char* data, size_t size, size_t n, void* out) {
-  static_cast<std::string*>(out)->append(data, size * n);
-  return size * n;
-}
-
-// One request through curl: a GET (with an optional range) or, given a body, a form post.
-Reply fetch(const std::string& url, const std::string* form = nullptr,
-            const std::string& range = "") {
-  Reply r;
-  CURL* curl = curl_easy_init();
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collect);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &r.headers);
-  if (form != nullptr) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, form->data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(form->size()));
-  }
-  if (!range.empty()) curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
-  if (curl_easy_perform(curl) == CURLE_OK) {
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
-  }
-  curl_easy_cleanup(curl);
-  return r;
-}
+using Reply = test::HttpReply;
 
 using RowsFn = std::function<std::vector<std::string>()>;
 
@@ -89,7 +57,7 @@ void checkAccountPosts(const std::vector<std::string>& bases, const RowsFn& rows
   std::size_t turn = 0;
   for (const auto& c : cases) {
     const std::string& base = bases[turn++ % bases.size()];
-    EXPECT_EQ(fetch(base + c.path, &c.body).status, c.status) << c.body.substr(0, 60);
+    EXPECT_EQ(test::httpRequest(base + c.path, &c.body).status, c.status) << c.body.substr(0, 60);
     if (!c.row.empty()) expected.push_back(c.row);
     EXPECT_EQ(rows(), expected) << c.body.substr(0, 60);
   }
@@ -103,7 +71,8 @@ void checkAccountPosts(const std::vector<std::string>& bases, const RowsFn& rows
       for (int i = 0; i < kPosts; ++i) {
         std::string user = std::to_string(t) + "-" + std::to_string(i);
         std::string body = "packge=p&comment=" + formEncode(hard + user) + "&userid=" + user;
-        if (fetch(bases[(t + i) % bases.size()] + "/app/addComment.php", &body).status == 200) {
+        if (test::httpRequest(bases[(t + i) % bases.size()] + "/app/addComment.php", &body)
+                .status == 200) {
           acknowledged[t].push_back("addComment|p|" + user + "|" + hard + user + "|received");
         }
       }
@@ -201,19 +170,19 @@ class NginxTest : public ::testing::Test {
 
 TEST_F(NginxTest, ServesPackagesRangesAndPagesLikeOurServerAndNothingElse) {
   for (const std::string& base : {nginx.base(), ours.base()}) {
-    Reply whole = fetch(base + "/book_kb/105.zip");
+    Reply whole = test::httpRequest(base + "/book_kb/105.zip");
     EXPECT_EQ(whole.status, 200) << base;
     EXPECT_TRUE(whole.body == package) << base;
     EXPECT_NE(whole.headers.find("Content-Type: application/zip"), std::string::npos) << base;
     EXPECT_NE(whole.headers.find("Content-Length: 3145728"), std::string::npos) << base;
 
-    Reply rest = fetch(base + "/book_kb/105.zip", nullptr, "1234567-");
+    Reply rest = test::httpRequest(base + "/book_kb/105.zip", nullptr, "1234567-");
     EXPECT_EQ(rest.status, 206) << base;
     EXPECT_NE(rest.headers.find("Content-Range: bytes 1234567-3145727/3145728"), std::string::npos)
         << base << rest.headers;
     EXPECT_TRUE(rest.body == package.substr(1234567)) << base;
 
-    Reply page = fetch(base + "/html/yszc/yszc_wordfinch_v10.html");
+    Reply page = test::httpRequest(base + "/html/yszc/yszc_wordfinch_v10.html");
     EXPECT_EQ(page.status, 200) << base;
     EXPECT_NE(page.headers.find("Content-Type: text/html; charset=utf-8"), std::string::npos)
         << base;
@@ -224,7 +193,7 @@ TEST_F(NginxTest, ServesPackagesRangesAndPagesLikeOurServerAndNothingElse) {
   for (const char* path :
        {"/../secret.txt", "/html/../../secret.txt", "/html/%2e%2e/%2e%2e/secret.txt",
         "/html/link.html", "/book_kb/", "/html/", "/", "/secret.txt", "/book_kb/999.zip"}) {
-    Reply r = fetch(nginx.base() + path);
+    Reply r = test::httpRequest(nginx.base() + path);
     EXPECT_TRUE(r.status == 400 || r.status == 403 || r.status == 404) << path << " " << r.status;
     EXPECT_EQ(r.body.find("outside"), std::string::npos) << path;
     EXPECT_EQ(r.body.find("105.zip"), std::string::npos) << path;

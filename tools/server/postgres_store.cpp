@@ -10,23 +10,10 @@ namespace {
 
 // Two processes starting at once must not both create the tables: the schema is made under
 // a transaction-wide advisory lock (the number only has to be the same in every process).
-constexpr const char* kSchema =
-    "BEGIN;"
-    "SELECT pg_advisory_xact_lock(8737001);"
-    "CREATE TABLE IF NOT EXISTS requests ("
-    " id BIGSERIAL PRIMARY KEY,"
-    " received_at TEXT NOT NULL,"
-    " kind TEXT NOT NULL,"
-    " packge TEXT,"
-    " userid TEXT,"
-    " comment TEXT,"
-    " status TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS request_fields ("
-    " request_id BIGINT NOT NULL REFERENCES requests(id),"
-    " position INTEGER NOT NULL,"
-    " name TEXT NOT NULL,"
-    " value TEXT NOT NULL);"
-    "COMMIT;";
+std::string schemaScript() {
+  return "BEGIN; SELECT pg_advisory_xact_lock(8737001);" +
+         schemaSql("BIGSERIAL PRIMARY KEY", "BIGINT") + "COMMIT;";
+}
 
 constexpr const char* kInsertRequest = "wf_insert_request";
 constexpr const char* kInsertField = "wf_insert_field";
@@ -103,7 +90,7 @@ bool PostgresRequestStore::open(const std::string& address, std::string& error,
     PQfinish(conn);
     return false;
   }
-  Result schema = run(conn, kSchema);
+  Result schema = run(conn, schemaScript().c_str());
   if (!ok(schema)) {
     error = "database: can not create the tables: " + message(conn);
     run(conn, "ROLLBACK");

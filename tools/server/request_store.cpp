@@ -42,6 +42,16 @@ RequestRow requestRow(const std::string& kind, const FormFields& fields) {
                     field(fields, "packge"), field(fields, "userid"), field(fields, "comment")};
 }
 
+std::string schemaSql(const char* idColumn, const char* idReference) {
+  return std::string("CREATE TABLE IF NOT EXISTS requests (id ") + idColumn +
+         ", received_at TEXT NOT NULL, kind TEXT NOT NULL, packge TEXT, userid TEXT,"
+         " comment TEXT, status TEXT NOT NULL);"
+         "CREATE TABLE IF NOT EXISTS request_fields (request_id " +
+         idReference +
+         " NOT NULL REFERENCES requests(id), position INTEGER NOT NULL, name TEXT NOT NULL,"
+         " value TEXT NOT NULL);";
+}
+
 std::string displayName(const std::string& db) {
   if (!isPostgres(db)) return db;
   std::string out = db;

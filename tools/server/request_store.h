@@ -27,6 +27,9 @@ std::unique_ptr<RequestStore> openRequestStore(const std::string& db, std::strin
 // The store's name for logs: a PostgreSQL address with any password masked.
 std::string displayName(const std::string& db);
 
+// The two tables, the same in every store but for the type of the row id and its references.
+std::string schemaSql(const char* idColumn, const char* idReference);
+
 // What a request row keeps beside the fields, the same in every store.
 struct RequestRow {
   std::string receivedAt;  // UTC, to the millisecond

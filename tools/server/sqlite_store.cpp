@@ -6,21 +6,6 @@ namespace wf::server {
 
 namespace {
 
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS requests ("
-    " id INTEGER PRIMARY KEY,"
-    " received_at TEXT NOT NULL,"
-    " kind TEXT NOT NULL,"
-    " packge TEXT,"
-    " userid TEXT,"
-    " comment TEXT,"
-    " status TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS request_fields ("
-    " request_id INTEGER NOT NULL REFERENCES requests(id),"
-    " position INTEGER NOT NULL,"
-    " name TEXT NOT NULL,"
-    " value TEXT NOT NULL);";
-
 // Binds a text or, when absent, NULL.
 int bindText(sqlite3_stmt* st, int index, const std::string* text) {
   if (text == nullptr) return sqlite3_bind_null(st, index);
@@ -50,7 +35,8 @@ bool SqliteRequestStore::open(const std::string& path, std::string& error) {
   }
   sqlite3_busy_timeout(db_, 5000);
   // A post answered 200 is on disk: full sync, and a rollback journal so the file stands alone.
-  if (!exec("PRAGMA synchronous=FULL;", error) || !exec(kSchema, error)) {
+  if (!exec("PRAGMA synchronous=FULL;", error) ||
+      !exec(schemaSql("INTEGER PRIMARY KEY", "INTEGER").c_str(), error)) {
     std::string ignored;
     close(ignored);
     return false;
