@@ -21,7 +21,7 @@ using namespace wf;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWordsPerUnit = 10;
-constexpr int kRuns = 7;
+constexpr int kRuns = 21;
 
 double msSince(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
