@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/screen.h"
+#include "content/book_id.h"
 #include "content/reader_page.h"
 #include "engine/base/value.h"
 
@@ -60,7 +61,7 @@ class BookSence : public ScreenOf<BookSence> {
   RegionBox regionBox(int region) const;
   engine::AudioPlayer& audio() const;
 
-  int bookId = 0;
+  BookId bookId;
   engine::ValueMap dictMap;
   int pageNum = 0;
   int pageStartNo = 0;

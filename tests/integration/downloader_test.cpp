@@ -162,6 +162,9 @@ TEST_F(DownloaderTest, FailuresNeverLeaveAFileAtTheDestination) {
       c.send(ScriptedPeer::answer(500, {}, "<html>server error</html>"));
     } else if (head.find("/cut") != std::string::npos) {
       c.send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(30000, 'c'));
+    } else if (head.find("/stray") != std::string::npos) {
+      c.send(
+          ScriptedPeer::answer(206, {"Content-Range: bytes 500-999/1000"}, std::string(500, 'p')));
     } else if (head.find("/stall") != std::string::npos) {
       c.send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(1000, 's'));
       c.stall(20);
@@ -177,6 +180,7 @@ TEST_F(DownloaderTest, FailuresNeverLeaveAFileAtTheDestination) {
       {"a server error", peer.url("/status"), DownloadError::HttpStatus, "HTTP status 500"},
       {"a body cut short", peer.url("/cut"), DownloadError::Network, "transfer closed"},
       {"a stalled server", peer.url("/stall"), DownloadError::Network, "too slow"},
+      {"a part never asked for", peer.url("/stray"), DownloadError::HttpStatus, "not asked for"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_delegate.h"
 #include "content/book_paths.h"
 #include "content/content_keys.h"
 #include "content/text_join.h"
@@ -128,7 +129,7 @@ inline void writeWordPictures(FixtureResources& res) {
     res.writePicture(name, 140, 70, button);
   }
   for (const char* name : {"word_btn_playall.png", "word_btn_playcancel.png"})
-    res.writePicture(name, 120, 80, button);
+    res.writePicture(name, 120, 72, button);
 }
 
 // A real MP3 recording of a word, `seconds` long, where the platform looks for it.
@@ -197,6 +198,21 @@ inline std::vector<std::string> musicFiles(AppHarness& app) {
     if (file != music.end()) out.push_back(file->second.asString());
   }
   return out;
+}
+
+// Boots the engine on the shipped resources of the build (catalogue, pictures, recordings).
+inline bool bootShipped(AppHarness& app) {
+  resetHandOverStatics();
+  if (!app.bootEngine()) return false;
+  const std::string shipped = std::string(WF_TEST_BINARY_DIR) + "/resources/";
+  addResourceSearchPaths(app.engine(), shipped.c_str());
+  std::string error;
+  if (!app.engine().configuration().loadCatalogue(shipped + "strings.plist", error)) {
+    ADD_FAILURE() << error;
+    return false;
+  }
+  app.engine().director().setAnimationInterval(1.0 / 30);
+  return true;
 }
 
 }  // namespace wf::test

@@ -9,13 +9,22 @@ namespace {
 // A common ideograph ("middle"): a face without it cannot show Chinese captions.
 constexpr FcChar32 kProbeIdeograph = 0x4E2D;
 
-std::optional<FontFace> match(const std::string& family) {
+// The best face for the family that has a glyph for `probe`; with `chinese` the match prefers
+// faces for Chinese.
+std::optional<FontFace> match(const std::string& family, FcChar32 probe = kProbeIdeograph,
+                              bool chinese = true) {
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return std::nullopt;
   if (!family.empty()) {
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   }
-  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+  if (chinese) {
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+  } else if (FcCharSet* wanted = FcCharSetCreate()) {
+    FcCharSetAddChar(wanted, probe);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+  }
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
@@ -27,7 +36,7 @@ std::optional<FontFace> match(const std::string& family) {
   FcChar8* file = nullptr;
   FcCharSet* charset = nullptr;
   const bool covers = FcPatternGetCharSet(found, FC_CHARSET, 0, &charset) == FcResultMatch &&
-                      FcCharSetHasChar(charset, kProbeIdeograph);
+                      FcCharSetHasChar(charset, probe);
   if (covers && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
     int index = 0;
     if (FcPatternGetInteger(found, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
@@ -50,6 +59,15 @@ std::optional<FontFace> FontLocator::locate(const std::string& family) {
   if (!face) face = match("sans-serif");
   if (!face) face = match("");
   cache_.emplace(family, face);
+  return face;
+}
+
+std::optional<FontFace> FontLocator::locateCovering(char32_t c) {
+  if (!ready_) return std::nullopt;
+  auto it = covering_.find(c);
+  if (it != covering_.end()) return it->second;
+  auto face = match("sans-serif", static_cast<FcChar32>(c), false);
+  covering_.emplace(c, face);
   return face;
 }
 

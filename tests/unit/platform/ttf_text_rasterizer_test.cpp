@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace wf::engine {
 namespace {
 
@@ -58,6 +60,35 @@ TEST(TtfTextRasterizer, LatinAndChineseBothLeaveInk) {
       break;
     }
   }
+}
+
+// The Chinese face has no phonetic letters: without a face that has them each would be drawn as
+// the same empty box.
+TEST(TtfTextRasterizer, LettersTheChineseFaceLacksComeFromAFaceThatHasThem) {
+  TtfTextRasterizer text;
+  TextStyle style;
+  style.fontSize = 32;
+  const char* letters[] = {"ʊ", "ɪ", "ə", "ʃ", "ŋ"};
+  std::vector<PixelImage> images;
+  for (const char* letter : letters) {
+    auto image = text.rasterize(letter, style);
+    ASSERT_TRUE(image) << letter;
+    EXPECT_GT(inkOf(*image).pixels, 10) << letter;
+    images.push_back(*image);
+  }
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    for (std::size_t j = i + 1; j < images.size(); ++j) {
+      EXPECT_FALSE(images[i].width == images[j].width && images[i].rgba == images[j].rgba)
+          << letters[i] << " and " << letters[j] << " look the same";
+    }
+  }
+  // Mixed with Chinese and Latin text on one line, the pieces sit side by side on one baseline.
+  auto line = text.rasterize("[ həˈləʊ ] 你好", style);
+  auto latin = text.rasterize("[ h l ] 你好", style);
+  ASSERT_TRUE(line);
+  ASSERT_TRUE(latin);
+  EXPECT_EQ(line->height, latin->height);
+  EXPECT_GT(line->width, latin->width);
 }
 
 TEST(TtfTextRasterizer, ExplicitLineBreaksMakeLines) {
