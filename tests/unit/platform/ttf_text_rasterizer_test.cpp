@@ -156,6 +156,19 @@ TEST(TtfTextRasterizer, PhoneticLettersDrawRealGlyphsAndMixedLinesAreTheirRuns) 
   EXPECT_EQ(wraps->height, mixed->height * 2);
 }
 
+// Colour emoji come only in fixed bitmap sizes; such a face would draw a 24-pixel caption's
+// character several times too big, so the character keeps the primary face's box instead.
+TEST(TtfTextRasterizer, CharactersOnlyABitmapFaceHasKeepTheTextSize) {
+  TtfTextRasterizer text;
+  TextStyle style;
+  style.fontSize = 24;
+  auto plain = text.rasterize("ab", style);
+  auto mixed = text.rasterize("a\U0001F44Bb", style);  // waving hand
+  ASSERT_TRUE(plain && mixed);
+  EXPECT_EQ(mixed->height, plain->height);
+  EXPECT_LE(mixed->width, plain->width + 2 * 24);
+}
+
 TEST(TtfTextRasterizer, ExplicitLineBreaksMakeLines) {
   TtfTextRasterizer text;
   TextStyle style;
