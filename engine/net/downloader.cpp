@@ -308,6 +308,7 @@ void Downloader::createDownloadFileTask(const std::string& url, const std::strin
   if (trace_ != nullptr) trace_->record("download", {{"url", url}, {"dest", storagePath}});
   MainThreadQueue& queue = worker_.queue();
   auto counts = std::make_shared<Counts>();
+  // Both guarded here on the main thread: the worker never reads this downloader.
   // The latest counts, delivered on the main thread; the next report may be queued after it.
   auto deliver = alive_.guard([this, task, counts] {
     counts->reportQueued = false;

@@ -24,7 +24,7 @@ namespace wf {
 // the table of contents.
 class BookSence : public ScreenOf<BookSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "BookSence", .updateInterval = 1};
+  static constexpr ScreenTraits kScreen{.name = "BookSence", .updateInterval = 1};
   static int bookIndex;
   static int pageNo;
   static bool isAutoPlay;

@@ -21,7 +21,7 @@ namespace wf {
 // book menu.
 class CatalogSence : public ScreenOf<CatalogSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "CatalogSence", .updateInterval = 1};
+  static constexpr ScreenTraits kScreen{.name = "CatalogSence", .updateInterval = 1};
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);

@@ -120,10 +120,8 @@ TEST(WordStudyShippedTest, TheBookMenuReachesEveryWordScreenAndEachLeadsBack) {
       "BookMenuSence",     "WordListSence", "WordSence",         "WordListSence", "BookMenuSence",
       "UnitWordListSence", "BookMenuSence", "BookWordListSence", "BookMenuSence"};
   std::vector<std::string> seen;
-  for (const std::string& line : app.traceEvents("scene")) {
-    auto at = line.find("\"name\":\"") + 8;
-    seen.push_back(line.substr(at, line.find('"', at) - at));
-  }
+  for (const engine::ValueMap& scene : app.traceEvents("scene"))
+    seen.push_back(scene.at("name").asString());
   EXPECT_EQ(seen, scenes);
 }
 
