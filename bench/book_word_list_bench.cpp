@@ -21,7 +21,7 @@ using namespace wf;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWordsPerUnit = 10;
-constexpr int kRuns = 7;
+constexpr int kRuns = 21;
 
 double msSince(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -90,10 +90,13 @@ struct Bench {
     engine->configuration().set(kWordDictionaryKey, engine::Value(syntheticBook(words)));
   }
 
-  // createScene (the whole build) and the first frame that shows it.
-  double openList() {
+  // createScene (the whole build) and the first frame that shows it; `buildMs` gets the build
+  // alone.
+  double openList(double* buildMs = nullptr) {
     auto t0 = Clock::now();
-    engine->director().replaceScene(BookWordListSence::createScene(1));
+    auto scene = BookWordListSence::createScene(1);
+    if (buildMs) *buildMs = msSince(t0);
+    engine->director().replaceScene(std::move(scene));
     engine->runFrame();
     return msSince(t0);
   }
@@ -108,21 +111,24 @@ struct Bench {
 
 struct Opening {
   double ms;
+  double buildMs;
   double gatherSortMs;
 };
 
 Opening measureOpening(Bench& b, int words) {
   b.useBook(words);
-  std::vector<double> open, gather;
+  std::vector<double> open, build, gather;
   const engine::ValueMap dict = b.engine->configuration().getMap(kWordDictionaryKey);
   for (int run = 0; run < kRuns; ++run) {
-    open.push_back(b.openList());
+    double buildMs = 0;
+    open.push_back(b.openList(&buildMs));
+    build.push_back(buildMs);
     auto t0 = Clock::now();
     auto list = gatherBookWords(dict, 1);
     sortBookWords(list);
     gather.push_back(msSince(t0));
   }
-  return {median(open), median(gather)};
+  return {median(open), median(build), median(gather)};
 }
 
 struct Scroll {
@@ -185,11 +191,14 @@ int main() {
   const double restBig = measureRest(b, 1500);
 
   std::printf("book word list: createScene to first frame (median of %d)\n", kRuns);
-  std::printf("  150 words   %8.2f ms   gathering and sorting %6.3f ms\n", small.ms,
-              small.gatherSortMs);
-  std::printf("  1500 words  %8.2f ms   gathering and sorting %6.3f ms\n", big.ms,
-              big.gatherSortMs);
-  std::printf("  ratio 1500/150: %.2f (gathering and sorting alone %.2f)\n", big.ms / small.ms,
+  std::printf(
+      "  150 words   %8.2f ms   createScene alone %6.3f ms   gathering and sorting %6.3f ms\n",
+      small.ms, small.buildMs, small.gatherSortMs);
+  std::printf(
+      "  1500 words  %8.2f ms   createScene alone %6.3f ms   gathering and sorting %6.3f ms\n",
+      big.ms, big.buildMs, big.gatherSortMs);
+  std::printf("  ratio 1500/150: %.2f (createScene alone %.2f, gathering and sorting alone %.2f)\n",
+              big.ms / small.ms, big.buildMs / small.buildMs,
               big.gatherSortMs / small.gatherSortMs);
   std::printf("frames while the list scrolls (300 frames)\n");
   std::printf("  150 words   median %6.3f ms  mean %6.3f ms  max %6.3f ms\n", scrollSmall.medianMs,

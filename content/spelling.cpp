@@ -4,16 +4,11 @@
 #include <cstdio>
 
 #include "content/content_keys.h"
+#include "content/word_dictionary.h"
 
 namespace wf {
 
 namespace {
-
-const engine::Value& lookup(const engine::ValueMap& dict, const std::string& key) {
-  static const engine::Value kMissing;
-  auto it = dict.find(key);
-  return it == dict.end() ? kMissing : it->second;
-}
 
 // Spaces removed and ASCII capitals folded, the form in which answers are compared.
 std::string comparable(std::string_view text) {
@@ -39,11 +34,11 @@ std::map<int, WordInfo> gatherQuestions(const engine::ValueMap& dict, int bookIn
   int number = 0;
   for (int u = 1; u <= unitCount; ++u) {
     if (!ticked[u]) continue;
-    int words = lookup(dict, wordNumKey(bookIndex, u)).asInt();
+    int words = wordCountOf(dict, bookIndex, u);
     for (int w = 1; w <= words; ++w) {
-      questions.emplace(
-          ++number, WordInfo(bookIndex, u, w, lookup(dict, wordCnKey(bookIndex, u, w)).asString(),
-                             lookup(dict, wordEnKey(bookIndex, u, w)).asString()));
+      questions.emplace(++number,
+                        WordInfo(bookIndex, u, w, dictText(dict, wordCnKey(bookIndex, u, w)),
+                                 dictText(dict, wordEnKey(bookIndex, u, w))));
     }
   }
   return questions;

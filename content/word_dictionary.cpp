@@ -24,6 +24,11 @@ std::string dictText(const engine::ValueMap& dict, const std::string& key) {
   return v ? v->asString() : std::string();
 }
 
+float dictFloat(const engine::ValueMap& dict, const std::string& key) {
+  const engine::Value* v = find(dict, key);
+  return v ? v->asFloat() : 0.0f;
+}
+
 int unitCountOf(const engine::ValueMap& dict, int bookIndex) {
   return dictInt(dict, unitNumKey(bookIndex));
 }

@@ -14,6 +14,8 @@ namespace wf {
 // it grow.
 int dictInt(const engine::ValueMap& dict, const std::string& key);
 std::string dictText(const engine::ValueMap& dict, const std::string& key);
+// A number that may have a fraction (font sizes); missing reads 0.
+float dictFloat(const engine::ValueMap& dict, const std::string& key);
 
 int unitCountOf(const engine::ValueMap& dict, int bookIndex);
 int wordCountOf(const engine::ValueMap& dict, int bookIndex, int unit);

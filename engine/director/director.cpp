@@ -37,8 +37,28 @@ void Director::setRunning(std::unique_ptr<Scene> scene) {
   }
   running_ = std::move(scene);
   if (running_) {
-    running_->setReleasePool(&pool_);
+    adopt(running_.get());
     if (!running_->isRunning()) running_->onEnter();
+  }
+}
+
+void Director::adopt(Scene* scene) {
+  if (scene == nullptr) return;
+  scene->setReleasePool(&pool_);
+  scene->setStepClock(&clock_);
+}
+
+void Director::creditRestOfStep() {
+  double ahead = clock_.ahead();
+  if (ahead <= 0 || !running_) return;
+  // The new scene stands at the end of this credit, like anything else the step reaches.
+  StepClock::Standing atEnd(&clock_, 0);
+  if (isInTransition()) {
+    auto* transition = static_cast<TransitionScene*>(running_.get());
+    transition->advance(static_cast<float>(ahead));
+    if (running_.get() == transition && transition->isFinished()) finishTransition();
+  } else {
+    running_->tick(static_cast<float>(ahead));
   }
 }
 
@@ -58,6 +78,7 @@ void Director::replaceScene(std::unique_ptr<Scene> scene) {
                      {{"name", scene->getName()}, {"transition", "none"}, {"duration", 0}});
     setRunning(std::move(scene));
     announce(running_.get());
+    creditRestOfStep();
     return;
   }
   auto* transition = static_cast<TransitionScene*>(scene.get());
@@ -76,17 +97,21 @@ void Director::replaceScene(std::unique_ptr<Scene> scene) {
                                  {"orientation", orientation}});
     }
   }
-  if (in) in->setReleasePool(&pool_);
+  adopt(in);
   dispatcher_.cancelTouches();
   if (running_) {
     transition->setOutScene(std::move(running_));
-    transition->getOutScene()->setReleasePool(&pool_);
+    adopt(transition->getOutScene());
   }
   running_ = std::move(scene);
-  running_->setReleasePool(&pool_);
+  adopt(running_.get());
   running_->onEnter();
   changed_ = true;
-  if (transition->isFinished()) finishTransition();
+  if (transition->isFinished()) {
+    finishTransition();
+  } else {
+    creditRestOfStep();
+  }
 }
 
 void Director::finishTransition() {
@@ -97,7 +122,7 @@ void Director::finishTransition() {
   pool_.add(std::move(running_));
   running_ = std::move(in);
   if (running_) {
-    running_->setReleasePool(&pool_);
+    adopt(running_.get());
     if (!running_->isRunning()) running_->onEnter();
   }
   announce(running_.get());
@@ -149,13 +174,16 @@ void Director::update(float dt) {
   if (ended_ || !running_) return;
   // Whatever runs in this step may move, change or replace what is drawn.
   if (secondsUntilWork() <= dt) changed_ = true;
+  clock_.beginStep();
   if (isInTransition()) {
     auto* transition = static_cast<TransitionScene*>(running_.get());
     transition->advance(dt);
-    if (transition->isFinished()) finishTransition();
-    return;
+    // A call-back of the new scene may have switched again: that switch is not this one.
+    if (running_.get() == transition && transition->isFinished()) finishTransition();
+  } else {
+    running_->tick(dt);
   }
-  running_->tick(dt);
+  clock_.endStep();
 }
 
 void Director::drawScene() {

@@ -11,7 +11,16 @@
 
 namespace wf::engine {
 
+struct Downloader::Outcome {
+  bool ok = false;
+  DownloadError code = DownloadError::Network;
+  int internal = 0;
+  std::string message;
+};
+
 namespace {
+
+using Outcome = Downloader::Outcome;
 
 // libcurl hands the body over in pieces of up to this size (its default is 16 KiB): fewer
 // call-backs and writes for a package of many megabytes.
@@ -23,13 +32,6 @@ struct Counts {
   std::atomic<std::int64_t> expected{0};
   std::atomic<bool> reportQueued{false};
   std::int64_t delivered = 0;  // main thread only
-};
-
-struct Outcome {
-  bool ok = false;
-  DownloadError code = DownloadError::Network;
-  int internal = 0;
-  std::string message;
 };
 
 // One transfer, on the worker.
@@ -83,6 +85,7 @@ class Transfer {
   std::int64_t written_ = 0;
   bool writeFailed_ = false;
   bool statusRefused_ = false;
+  bool strayPart_ = false;
 };
 
 std::string trimmed(std::string s) {
@@ -170,6 +173,11 @@ size_t Transfer::onBody(char* data, size_t size, size_t count, void* self) {
       t->statusRefused_ = true;
       return 0;
     }
+    // A part that was not asked for cannot be placed in the file.
+    if (t->status_ == 206 && t->base_ == 0) {
+      t->strayPart_ = true;
+      return 0;
+    }
     if (!t->openPart()) {
       t->writeFailed_ = true;
       return 0;
@@ -220,6 +228,8 @@ Outcome Transfer::run(const TransferLimits& limits) {
   std::string ifRange = "If-Range: " + validator_;
   curl_slist* headers = nullptr;
   if (askedFrom_ > 0) headers = curl_slist_append(nullptr, ifRange.c_str());
+  // A range without its If-Range could join two versions of the package: ask for it whole.
+  if (headers == nullptr) askedFrom_ = 0;
   std::unique_ptr<curl_slist, void (*)(curl_slist*)> headerList(headers, curl_slist_free_all);
   bool ok = curl_easy_setopt(h, CURLOPT_URL, task_.requestURL.c_str()) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
@@ -253,6 +263,11 @@ Outcome Transfer::run(const TransferLimits& limits) {
     return fail(DownloadError::HttpStatus, static_cast<int>(status_),
                 "download failed with HTTP status " + std::to_string(status_));
   }
+  if (strayPart_) {
+    std::remove(part_.c_str());
+    std::remove(validatorFile_.c_str());
+    return fail(DownloadError::HttpStatus, 206, "the server sent a part of the file not asked for");
+  }
   if (writeFailed_) return fail(DownloadError::FileWrite, 0, "can not write " + part_);
   if (rc != CURLE_OK) {
     return fail(DownloadError::Network, rc,
@@ -281,8 +296,7 @@ Downloader::Downloader(NetWorker& worker, Trace* trace, TransferLimits limits)
     : worker_(worker),
       trace_(trace),
       limits_(limits),
-      stop_(std::make_shared<std::atomic<bool>>(false)),
-      self_(std::make_shared<Downloader*>(this)) {}
+      stop_(std::make_shared<std::atomic<bool>>(false)) {}
 
 Downloader::~Downloader() {
   stop_->store(true);
@@ -292,45 +306,44 @@ void Downloader::createDownloadFileTask(const std::string& url, const std::strin
                                         const std::string& identifier) {
   DownloadTask task{url, storagePath, identifier};
   if (trace_ != nullptr) trace_->record("download", {{"url", url}, {"dest", storagePath}});
-  std::weak_ptr<Downloader*> self = self_;
   MainThreadQueue& queue = worker_.queue();
   auto counts = std::make_shared<Counts>();
+  // Both guarded here on the main thread: the worker never reads this downloader.
   // The latest counts, delivered on the main thread; the next report may be queued after it.
-  auto deliver = [self, task, counts] {
+  auto deliver = alive_.guard([this, task, counts] {
     counts->reportQueued = false;
-    auto owner = self.lock();
-    if (!owner || !(*owner)->onTaskProgress) return;
+    if (!onTaskProgress) return;
     std::int64_t received = counts->received.load();
     std::int64_t step = received - counts->delivered;
     counts->delivered = received;
-    (*owner)->onTaskProgress(task, step, received, counts->expected.load());
-  };
-  worker_.submit([task, limits = limits_, stop = stop_, self, counts, deliver,
+    onTaskProgress(task, step, received, counts->expected.load());
+  });
+  auto finish = alive_.guard([this, task](const Outcome& outcome) { end(task, outcome); });
+  worker_.submit([task, limits = limits_, stop = stop_, counts, deliver, finish,
                   &queue](const std::atomic<bool>& cancelled) {
     Transfer transfer(task, cancelled, *stop, *counts, [&queue, deliver] { queue.post(deliver); });
     auto outcome = std::make_shared<Outcome>(transfer.run(limits));
     // The final counts: a report already queued carries them, else one more goes.
     if (outcome->ok && !counts->reportQueued.exchange(true)) queue.post(deliver);
-    queue.post([self, task, outcome] {
-      auto owner = self.lock();
-      if (!owner) return;
-      Downloader& d = **owner;
-      if (outcome->ok) {
-        if (d.trace_ != nullptr)
-          d.trace_->record("download",
-                           {{"url", task.requestURL}, {"dest", task.storagePath}, {"done", true}});
-        if (d.onFileTaskSuccess) d.onFileTaskSuccess(task);
-        return;
-      }
-      if (d.trace_ != nullptr)
-        d.trace_->record("download", {{"url", task.requestURL},
-                                      {"dest", task.storagePath},
-                                      {"error", true},
-                                      {"message", outcome->message}});
-      if (d.onTaskError)
-        d.onTaskError(task, static_cast<int>(outcome->code), outcome->internal, outcome->message);
-    });
+    queue.post([finish, outcome]() mutable { finish(*outcome); });
   });
+}
+
+void Downloader::end(const DownloadTask& task, const Outcome& outcome) {
+  if (outcome.ok) {
+    if (trace_ != nullptr)
+      trace_->record("download",
+                     {{"url", task.requestURL}, {"dest", task.storagePath}, {"done", true}});
+    if (onFileTaskSuccess) onFileTaskSuccess(task);
+    return;
+  }
+  if (trace_ != nullptr)
+    trace_->record("download", {{"url", task.requestURL},
+                                {"dest", task.storagePath},
+                                {"error", true},
+                                {"message", outcome.message}});
+  if (onTaskError)
+    onTaskError(task, static_cast<int>(outcome.code), outcome.internal, outcome.message);
 }
 
 }  // namespace wf::engine

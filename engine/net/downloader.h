@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/liveness.h"
 #include "engine/net/transfer_limits.h"
 
 namespace wf::engine {
@@ -73,13 +74,20 @@ class Downloader {
   static std::string partialPath(const std::string& storagePath);
   static std::string validatorPath(const std::string& storagePath);
 
+  // What a transfer came to (its definition is the implementation's).
+  struct Outcome;
+
  private:
+  // The end of a task, on the main thread: its trace line, then its call-back.
+  void end(const DownloadTask& task, const Outcome& outcome);
+
   NetWorker& worker_;
   Trace* trace_;
   TransferLimits limits_;
-  // Expires with the downloader; the running transfer reads `stop_` through it.
+  // Set when the downloader goes: the running transfer reads it and gives up.
   std::shared_ptr<std::atomic<bool>> stop_;
-  std::shared_ptr<Downloader*> self_;
+  // Reports still queued when the downloader has gone do nothing.
+  LivenessGuard alive_;
 };
 
 }  // namespace wf::engine

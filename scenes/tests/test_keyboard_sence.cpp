@@ -9,6 +9,7 @@
 #include "app/touch_hit.h"
 #include "content/content_keys.h"
 #include "content/spelling.h"
+#include "content/word_dictionary.h"
 #include "engine/action/call_func.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/interval_actions.h"
@@ -55,11 +56,6 @@ std::unique_ptr<engine::Label> makeLabel(const std::string& text, float fontSize
   return engine::Label::createWithSystemFont(text, kFont, fontSize);
 }
 
-float dictFloat(const engine::ValueMap& dict, const std::string& key) {
-  auto it = dict.find(key);
-  return it == dict.end() ? 0.0f : it->second.asFloat();
-}
-
 }  // namespace
 
 int TestKeyboardSence::bookIndex = 1;
@@ -80,8 +76,7 @@ bool TestKeyboardSence::build() {
   const Placement placement = this->placement();
   bookId = getBookId(bookIndex);
   dictMap = configuration->getMap(kWordDictionaryKey);
-  auto units = dictMap.find(unitNumKey(bookIndex));
-  unitCount = units == dictMap.end() ? 0 : units->second.asInt();
+  unitCount = unitCountOf(dictMap, bookIndex);
   testCnFontSize = dictFloat(dictMap, testKeyboardCnFontSizeKey(bookIndex));
   resultCnFontSize = dictFloat(dictMap, testKeyboardResultCnFontSizeKey(bookIndex));
   resultEnFontSize = dictFloat(dictMap, testKeyboardResultEnFontSizeKey(bookIndex));

@@ -7,6 +7,7 @@
 #include "app/touch_hit.h"
 #include "content/content_keys.h"
 #include "content/unit_grid.h"
+#include "content/word_dictionary.h"
 #include "engine/scene/sprite.h"
 #include "engine/storage/configuration.h"
 #include "engine/ui/radio_button.h"
@@ -32,8 +33,7 @@ bool TestOptionSence::build() {
   const Placement placement = this->placement();
   bookId = getBookId(bookIndex);
   dictMap = configuration->getMap(kWordDictionaryKey);
-  auto count = dictMap.find(unitNumKey(bookIndex));
-  unitCount = count == dictMap.end() ? 0 : count->second.asInt();
+  unitCount = unitCountOf(dictMap, bookIndex);
   for (int i = 1; i <= unitCount; ++i) tickedUnits[i] = false;
   tickedUnits[1] = true;
 

@@ -41,7 +41,8 @@ void UnitListBody::build(engine::Engine& engine, engine::Node& layer, const Plac
   placement_ = placement;
   stopMusicIfPlaying(engine);
   dictMap = engine.configuration().getMap(kWordDictionaryKey);
-  storeSetting(engine.settings(), storedUnit, unitNo);
+  // A write that fails only leaves the book menu opening the unit stored before; the list goes on.
+  static_cast<void>(storeSetting(engine.settings(), storedUnit, unitNo));
   unitCount = unitCountOf(dictMap, bookIndex);
   arrowScale = style_.arrowScale;
   listFontSize = dictInt(dictMap, unitWordListFontSizeKey(bookIndex)) - 2;

@@ -13,6 +13,7 @@
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/reader/catalog_sence.h"
 #include "support/app_harness.h"
+#include "support/install_fixture.h"
 #include "support/local_server.h"
 #include "support/process.h"
 #include "support/scratch_dir.h"
@@ -26,118 +27,14 @@ using test::AppHarness;
 using test::PeerConnection;
 using test::ScriptedPeer;
 
-constexpr int kBook = 1;
-constexpr int kBookId = 301;
-// The cover settles after 1.1 s, then five slides of 0.25 s.
-constexpr double kEntranceSeconds = 1.1 + 5 * 0.25 + 0.1;
-
-// The book menu of book 1 (id 301) with what its dialog and message box show and hit.
-class InstallTest : public ::testing::Test {
- protected:
-  void boot(engine::TransferLimits limits = {5, 5}) {
-    BookMenuSence::bookIndex = CatalogSence::bookIndex = 1;
-    test::FixtureResources& res = app.resources();
-    res.writeCatalogue(
-        "<key>book1_id</key><integer>301</integer><key>book1_name</key><string>Book One</string>"
-        "<key>downnow</key><string>Downloading</string><key>unzipnow</key><string>Unpacking</"
-        "string>"
-        "<key>book_need_down</key><string>Download?</string>"
-        "<key>down_fail</key><string>Download failed</string>"
-        "<key>unzip_fail</key><string>Unpacking failed</string>"
-        "<key>down_finish</key><string>Installed</string>"
-        "<key>down_finish_tip</key><string>Open it now</string><key>dict</key><dict/>");
-    const engine::Color grey{128, 128, 128, 255};
-    for (const char* name :
-         {"bookmenu_btn5.png", "menu_down_dialog_btn1.png", "menu_down_dialog_btn1_light.png",
-          "menu_down_dialog_btn1_disable.png", "menu_down_dialog_btn2.png",
-          "menu_down_dialog_btn2_light.png", "menu_down_dialog_btn2_disable.png"})
-      res.writePicture(name, 160, 80, grey);
-    res.writePicture("msg_tishi_success.png", 200, 150, {0, 200, 0, 255});
-    res.writePicture("msg_tishi_error.png", 200, 150, {200, 0, 0, 255});
-    res.writePicture("blackbg.png", 48, 80, {0, 0, 0, 128});
-    ASSERT_TRUE(app.bootEngine(limits));
-    ASSERT_TRUE(app.loadCatalogue());
-    app.show(BookMenuSence::createScene(kBook));
-    app.frames(1);
-    menu = app.runningLayer<BookMenuSence>();
-    ASSERT_NE(menu, nullptr);
-    menu->getInstaller()->dialog.onPercentText = [this](const std::string& text) {
-      captions.push_back(text);
-    };
-    app.advance(kEntranceSeconds);
-  }
-
-  void serveFrom(const std::string& base) { app.engine().setServiceUrls(base, base); }
-
-  // Entry 5, then the dialog's download button; runs until the message box is up.
-  void install() {
-    captions.clear();
-    app.tap(84, 35);
-    ASSERT_TRUE(menu->isDialogShown());
-    app.tap(30, 24);
-    for (int i = 0; i < 100 && !menu->isMsgShown(); ++i) app.advance(0.1);
-    ASSERT_TRUE(menu->isMsgShown());
-    EXPECT_FALSE(menu->isDialogShown());
-  }
-
-  std::string msgTitle() const { return menu->getInstaller()->dialog.msgTitle->getString(); }
-  std::string msgBody() const { return menu->getInstaller()->dialog.msgContent->getString(); }
-  bool installed() { return app.settings().getBool("isKbBook1DownFinish", false); }
-  std::string bookFolder() const { return app.writablePath() + "301/"; }
-
-  // Every file under the writable root outside the book folder, beyond the app's own.
-  std::vector<std::string> strayFiles() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(app.writablePath())) {
-      std::string p = e.path().string();
-      if (p.rfind(bookFolder(), 0) == 0 || p + "/" == bookFolder()) continue;
-      std::string name = e.path().filename().string();
-      if (name.rfind("settings.sqlite", 0) == 0 || name == "trace.jsonl") continue;
-      out.push_back(p);
-    }
-    return out;
-  }
-
-  // Closes the message box on its icon.
-  void closeMsg() {
-    app.tap(50, 45);
-    EXPECT_FALSE(menu->isMsgShown());
-  }
-
-  AppHarness app;
-  BookMenuSence* menu = nullptr;
-  std::vector<std::string> captions;
-};
+using InstallTest = test::InstallFixture;
 
 TEST_F(InstallTest, GeneratedPackageDownloadsAndInstallsThenOpensTheCatalogue) {
   ASSERT_NO_FATAL_FAILURE(boot());
   test::LocalServer server;
   std::string error;
   ASSERT_TRUE(server.start(WF_TEST_BINARY_DIR "/server", error)) << error;
-  serveFrom(server.base());
-  ASSERT_NO_FATAL_FAILURE(install());
-  EXPECT_EQ(msgTitle(), "Installed") << msgBody();
-  EXPECT_EQ(msgBody(), "Open it now");
-  EXPECT_TRUE(installed());
-  EXPECT_TRUE(fs::exists(bookFolder() + "301.zip"));
-  EXPECT_TRUE(fs::exists(bookFolder() + "301/strings.plist"));
-  EXPECT_TRUE(fs::exists(bookFolder() + "301/1.jpg"));
-  EXPECT_TRUE(strayFiles().empty());
-  // Download captions first, rising, then the unpacking from 0.0 % to 100.0 %.
-  ASSERT_FALSE(captions.empty());
-  EXPECT_EQ(captions.front().rfind("Downloading ", 0), 0u) << captions.front();
-  auto unzipStart = std::find(captions.begin(), captions.end(), "Unpacking 0.0%");
-  ASSERT_NE(unzipStart, captions.end());
-  EXPECT_EQ(*(unzipStart - 1), "Downloading 100.0%");
-  EXPECT_EQ(captions.back(), "Unpacking 100.0%");
-  auto replaces = app.traceEvents("download");
-  ASSERT_EQ(replaces.size(), 2u);
-  EXPECT_NE(replaces[1].find(R"("done":true)"), std::string::npos);
-  EXPECT_EQ(test::countOf(app.traceLines(), R"("file":"ef_right.mp3")"), 1);
-
-  closeMsg();
-  app.tap(84, 35);
-  ASSERT_TRUE(app.untilScene("CatalogSence", 2));
+  ASSERT_NO_FATAL_FAILURE(installGeneratedPackageFrom(server.base()));
 }
 
 TEST_F(InstallTest, FourEntriesShowTheUnpackingCaptionsInOrder) {
@@ -229,7 +126,7 @@ TEST_F(InstallTest, EveryFaultEndsInItsMessageAndARetryThenInstalls) {
   EXPECT_EQ(msgTitle(), "Installed") << msgBody();
   EXPECT_TRUE(installed());
   EXPECT_TRUE(fs::exists(bookFolder() + "301/strings.plist"));
-  EXPECT_EQ(test::countOf(app.traceLines(), R"("file":"ef_wrong.mp3")"), 12);
+  EXPECT_EQ(app.countEvents("effect", {{"file", "ef_wrong.mp3"}}), 12u);
 }
 
 TEST_F(InstallTest, WhileTheDialogIsUpNothingLeavesTheMenuAndCancelStartsNoDownload) {
@@ -242,7 +139,7 @@ TEST_F(InstallTest, WhileTheDialogIsUpNothingLeavesTheMenuAndCancelStartsNoDownl
   app.tap(84, 35);
   app.advance(1.2);
   EXPECT_EQ(app.sceneName(), "BookMenuSence");
-  EXPECT_EQ(test::countOf(app.traceLines(), R"("file":"ef_wrong.mp3")"), 3);
+  EXPECT_EQ(app.countEvents("effect", {{"file", "ef_wrong.mp3"}}), 3u);
   app.tap(72, 24);
   EXPECT_FALSE(menu->isDialogShown());
   EXPECT_FALSE(menu->getInstaller()->dialog.downloadBtn->isVisible());

@@ -1,4 +1,3 @@
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 
 #include "engine/net/form_encoding.h"
 #include "support/content_fixture.h"
+#include "support/http_request.h"
 #include "support/local_server.h"
 #include "support/process.h"
 #include "support/scratch_dir.h"
@@ -16,39 +16,8 @@
 namespace wf {
 namespace {
 
-struct Reply {
-  long status = 0;
-  std::string body;
-  std::string headers;
-};
-
-size_t collect(char* data, size_t size, size_t n, void* out) {
-  static_cast<std::string*>(out)->append(data, size * n);
-  return size * n;
-}
-
-Reply request(const std::string& url, const std::string* postBody = nullptr,
-              const std::string& range = "") {
-  Reply r;
-  CURL* curl = curl_easy_init();
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);  // hostile paths reach the server unchanged
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collect);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &r.headers);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-  if (postBody != nullptr) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody->size()));
-  }
-  if (!range.empty()) curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
-  CURLcode rc = curl_easy_perform(curl);
-  EXPECT_EQ(rc, CURLE_OK) << url << ": " << curl_easy_strerror(rc);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
-  curl_easy_cleanup(curl);
-  return r;
-}
+using Reply = test::HttpReply;
+using test::httpRequest;
 
 using engine::formEncode;
 
@@ -79,7 +48,7 @@ class ServerTest : public ::testing::Test {
 };
 
 TEST_F(ServerTest, PackageDownloadsByteIdenticalAndResumes) {
-  Reply whole = request(base + "/book_kb/105.zip");
+  Reply whole = httpRequest(base + "/book_kb/105.zip");
   EXPECT_EQ(whole.status, 200);
   EXPECT_NE(whole.headers.find("Content-Length: " + std::to_string(package.size())),
             std::string::npos)
@@ -88,11 +57,11 @@ TEST_F(ServerTest, PackageDownloadsByteIdenticalAndResumes) {
 
   // An interrupted download asks for the rest.
   const std::size_t cut = 1234567;
-  Reply rest = request(base + "/book_kb/105.zip", nullptr, std::to_string(cut) + "-");
+  Reply rest = httpRequest(base + "/book_kb/105.zip", nullptr, std::to_string(cut) + "-");
   EXPECT_EQ(rest.status, 206);
   EXPECT_TRUE(package.substr(0, cut) + rest.body == package);
 
-  EXPECT_EQ(request(base + "/book_kb/999.zip").status, 404);
+  EXPECT_EQ(httpRequest(base + "/book_kb/999.zip").status, 404);
 }
 
 TEST_F(ServerTest, PolicyPagesAreUtf8Html) {
@@ -101,7 +70,7 @@ TEST_F(ServerTest, PolicyPagesAreUtf8Html) {
       {"/html/yhxy/yhxy_wordfinch.html", "用户协议"},
   };
   for (const auto& [path, title] : pages) {
-    Reply page = request(base + path);
+    Reply page = httpRequest(base + path);
     EXPECT_EQ(page.status, 200) << path;
     EXPECT_NE(page.headers.find("Content-Type: text/html; charset=utf-8"), std::string::npos)
         << path;
@@ -113,16 +82,16 @@ TEST_F(ServerTest, TraversalIsRefusedAndTheUnknownIsNotFound) {
   for (const char* path :
        {"/html/../secret.txt", "/html/%2e%2e/%2e%2e/secret.html", "/html/..%2f..%2fsecret.html",
         "/book_kb/..%5c..%5csecret.txt", "/html/yszc/..\\..\\x.html", "/../secret.txt"}) {
-    Reply r = request(base + path);
+    Reply r = httpRequest(base + path);
     EXPECT_EQ(r.status, 403) << path;
     EXPECT_EQ(r.body.find("outside"), std::string::npos) << path;
   }
   for (const char* path :
        {"/", "/secret.txt", "/book_kb/abc.zip", "/html/none.html", "/app/addComment.php"}) {
-    EXPECT_EQ(request(base + path).status, 404) << path;
+    EXPECT_EQ(httpRequest(base + path).status, 404) << path;
   }
   std::string body = "packge=x&userid=1";
-  EXPECT_EQ(request(base + "/app/other.php", &body).status, 404);
+  EXPECT_EQ(httpRequest(base + "/app/other.php", &body).status, 404);
 }
 
 TEST_F(ServerTest, ThreePostsAreStoredIntact) {
@@ -134,12 +103,12 @@ TEST_F(ServerTest, ThreePostsAreStoredIntact) {
   std::string remove = "packge=com.marowind.larkspur&userid=1700000000";
   // "+" as a space is form encoding too.
   std::string plus = "packge=p&comment=two+words&userid=";
-  EXPECT_EQ(request(base + "/app/addComment.php", &comment).status, 200);
-  EXPECT_EQ(request(base + "/app/accountUpdate.php", &update).status, 200);
-  Reply del = request(base + "/app/delAccount.php", &remove);
+  EXPECT_EQ(httpRequest(base + "/app/addComment.php", &comment).status, 200);
+  EXPECT_EQ(httpRequest(base + "/app/accountUpdate.php", &update).status, 200);
+  Reply del = httpRequest(base + "/app/delAccount.php", &remove);
   EXPECT_EQ(del.status, 200);
   EXPECT_FALSE(del.body.empty());
-  EXPECT_EQ(request(base + "/app/addComment.php", &plus).status, 200);
+  EXPECT_EQ(httpRequest(base + "/app/addComment.php", &plus).status, 200);
 
   std::vector<std::string> rows = storedRequests();
   ASSERT_EQ(rows.size(), 4u);
@@ -151,18 +120,18 @@ TEST_F(ServerTest, ThreePostsAreStoredIntact) {
 
 TEST_F(ServerTest, OversizedAndMalformedPostsStoreNothing) {
   std::string big = "packge=p&userid=1&comment=" + std::string(64 * 1024, 'a');
-  EXPECT_EQ(request(base + "/app/addComment.php", &big).status, 413);
+  EXPECT_EQ(httpRequest(base + "/app/addComment.php", &big).status, 413);
   for (std::string bad :
        {"packge=%zz&comment=x&userid=1", "packge=p&comment=x&userid=%4", "justtext",
         "packge=p&=x&userid=1", "packge=p&comment=%FF&userid=1", "comment=x&userid=1"}) {
-    EXPECT_EQ(request(base + "/app/accountUpdate.php", &bad).status, 400) << bad;
+    EXPECT_EQ(httpRequest(base + "/app/accountUpdate.php", &bad).status, 400) << bad;
   }
   EXPECT_TRUE(storedRequests().empty());
 }
 
 TEST_F(ServerTest, StopsCleanlyOnSignalsWithTheDatabaseIntact) {
   std::string body = "packge=p&userid=42";
-  EXPECT_EQ(request(base + "/app/delAccount.php", &body).status, 200);
+  EXPECT_EQ(httpRequest(base + "/app/delAccount.php", &body).status, 200);
   EXPECT_EQ(server.stop(SIGTERM), 0) << server.logText();
   EXPECT_EQ(storedRequests(), std::vector<std::string>{"delAccount|p|42|<none>|pending"});
   std::string text = server.logText();

@@ -11,8 +11,8 @@
 
 namespace wf::test {
 
-bool LocalServer::start(const std::string& contentDir, std::string& error) {
-  db_ = dir_.file("server.db");
+bool LocalServer::start(const std::string& contentDir, std::string& error, const std::string& db) {
+  db_ = db.empty() ? dir_.file("server.db") : db;
   log_ = dir_.file("server.log");
   if (!process_.start({WF_TEST_BINARY_DIR "/wordfinch-server", "--port", "0", "--content",
                        contentDir, "--db", db_},

@@ -13,8 +13,9 @@ namespace wf::test {
 class LocalServer {
  public:
   LocalServer() = default;
-  // Starts it and waits until it listens; false (message set) when it did not come up.
-  bool start(const std::string& contentDir, std::string& error);
+  // Starts it and waits until it listens; false (message set) when it did not come up. An
+  // empty `db` is an SQLite file in the scratch folder; anything else goes to --db as it is.
+  bool start(const std::string& contentDir, std::string& error, const std::string& db = "");
   // Sends the signal and returns the server's exit status.
   int stop(int signal) { return process_.stop(signal); }
 
@@ -23,7 +24,8 @@ class LocalServer {
   const std::string& dbPath() const { return db_; }
   std::string logText() const { return readFileBytes(log_); }
 
-  // Rows of the requests table, oldest first, as "kind|packge|userid|comment|status", with
+  // Rows of the requests table in its SQLite file, oldest first, as
+  // "kind|packge|userid|comment|status", with
   // "<none>" for a post that carried no comment field.
   std::vector<std::string> storedRequests() const;
 

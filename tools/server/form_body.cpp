@@ -32,6 +32,11 @@ bool decode(std::string_view in, std::string& out, std::string& why) {
       out += c;
     }
   }
+  // Text columns of database servers can not hold a NUL, and no form field needs one.
+  if (out.find('\0') != std::string::npos) {
+    why = "field text holds a NUL byte";
+    return false;
+  }
   if (!engine::utf8::isValid(out)) {
     why = "field text is not UTF-8";
     return false;

@@ -10,8 +10,8 @@ namespace wf::server {
 using FormFields = std::vector<std::pair<std::string, std::string>>;
 
 // Parses an application/x-www-form-urlencoded body: "name=value" pairs joined by "&", "+" for
-// a space, %XX for any byte. A pair without "=", an empty name, a broken escape or text that is
-// not UTF-8 after decoding makes the whole body malformed (false, `why` set).
+// a space, %XX for any byte. A pair without "=", an empty name, a broken escape, a NUL or text
+// that is not UTF-8 after decoding makes the whole body malformed (false, `why` set).
 bool parseFormBody(std::string_view body, FormFields& fields, std::string& why);
 
 }  // namespace wf::server

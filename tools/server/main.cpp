@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "tools/server/http_server.h"
@@ -20,8 +21,10 @@ struct Options {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: wordfinch-server [--host ADDR] [--port N] [--content DIR] [--db FILE]\n"
-               "  --port 0 picks a free port; the listening address is printed on stderr\n");
+               "usage: wordfinch-server [--host ADDR] [--port N] [--content DIR]\n"
+               "                        [--db FILE|postgresql://...]\n"
+               "  --port 0 picks a free port; the listening address is printed on stderr\n"
+               "  --db names an SQLite file (the default) or a PostgreSQL server\n");
   return 2;
 }
 
@@ -63,9 +66,9 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  wf::server::RequestStore store;
   std::string error;
-  if (!store.open(opt.db, error)) {
+  std::unique_ptr<wf::server::RequestStore> store = wf::server::openRequestStore(opt.db, error);
+  if (store == nullptr) {
     std::fprintf(stderr, "wordfinch-server: %s\n", error.c_str());
     return 1;
   }
@@ -74,21 +77,22 @@ int main(int argc, char** argv) {
   wf::server::HttpLimits limits;
   limits.maxBody = wf::server::kMaxBodyBytes;
   auto handler = [&opt, &store](const wf::server::HttpRequest& request) {
-    return wf::server::answer(request, opt.content, store);
+    return wf::server::answer(request, opt.content, *store);
   };
   if (!server.start(opt.host, opt.port, limits, handler, error)) {
     std::fprintf(stderr, "wordfinch-server: %s\n", error.c_str());
-    store.close(error);
+    store->close(error);
     return 1;
   }
   std::fprintf(stderr, "wordfinch-server: listening on http://%s:%d/ serving %s, db %s\n",
-               opt.host.c_str(), server.port(), opt.content.c_str(), opt.db.c_str());
+               opt.host.c_str(), server.port(), opt.content.c_str(),
+               wf::server::displayName(opt.db).c_str());
 
   int sig = 0;
   sigwait(&stopSignals, &sig);
   server.stop();
 
-  if (!store.close(error)) {
+  if (!store->close(error)) {
     std::fprintf(stderr, "wordfinch-server: %s\n", error.c_str());
     return 1;
   }

@@ -1,29 +1,15 @@
 #include "tools/server/request_store.h"
 
-#include <sqlite3.h>
-
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 
+#include "tools/server/postgres_store.h"
+#include "tools/server/sqlite_store.h"
+
 namespace wf::server {
 
 namespace {
-
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS requests ("
-    " id INTEGER PRIMARY KEY,"
-    " received_at TEXT NOT NULL,"
-    " kind TEXT NOT NULL,"
-    " packge TEXT,"
-    " userid TEXT,"
-    " comment TEXT,"
-    " status TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS request_fields ("
-    " request_id INTEGER NOT NULL REFERENCES requests(id),"
-    " position INTEGER NOT NULL,"
-    " name TEXT NOT NULL,"
-    " value TEXT NOT NULL);";
 
 std::string utcNow() {
   auto now = std::chrono::system_clock::now();
@@ -45,116 +31,57 @@ const std::string* field(const FormFields& fields, const char* name) {
   return nullptr;
 }
 
-// Binds a text or, when absent, NULL.
-int bindText(sqlite3_stmt* st, int index, const std::string* text) {
-  if (text == nullptr) return sqlite3_bind_null(st, index);
-  return sqlite3_bind_text(st, index, text->data(), static_cast<int>(text->size()),
-                           SQLITE_TRANSIENT);
+bool isPostgres(const std::string& db) {
+  return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0;
 }
-
-struct Statement {
-  sqlite3_stmt* st = nullptr;
-  ~Statement() { sqlite3_finalize(st); }
-};
 
 }  // namespace
 
-RequestStore::~RequestStore() {
-  std::string ignored;
-  close(ignored);
+RequestRow requestRow(const std::string& kind, const FormFields& fields) {
+  return RequestRow{utcNow(), kind == "delAccount" ? "pending" : "received",
+                    field(fields, "packge"), field(fields, "userid"), field(fields, "comment")};
 }
 
-bool RequestStore::open(const std::string& path, std::string& error) {
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
-    error = "can not open database " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "no memory");
-    sqlite3_close(db_);
-    db_ = nullptr;
-    return false;
-  }
-  sqlite3_busy_timeout(db_, 5000);
-  // A post answered 200 is on disk: full sync, and a rollback journal so the file stands alone.
-  if (!exec("PRAGMA synchronous=FULL;", error) || !exec(kSchema, error)) {
-    std::string ignored;
-    close(ignored);
-    return false;
-  }
-  return true;
+std::string schemaSql(const char* idColumn, const char* idReference) {
+  return std::string("CREATE TABLE IF NOT EXISTS requests (id ") + idColumn +
+         ", received_at TEXT NOT NULL, kind TEXT NOT NULL, packge TEXT, userid TEXT,"
+         " comment TEXT, status TEXT NOT NULL);"
+         "CREATE TABLE IF NOT EXISTS request_fields (request_id " +
+         idReference +
+         " NOT NULL REFERENCES requests(id), position INTEGER NOT NULL, name TEXT NOT NULL,"
+         " value TEXT NOT NULL);";
 }
 
-bool RequestStore::exec(const char* sql, std::string& error) {
-  char* message = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-    error = std::string("database: ") + (message ? message : sqlite3_errmsg(db_));
-    sqlite3_free(message);
-    return false;
+std::string displayName(const std::string& db) {
+  if (!isPostgres(db)) return db;
+  std::string out = db;
+  // "scheme://user:password@host...": the password goes.
+  std::size_t begin = out.find("://") + 3;
+  std::size_t at = out.find('@', begin);
+  std::size_t slash = out.find('/', begin);
+  if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
+    std::size_t colon = out.find(':', begin);
+    if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, "***");
   }
-  return true;
+  // "...?password=secret&...": so does this one.
+  for (std::size_t p = out.find("password="); p != std::string::npos;
+       p = out.find("password=", p + 1)) {
+    std::size_t value = p + 9;
+    std::size_t end = out.find('&', value);
+    out.replace(value, (end == std::string::npos ? out.size() : end) - value, "***");
+  }
+  return out;
 }
 
-bool RequestStore::record(const std::string& kind, const FormFields& fields, std::string& error) {
-  std::lock_guard lock(mutex_);
-  if (db_ == nullptr) {
-    error = "database is not open";
-    return false;
+std::unique_ptr<RequestStore> openRequestStore(const std::string& db, std::string& error) {
+  if (isPostgres(db)) {
+    auto store = std::make_unique<PostgresRequestStore>();
+    if (!store->open(db, error)) return nullptr;
+    return store;
   }
-  if (!exec("BEGIN IMMEDIATE;", error)) return false;
-  auto fail = [&](const char* what) {
-    error = std::string(what) + ": " + sqlite3_errmsg(db_);
-    std::string ignored;
-    exec("ROLLBACK;", ignored);
-    return false;
-  };
-  std::string received = utcNow();
-  std::string status = kind == "delAccount" ? "pending" : "received";
-  {
-    Statement ins;
-    if (sqlite3_prepare_v2(db_,
-                           "INSERT INTO requests(received_at, kind, packge, userid, comment, "
-                           "status) VALUES(?, ?, ?, ?, ?, ?);",
-                           -1, &ins.st, nullptr) != SQLITE_OK ||
-        bindText(ins.st, 1, &received) != SQLITE_OK || bindText(ins.st, 2, &kind) != SQLITE_OK ||
-        bindText(ins.st, 3, field(fields, "packge")) != SQLITE_OK ||
-        bindText(ins.st, 4, field(fields, "userid")) != SQLITE_OK ||
-        bindText(ins.st, 5, field(fields, "comment")) != SQLITE_OK ||
-        bindText(ins.st, 6, &status) != SQLITE_OK || sqlite3_step(ins.st) != SQLITE_DONE) {
-      return fail("can not store the request");
-    }
-  }
-  sqlite3_int64 id = sqlite3_last_insert_rowid(db_);
-  Statement f;
-  if (sqlite3_prepare_v2(db_,
-                         "INSERT INTO request_fields(request_id, position, name, value) "
-                         "VALUES(?, ?, ?, ?);",
-                         -1, &f.st, nullptr) != SQLITE_OK) {
-    return fail("can not store the fields");
-  }
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (sqlite3_reset(f.st) != SQLITE_OK || sqlite3_bind_int64(f.st, 1, id) != SQLITE_OK ||
-        sqlite3_bind_int64(f.st, 2, static_cast<sqlite3_int64>(i + 1)) != SQLITE_OK ||
-        bindText(f.st, 3, &fields[i].first) != SQLITE_OK ||
-        bindText(f.st, 4, &fields[i].second) != SQLITE_OK || sqlite3_step(f.st) != SQLITE_DONE) {
-      return fail("can not store the fields");
-    }
-  }
-  if (!exec("COMMIT;", error)) {
-    std::string ignored;
-    exec("ROLLBACK;", ignored);
-    return false;
-  }
-  return true;
-}
-
-bool RequestStore::close(std::string& error) {
-  std::lock_guard lock(mutex_);
-  if (db_ == nullptr) return true;
-  int rc = sqlite3_close(db_);
-  db_ = nullptr;
-  if (rc != SQLITE_OK) {
-    error = "can not close the database cleanly";
-    return false;
-  }
-  return true;
+  auto store = std::make_unique<SqliteRequestStore>();
+  if (!store->open(db, error)) return nullptr;
+  return store;
 }
 
 }  // namespace wf::server

@@ -1,35 +1,43 @@
 #pragma once
 
-#include <mutex>
+#include <memory>
 #include <string>
 
 #include "tools/server/form_body.h"
 
-struct sqlite3;
-
 namespace wf::server {
 
-// The account service's record of every form post, in SQLite. A request row holds the time
-// received, the kind and the well-known fields; every field as sent is kept beside it.
+// The account service's record of every form post. A request row holds the time received, the
+// kind and the well-known fields; every field as sent is kept beside it. The routes see only
+// this interface; SQLite (a file) and PostgreSQL (a server) stand behind it.
 class RequestStore {
  public:
-  RequestStore() = default;
-  ~RequestStore();
-  RequestStore(const RequestStore&) = delete;
-  RequestStore& operator=(const RequestStore&) = delete;
-
-  bool open(const std::string& path, std::string& error);
+  virtual ~RequestStore() = default;
   // Stores one post in a single transaction; a deletion is stored with status "pending", to
-  // be processed by people: the user id alone proves nothing.
-  bool record(const std::string& kind, const FormFields& fields, std::string& error);
-  // Closes the database; false when SQLite could not close it cleanly.
-  bool close(std::string& error);
-
- private:
-  bool exec(const char* sql, std::string& error);
-
-  std::mutex mutex_;
-  sqlite3* db_ = nullptr;
+  // be processed by people: the user id alone proves nothing. Safe from several threads.
+  virtual bool record(const std::string& kind, const FormFields& fields, std::string& error) = 0;
+  // Closes the store; false when it could not be closed cleanly.
+  virtual bool close(std::string& error) = 0;
 };
+
+// "postgresql://..." (or "postgres://...") opens a PostgreSQL store, anything else names an
+// SQLite file. Null, with `error` set, when the store can not be opened.
+std::unique_ptr<RequestStore> openRequestStore(const std::string& db, std::string& error);
+
+// The store's name for logs: a PostgreSQL address with any password masked.
+std::string displayName(const std::string& db);
+
+// The two tables, the same in every store but for the type of the row id and its references.
+std::string schemaSql(const char* idColumn, const char* idReference);
+
+// What a request row keeps beside the fields, the same in every store.
+struct RequestRow {
+  std::string receivedAt;  // UTC, to the millisecond
+  std::string status;      // "pending" for deletions, else "received"
+  const std::string* packge = nullptr;
+  const std::string* userid = nullptr;
+  const std::string* comment = nullptr;
+};
+RequestRow requestRow(const std::string& kind, const FormFields& fields);
 
 }  // namespace wf::server

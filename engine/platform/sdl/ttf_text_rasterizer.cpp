@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace wf::engine {
 
 namespace {
 
 constexpr std::size_t kMaxOpenFonts = 32;
+// Bounds the per-character face cache whatever text arrives.
+constexpr std::size_t kMaxCachedCharacters = 4096;
 
 // Scripts written without spaces between words break between any two characters.
 bool breaksAnywhere(char32_t c) {
@@ -85,14 +88,16 @@ std::string trimRight(std::string s) {
   return s;
 }
 
+using WidthOf = std::function<int(const std::string&)>;
+
 // Splits a piece too wide for a line into lines of whole characters.
-void splitByCharacter(TTF_Font* font, const std::string& piece, int width,
+void splitByCharacter(const WidthOf& widthOf, const std::string& piece, int width,
                       std::vector<std::string>& lines, std::string& line) {
   for (std::size_t i = 0; i < piece.size();) {
     std::size_t n =
         std::min(sequenceLength(static_cast<unsigned char>(piece[i])), piece.size() - i);
     std::string candidate = line + piece.substr(i, n);
-    if (!line.empty() && textWidth(font, trimRight(candidate)) > width) {
+    if (!line.empty() && widthOf(trimRight(candidate)) > width) {
       lines.push_back(trimRight(line));
       line = piece.substr(i, n);
     } else {
@@ -120,6 +125,35 @@ std::string sanitise(const std::string& utf8) {
   return clean;
 }
 
+// Draws the text with the face into the image with its top-left corner at (left, top), keeping
+// the stronger ink where pieces overlap.
+void blitText(PixelImage& image, TTF_Font* font, const std::string& text, SDL_Color color,
+              std::uint8_t alphaScale, int left, int top) {
+  SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), color);
+  if (rendered == nullptr) return;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(rendered);
+  if (rgba == nullptr) return;
+  const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+  for (int y = 0; y < rgba->h; ++y) {
+    const int dy = top + y;
+    if (dy < 0 || dy >= image.height) continue;
+    for (int x = 0; x < rgba->w; ++x) {
+      const int dx = left + x;
+      if (dx < 0 || dx >= image.width) continue;
+      const std::uint8_t* s = src + static_cast<std::size_t>(rgba->pitch) * y + x * 4;
+      std::uint8_t* d = image.rgba.data() + (static_cast<std::size_t>(dy) * image.width + dx) * 4;
+      const std::uint8_t alpha =
+          static_cast<std::uint8_t>(s[3] * static_cast<unsigned>(alphaScale) / 255);
+      if (alpha >= d[3]) {
+        std::memcpy(d, s, 3);
+        d[3] = alpha;
+      }
+    }
+  }
+  SDL_FreeSurface(rgba);
+}
+
 }  // namespace
 
 TtfTextRasterizer::TtfTextRasterizer() : ready_(TTF_Init() == 0) {}
@@ -129,24 +163,64 @@ TtfTextRasterizer::~TtfTextRasterizer() {
   if (ready_) TTF_Quit();
 }
 
-TTF_Font* TtfTextRasterizer::font(const std::string& family, int pixelSize) {
-  auto face = locator_.locate(family);
-  if (!face) return nullptr;
-  auto key = std::make_pair(face->file + "#" + std::to_string(face->index), pixelSize);
+TTF_Font* TtfTextRasterizer::open(const FontFace& face, int pixelSize) {
+  auto key = std::make_pair(face.file + "#" + std::to_string(face.index), pixelSize);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  if (fonts_.size() >= kMaxOpenFonts) {
-    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
-    fonts_.clear();
-  }
-  TTF_Font* opened = TTF_OpenFontIndex(face->file.c_str(), pixelSize, face->index);
+  TTF_Font* opened = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
   if (opened == nullptr) return nullptr;
   fonts_.emplace(std::move(key), opened);
   return opened;
 }
 
-std::vector<std::string> TtfTextRasterizer::layoutLines(TTF_Font* font, const std::string& utf8,
-                                                        int width) {
+TTF_Font* TtfTextRasterizer::font(const std::string& family, int pixelSize) {
+  auto face = locator_.locate(family);
+  return face ? open(*face, pixelSize) : nullptr;
+}
+
+TTF_Font* TtfTextRasterizer::fallback(char32_t c, int pixelSize) {
+  auto face = locator_.locateCovering(c);
+  if (!face) return nullptr;
+  TTF_Font* other = open(*face, pixelSize);
+  return other != nullptr && TTF_GlyphIsProvided32(other, c) ? other : nullptr;
+}
+
+TTF_Font* TtfTextRasterizer::faceFor(TTF_Font* primary, int pixelSize, char32_t c) {
+  const auto key = std::make_pair(primary, c);
+  auto it = faces_.find(key);
+  if (it != faces_.end()) return it->second;
+  TTF_Font* face = primary;
+  if (!TTF_GlyphIsProvided32(primary, c)) {
+    if (TTF_Font* other = fallback(c, pixelSize)) face = other;
+  }
+  faces_.emplace(key, face);
+  return face;
+}
+
+std::vector<TtfTextRasterizer::Run> TtfTextRasterizer::runsOf(TTF_Font* primary, int pixelSize,
+                                                              const std::string& line) {
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < line.size();) {
+    const std::size_t n =
+        std::min(sequenceLength(static_cast<unsigned char>(line[i])), line.size() - i);
+    const char32_t c = decodeAt(line, i, n);
+    TTF_Font* face = c < 0x80 ? primary : faceFor(primary, pixelSize, c);
+    if (runs.empty() || runs.back().font != face) runs.push_back({face, {}});
+    runs.back().text.append(line, i, n);
+    i += n;
+  }
+  return runs;
+}
+
+int TtfTextRasterizer::lineWidth(TTF_Font* primary, int pixelSize, const std::string& line) {
+  int width = 0;
+  for (const Run& run : runsOf(primary, pixelSize, line)) width += textWidth(run.font, run.text);
+  return width;
+}
+
+std::vector<std::string> TtfTextRasterizer::layoutLines(TTF_Font* font, int pixelSize,
+                                                        const std::string& utf8, int width) {
+  const WidthOf widthOf = [&](const std::string& text) { return lineWidth(font, pixelSize, text); };
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (true) {
@@ -159,13 +233,13 @@ std::vector<std::string> TtfTextRasterizer::layoutLines(TTF_Font* font, const st
       std::string line;
       for (const auto& piece : breakPieces(paragraph)) {
         const std::string candidate = line + piece;
-        if (textWidth(font, trimRight(candidate)) <= width) {
+        if (widthOf(trimRight(candidate)) <= width) {
           line = candidate;
-        } else if (textWidth(font, trimRight(piece)) <= width) {
+        } else if (widthOf(trimRight(piece)) <= width) {
           if (!line.empty()) lines.push_back(trimRight(line));
           line = piece;
         } else {
-          splitByCharacter(font, piece, width, lines, line);
+          splitByCharacter(widthOf, piece, width, lines, line);
         }
       }
       lines.push_back(trimRight(line));
@@ -180,16 +254,25 @@ std::optional<PixelImage> TtfTextRasterizer::rasterize(const std::string& utf8,
                                                        const TextStyle& style) {
   if (!ready_) return std::nullopt;
   const int pixelSize = std::clamp(static_cast<int>(std::lround(style.fontSize)), 1, 512);
+  // Closed only here, before any face of this text is in hand.
+  if (fonts_.size() >= kMaxOpenFonts) {
+    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+    fonts_.clear();
+    faces_.clear();
+  }
+  if (faces_.size() >= kMaxCachedCharacters) faces_.clear();
   TTF_Font* face = font(style.fontFamily, pixelSize);
   if (face == nullptr) return std::nullopt;
 
   const int fixedWidth = std::max(0, static_cast<int>(std::lround(style.dimensions.width)));
   const int fixedHeight = std::max(0, static_cast<int>(std::lround(style.dimensions.height)));
-  const auto lines = layoutLines(face, sanitise(utf8), fixedWidth);
+  const auto lines = layoutLines(face, pixelSize, sanitise(utf8), fixedWidth);
   const int lineHeight = std::max(TTF_FontLineSkip(face), 1);
 
   int contentWidth = 0;
-  for (const auto& line : lines) contentWidth = std::max(contentWidth, textWidth(face, line));
+  for (const auto& line : lines) {
+    contentWidth = std::max(contentWidth, lineWidth(face, pixelSize, line));
+  }
   const int contentHeight = lineHeight * static_cast<int>(lines.size());
   PixelImage image;
   image.width = fixedWidth > 0 ? fixedWidth : std::max(contentWidth, 1);
@@ -203,33 +286,19 @@ std::optional<PixelImage> TtfTextRasterizer::rasterize(const std::string& utf8,
   const SDL_Color color{style.color.r, style.color.g, style.color.b, 255};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(face, lines[i].c_str(), color);
-    if (rendered == nullptr) continue;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(rendered);
-    if (rgba == nullptr) continue;
+    const auto runs = runsOf(face, pixelSize, lines[i]);
+    int width = 0;
+    for (const Run& run : runs) width += textWidth(run.font, run.text);
     int left = 0;
-    if (style.hAlign == TextHAlign::Center) left = (image.width - rgba->w) / 2;
-    if (style.hAlign == TextHAlign::Right) left = image.width - rgba->w;
+    if (style.hAlign == TextHAlign::Center) left = (image.width - width) / 2;
+    if (style.hAlign == TextHAlign::Right) left = image.width - width;
     const int lineTop = top + lineHeight * static_cast<int>(i);
-    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y) {
-      const int dy = lineTop + y;
-      if (dy < 0 || dy >= image.height) continue;
-      for (int x = 0; x < rgba->w; ++x) {
-        const int dx = left + x;
-        if (dx < 0 || dx >= image.width) continue;
-        const std::uint8_t* s = src + static_cast<std::size_t>(rgba->pitch) * y + x * 4;
-        std::uint8_t* d = image.rgba.data() + (static_cast<std::size_t>(dy) * image.width + dx) * 4;
-        const std::uint8_t alpha =
-            static_cast<std::uint8_t>(s[3] * static_cast<unsigned>(style.color.a) / 255);
-        if (alpha >= d[3]) {
-          std::memcpy(d, s, 3);
-          d[3] = alpha;
-        }
-      }
+    for (const Run& run : runs) {
+      // Faces share the line's baseline.
+      const int runTop = lineTop + TTF_FontAscent(face) - TTF_FontAscent(run.font);
+      blitText(image, run.font, run.text, color, style.color.a, left, runTop);
+      left += textWidth(run.font, run.text);
     }
-    SDL_FreeSurface(rgba);
   }
   if (image.empty()) return std::nullopt;
   return image;

@@ -62,11 +62,14 @@ TEST(WordDictionary, SortKeepsCatalogueOrderForWordsEqualButForCase) {
 }
 
 TEST(WordDictionary, MissingOrOddEntriesReadAsZeroOrEmpty) {
-  const ValueMap dict = {{"n", Value(std::string("12abc"))}, {"t", Value(7)}};
+  const ValueMap dict = {{"n", Value(std::string("12abc"))}, {"t", Value(7)}, {"f", Value(24.5)}};
   EXPECT_EQ(dictInt(dict, "n"), 12);
   EXPECT_EQ(dictInt(dict, "missing"), 0);
   EXPECT_EQ(dictText(dict, "t"), "7");
   EXPECT_EQ(dictText(dict, "missing"), "");
+  EXPECT_EQ(dictFloat(dict, "f"), 24.5f);
+  EXPECT_EQ(dictFloat(dict, "t"), 7.0f);
+  EXPECT_EQ(dictFloat(dict, "missing"), 0.0f);
   EXPECT_EQ(unitCountOf(dict, 1), 0);
   EXPECT_EQ(wordCountOf(dict, 1, 1), 0);
   EXPECT_TRUE(gatherBookWords({{"b1_unit_num", Value(-4)}}, 1).empty());

@@ -145,9 +145,11 @@ PICTURES = [
     _panel("word_detailbg.png", 480, 520, tone="cream", radius=40, aspect=(0.9, 1.0)),
     _round("word_btn_prev.png", 100, "left", "grass"),
     _round("word_btn_next.png", 100, "right", "grass"),
-    _pill("word_btn_playall.png", 200, 80, "连续播放", "sky", icon="\U0001F50A"),
-    _pill("word_btn_playcancel.png", 200, 80, "停止播放", "coral", icon="\u23F9\uFE0F"),
-    _pill("word_btn_playunit.png", 200, 80, "播放本单元", "grass", icon="\U0001F50A"),
+    # Narrow enough that, drawn at 0.75 in the middle of the card's bottom row, they stay clear
+    # of the previous-word button beside them.
+    _pill("word_btn_playall.png", 120, 72, "连续播放", "sky"),
+    _pill("word_btn_playcancel.png", 120, 72, "停止播放", "coral"),
+    _pill("word_btn_playunit.png", 120, 72, "播放本单元", "grass"),
     _back("btn_back_word.png", 0.55),
 
     # Unit word list (black unit title on the yellow band).
