@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -173,6 +174,57 @@ Measured app(const AppCase& c) {
   return m;
 }
 
+// A scripted run that quits by itself, its trace read through a pipe: milliseconds from the
+// trace's end line to the exit.
+double endLineToExit(bool headless) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "wf-bench-XXXXXX").string();
+  const std::string dir = std::string(::mkdtemp(pattern.data())) + "/";
+  std::ofstream(dir + "script.txt") << "until-scene MenuSence\nwait 1\nquit\n";
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    int devnull = ::open("/dev/null", O_WRONLY);
+    if (devnull >= 0) dup2(devnull, 2);
+    std::vector<std::string> argv = {std::string(WF_BENCH_BINARY_DIR) + "/wordfinch",
+                                     "--resources",
+                                     wf::bench::resourcesRoot(),
+                                     "--writable",
+                                     dir + "data/",
+                                     "--script",
+                                     dir + "script.txt",
+                                     "--trace",
+                                     "-"};
+    if (headless) argv.push_back("--headless");
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string seen;
+  Clock::time_point endLine{};
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
+    seen.append(buffer, static_cast<std::size_t>(n));
+    if (endLine == Clock::time_point{} && seen.find(R"("ev":"end")") != std::string::npos) {
+      endLine = Clock::now();
+    }
+  }
+  close(fds[0]);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  const auto exited = Clock::now();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  if (endLine == Clock::time_point{}) return -1;
+  return std::chrono::duration<double, std::milli>(exited - endLine).count();
+}
+
 // The plain programs: a window that shows the shelf's pictures once and then only waits for
 // events, or draws them again at 30 frames a second.
 int runPlain(bool animate, const std::string& ready) {
@@ -255,5 +307,12 @@ int main(int argc, char** argv) {
   const Measured headlessRun = app(headless);
   std::printf("  headless                             %6.1f ms, status %d\n",
               headlessRun.stop.milliseconds, headlessRun.stop.status);
+  std::printf("trace end line to exit, a script that quits (median of 5)\n");
+  for (bool headlessQuit : {false, true}) {
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) times.push_back(endLineToExit(headlessQuit));
+    std::sort(times.begin(), times.end());
+    std::printf("  %-36s %6.1f ms\n", headlessQuit ? "headless" : "window", times[2]);
+  }
   return 0;
 }

@@ -131,9 +131,13 @@ void Engine::runFrame() {
   if (stopSignal_.load() != 0 && !director_->hasEnded()) director_->end();
   float interval = director_->getAnimationInterval();
   double dt = 0;
+  // Headless app time held for background work: nobody sees these frames, so they draw nothing
+  // and leave the cores to the work; the first frame after draws whatever changed meanwhile.
+  bool held = false;
   if (platform_.virtualClock) {
     // Completions already posted but not yet run count as work: they must land at this time too.
     if (queue_.workInFlight() || !queue_.empty()) {
+      held = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } else {
       platform_.virtualClock->advance(interval);
@@ -171,7 +175,7 @@ void Engine::runFrame() {
   // A finished task (a picture, a transfer) may change anything on screen.
   if (!director_->hasEnded() && queue_.drain() > 0) director_->markChanged();
   // A frame that cannot differ from the last is neither drawn nor presented.
-  if (!director_->hasEnded() && director_->isAnimating() && director_->frameCanDiffer()) {
+  if (!director_->hasEnded() && director_->isAnimating() && director_->frameCanDiffer() && !held) {
     director_->drawScene();
     director_->present();
   }
