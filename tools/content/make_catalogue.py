@@ -34,6 +34,29 @@ FONT_RULES = {
 }
 
 
+# Texts drawn in a fixed box, left and top aligned, at label scale 0.5: the font size, the
+# box width and the height the screen leaves them before the next item below (the links of
+# the first consent dialog, the buttons of the second and of the deletion form, the text
+# field of the update form), all in the label's own pixels.
+#   caption key: (font size, width, room)
+BOXED_CAPTIONS = {
+    "yszc_yyxy_content": (38, 690, 254),
+    "second_yszc_yyxy_content": (38, 690, 136),
+    "update_acount_content": (44, 760, 152),
+    "del_acount_content": (50, 760, 692),
+}
+
+
+def caption_faults(captions):
+    """One message per boxed caption that wraps taller than the room its screen leaves."""
+    faults = []
+    for key, (size, width, room) in sorted(BOXED_CAPTIONS.items()):
+        height = text_fit.wrapped_height(captions[key], size, width)
+        if height > room:
+            faults.append("caption '%s' needs %d px but its screen leaves %d" % (key, height, room))
+    return faults
+
+
 def _words(book):
     return [w for u in book.units for w in u.words]
 
@@ -80,6 +103,11 @@ def main(argv):
     try:
         books = series.load_books(args.series)
         captions = series.load_captions(args.series)
+        faults = caption_faults(captions)
+        if faults:
+            for fault in faults:
+                print("make_catalogue: %s" % fault, file=sys.stderr)
+            return 1
         os.makedirs(args.out, exist_ok=True)
         write_plist(os.path.join(args.out, "strings.plist"), catalogue(books, captions))
     except (series.SeriesError, OSError) as e:

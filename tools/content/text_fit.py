@@ -26,6 +26,19 @@ def text_width(text, size, family=LABEL_FAMILY):
     return layout.get_pixel_extents()[1].width
 
 
+@functools.lru_cache(maxsize=None)
+def wrapped_height(text, size, width, family=LABEL_FAMILY):
+    """Height in pixels of text wrapped into lines of at most width pixels."""
+    layout = PangoCairo.create_layout(_context)
+    desc = Pango.FontDescription.from_string(family)
+    desc.set_absolute_size(size * Pango.SCALE)
+    layout.set_font_description(desc)
+    layout.set_width(int(width * Pango.SCALE))
+    layout.set_wrap(Pango.WrapMode.WORD_CHAR)
+    layout.set_text(text, -1)
+    return layout.get_pixel_extents()[1].height
+
+
 def largest_fitting(texts, width, low, high, design_size=lambda v: v):
     """Largest value in [low, high] whose design font size fits every text in width.
 
