@@ -57,6 +57,21 @@ def caption_faults(captions):
     return faults
 
 
+# The unit title of the word lists stands between two items: the arrows of the word list
+# (size 70) and the back button of the unit word list and its mirror (size 76). Room in
+# the label's own pixels (label scale 0.5).
+UNIT_TITLE_RULES = ((70, 528), (76, 518))
+
+
+def unit_name(title):
+    """The unit's title as the word lists show it: whole if it fits, else only "Unit N"."""
+    face = text_fit.label_face()
+    if all(text_fit.text_width(title, size, face) <= room for size, room in UNIT_TITLE_RULES):
+        return title
+    words = title.split()
+    return " ".join(words[:2]) if len(words) > 2 and words[0] == "Unit" else title
+
+
 def _words(book):
     return [w for u in book.units for w in u.words]
 
@@ -77,7 +92,7 @@ def catalogue(books, captions):
         n = book.index
         words["b%d_unit_num" % n] = len(book.units)
         for u, unit in enumerate(book.units, start=1):
-            words["b%d_unitname_%d" % (n, u)] = unit.title
+            words["b%d_unitname_%d" % (n, u)] = unit_name(unit.title)
             words["b%d_wordnum_unit%d" % (n, u)] = len(unit.words)
             for w, word in enumerate(unit.words, start=1):
                 words["b%d_en%d_%d" % (n, u, w)] = word.en

@@ -122,6 +122,16 @@ class PlanAndCatalogue(unittest.TestCase):
         self.assertNotIn("b9_unit_num", d)
 
 
+    def test_unit_titles_too_wide_for_the_word_lists_keep_only_the_unit_number(self):
+        cases = [("Unit 1 Hello!", "Unit 1 Hello!"),
+                 ("Unit 3 How do you come to school?", "Unit 3"),
+                 ("Unit 10 Healthy habits and a long walk", "Unit 10")]
+        for title, shown in cases:
+            with self.subTest(title=title):
+                self.assertEqual(make_catalogue.unit_name(title), shown)
+        d = make_catalogue.catalogue(self.books, self.captions)["data"]["dict"]
+        self.assertEqual(d["b7_unitname_3"], "Unit 3")
+
     def test_boxed_captions_fit_the_room_their_screens_leave(self):
         self.assertEqual(make_catalogue.caption_faults(self.captions), [])
         # The update form's text field covers its explanation from the third line on.

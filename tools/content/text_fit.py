@@ -1,6 +1,7 @@
 """Text measuring with the same font lookup the app's labels use ("Arial" through fontconfig)."""
 
 import functools
+import subprocess
 
 import cairo
 import gi
@@ -10,6 +11,19 @@ gi.require_version("PangoCairo", "1.0")
 from gi.repository import Pango, PangoCairo  # noqa: E402
 
 LABEL_FAMILY = "Arial"
+
+
+
+@functools.lru_cache(maxsize=None)
+def label_face():
+    """The face the app's labels really get: "Arial" asked for with Chinese as the language."""
+    try:
+        out = subprocess.run(["fc-match", "-f", "%{family[0]}", LABEL_FAMILY + ":lang=zh-cn"],
+                             capture_output=True, text=True, check=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        out = ""
+    return out or LABEL_FAMILY
+
 
 _surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, 4, 4)
 _context = cairo.Context(_surface)

@@ -538,10 +538,13 @@ def heading(ctx, w, h, p, books):
     face, edge = _tone(p.get("tone", "sun"))
     m = 8
     ix, iy, iw, ih = draw.glossy_shape(ctx, m, m, w - 2 * m, h - 2 * m - 4, (h - 2 * m) / 2.0, face, edge)
+    max_w = iw * 0.7
     if p.get("emoji"):
         draw.emoji(ctx, p["emoji"], ix + ih * 0.6, iy + ih / 2.0, ih * 0.7)
         draw.emoji(ctx, p["emoji"], ix + iw - ih * 0.6, iy + ih / 2.0, ih * 0.7)
-    draw.text(ctx, p["text"], w / 2.0, iy + ih / 2.0, ih * p.get("text_size", 0.58), P.WHITE, max_w=iw * 0.7,
+        # A long title keeps a gap to the emoji at either end.
+        max_w = min(max_w, iw - 2.1 * ih)
+    draw.text(ctx, p["text"], w / 2.0, iy + ih / 2.0, ih * p.get("text_size", 0.58), P.WHITE, max_w=max_w,
               outline=edge, outline_w=max(2, ih * 0.05))
 
 
