@@ -3,12 +3,12 @@
 #include <sstream>
 #include <string>
 
+#include "app/app_config.h"
 #include "app/app_delegate.h"
 #include "engine/automation/command_line.h"
 #include "engine/automation/script.h"
 #include "engine/automation/script_runner.h"
 #include "engine/engine.h"
-#include "engine/storage/file_utils.h"
 
 namespace {
 
@@ -26,17 +26,18 @@ bool readWholeFile(const std::string& path, std::string& out) {
 int main(int argc, char** argv) {
   using namespace wf::engine;
   CommandLine defaults;
-  defaults.resources = WF_DEFAULT_RESOURCES_DIR;
-  defaults.contentUrl = WF_DEFAULT_CONTENT_URL;
-  defaults.accountUrl = WF_DEFAULT_ACCOUNT_URL;
+  defaults.resources = wf::kDefaultResourcesDir;
+  defaults.contentUrl = wf::kDefaultContentUrl;
+  defaults.accountUrl = wf::kDefaultAccountUrl;
   CommandLine cli;
   std::string error;
   if (!parseCommandLine(argc, argv, defaults, cli, error)) {
-    std::fprintf(stderr, "wordfinch: %s\n%s", error.c_str(), commandLineUsage());
+    std::fprintf(stderr, "%s: %s\n%s", wf::kAppName, error.c_str(),
+                 commandLineUsage(wf::kAppName).c_str());
     return kExitUsage;
   }
   if (cli.help) {
-    std::fputs(commandLineUsage(), stdout);
+    std::fputs(commandLineUsage(wf::kAppName).c_str(), stdout);
     return kExitOk;
   }
 
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
   if (!cli.script.empty()) {
     std::string source;
     if (!readWholeFile(cli.script, source)) {
-      std::fprintf(stderr, "wordfinch: cannot read script %s\n", cli.script.c_str());
+      std::fprintf(stderr, "%s: cannot read script %s\n", wf::kAppName, cli.script.c_str());
       return kExitScriptFailed;
     }
     ScriptParseResult parsed = parseScript(source);
@@ -61,12 +62,13 @@ int main(int argc, char** argv) {
   options.headless = cli.headless;
   options.width = cli.width;
   options.height = cli.height;
-  options.writablePath = cli.writable.empty() ? FileUtils::defaultWritablePath() : cli.writable;
+  options.appName = wf::kAppName;
+  options.writablePath = cli.writable;
   options.tracePath = cli.trace;
   options.wallClockAtLaunch = cli.now;
   std::unique_ptr<Engine> engine = Engine::create(options, error);
   if (!engine) {
-    std::fprintf(stderr, "wordfinch: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", wf::kAppName, error.c_str());
     return 1;
   }
   Engine::setCurrent(engine.get());

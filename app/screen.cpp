@@ -21,13 +21,13 @@ bool Screen::init() {
   winSize = engine_->director().getWinSize();
   setContentSize(winSize);
   configuration = &engine_->configuration();
-  const ScreenSpec& spec = screenSpec();
+  const ScreenTraits& traits = screenTraits();
   // The time of day in seconds, from the engine, so a run launched at a fixed time repeats.
-  if (!spec.quiet) std::srand(secondsSeed(engine_->wallTime()));
+  if (!traits.quiet) std::srand(secondsSeed(engine_->wallTime()));
   if (!build()) return false;
-  if (!spec.quiet) registerListeners();
-  if (spec.updateInterval > 0) {
-    schedule([this](float dt) { update(dt); }, spec.updateInterval, kUpdateKey);
+  if (!traits.quiet) registerListeners();
+  if (traits.updateInterval > 0) {
+    schedule([this](float dt) { update(dt); }, traits.updateInterval, kUpdateKey);
   }
   return true;
 }

@@ -6,7 +6,7 @@
 //   // scenes/words/word_list_sence.h
 //   class WordListSence : public ScreenOf<WordListSence> {
 //    public:
-//     static constexpr ScreenSpec kScreen{.name = "WordListSence", .updateInterval = 1};
+//     static constexpr ScreenTraits kScreen{.name = "WordListSence", .updateInterval = 1};
 //     static int bookIndex;                     // hand-over statics, written by createScene
 //     static int unitNo;
 //
@@ -72,7 +72,7 @@ class SettingsStore;
 namespace wf {
 
 // What a screen class declares about itself, next to its name.
-struct ScreenSpec {
+struct ScreenTraits {
   // The scene's name, as scripts and the trace see it.
   const char* name = "";
   // Seconds of app time between update(float) ticks; 0 means the screen has no tick.
@@ -86,7 +86,7 @@ class Screen : public engine::Layer {
   // The build order above; a screen puts its own part in build().
   bool init() final;
 
-  virtual const ScreenSpec& screenSpec() const = 0;
+  virtual const ScreenTraits& screenTraits() const = 0;
 
   // The touch map; the base claims every touch and does nothing.
   virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
@@ -136,7 +136,7 @@ class Screen : public engine::Layer {
   engine::LivenessGuard alive_;
 };
 
-// The base a screen class names itself in: gives it create(), makeScene() and its spec.
+// The base a screen class names itself in: gives it create(), makeScene() and its traits.
 template <class T>
 class ScreenOf : public Screen {
  public:
@@ -147,7 +147,7 @@ class ScreenOf : public Screen {
     return screen;
   }
 
-  const ScreenSpec& screenSpec() const final { return T::kScreen; }
+  const ScreenTraits& screenTraits() const final { return T::kScreen; }
 
  protected:
   // A scene named kScreen.name holding a layer from create(); without a layer when that failed.

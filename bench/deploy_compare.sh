@@ -16,13 +16,17 @@ head -c $((50 * 1024 * 1024)) /dev/urandom > "$work/content/book_kb/900.zip"
 start_postgres
 
 posts() { python3 "$(dirname "$0")/post_rate.py" "$@"; }
+median() { python3 -c 'import statistics, sys; print(statistics.median(float(v) for v in sys.argv[1:]))' "$@"; }
 p1=$(free_port); start_ours "$p1" "$work/content" "$work/server.db"
-sqlite=$(posts "$p1")
-ceiling=$(posts --ceiling "$p1")
 p2=$(free_port); start_ours "$p2" "$work/content" "$pg_address"
-pg_one=$(posts "$p2")
 p3=$(free_port); start_ours "$p3" "$work/content" "$pg_address"
-pg_two=$(posts "$p2" "$p3")
+# The disk is shared with whatever else runs, so the stores take turns, five rounds each.
+s=(); o=(); t=(); c=()
+for _ in 1 2 3 4 5; do
+  s+=("$(posts "$p1")"); o+=("$(posts "$p2")"); t+=("$(posts "$p2" "$p3")"); c+=("$(posts --ceiling "$p1")")
+done
+sqlite=$(median "${s[@]}"); pg_one=$(median "${o[@]}"); pg_two=$(median "${t[@]}"); ceiling=$(median "${c[@]}")
+echo "rounds: SQLite ${s[*]} | PostgreSQL one ${o[*]} | two ${t[*]}" >&2
 
 p4=$(free_port); start_nginx "$p4" "$work/content"
 # Seconds for 50 parallel whole downloads, the median of five rounds.
@@ -31,7 +35,7 @@ parallel() {
   for _ in 1 2 3 4 5; do
     times+=("$( { /usr/bin/time -f %e bash -c 'seq 50 | xargs -P 50 -I{} curl -s -o /dev/null "$0"' "$1"; } 2>&1 )")
   done
-  python3 -c 'import statistics, sys; print(statistics.median(float(v) for v in sys.argv[1:]))' "${times[@]}"
+  median "${times[@]}"
 }
 ours=$(parallel "http://127.0.0.1:$p1/book_kb/900.zip")
 theirs=$(parallel "http://127.0.0.1:$p4/book_kb/900.zip")
@@ -41,7 +45,7 @@ import sys
 sqlite, pg1, pg2 = (float(v) for v in sys.argv[1:4])
 ours, theirs, ceiling = (float(v) for v in sys.argv[4:7])
 mib = 50 * 50
-print("posts per second, 8 concurrent clients")
+print("posts per second, 8 concurrent clients (median of five rounds of 3 s)")
 print(f"  SQLite store, one process        {sqlite:8.0f}")
 print(f"  PostgreSQL store, one process    {pg1:8.0f}   ({pg1 / sqlite:.2f} x SQLite)")
 print(f"  PostgreSQL store, two processes  {pg2:8.0f}   ({pg2 / sqlite:.2f} x SQLite)")

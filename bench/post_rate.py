@@ -1,6 +1,6 @@
 """Account posts per second from 8 concurrent keep-alive clients, spread over the given ports.
 
-Arguments: [--ceiling] PORT... . Each client posts for 5 seconds; prints the acknowledged
+Arguments: [--ceiling] PORT... . Each client posts for 3 seconds; prints the acknowledged
 posts per second. With --ceiling every post lacks a field, so it is answered 400 without
 touching the store: what HTTP and these clients can do at most.
 """
@@ -9,7 +9,7 @@ import sys
 import threading
 import time
 
-SECONDS = 5
+SECONDS = 3
 CLIENTS = 8
 
 

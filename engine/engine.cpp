@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "engine/media/audio_player.h"
 #include "engine/media/texture_cache.h"
@@ -30,7 +31,7 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   PlatformOptions platformOptions;
   platformOptions.width = options.width;
   platformOptions.height = options.height;
-  platformOptions.title = options.title;
+  platformOptions.title = options.appName;
   bool made = options.headless ? makeHeadlessPlatform(platformOptions, engine->platform_, error)
                                : makeWindowPlatform(platformOptions, engine->platform_, error);
   if (!made) return nullptr;
@@ -39,23 +40,24 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
       std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
   engine->wallClock_ = std::make_unique<WallClock>(launch, *engine->platform_.clock);
 
-  std::string writable =
-      options.writablePath.empty() ? FileUtils::defaultWritablePath() : options.writablePath;
-  if (writable.empty()) {
-    error = "the writable folder has no name";
+  if (options.writablePath.empty() && options.appName.empty()) {
+    error = "no writable root: neither a writable path nor an app name was given";
     return nullptr;
   }
+  std::string writable = options.writablePath.empty()
+                             ? FileUtils::defaultWritablePath(options.appName)
+                             : options.writablePath;
   std::string writableError;
   if (!engine->fileUtils_.setWritablePath(writable, writableError)) {
     // The app still runs: the settings store reads what it can there, or starts from defaults.
-    std::fprintf(stderr, "wordfinch: %s\n", writableError.c_str());
+    std::fprintf(stderr, "writable folder: %s\n", writableError.c_str());
     engine->fileUtils_.keepUnusableWritablePath(writable);
   }
 
   std::string settingsError;
   engine->settings_ =
       SettingsStore::open(engine->fileUtils_.writablePath() + options.settingsFile, settingsError);
-  if (!settingsError.empty()) std::fprintf(stderr, "wordfinch: %s\n", settingsError.c_str());
+  if (!settingsError.empty()) std::fprintf(stderr, "settings: %s\n", settingsError.c_str());
   if (!engine->settings_) {
     error = "cannot open the stored settings: " + settingsError;
     return nullptr;
@@ -85,6 +87,15 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   engine->onEnterForeground = [self] { self->director_->startAnimation(); };
   return engine;
 }
+
+namespace {
+
+bool isLifeCycle(InputEvent::Kind kind) {
+  return kind == InputEvent::Kind::WindowHidden || kind == InputEvent::Kind::WindowShown ||
+         kind == InputEvent::Kind::Quit;
+}
+
+}  // namespace
 
 void Engine::handleEvent(const InputEvent& event) {
   switch (event.kind) {
@@ -121,11 +132,27 @@ void Engine::runFrame() {
     lastFrameTime_ = now;
   }
 
+  // The step comes before input and queued completions: what they start then counts app time
+  // from the next frame, so a timed change started by a touch lasts its full duration. Going to
+  // the background and coming back are seen first, so a hidden app does not step.
+  std::vector<InputEvent> input;
   InputEvent event;
-  while (!director_->hasEnded() && platform_.window->pollEvent(event)) handleEvent(event);
-  if (!director_->hasEnded()) queue_.drain();
+  while (!director_->hasEnded() && platform_.window->pollEvent(event)) {
+    if (isLifeCycle(event.kind)) {
+      handleEvent(event);
+    } else {
+      input.push_back(std::move(event));
+    }
+  }
   if (!director_->hasEnded() && director_->isAnimating()) {
     director_->update(static_cast<float>(dt));
+  }
+  for (const InputEvent& e : input) {
+    if (director_->hasEnded()) break;
+    handleEvent(e);
+  }
+  if (!director_->hasEnded()) queue_.drain();
+  if (!director_->hasEnded() && director_->isAnimating()) {
     director_->drawScene();
     director_->present();
   }

@@ -26,8 +26,9 @@ struct EngineOptions {
   bool headless = false;
   int width = 480;
   int height = 800;
-  std::string title = "wordfinch";
-  // The writable root; empty means FileUtils::defaultWritablePath().
+  // The app's name, given by the app: the window title and the folder of the default root.
+  std::string appName;
+  // The writable root; empty means FileUtils::defaultWritablePath(appName).
   std::string writablePath;
   // Stored settings file inside the writable root.
   std::string settingsFile = "settings.sqlite";
@@ -80,7 +81,7 @@ class Engine {
   UrlOpener& urlOpener() { return *urlOpener_; }
   HostBridge& host() { return *host_; }
 
-  // Base addresses of the content server and the account web service.
+  // Base addresses of the content server and the account web service, given by the app.
   void setServiceUrls(std::string content, std::string account) {
     contentUrl_ = std::move(content);
     accountUrl_ = std::move(account);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace wf::engine {
 
 class Node;
+class StepClock;
 
 // A timed change of a node. The node runs it (Node::runAction) and owns it; it is stepped once
 // a frame with the frame's app time while the node is in the running scene and not paused.
@@ -28,6 +30,9 @@ class Action {
 
   // Set by the node when the action is stopped; the node discards it after the frame's step.
   bool isStopped() const { return stopped_; }
+  // The step the action was started in by a call-back (see StepClock), 0 when outside one.
+  void setStartedInStep(std::uint64_t step) { startedInStep_ = step; }
+  std::uint64_t startedInStep() const { return startedInStep_; }
   // Marks the action stopped and calls stop() once. Composites halt the children they are
   // running, so a call-back that stops its own action ends the rest of it in that same step.
   void halt() {
@@ -42,6 +47,7 @@ class Action {
  private:
   int tag_ = -1;
   bool stopped_ = false;
+  std::uint64_t startedInStep_ = 0;
 };
 
 // An action with a duration. Time is consumed exactly: advance() returns the part of dt left
@@ -55,7 +61,9 @@ class FiniteTimeAction : public Action {
   void step(float dt) override { advance(dt); }
   bool isDone() const override { return done_; }
 
-  // Moves on by dt seconds (clamped at the end); returns the unused rest.
+  // Moves on by dt seconds (clamped at the end); returns the unused rest. The update that
+  // ends the action stands that rest before the end of the step (see StepClock), so what a
+  // call-back starts there counts from the action's end.
   double advance(double dt);
   // Progress in 0..1; eases call it with a shaped progress.
   virtual void update(float t) = 0;
@@ -69,6 +77,8 @@ class FiniteTimeAction : public Action {
   double elapsed() const { return elapsed_; }
 
  private:
+  StepClock* standingClock() const;
+
   float duration_;
   double elapsed_ = 0;
   bool started_ = false;

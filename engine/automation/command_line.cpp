@@ -25,10 +25,11 @@ bool parseSeconds(std::string_view s, double& seconds) {
 
 }  // namespace
 
-const char* commandLineUsage() {
-  return "usage: wordfinch [--headless] [--size WxH] [--resources DIR] [--writable DIR]\n"
-         "                 [--content-url URL] [--account-url URL] [--now SECONDS]\n"
-         "                 [--script FILE] [--trace FILE|-]\n";
+std::string commandLineUsage(const std::string& program) {
+  const std::string indent(program.size() + 8, ' ');
+  return "usage: " + program + " [--headless] [--size WxH] [--resources DIR] [--writable DIR]\n" +
+         indent + "[--content-url URL] [--account-url URL] [--now SECONDS]\n" + indent +
+         "[--script FILE] [--trace FILE|-]\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, const CommandLine& defaults,

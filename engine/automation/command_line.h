@@ -5,7 +5,7 @@
 
 namespace wf::engine {
 
-// wordfinch [--headless] [--size WxH] [--resources DIR] [--writable DIR]
+// <program> [--headless] [--size WxH] [--resources DIR] [--writable DIR]
 //           [--content-url URL] [--account-url URL] [--now SECONDS] [--script FILE]
 //           [--trace FILE|-]
 struct CommandLine {
@@ -28,6 +28,7 @@ struct CommandLine {
 bool parseCommandLine(int argc, const char* const* argv, const CommandLine& defaults,
                       CommandLine& out, std::string& error);
 
-const char* commandLineUsage();
+// The usage text, for the program of that name.
+std::string commandLineUsage(const std::string& program);
 
 }  // namespace wf::engine

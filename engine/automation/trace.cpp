@@ -155,7 +155,7 @@ void Trace::record(std::string_view ev, std::initializer_list<Field> fields) {
   line += '\n';
   // A trace that cannot be written is reported once; the app goes on.
   if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() || std::fflush(out_) != 0) {
-    std::fprintf(stderr, "wordfinch: trace write failed: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "trace: write failed: %s\n", std::strerror(errno));
     if (ownsOut_) std::fclose(out_);
     out_ = nullptr;
   }

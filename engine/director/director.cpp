@@ -34,8 +34,28 @@ void Director::setRunning(std::unique_ptr<Scene> scene) {
   }
   running_ = std::move(scene);
   if (running_) {
-    running_->setReleasePool(&pool_);
+    adopt(running_.get());
     if (!running_->isRunning()) running_->onEnter();
+  }
+}
+
+void Director::adopt(Scene* scene) {
+  if (scene == nullptr) return;
+  scene->setReleasePool(&pool_);
+  scene->setStepClock(&clock_);
+}
+
+void Director::creditRestOfStep() {
+  double ahead = clock_.ahead();
+  if (ahead <= 0 || !running_) return;
+  // The new scene stands at the end of this credit, like anything else the step reaches.
+  StepClock::Standing atEnd(&clock_, 0);
+  if (isInTransition()) {
+    auto* transition = static_cast<TransitionScene*>(running_.get());
+    transition->advance(static_cast<float>(ahead));
+    if (running_.get() == transition && transition->isFinished()) finishTransition();
+  } else {
+    running_->tick(static_cast<float>(ahead));
   }
 }
 
@@ -55,6 +75,7 @@ void Director::replaceScene(std::unique_ptr<Scene> scene) {
                      {{"name", scene->getName()}, {"transition", "none"}, {"duration", 0}});
     setRunning(std::move(scene));
     announce(running_.get());
+    creditRestOfStep();
     return;
   }
   auto* transition = static_cast<TransitionScene*>(scene.get());
@@ -73,16 +94,20 @@ void Director::replaceScene(std::unique_ptr<Scene> scene) {
                                  {"orientation", orientation}});
     }
   }
-  if (in) in->setReleasePool(&pool_);
+  adopt(in);
   dispatcher_.cancelTouches();
   if (running_) {
     transition->setOutScene(std::move(running_));
-    transition->getOutScene()->setReleasePool(&pool_);
+    adopt(transition->getOutScene());
   }
   running_ = std::move(scene);
-  running_->setReleasePool(&pool_);
+  adopt(running_.get());
   running_->onEnter();
-  if (transition->isFinished()) finishTransition();
+  if (transition->isFinished()) {
+    finishTransition();
+  } else {
+    creditRestOfStep();
+  }
 }
 
 void Director::finishTransition() {
@@ -92,7 +117,7 @@ void Director::finishTransition() {
   pool_.add(std::move(running_));
   running_ = std::move(in);
   if (running_) {
-    running_->setReleasePool(&pool_);
+    adopt(running_.get());
     if (!running_->isRunning()) running_->onEnter();
   }
   announce(running_.get());
@@ -132,13 +157,16 @@ void Director::handleInput(const InputEvent& event) {
 
 void Director::update(float dt) {
   if (ended_ || !running_) return;
+  clock_.beginStep();
   if (isInTransition()) {
     auto* transition = static_cast<TransitionScene*>(running_.get());
     transition->advance(dt);
-    if (transition->isFinished()) finishTransition();
-    return;
+    // A call-back of the new scene may have switched again: that switch is not this one.
+    if (running_.get() == transition && transition->isFinished()) finishTransition();
+  } else {
+    running_->tick(dt);
   }
-  running_->tick(dt);
+  clock_.endStep();
 }
 
 void Director::drawScene() {

@@ -10,6 +10,7 @@
 #include "engine/platform/input_event.h"
 #include "engine/scene/release_pool.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/step_clock.h"
 
 namespace wf::engine {
 
@@ -60,7 +61,8 @@ class Director {
 
   // One input event: touches and keys to the running scene, text to the focused target.
   void handleInput(const InputEvent& event);
-  // Ticks and actions of the running scene, and the progress of a transition.
+  // Ticks and actions of the running scene, and the progress of a transition. What input, the
+  // main-thread queue or a screen's build start counts from the next update on.
   void update(float dt);
   // Draws the running scene (or the transition) to the output; does not present.
   void drawScene();
@@ -72,6 +74,10 @@ class Director {
   void setRunning(std::unique_ptr<Scene> scene);
   void finishTransition();
   void announce(Scene* scene);
+  // Gives a scene the release pool and the step clock its nodes find through their root.
+  void adopt(Scene* scene);
+  // A switch asked for by a call-back inside the step: the new scene gets the rest of it.
+  void creditRestOfStep();
 
   Renderer& renderer_;
   Size winSize_;
@@ -80,6 +86,7 @@ class Director {
   std::unique_ptr<Scene> running_;
   std::string runningName_;
   ReleasePool pool_;
+  StepClock clock_;
   Scheduler scheduler_;
   EventDispatcher dispatcher_;
   TextInputTarget* focused_ = nullptr;

@@ -62,7 +62,7 @@ void TextureCache::finish(const std::string& name, std::optional<PixelImage> ima
 void TextureCache::reportFailure(const std::string& name, const std::string& path,
                                  const std::string& error) {
   if (!reported_.insert(name).second) return;
-  std::fprintf(stderr, "wordfinch: picture %s: %s\n", path.empty() ? name.c_str() : path.c_str(),
+  std::fprintf(stderr, "picture %s: %s\n", path.empty() ? name.c_str() : path.c_str(),
                error.c_str());
 }
 

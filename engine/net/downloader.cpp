@@ -85,6 +85,7 @@ class Transfer {
   std::int64_t written_ = 0;
   bool writeFailed_ = false;
   bool statusRefused_ = false;
+  bool strayPart_ = false;
 };
 
 std::string trimmed(std::string s) {
@@ -172,6 +173,11 @@ size_t Transfer::onBody(char* data, size_t size, size_t count, void* self) {
       t->statusRefused_ = true;
       return 0;
     }
+    // A part that was not asked for cannot be placed in the file.
+    if (t->status_ == 206 && t->base_ == 0) {
+      t->strayPart_ = true;
+      return 0;
+    }
     if (!t->openPart()) {
       t->writeFailed_ = true;
       return 0;
@@ -222,6 +228,8 @@ Outcome Transfer::run(const TransferLimits& limits) {
   std::string ifRange = "If-Range: " + validator_;
   curl_slist* headers = nullptr;
   if (askedFrom_ > 0) headers = curl_slist_append(nullptr, ifRange.c_str());
+  // A range without its If-Range could join two versions of the package: ask for it whole.
+  if (headers == nullptr) askedFrom_ = 0;
   std::unique_ptr<curl_slist, void (*)(curl_slist*)> headerList(headers, curl_slist_free_all);
   bool ok = curl_easy_setopt(h, CURLOPT_URL, task_.requestURL.c_str()) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
@@ -254,6 +262,11 @@ Outcome Transfer::run(const TransferLimits& limits) {
     }
     return fail(DownloadError::HttpStatus, static_cast<int>(status_),
                 "download failed with HTTP status " + std::to_string(status_));
+  }
+  if (strayPart_) {
+    std::remove(part_.c_str());
+    std::remove(validatorFile_.c_str());
+    return fail(DownloadError::HttpStatus, 206, "the server sent a part of the file not asked for");
   }
   if (writeFailed_) return fail(DownloadError::FileWrite, 0, "can not write " + part_);
   if (rc != CURLE_OK) {
@@ -295,6 +308,7 @@ void Downloader::createDownloadFileTask(const std::string& url, const std::strin
   if (trace_ != nullptr) trace_->record("download", {{"url", url}, {"dest", storagePath}});
   MainThreadQueue& queue = worker_.queue();
   auto counts = std::make_shared<Counts>();
+  // Both guarded here on the main thread: the worker never reads this downloader.
   // The latest counts, delivered on the main thread; the next report may be queued after it.
   auto deliver = alive_.guard([this, task, counts] {
     counts->reportQueued = false;

@@ -14,7 +14,8 @@ namespace wf::engine {
 struct PlatformOptions {
   int width = 480;
   int height = 800;
-  std::string title = "wordfinch";
+  // The window title.
+  std::string title;
 };
 
 // Everything the engine needs from the outside world. Built once at start-up by one backend.

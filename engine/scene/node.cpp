@@ -7,6 +7,7 @@
 #include "engine/action/action.h"
 #include "engine/director/event_listener.h"
 #include "engine/scene/release_pool.h"
+#include "engine/scene/step_clock.h"
 
 namespace wf::engine {
 
@@ -139,11 +140,29 @@ ReleasePool* Node::findReleasePool() const {
   return n->releasePool_;
 }
 
+StepClock* Node::findStepClock() const {
+  const Node* n = this;
+  while (n->parent_) n = n->parent_;
+  return n->stepClock_;
+}
+
 Action* Node::runAction(std::unique_ptr<Action> action) {
   if (!action) return nullptr;
   Action* raw = action.get();
   raw->startWithTarget(this);
   actions_.push_back(std::move(action));
+  // Started by a call-back inside a step: it gets the rest of the step now, and the step does
+  // not reach it again. A finished one is discarded by the node's next step.
+  const StepClock* clock = findStepClock();
+  if (clock != nullptr && clock->stepping() && running_) {
+    raw->setStartedInStep(clock->step());
+    if (clock->ahead() > 0 && !paused_) {
+      ++stepping_;
+      raw->step(static_cast<float>(clock->ahead()));
+      if (raw->isDone()) raw->halt();
+      --stepping_;
+    }
+  }
   return raw;
 }
 
@@ -196,7 +215,11 @@ void Node::schedule(std::function<void(float)> callback, float interval, const s
       return;
     }
   }
-  schedules_.push_back({key, std::move(callback), std::max(0.0f, interval), 0, false});
+  // Scheduled by a call-back inside a step, it counts from where that call-back stands.
+  const StepClock* clock = findStepClock();
+  bool inStep = clock != nullptr && clock->stepping() && running_;
+  schedules_.push_back({key, std::move(callback), std::max(0.0f, interval),
+                        inStep ? clock->ahead() : 0, false, inStep ? clock->step() : 0});
 }
 
 void Node::unschedule(const std::string& key) {
@@ -224,13 +247,15 @@ void Node::removeEventListener(EventListener* listener) {
   std::erase_if(listeners_, [listener](const auto& l) { return l.get() == listener; });
 }
 
-void Node::tickSelf(float dt) {
+void Node::tickSelf(float dt, StepClock* clock) {
+  const std::uint64_t step = clock != nullptr && clock->stepping() ? clock->step() : 0;
   ++stepping_;
   // Call-backs may schedule more; those added meanwhile first tick next frame.
   std::size_t scheduleCount = schedules_.size();
   for (std::size_t i = 0; i < scheduleCount && running_; ++i) {
     if (schedules_[i].removed) continue;
     ScheduledCall& s = schedules_[i];
+    if (step != 0 && s.startedInStep == step) continue;
     if (s.interval <= 0) {
       auto callback = s.callback;
       callback(dt);
@@ -241,6 +266,8 @@ void Node::tickSelf(float dt) {
     while (i < schedules_.size() && !schedules_[i].removed &&
            schedules_[i].elapsed >= schedules_[i].interval && running_) {
       schedules_[i].elapsed -= schedules_[i].interval;
+      // The tick stands where its interval ran out, this much before the end of the step.
+      StepClock::Standing at(clock, std::min<double>(schedules_[i].elapsed, dt));
       auto callback = schedules_[i].callback;
       callback(schedules_[i].interval);
     }
@@ -249,6 +276,7 @@ void Node::tickSelf(float dt) {
   for (std::size_t i = 0; i < actionCount && running_; ++i) {
     Action* a = actions_[i].get();
     if (a->isStopped()) continue;
+    if (step != 0 && a->startedInStep() == step) continue;
     a->step(dt);
     if (a->isDone()) a->halt();
   }
@@ -258,14 +286,18 @@ void Node::tickSelf(float dt) {
 }
 
 void Node::tick(float dt) {
+  tickWith(dt, findStepClock());
+}
+
+void Node::tickWith(float dt, StepClock* clock) {
   if (!running_) return;
-  if (!paused_) tickSelf(dt);
+  if (!paused_) tickSelf(dt, clock);
   std::vector<Node*> snapshot;
   snapshot.reserve(children_.size());
   for (auto& c : children_) snapshot.push_back(c.get());
   for (Node* c : snapshot) {
     // A node removed this frame is kept alive by the release pool but no longer runs.
-    if (c->running_ && c->parent_ == this) c->tick(dt);
+    if (c->running_ && c->parent_ == this) c->tickWith(dt, clock);
   }
 }
 

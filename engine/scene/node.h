@@ -15,6 +15,7 @@ namespace wf::engine {
 class Action;
 class EventListener;
 class ReleasePool;
+class StepClock;
 
 // A node of the scene tree. A node owns its children; screens keep plain pointers to the nodes
 // they must reach again. Actions, scheduled call-backs and input listeners belong to their node
@@ -126,8 +127,11 @@ class Node {
   // Calls `fn` for the subtree in drawing order (back to front); children added meanwhile wait.
   void forEachInDrawOrder(const std::function<void(Node*)>& fn);
 
-  // Set on scenes by the director; nodes find it through their root.
+  // Set on scenes by the director; nodes find them through their root.
   void setReleasePool(ReleasePool* pool) { releasePool_ = pool; }
+  void setStepClock(StepClock* clock) { stepClock_ = clock; }
+  // The clock of the frame being stepped; null outside a director's scene.
+  StepClock* findStepClock() const;
 
  protected:
   virtual void draw(DrawContext& /*ctx*/, const Affine& /*world*/, float /*opacity*/) {}
@@ -139,11 +143,14 @@ class Node {
     float interval = 0;
     double elapsed = 0;
     bool removed = false;
+    // The step it was scheduled in (see StepClock); that step does not tick it again.
+    std::uint64_t startedInStep = 0;
   };
 
   ReleasePool* findReleasePool() const;
   void sortChildren();
-  void tickSelf(float dt);
+  void tickWith(float dt, StepClock* clock);
+  void tickSelf(float dt, StepClock* clock);
   void purgeStoppedActions();
 
   Node* parent_ = nullptr;
@@ -170,6 +177,7 @@ class Node {
   std::vector<ScheduledCall> schedules_;
   std::vector<std::shared_ptr<EventListener>> listeners_;
   ReleasePool* releasePool_ = nullptr;
+  StepClock* stepClock_ = nullptr;
 };
 
 }  // namespace wf::engine

@@ -6,11 +6,12 @@ namespace wf::engine {
 
 namespace {
 
-// The catalogue's format number: an integer, or a string that the integer conversion reads
-// (catalogue integers may be written as decimal text). Booleans and reals do not count.
+// The catalogue's format number: the integer 1, or the text "1" (catalogue integers may be
+// written as digits). Text that merely starts with a 1 ("1 (draft)"), booleans and reals do not
+// count.
 bool isFormatOne(const Value& format) {
-  if (format.type() != Value::Type::Int && format.type() != Value::Type::String) return false;
-  return format.asInt() == 1;
+  if (format.type() == Value::Type::Int) return format.asInt() == 1;
+  return format.type() == Value::Type::String && format.asString() == "1";
 }
 
 }  // namespace

@@ -29,13 +29,14 @@ std::string homeFolder() {
 
 }  // namespace
 
-std::string FileUtils::defaultWritablePath() {
+std::string FileUtils::defaultWritablePath(const std::string& appName) {
+  const std::string folder = withSlash(appName);
   // A relative XDG_DATA_HOME is invalid and is ignored, as the XDG base directory rules say.
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return withSlash(xdg) + "wordfinch/";
+  if (xdg && xdg[0] == '/') return withSlash(xdg) + folder;
   std::string home = homeFolder();
-  if (home.empty()) return "./wordfinch/";
-  return withSlash(home) + ".local/share/wordfinch/";
+  if (home.empty()) return "./" + folder;
+  return withSlash(home) + ".local/share/" + folder;
 }
 
 bool FileUtils::setWritablePath(const std::string& path, std::string& error) {

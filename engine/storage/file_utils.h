@@ -10,8 +10,8 @@ namespace wf::engine {
 // Where files are: the writable root and the resource search paths for bare names.
 class FileUtils {
  public:
-  // The per-user data folder ($XDG_DATA_HOME/wordfinch/ or ~/.local/share/wordfinch/).
-  static std::string defaultWritablePath();
+  // The app's per-user data folder ($XDG_DATA_HOME/<appName>/ or ~/.local/share/<appName>/).
+  static std::string defaultWritablePath(const std::string& appName);
 
   // Always ends with "/". Created if missing.
   const std::string& writablePath() const { return writablePath_; }

@@ -103,8 +103,7 @@ struct SettingsStore::Impl {
     sqlite3_finalize(put);
     get = put = nullptr;
     if (db && sqlite3_close(db) != SQLITE_OK) {
-      std::fprintf(stderr, "wordfinch: settings store did not close cleanly: %s\n",
-                   sqlite3_errmsg(db));
+      std::fprintf(stderr, "settings: the store did not close cleanly: %s\n", sqlite3_errmsg(db));
     }
     db = nullptr;
   }
@@ -261,7 +260,7 @@ struct SettingsStore::Impl {
     if (rc == SQLITE_OK) rc = sqlite3_step(put);
     const bool ok = rc == SQLITE_DONE;
     if (!ok) {
-      std::fprintf(stderr, "wordfinch: setting \"%s\" was not stored: %s\n", key.c_str(),
+      std::fprintf(stderr, "settings: \"%s\" was not stored: %s\n", key.c_str(),
                    sqlite3_errmsg(db));
     }
     sqlite3_reset(put);
@@ -314,7 +313,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, std:
     std::string aside;
     std::string moveError;
     if (moveAside(path, aside, moveError)) {
-      std::fprintf(stderr, "wordfinch: settings store %s was unusable (%s); moved aside to %s\n",
+      std::fprintf(stderr, "settings: the store %s was unusable (%s); moved aside to %s\n",
                    path.c_str(), why.c_str(), aside.c_str());
       std::string again;
       if (impl.openFile(path, busyWaitMs, again) == OpenFailure::None) return store;

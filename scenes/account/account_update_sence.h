@@ -10,7 +10,7 @@ namespace wf {
 // sent last ("user_comment"), posted to the account web service like the feedback form.
 class AccountUpdateSence : public TextForm<AccountUpdateSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "AccountUpdateSence"};
+  static constexpr ScreenTraits kScreen{.name = "AccountUpdateSence"};
   static constexpr const char* kDialogPicture = "comment_update_dialog_bg.png";
   static int bookIndex;
 

@@ -11,7 +11,7 @@ namespace wf {
 // GameUtil::isSoundOpen.
 class DelAccountSence : public AccountForm<DelAccountSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "DelAccountSence"};
+  static constexpr ScreenTraits kScreen{.name = "DelAccountSence"};
   static constexpr const char* kDialogPicture = "del_account_dialog_bg.png";
   static int bookIndex;
 

@@ -21,7 +21,7 @@ namespace wf {
 // the book's textbook package the textbook entry offers to download and install it.
 class BookMenuSence : public ScreenOf<BookMenuSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "BookMenuSence", .updateInterval = 2};
+  static constexpr ScreenTraits kScreen{.name = "BookMenuSence", .updateInterval = 2};
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);

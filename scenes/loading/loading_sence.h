@@ -17,7 +17,7 @@ namespace wf {
 // in the background, showing a caption and a percentage, then hands over to the main menu.
 class LoadingSence : public ScreenOf<LoadingSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "LoadingSence", .quiet = true};
+  static constexpr ScreenTraits kScreen{.name = "LoadingSence", .quiet = true};
   // The number of books on the shelf.
   static int objNum;
 

@@ -16,7 +16,7 @@ namespace wf {
 // it, the first-visit tip and the consent dialogs. The back key ends the app.
 class MenuSence : public ScreenOf<MenuSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "MenuSence"};
+  static constexpr ScreenTraits kScreen{.name = "MenuSence"};
   // Shelf index of the centred book.
   static int bookIndex;
 

@@ -58,8 +58,8 @@ engine::AudioPlayer& BookSence::audio() const {
 bool BookSence::build() {
   if (audio().isBackgroundMusicPlaying()) audio().stopBackgroundMusic();
   const Placement layout = placement();
-  bookId = getBookId(bookIndex);
-  dictMap = loadBookDictionary(engine(), BookId(bookId));
+  bookId = bookIdOf(*configuration, bookIndex);
+  dictMap = loadBookDictionary(engine(), bookId);
 
   engine::TextureCache& cache = engine().textureCache();
   autoPlayTexture = cache.addImage("book_autoplay.png");
@@ -82,7 +82,7 @@ bool BookSence::build() {
 
   // The page picture comes from the content folder, by full path.
   auto page = engine::Sprite::createWithTexture(
-      cache.addImage(getFileFullPath(engine(), BookId(bookId), pagePictureName(pageNo))));
+      cache.addImage(getFileFullPath(engine(), bookId, pagePictureName(pageNo))));
   page->setPosition(layout.at(50.1f, 49.2f));
   page->setScale(layout.scaleX(0.764f), layout.scaleY(0.717f));
   pagePicture = addChild(std::move(page));
@@ -246,9 +246,8 @@ void BookSence::showCn(int region, float y) {
 void BookSence::read(int page, int region) {
   RegionAudio recording = regionAudio(page, region, dictMap[regionFileKey(page, region)].asString(),
                                       pageWordStartNo, pageWordEndNo, bookIndex);
-  std::string name = recording.inContentFolder
-                         ? getFileFullPath(engine(), BookId(bookId), recording.name)
-                         : recording.name;
+  std::string name = recording.inContentFolder ? getFileFullPath(engine(), bookId, recording.name)
+                                               : recording.name;
   audio().playBackgroundMusic(name, false);
 }
 

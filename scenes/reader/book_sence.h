@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/screen.h"
+#include "content/book_id.h"
 #include "content/reader_page.h"
 #include "engine/base/value.h"
 
@@ -23,7 +24,7 @@ namespace wf {
 // the table of contents.
 class BookSence : public ScreenOf<BookSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "BookSence", .updateInterval = 1};
+  static constexpr ScreenTraits kScreen{.name = "BookSence", .updateInterval = 1};
   static int bookIndex;
   static int pageNo;
   static bool isAutoPlay;
@@ -60,7 +61,7 @@ class BookSence : public ScreenOf<BookSence> {
   RegionBox regionBox(int region) const;
   engine::AudioPlayer& audio() const;
 
-  int bookId = 0;
+  BookId bookId;
   engine::ValueMap dictMap;
   int pageNum = 0;
   int pageStartNo = 0;

@@ -47,8 +47,8 @@ bool CatalogSence::build() {
   engine::AudioPlayer& audio = engine().audio();
   if (audio.isBackgroundMusicPlaying()) audio.stopBackgroundMusic();
   const Placement layout = placement();
-  bookId = getBookId(bookIndex);
-  dictMap = loadBookDictionary(engine(), BookId(bookId));
+  bookId = bookIdOf(*configuration, bookIndex);
+  dictMap = loadBookDictionary(engine(), bookId);
 
   addPicture(*this, layout, "catalogbg.png", 50, 50, 1, -1);
   addPicture(*this, layout, "catalog_listbg.png", 50, 50, 0.7f);

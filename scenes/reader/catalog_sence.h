@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/screen.h"
+#include "content/book_id.h"
 #include "engine/base/value.h"
 
 namespace wf::engine {
@@ -20,7 +21,7 @@ namespace wf {
 // book menu.
 class CatalogSence : public ScreenOf<CatalogSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "CatalogSence", .updateInterval = 1};
+  static constexpr ScreenTraits kScreen{.name = "CatalogSence", .updateInterval = 1};
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
@@ -39,7 +40,7 @@ class CatalogSence : public ScreenOf<CatalogSence> {
   bool build() override;
 
  private:
-  int bookId = 0;
+  BookId bookId;
   engine::ValueMap dictMap;
   std::map<int, int> rowPages;
   engine::ListView* list = nullptr;

@@ -21,7 +21,7 @@ namespace wf {
 // counts, the share right and the wrong answers. Back goes to the test set-up in every state.
 class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "TestKeyboardSence"};
+  static constexpr ScreenTraits kScreen{.name = "TestKeyboardSence"};
   static int bookIndex;
   static std::map<int, bool> checkdUnitMap;
   static int type;

@@ -20,7 +20,7 @@ namespace wf {
 // goes to the book menu.
 class TestOptionSence : public ScreenOf<TestOptionSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "TestOptionSence"};
+  static constexpr ScreenTraits kScreen{.name = "TestOptionSence"};
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);

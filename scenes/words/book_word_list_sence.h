@@ -19,7 +19,7 @@ namespace wf {
 // No paging, nothing stored. Back goes to the book menu.
 class BookWordListSence : public ScreenOf<BookWordListSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "BookWordListSence"};
+  static constexpr ScreenTraits kScreen{.name = "BookWordListSence"};
   static int bookIndex;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);

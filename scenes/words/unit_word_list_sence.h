@@ -12,7 +12,7 @@ namespace wf {
 // unit for the book menu. Back goes to the book menu.
 class UnitWordListSence : public ScreenOf<UnitWordListSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "UnitWordListSence"};
+  static constexpr ScreenTraits kScreen{.name = "UnitWordListSence"};
   static const UnitListStyle kStyle;
   static int bookIndex;
   static int unitNo;

@@ -12,7 +12,7 @@ namespace wf {
 // the book menu at every build. Back goes to the book menu.
 class WordListSence : public ScreenOf<WordListSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "WordListSence"};
+  static constexpr ScreenTraits kScreen{.name = "WordListSence"};
   static const UnitListStyle kStyle;
   static int bookIndex;
   static int unitNo;

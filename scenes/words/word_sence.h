@@ -20,7 +20,7 @@ namespace wf {
 // ended, until cancelled. Back goes to the word list at the card's unit.
 class WordSence : public ScreenOf<WordSence> {
  public:
-  static constexpr ScreenSpec kScreen{.name = "WordSence", .updateInterval = 1};
+  static constexpr ScreenTraits kScreen{.name = "WordSence", .updateInterval = 1};
   // The design size of the frame that stands in for a missing word picture: the size the word
   // pictures are drawn at.
   static constexpr engine::Size kPictureFrame{300, 260};

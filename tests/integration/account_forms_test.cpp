@@ -106,7 +106,7 @@ TEST(AccountPostsStall, AServiceThatNeverAnswersHoldsNoInputAndTheLimitEndsTheWa
   EXPECT_EQ(app.engine().appTime(), heldAt);
   auto replaces = app.traceEvents("replace");
   ASSERT_FALSE(replaces.empty());
-  EXPECT_NE(replaces.back().find(R"("name":"MenuSence")"), std::string::npos) << replaces.back();
+  EXPECT_TRUE(test::hasFields(replaces.back(), {{"name", "MenuSence"}}));
   // The no-progress limit ends the transfer and time, with the fade, goes on.
   EXPECT_TRUE(app.untilScene("MenuSence", 3));
   EXPECT_FALSE(app.engine().queue().workInFlight());

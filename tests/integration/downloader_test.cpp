@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "engine/automation/trace.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/net/net_worker.h"
+#include "support/json_line.h"
 #include "support/local_server.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_peer.h"
@@ -130,11 +132,13 @@ TEST_F(DownloaderTest, PackageFromTheLocalServerArrivesWholeWithProgressAndTrace
   for (const auto& r : seen.progress) {
     EXPECT_EQ(r.expected, static_cast<std::int64_t>(package.size()));
   }
-  std::string lines = test::readFileBytes(dir.file("trace.jsonl"));
-  EXPECT_NE(lines.find(R"("ev":"download","url":")" + url + R"(","dest":")" + dest + "\"}"),
-            std::string::npos)
-      << lines;
-  EXPECT_NE(lines.find(R"(","dest":")" + dest + R"(","done":true})"), std::string::npos) << lines;
+  auto events = test::parseJsonLines(test::readFileBytes(dir.file("trace.jsonl")));
+  auto count = [&](std::initializer_list<std::pair<std::string, engine::Value>> fields) {
+    return std::count_if(events.begin(), events.end(),
+                         [&](const engine::ValueMap& e) { return test::hasFields(e, fields); });
+  };
+  EXPECT_EQ(count({{"ev", "download"}, {"url", url}, {"dest", dest}}), 2);
+  EXPECT_EQ(count({{"ev", "download"}, {"dest", dest}, {"done", true}}), 1);
 
   // A missing package is the server's 404, and nothing lands at the destination.
   fs::remove(dest);
@@ -144,10 +148,11 @@ TEST_F(DownloaderTest, PackageFromTheLocalServerArrivesWholeWithProgressAndTrace
   EXPECT_EQ(seen.internalCode, 404);
   EXPECT_EQ(seen.message, "download failed with HTTP status 404");
   EXPECT_FALSE(fs::exists(dest));
-  lines = test::readFileBytes(dir.file("trace.jsonl"));
-  EXPECT_NE(lines.find(R"("error":true,"message":"download failed with HTTP status 404")"),
-            std::string::npos)
-      << lines;
+  events = test::parseJsonLines(test::readFileBytes(dir.file("trace.jsonl")));
+  EXPECT_EQ(count({{"ev", "download"},
+                   {"error", true},
+                   {"message", "download failed with HTTP status 404"}}),
+            1);
 }
 
 TEST_F(DownloaderTest, FailuresNeverLeaveAFileAtTheDestination) {
@@ -157,6 +162,9 @@ TEST_F(DownloaderTest, FailuresNeverLeaveAFileAtTheDestination) {
       c.send(ScriptedPeer::answer(500, {}, "<html>server error</html>"));
     } else if (head.find("/cut") != std::string::npos) {
       c.send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(30000, 'c'));
+    } else if (head.find("/stray") != std::string::npos) {
+      c.send(
+          ScriptedPeer::answer(206, {"Content-Range: bytes 500-999/1000"}, std::string(500, 'p')));
     } else if (head.find("/stall") != std::string::npos) {
       c.send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(1000, 's'));
       c.stall(20);
@@ -172,6 +180,7 @@ TEST_F(DownloaderTest, FailuresNeverLeaveAFileAtTheDestination) {
       {"a server error", peer.url("/status"), DownloadError::HttpStatus, "HTTP status 500"},
       {"a body cut short", peer.url("/cut"), DownloadError::Network, "transfer closed"},
       {"a stalled server", peer.url("/stall"), DownloadError::Network, "too slow"},
+      {"a part never asked for", peer.url("/stray"), DownloadError::HttpStatus, "not asked for"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

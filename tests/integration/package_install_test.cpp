@@ -126,7 +126,7 @@ TEST_F(InstallTest, EveryFaultEndsInItsMessageAndARetryThenInstalls) {
   EXPECT_EQ(msgTitle(), "Installed") << msgBody();
   EXPECT_TRUE(installed());
   EXPECT_TRUE(fs::exists(bookFolder() + "301/strings.plist"));
-  EXPECT_EQ(test::countOf(app.traceLines(), R"("file":"ef_wrong.mp3")"), 12);
+  EXPECT_EQ(app.countEvents("effect", {{"file", "ef_wrong.mp3"}}), 12u);
 }
 
 TEST_F(InstallTest, WhileTheDialogIsUpNothingLeavesTheMenuAndCancelStartsNoDownload) {
@@ -139,7 +139,7 @@ TEST_F(InstallTest, WhileTheDialogIsUpNothingLeavesTheMenuAndCancelStartsNoDownl
   app.tap(84, 35);
   app.advance(1.2);
   EXPECT_EQ(app.sceneName(), "BookMenuSence");
-  EXPECT_EQ(test::countOf(app.traceLines(), R"("file":"ef_wrong.mp3")"), 3);
+  EXPECT_EQ(app.countEvents("effect", {{"file", "ef_wrong.mp3"}}), 3u);
   app.tap(72, 24);
   EXPECT_FALSE(menu->isDialogShown());
   EXPECT_FALSE(menu->getInstaller()->dialog.downloadBtn->isVisible());

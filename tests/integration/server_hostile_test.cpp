@@ -34,7 +34,8 @@ std::vector<std::string> shortened(std::vector<std::string> rows) {
 class HostileClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::allowManyDescriptors();
+    // A thousand clients, and the server beside them, need more than the usual 1024.
+    ASSERT_GE(test::allowManyDescriptors(), 2200) << "raise the hard descriptor limit (ulimit -Hn)";
     std::filesystem::create_directories(dir.file("content/book_kb"));
     package.resize(100000);
     for (std::size_t i = 0; i < package.size(); ++i) {

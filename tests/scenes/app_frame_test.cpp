@@ -55,12 +55,16 @@ TEST(AppFrameTest, HandOverStaticsStartWithTheirInitialValuesAndKeepTheLastWrite
   ASSERT_TRUE(app.untilScene("WordListSence", 2));
   auto replaces = app.traceEvents("replace");
   ASSERT_EQ(replaces.size(), 1u);
-  EXPECT_NE(replaces[0].find(R"("name":"WordListSence","transition":"fade","duration":1)"),
-            std::string::npos);
-  auto effects = app.traceEvents("effect");
-  ASSERT_EQ(effects.size(), 1u);
-  EXPECT_NE(effects[0].find("ef_btn.mp3"), std::string::npos);
-  WordSence::isAutoPlayUnit = false;
+  EXPECT_TRUE(test::hasFields(
+      replaces[0], {{"name", "WordListSence"}, {"transition", "fade"}, {"duration", 1}}));
+  // The fade lasts its full second from the key that started it.
+  auto arrivals = app.traceEvents("scene", {{"name", "WordListSence"}});
+  ASSERT_EQ(arrivals.size(), 1u);
+  EXPECT_NEAR(arrivals[0].at("t").asDouble() - replaces[0].at("t").asDouble(), 1.0, 2e-3);
+  EXPECT_EQ(app.countEvents("effect", {{"file", "ef_btn.mp3"}}), 1u);
+  // A screen entered again without new values sees those of the last entry.
+  EXPECT_EQ(WordSence::bookIndex, 3);
+  EXPECT_EQ(WordSence::unit, 2);
 }
 
 TEST(AppFrameTest, ShellsGoBackToTheirParents) {

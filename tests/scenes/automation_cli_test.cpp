@@ -26,7 +26,7 @@ void quietLeakCheckerInChildren() {
 struct CliRun {
   CliRun() {
     quietLeakCheckerInChildren();
-    resources.writeEveryInterfacePicture();
+    test::writeEveryInterfacePicture(resources);
   }
   test::FixtureResources resources;
   test::ScratchDir scratch;
@@ -48,6 +48,14 @@ struct CliRun {
   }
 };
 
+// Lines of a trace printed to standard output that hold all the fields.
+int countEvents(const std::string& out,
+                std::initializer_list<std::pair<std::string, engine::Value>> fields) {
+  int n = 0;
+  for (const auto& event : test::parseJsonLines(out)) n += test::hasFields(event, fields);
+  return n;
+}
+
 TEST(AutomationCliTest, ScriptWaitsForTheMenuTakesAScreenshotAndExitsZero) {
   CliRun cli;
   std::string shot = cli.scratch.file("menu.png");
@@ -55,8 +63,8 @@ TEST(AutomationCliTest, ScriptWaitsForTheMenuTakesAScreenshotAndExitsZero) {
       "# reach the shelf\nuntil-scene MenuSence\nexpect-scene MenuSence\nwait 0.5\nscreenshot " +
       shot + "\n");
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find(R"("ev":"scene","name":"LoadingSence")"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(R"("ev":"scene","name":"MenuSence")"), std::string::npos) << r.out;
+  EXPECT_EQ(countEvents(r.out, {{"ev", "scene"}, {"name", "LoadingSence"}}), 1) << r.out;
+  EXPECT_EQ(countEvents(r.out, {{"ev", "scene"}, {"name", "MenuSence"}}), 1) << r.out;
   auto image = engine::decodeImageFile(shot);
   ASSERT_TRUE(image.has_value());
   EXPECT_EQ(image->width, 480);
@@ -82,8 +90,7 @@ TEST(AutomationCliTest, NowFixesTheTimeOfDayTheAppReads) {
     auto r = cli.run("until-scene MenuSence\n", {"--now", now});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string seconds = std::string(now).substr(0, std::string(now).find('.'));
-    EXPECT_NE(r.out.find(R"("ev":"setting","key":"user_id","value":")" + seconds + "\""),
-              std::string::npos)
+    EXPECT_EQ(countEvents(r.out, {{"ev", "setting"}, {"key", "user_id"}, {"value", seconds}}), 1)
         << r.out;
   }
 }
@@ -110,14 +117,14 @@ TEST(AutomationCliTest, TheAppEndingItselfBeforeTheScriptIsThroughExitsZero) {
   // The main menu's back key ends the app; the lines after it never run.
   auto r = cli.run("until-scene MenuSence\nkey back\nexpect-scene Nowhere\n");
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find(R"("ev":"end")"), std::string::npos) << r.out;
+  EXPECT_EQ(countEvents(r.out, {{"ev", "end"}}), 1) << r.out;
 }
 
 TEST(AutomationCliTest, QuitEndsTheRun) {
   CliRun cli;
   auto r = cli.run("quit\nexpect-scene Nowhere\n");
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find(R"("ev":"end")"), std::string::npos);
+  EXPECT_EQ(countEvents(r.out, {{"ev", "end"}}), 1) << r.out;
 }
 
 std::size_t countOf(const std::string& text, const std::string& part) {

@@ -23,9 +23,8 @@ namespace wf {
 namespace {
 
 using test::AppHarness;
-using test::countOf;
+using test::clicks;
 
-constexpr const char* kClick = R"("ev":"effect","file":"ef_btn.mp3")";
 // Final positions of the entries in percent, by tag.
 const std::map<int, std::pair<double, double>> kEntryFinal = {
     {1, {16, 35}}, {2, {22, 19}}, {3, {50, 10}}, {4, {78, 19}}, {5, {84, 35}}};
@@ -130,7 +129,7 @@ TEST(BookMenuSenceTest, EntriesLeadToTheirScreensWithTheStoredUnits) {
     app.tap(x, y);
     ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, c.scene, "fade"));
     ASSERT_TRUE(app.untilScene(c.scene, 2)) << c.scene;
-    EXPECT_EQ(countOf(app.traceLines(), kClick), 1) << c.scene;
+    EXPECT_EQ(clicks(app), 1) << c.scene;
     if (c.tag == 1) {
       EXPECT_EQ(WordListSence::bookIndex, 3);
       EXPECT_EQ(WordListSence::unitNo, c.storeUnits ? 4 : 1);
@@ -160,7 +159,7 @@ TEST(BookMenuSenceTest, TextbookEntryOpensTheCatalogueOnlyWithTheInstalledFlag) 
     app.advance(1.2);
     EXPECT_EQ(app.sceneName(), "BookMenuSence");
     EXPECT_TRUE(menu->isDialogShown());
-    EXPECT_EQ(countOf(app.traceLines(), kClick), 1);
+    EXPECT_EQ(clicks(app), 1);
   }
   AppHarness app;
   ASSERT_NE(openBookMenu(app, 5), nullptr);
@@ -207,7 +206,7 @@ TEST(BookMenuSenceTest, BackButtonAndBackKeyFadeToTheShelfOnThisBook) {
     ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, "MenuSence", "fade"));
     ASSERT_TRUE(app.untilScene("MenuSence", 2));
     EXPECT_EQ(MenuSence::bookIndex, 6);
-    EXPECT_EQ(countOf(app.traceLines(), kClick), 1);
+    EXPECT_EQ(clicks(app), 1);
     // A tap elsewhere on the book menu does nothing; the shelf shows no tip the second time.
     auto* shelf = app.runningLayer<MenuSence>();
     ASSERT_NE(shelf, nullptr);
@@ -224,7 +223,7 @@ TEST(BookMenuSenceTest, TouchesOffTheItemsDoNothing) {
   app.back();
   app.advance(0.1);
   // Only the back key sounded.
-  EXPECT_EQ(countOf(app.traceLines(), kClick), 1);
+  EXPECT_EQ(clicks(app), 1);
 }
 
 TEST(BookMenuSenceTest, DownloadDialogAndMessageBoxAreBuiltHiddenWhereTheLayoutPutsThem) {

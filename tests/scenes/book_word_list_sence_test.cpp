@@ -11,9 +11,7 @@ namespace wf {
 namespace {
 
 using test::AppHarness;
-using test::countOf;
-
-constexpr const char* kClick = R"("ev":"effect","file":"ef_btn.mp3")";
+using test::clicks;
 
 // Words equal but for case in units 1 and 3, and a few neighbours around them.
 test::FixtureBook caseBook() {
@@ -96,7 +94,7 @@ TEST(BookWordListSenceTest, BackButtonAndKeyStopTheRecordingAndFadeToTheBookMenu
       test::tapNode(app, app.runningLayer<BookWordListSence>()->getBackBtn());
     }
     EXPECT_FALSE(app.engine().audio().isBackgroundMusicPlaying());
-    EXPECT_EQ(countOf(app.traceLines(), kClick), 1);
+    EXPECT_EQ(clicks(app), 1);
     test::expectLastReplace(app, "BookMenuSence", "fade");
     ASSERT_TRUE(app.untilScene("BookMenuSence", 2));
     EXPECT_EQ(BookMenuSence::bookIndex, 2);

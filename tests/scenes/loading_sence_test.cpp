@@ -45,7 +45,7 @@ TEST(LoadingSenceTest, PercentageTruncatesAndTheMenuReplacesAtOnce) {
   EXPECT_EQ(app.sceneName(), "MenuSence");
   auto replaces = app.traceEvents("replace");
   ASSERT_EQ(replaces.size(), 1u);
-  EXPECT_NE(replaces[0].find(R"("name":"MenuSence","transition":"none")"), std::string::npos);
+  EXPECT_TRUE(test::hasFields(replaces[0], {{"name", "MenuSence"}, {"transition", "none"}}));
 }
 
 TEST(LoadingSenceTest, FirstCompletionStillReadsZeroPercent) {
@@ -73,19 +73,15 @@ TEST(LoadingSenceTest, AllRequestsCompleteAtAppTimeZeroEvenWithMissingAndBrokenP
   ASSERT_TRUE(app.untilScene("MenuSence", 5));
   auto scenes = app.traceEvents("scene");
   ASSERT_EQ(scenes.size(), 2u);
-  EXPECT_EQ(scenes[0], R"({"t":0,"ev":"scene","name":"LoadingSence"})");
+  EXPECT_TRUE(test::hasFields(scenes[0], {{"t", 0}, {"name", "LoadingSence"}}));
   // Decoding holds app time, so the hand-over happens at the same time on every machine.
-  EXPECT_EQ(scenes[1], R"({"t":0,"ev":"scene","name":"MenuSence"})");
+  EXPECT_TRUE(test::hasFields(scenes[1], {{"t", 0}, {"name", "MenuSence"}}));
   EXPECT_EQ(app.engine().director().getAnimationInterval(), 0.033333335f);
   EXPECT_FALSE(app.engine().director().isDisplayStats());
   // Every request completes and is traced, the missing and broken ones included.
-  auto textures = app.traceEvents("texture");
-  EXPECT_EQ(textures.size(), 136u);
+  EXPECT_EQ(app.countEvents("texture"), 136u);
   // Only the background, the title and the first cover are real pictures.
-  auto loaded = std::count_if(textures.begin(), textures.end(), [](const std::string& line) {
-    return line.find(R"("ok":true)") != std::string::npos;
-  });
-  EXPECT_EQ(loaded, 3);
+  EXPECT_EQ(app.countEvents("texture", {{"ok", true}}), 3u);
 }
 
 TEST(LoadingSenceTest, BackgroundAndLabelsStretchToTheWindowPerAxis) {

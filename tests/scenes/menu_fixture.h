@@ -10,6 +10,7 @@
 #include "engine/media/texture_cache.h"
 #include "engine/scene/sprite.h"
 #include "scenes/bookmenu/book_menu_sence.h"
+#include "scenes/hand_over.h"
 #include "scenes/menu/menu_sence.h"
 #include "support/app_harness.h"
 
@@ -58,17 +59,9 @@ inline void writeShelfFixture(FixtureResources& res) {
   }
 }
 
-// Resets what a process keeps between screens, so each test starts as a new process would.
-inline void resetProcessStatics() {
-  GameUtil::menuShowTime = 0;
-  GameUtil::isSoundOpen = true;
-  MenuSence::bookIndex = 1;
-  BookMenuSence::bookIndex = 1;
-}
-
 // Boots the app with the fixture; `consented` stores a counter so that no dialog comes up.
 inline bool bootShelf(AppHarness& app, bool consented) {
-  resetProcessStatics();
+  resetHandOverStatics();
   writeShelfFixture(app.resources());
   if (!app.bootEngine()) return false;
   if (consented) app.settings().setInt("appUseTime_new", 1);
@@ -125,9 +118,16 @@ inline void expectLastReplace(AppHarness& app, const std::string& scene,
                               const std::string& transition) {
   auto replaces = app.traceEvents("replace");
   ASSERT_FALSE(replaces.empty()) << scene;
-  std::string want = R"("name":")" + scene + R"(","transition":")" + transition + "\"";
-  if (transition == "fade") want += R"(,"duration":1)";
-  EXPECT_NE(replaces.back().find(want), std::string::npos) << replaces.back();
+  const engine::ValueMap& last = replaces.back();
+  EXPECT_TRUE(hasFields(last, {{"name", scene}, {"transition", transition}})) << scene;
+  if (transition == "fade") {
+    EXPECT_EQ(last.at("duration").asDouble(), 1.0) << scene;
+  }
+}
+
+// Click sounds played so far.
+inline int clicks(const EngineHarness& app) {
+  return static_cast<int>(app.countEvents("effect", {{"file", "ef_btn.mp3"}}));
 }
 
 }  // namespace wf::test

@@ -16,9 +16,7 @@ namespace {
 
 using test::AppHarness;
 using test::bootShelf;
-using test::countOf;
-
-constexpr const char* kClick = R"("ev":"effect","file":"ef_btn.mp3")";
+using test::clicks;
 
 // Where the layout puts the shelf's items on a 480 x 800 window, in percent.
 constexpr double kCoverX = 40, kCoverY = 32;
@@ -35,17 +33,12 @@ void carryOverSettings(AppHarness& from, AppHarness& to) {
 }
 
 bool restart(AppHarness& from, AppHarness& to) {
-  test::resetProcessStatics();
+  resetHandOverStatics();
   test::writeShelfFixture(to.resources());
   if (!to.bootEngine()) return false;
   carryOverSettings(from, to);
   to.startApp();
   return to.untilScene("MenuSence", 5);
-}
-
-double traceTime(const std::string& line) {
-  std::size_t at = line.find("\"t\":");
-  return at == std::string::npos ? -1 : std::stod(line.substr(at + 4));
 }
 
 float percentY(const engine::Node* n) {
@@ -77,7 +70,7 @@ TEST(MenuSenceTest, FreshInstallShowsTheDialogOverTheShelfAndTheTipUnderIt) {
   app.tap(10, 6);
   EXPECT_EQ(MenuSence::bookIndex, 1);
   EXPECT_FALSE(app.engine().hasEnded());
-  EXPECT_EQ(countOf(app.traceLines(), kClick), 0);
+  EXPECT_EQ(clicks(app), 0);
   EXPECT_TRUE(menu->getTipHand()->isVisible());
 
   app.tap(68, 22);
@@ -85,7 +78,7 @@ TEST(MenuSenceTest, FreshInstallShowsTheDialogOverTheShelfAndTheTipUnderIt) {
   EXPECT_FALSE(consent.firstOkBtn->isVisible());
   auto hosts = app.traceEvents("host");
   ASSERT_EQ(hosts.size(), 1u);
-  EXPECT_NE(hosts[0].find(R"("call":"isUserAgreeYszc","value":1)"), std::string::npos);
+  EXPECT_TRUE(test::hasFields(hosts[0], {{"call", "isUserAgreeYszc"}, {"value", 1}}));
   // Answering is not the touch that removes the tip.
   EXPECT_TRUE(menu->getIsTipShown());
   EXPECT_TRUE(menu->getTipHand()->isVisible());
@@ -97,7 +90,7 @@ TEST(MenuSenceTest, FreshInstallShowsTheDialogOverTheShelfAndTheTipUnderIt) {
   EXPECT_FALSE(menu->getTipText()->isVisible());
   EXPECT_EQ(menu->getTipHand()->getNumberOfRunningActions(), 0);
   EXPECT_EQ(MenuSence::bookIndex, 8);
-  EXPECT_EQ(countOf(app.traceLines(), kClick), 2);
+  EXPECT_EQ(clicks(app), 2);
   EXPECT_EQ(app.settings().getInt("appUseTime_new", -1), 1);
 }
 
@@ -230,18 +223,17 @@ TEST(MenuSenceTest, RefusalStoresZeroEndsTheAppAfterAFifthOfASecondAndAsksAgainN
   EXPECT_EQ(first.settings().getInt("appUseTime_new", -1), 0);
   auto hosts = first.traceEvents("host");
   ASSERT_EQ(hosts.size(), 1u);
-  EXPECT_NE(hosts[0].find(R"("value":0)"), std::string::npos);
-  EXPECT_EQ(countOf(first.traceLines(), kClick), 2);
+  EXPECT_TRUE(test::hasFields(hosts[0], {{"call", "isUserAgreeYszc"}, {"value", 0}}));
+  EXPECT_EQ(clicks(first), 2);
   first.advance(0.1);
   EXPECT_FALSE(first.engine().hasEnded());
   first.advance(0.2);
   ASSERT_TRUE(first.engine().hasEnded());
   auto ends = first.traceEvents("end");
   ASSERT_EQ(ends.size(), 1u);
-  double waited = traceTime(ends[0]) - traceTime(first.traceEvents("host")[0]);
-  // Within one frame of the 0.2 s: the frame that takes the touch also steps the delay.
-  EXPECT_GE(waited, 0.2 - 1.0 / 30 - 1e-3);
-  EXPECT_LE(waited, 0.2 + 1.0 / 30 + 1e-3);
+  double waited = ends[0].at("t").asDouble() - hosts[0].at("t").asDouble();
+  // The full 0.2 s from the touch (trace times are to the millisecond).
+  EXPECT_NEAR(waited, 0.2, 2e-3);
 
   AppHarness next;
   ASSERT_TRUE(restart(first, next));
@@ -268,7 +260,7 @@ TEST(MenuSenceTest, BackKeyWithTheDialogUpEndsAtOnceAndTheCounterKeepsItAwayNext
   EXPECT_EQ(next.settings().getInt("appUseTime_new", -1), 2);
   // The user id is made once and kept.
   EXPECT_EQ(next.settings().getString("user_id", ""), userId);
-  EXPECT_EQ(countOf(next.traceEvents("setting"), R"("key":"user_id")"), 1);
+  EXPECT_EQ(next.countEvents("setting", {{"key", "user_id"}}), 1u);
 }
 
 TEST(MenuSenceTest, CarouselWrapsBothWaysWithFastRepeatedTaps) {
@@ -305,9 +297,9 @@ TEST(MenuSenceTest, CarouselWrapsBothWaysWithFastRepeatedTaps) {
   EXPECT_NEAR(percentY(covers.at(2)), 32, 0.01);
   for (int gone : {7, 8, 1}) EXPECT_NEAR(percentY(covers.at(gone)), -28, 0.01) << gone;
 
-  EXPECT_EQ(countOf(app.traceLines(), kClick), 7);
+  EXPECT_EQ(clicks(app), 7);
   // Stepping alone stores nothing.
-  EXPECT_EQ(countOf(app.traceEvents("setting"), "currentBookNo"), 0);
+  EXPECT_EQ(app.countEvents("setting", {{"key", "currentBookNo"}}), 0u);
   EXPECT_EQ(app.sceneName(), "MenuSence");
 }
 
@@ -364,7 +356,6 @@ TEST(MenuSenceTest, OpeningABookStoresItAndBackShowsNoTip) {
 
 TEST(MenuSenceTest, StoredBookWithoutACoverStartsOnBookOne) {
   AppHarness app;
-  test::resetProcessStatics();
   test::writeShelfFixture(app.resources());
   ASSERT_TRUE(app.bootEngine());
   app.settings().setInt("appUseTime_new", 1);
@@ -390,12 +381,11 @@ TEST(MenuSenceTest, LinksOpenThePolicyPagesAndTheEntriesReopenTheDialog) {
   auto urls = app.traceEvents("open-url");
   ASSERT_EQ(urls.size(), 2u);
   const std::string base = app.engine().contentUrl();
-  EXPECT_NE(urls[0].find(policyPageUrl(base, "/html/yszc/yszc_wordfinch_v10.html")),
-            std::string::npos)
-      << urls[0];
-  EXPECT_NE(urls[1].find("/html/yhxy/yhxy_wordfinch.html"), std::string::npos) << urls[1];
+  EXPECT_EQ(urls[0].at("url").asString(),
+            policyPageUrl(base, "/html/yszc/yszc_wordfinch_v10.html"));
+  EXPECT_EQ(urls[1].at("url").asString(), policyPageUrl(base, "/html/yhxy/yhxy_wordfinch.html"));
   EXPECT_TRUE(menu->getConsent().isFirstDialogShown());
-  EXPECT_EQ(countOf(app.traceLines(), kClick), 2);
+  EXPECT_EQ(clicks(app), 2);
   app.tap(68, 22);
 
   // Both entries reopen the first dialog; agreeing again sends the answer again.
@@ -432,7 +422,7 @@ TEST(MenuSenceTest, CloseButtonAndBackKeyEndTheAppAtOnceWithoutASound) {
     app.back();
     EXPECT_TRUE(app.engine().hasEnded());
     EXPECT_EQ(app.traceEvents("end").size(), 1u);
-    EXPECT_EQ(countOf(app.traceLines(), kClick), 1);
+    EXPECT_EQ(clicks(app), 1);
   }
 }
 
@@ -442,15 +432,16 @@ TEST(MenuSenceTest, AccountEntriesFadeToTheirScreensWithTheBook) {
     const char* scene;
     bool soundOpen;
     int clicks;
+    const int* bookIndex;
   };
   const Case cases[] = {
-      {9, 50, "CommentSence", true, 1},
-      {91, 62, "DelAccountSence", true, 1},
-      {91, 56, "AccountUpdateSence", true, 1},
-      {91, 62, "DelAccountSence", false, 0},
-      {91, 56, "AccountUpdateSence", false, 0},
+      {9, 50, "CommentSence", true, 1, &CommentSence::bookIndex},
+      {91, 62, "DelAccountSence", true, 1, &DelAccountSence::bookIndex},
+      {91, 56, "AccountUpdateSence", true, 1, &AccountUpdateSence::bookIndex},
+      {91, 62, "DelAccountSence", false, 0, &DelAccountSence::bookIndex},
+      {91, 56, "AccountUpdateSence", false, 0, &AccountUpdateSence::bookIndex},
       // The feedback entry clicks whatever the switch says.
-      {9, 50, "CommentSence", false, 1},
+      {9, 50, "CommentSence", false, 1, &CommentSence::bookIndex},
   };
   for (const Case& c : cases) {
     AppHarness app;
@@ -461,12 +452,9 @@ TEST(MenuSenceTest, AccountEntriesFadeToTheirScreensWithTheBook) {
     app.tap(c.x, c.y);
     ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, c.scene, "fade"));
     ASSERT_TRUE(app.untilScene(c.scene, 2)) << c.scene;
-    EXPECT_EQ(countOf(app.traceLines(), kClick), 1 + c.clicks) << c.scene;
+    EXPECT_EQ(clicks(app), 1 + c.clicks) << c.scene;
+    EXPECT_EQ(*c.bookIndex, 8) << c.scene;
   }
-  EXPECT_EQ(CommentSence::bookIndex, 8);
-  EXPECT_EQ(DelAccountSence::bookIndex, 8);
-  EXPECT_EQ(AccountUpdateSence::bookIndex, 8);
-  GameUtil::isSoundOpen = true;
 }
 
 }  // namespace

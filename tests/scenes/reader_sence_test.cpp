@@ -142,10 +142,8 @@ class ReaderTest : public ::testing::Test {
   // Files of the "music" events so far, as given to the player.
   std::vector<std::string> played() {
     std::vector<std::string> out;
-    for (const std::string& line : app.traceEvents("music")) {
-      auto at = line.find(R"("file":")");
-      out.push_back(line.substr(at + 8, line.find('"', at + 8) - at - 8));
-    }
+    for (const engine::ValueMap& music : app.traceEvents("music"))
+      out.push_back(music.at("file").asString());
     return out;
   }
   std::string recording(const std::string& name) { return content + name; }
@@ -255,9 +253,8 @@ TEST_F(ReaderTest, PagesTurnWithWrapBothWays) {
     ASSERT_NE(openPage(c.from), nullptr);
     app.tap(c.x, 4);
     auto replaces = app.traceEvents("replace");
-    EXPECT_NE(replaces.back().find(R"("name":"BookSence","transition":"page-turn","duration":1)"),
-              std::string::npos)
-        << replaces.back();
+    EXPECT_TRUE(test::hasFields(
+        replaces.back(), {{"name", "BookSence"}, {"transition", "page-turn"}, {"duration", 1}}));
     EXPECT_EQ(BookSence::pageNo, c.to);
     ASSERT_TRUE(app.untilScene("BookSence", 2));
     BookSence* turned = app.runningLayer<BookSence>();
@@ -287,7 +284,7 @@ TEST_F(ReaderTest, AutoPlayReadsEachRegionAfterTheLastEndedAndRunsOnThroughTheBo
                                                 "b2_w1_1.mp3", recording("1-1.mp3")}));
   EXPECT_EQ(BookSence::pageNo, 1);
   EXPECT_TRUE(BookSence::isAutoPlay);
-  EXPECT_EQ(test::countOf(app.traceEvents("replace"), R"("transition":"page-turn")"), 2);
+  EXPECT_EQ(app.countEvents("replace", {{"transition", "page-turn"}}), 2u);
 }
 
 TEST_F(ReaderTest, SwitchingOffWhileRegionThreePlaysAndOnAgainReplaysRegionThree) {
@@ -304,12 +301,12 @@ TEST_F(ReaderTest, SwitchingOffWhileRegionThreePlaysAndOnAgainReplaysRegionThree
   app.tap(50, 95);
   EXPECT_TRUE(page->getCnLabel()->isVisible());
   EXPECT_EQ(page->getCnLabel()->getString(), "第3句");
-  int stops = test::countOf(app.traceLines(), R"("ev":"music-stop")");
+  std::size_t stops = app.countEvents("music-stop");
   tapAutoPlay();
   EXPECT_FALSE(BookSence::isAutoPlay);
   EXPECT_EQ(page->getAutoPlayBtn()->getTexture(),
             app.engine().textureCache().getTextureForKey("book_autoplay.png"));
-  EXPECT_EQ(test::countOf(app.traceLines(), R"("ev":"music-stop")"), stops + 1);
+  EXPECT_EQ(app.countEvents("music-stop"), stops + 1);
   // The translation of region 3 stays; region touches work again.
   EXPECT_EQ(page->getCnLabel()->getString(), "第3句");
   std::size_t before = played().size();
@@ -338,7 +335,7 @@ TEST_F(ReaderTest, BackGoesToTheCatalogueKeepingAutoPlayAndTheCatalogueTurnsItOf
   app.back();
   ASSERT_TRUE(app.untilScene("CatalogSence", 2));
   EXPECT_TRUE(BookSence::isAutoPlay);
-  EXPECT_GE(test::countOf(app.traceLines(), R"("ev":"music-stop")"), 1);
+  EXPECT_GE(app.countEvents("music-stop"), 1u);
   CatalogSence* catalog = app.runningLayer<CatalogSence>();
   ASSERT_NE(catalog, nullptr);
   ASSERT_EQ(catalog->getList()->getItemCount(), 2u);

@@ -49,11 +49,11 @@ struct Probe : ScreenOf<T> {
 };
 
 struct TickingScreen : Probe<TickingScreen> {
-  static constexpr ScreenSpec kScreen{.name = "TickingScreen", .updateInterval = 1};
+  static constexpr ScreenTraits kScreen{.name = "TickingScreen", .updateInterval = 1};
 };
 
 struct QuietScreen : Probe<QuietScreen> {
-  static constexpr ScreenSpec kScreen{.name = "QuietScreen", .quiet = true};
+  static constexpr ScreenTraits kScreen{.name = "QuietScreen", .quiet = true};
 };
 
 class ScreenTest : public testing::Test {
@@ -90,7 +90,7 @@ TEST_F(ScreenTest, BuildRunsAfterTheSetUpAndBeforeTheListenersAndTheTick) {
   EXPECT_EQ(seen.touches, 1);
   EXPECT_EQ(seen.backs, 1);
 
-  // The tick comes at the spec's interval of app time from the build, not every frame.
+  // The tick comes at the screen's interval of app time from the build, not every frame.
   app.advance(3.5);
   ASSERT_EQ(seen.ticks.size(), 3u);
   for (std::size_t i = 0; i < seen.ticks.size(); ++i)
@@ -130,7 +130,7 @@ TEST_F(ScreenTest, NoScreenWithoutAnEngineOrWhenItsBuildFails) {
 
 // A guarded call-back kept past its screen: runs while the screen lives, does nothing after.
 struct GuardingScreen : ScreenOf<GuardingScreen> {
-  static constexpr ScreenSpec kScreen{.name = "GuardingScreen"};
+  static constexpr ScreenTraits kScreen{.name = "GuardingScreen"};
   static inline std::function<void(int)> lateCallBack;
   static inline int received = 0;
   static std::unique_ptr<engine::Scene> createScene() { return makeScene(); }

@@ -10,6 +10,7 @@
 #include "content/content_keys.h"
 #include "engine/base/value.h"
 #include "menu_fixture.h"
+#include "scenes/hand_over.h"
 #include "scenes/tests/test_keyboard_sence.h"
 #include "scenes/tests/test_option_sence.h"
 #include "support/app_harness.h"
@@ -73,7 +74,7 @@ inline engine::ValueMap spellingCatalogueData() {
 // The catalogue above and every picture the two screens show, at the sizes the real ones have,
 // so taps at the layout's positions land on real bounding boxes.
 inline void writeSpellingFixture(FixtureResources& res) {
-  res.writeCatalogue(spellingCatalogueData());
+  writeCatalogue(res, spellingCatalogueData());
   struct Picture {
     const char* name;
     int w, h;
@@ -123,18 +124,10 @@ inline void writeSpellingFixture(FixtureResources& res) {
   }
 }
 
-// What a process keeps between screens, back to its start values.
-inline void resetSpellingStatics() {
-  TestOptionSence::bookIndex = 1;
-  TestKeyboardSence::bookIndex = 1;
-  TestKeyboardSence::checkdUnitMap.clear();
-  TestKeyboardSence::type = 1;
-}
-
 // Boots the engine on the fixture with the time of day fixed at `now` and runs `scene`.
 template <class Make>
 bool bootSpelling(AppHarness& app, Make make, double now) {
-  resetSpellingStatics();
+  resetHandOverStatics();
   writeSpellingFixture(app.resources());
   app.setWallClockAtLaunch(now);
   if (!app.bootEngine() || !app.loadCatalogue()) return false;
@@ -147,15 +140,11 @@ bool bootSpelling(AppHarness& app, Make make, double now) {
 // The trace's effect and music lines as their file names, in order ("music:b1_w1_2.mp3").
 inline std::vector<std::string> soundsOf(AppHarness& app) {
   std::vector<std::string> out;
-  for (const std::string& line : app.traceLines()) {
-    const char* kinds[] = {"effect", "music"};
-    for (const char* kind : kinds) {
-      std::string needle = std::string("\"ev\":\"") + kind + "\",\"file\":\"";
-      auto at = line.find(needle);
-      if (at == std::string::npos) continue;
-      at += needle.size();
-      out.push_back(std::string(kind) + ":" + line.substr(at, line.find('"', at) - at));
-    }
+  for (const engine::ValueMap& event : parseJsonLines(readFileBytes(app.tracePath()))) {
+    const std::string kind = event.at("ev").asString();
+    if (kind != "effect" && kind != "music") continue;
+    auto file = event.find("file");
+    if (file != event.end()) out.push_back(kind + ":" + file->second.asString());
   }
   return out;
 }

@@ -27,7 +27,6 @@ const std::map<int, bool> kUnits1And3 = {{1, true}, {2, false}, {3, true}};
 
 class TestKeyboardSenceTest : public ::testing::Test {
  protected:
-  void TearDown() override { test::resetSpellingStatics(); }
 };
 
 TestKeyboardSence* openTest(AppHarness& app, int book, std::map<int, bool> units, int type,
@@ -174,7 +173,7 @@ TEST_F(TestKeyboardSenceTest, EveryKeyTypesAndSoundsAndTheAnswerStopsAtThirtyCha
   ASSERT_GE(sounds.size(), start.size());
   EXPECT_EQ(std::vector<std::string>(sounds.begin(), sounds.begin() + 5), start);
   EXPECT_EQ(sounds.back(), "effect:ef_del.mp3");
-  EXPECT_EQ(test::countOf(app.traceLines(), "ef_keyboard.mp3"), 14);
+  EXPECT_EQ(app.countEvents("effect", {{"file", "ef_keyboard.mp3"}}), 14u);
   // A touched key pulses from its layout scale and settles back on it, however often touched.
   engine::Sprite* key = test->getKeySprites().at(1);
   const float layoutScale = 0.26f;

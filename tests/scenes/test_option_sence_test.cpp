@@ -14,8 +14,12 @@ namespace {
 using test::AppHarness;
 
 constexpr double kNow = 1780000000;
-constexpr const char* kClick = R"("ev":"effect","file":"ef_btn.mp3")";
-constexpr const char* kWrong = R"("ev":"effect","file":"ef_wrong.mp3")";
+// Effects played so far with that file.
+int effects(const AppHarness& app, const char* file) {
+  return static_cast<int>(app.countEvents("effect", {{"file", file}}));
+}
+constexpr const char* kClick = "ef_btn.mp3";
+constexpr const char* kWrong = "ef_wrong.mp3";
 
 TestOptionSence* openOptions(AppHarness& app, int book) {
   if (!test::bootSpelling(
@@ -26,7 +30,6 @@ TestOptionSence* openOptions(AppHarness& app, int book) {
 
 class TestOptionSenceTest : public ::testing::Test {
  protected:
-  void TearDown() override { test::resetSpellingStatics(); }
 };
 
 TEST_F(TestOptionSenceTest, ItemsStandWhereTheStretchedLayoutPutsThem) {
@@ -102,7 +105,7 @@ TEST_F(TestOptionSenceTest, StartOpensTheTestWithTheBookTheTickedUnitsAndTheType
     EXPECT_EQ(TestKeyboardSence::bookIndex, 1);
     EXPECT_EQ(TestKeyboardSence::checkdUnitMap, c.units);
     EXPECT_EQ(TestKeyboardSence::type, c.type);
-    EXPECT_EQ(test::countOf(app.traceLines(), kClick), 1);
+    EXPECT_EQ(effects(app, kClick), 1);
     EXPECT_TRUE(app.untilScene("TestKeyboardSence", 2));
   }
 }
@@ -114,17 +117,17 @@ TEST_F(TestOptionSenceTest, NoUnitTickedShowsTheMessageUntilItIsTouched) {
   app.tap(13, 42);  // unit 1 off
   app.tap(50, 9);
   EXPECT_TRUE(options->getNoUnitMsg()->isVisible());
-  EXPECT_EQ(test::countOf(app.traceLines(), kWrong), 1);
-  EXPECT_EQ(test::countOf(app.traceLines(), kClick), 0);
+  EXPECT_EQ(effects(app, kWrong), 1);
+  EXPECT_EQ(effects(app, kClick), 0);
   // While the message is up start does nothing, but the check boxes still work.
   app.tap(58, 42);
   app.tap(50, 9);
-  EXPECT_EQ(test::countOf(app.traceLines(), kWrong), 1);
+  EXPECT_EQ(effects(app, kWrong), 1);
   EXPECT_TRUE(app.traceEvents("replace").empty());
   EXPECT_EQ(options->getTickedUnits().at(2), true);
   app.tap(50, 50);
   EXPECT_FALSE(options->getNoUnitMsg()->isVisible());
-  EXPECT_EQ(test::countOf(app.traceLines(), kClick), 1);
+  EXPECT_EQ(effects(app, kClick), 1);
   app.tap(50, 9);
   ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, "TestKeyboardSence", "fade"));
   EXPECT_EQ(TestKeyboardSence::checkdUnitMap,
@@ -168,7 +171,7 @@ TEST_F(TestOptionSenceTest, BackKeyAndBackButtonReturnToTheBookMenuAlsoWithTheMe
     else
       app.tap(10, 82);
     ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, "BookMenuSence", "fade"));
-    EXPECT_EQ(test::countOf(app.traceLines(), kClick), 1);
+    EXPECT_EQ(effects(app, kClick), 1);
     EXPECT_TRUE(app.untilScene("BookMenuSence", 2));
     EXPECT_EQ(BookMenuSence::bookIndex, 1);
   }

@@ -16,9 +16,7 @@ namespace wf {
 namespace {
 
 using test::AppHarness;
-using test::countOf;
-
-constexpr const char* kClick = R"("ev":"effect","file":"ef_btn.mp3")";
+using test::clicks;
 
 // What differs between the word list and its listening twin, as the tests see it.
 struct Twin {
@@ -220,15 +218,16 @@ TEST(WordListSenceTest, ArrowsAndBallsTurnToTheirUnitAndTheNewListStoresIt) {
         EXPECT_TRUE(app.traceEvents("effect").empty()) << t.name << ": no sound";
         continue;
       }
-      EXPECT_EQ(countOf(app.traceLines(), kClick), 1) << t.name;
+      EXPECT_EQ(clicks(app), 1) << t.name;
       // The pulse starts from the layout scale; the old list then stands still under the flip.
       EXPECT_FLOAT_EQ(target->getScaleX(), layoutScale) << t.name;
       EXPECT_EQ(target->getNumberOfRunningActions(), 1) << t.name;
-      const std::string want = std::string(R"("name":")") + t.name + R"(","transition":")" +
-                               t.transition + R"(","duration":1,"orientation":")" + c.orientation +
-                               "\"";
-      EXPECT_NE(app.traceEvents("replace").back().find(want), std::string::npos)
-          << app.traceEvents("replace").back();
+      EXPECT_TRUE(
+          test::hasFields(app.traceEvents("replace").back(), {{"name", t.name},
+                                                              {"transition", t.transition},
+                                                              {"duration", 1},
+                                                              {"orientation", c.orientation}}))
+          << t.name;
       app.advance(1.1);
       const UnitListBody* turned = t.body(app);
       ASSERT_NE(turned, nullptr);
@@ -270,7 +269,7 @@ TEST(WordListSenceTest, BackButtonAndKeyStopTheRecordingAndFadeToTheBookMenu) {
         app.tap(t.backX, t.backY);
       }
       EXPECT_FALSE(app.engine().audio().isBackgroundMusicPlaying()) << t.name;
-      EXPECT_EQ(countOf(app.traceLines(), kClick), 1) << t.name;
+      EXPECT_EQ(clicks(app), 1) << t.name;
       test::expectLastReplace(app, "BookMenuSence", "fade");
       ASSERT_TRUE(app.untilScene("BookMenuSence", 2)) << t.name;
       EXPECT_EQ(BookMenuSence::bookIndex, 2);

@@ -16,9 +16,7 @@ namespace wf {
 namespace {
 
 using test::AppHarness;
-using test::countOf;
-
-constexpr const char* kClick = R"("ev":"effect","file":"ef_btn.mp3")";
+using test::clicks;
 
 // Units of 3, 2 and 4 words.
 test::FixtureBook unevenBook() {
@@ -42,10 +40,8 @@ std::string recording(int unit, int word) {
 // The page turns of the trace, as (time, backwards).
 std::vector<std::pair<double, bool>> pageTurns(AppHarness& app) {
   std::vector<std::pair<double, bool>> out;
-  for (const std::string& line : app.traceEvents("replace")) {
-    if (line.find("page-turn") == std::string::npos) continue;
-    out.push_back({test::traceTime(line), line.find("backward") != std::string::npos});
-  }
+  for (const engine::ValueMap& turn : app.traceEvents("replace", {{"transition", "page-turn"}}))
+    out.push_back({test::traceTime(turn), test::hasFields(turn, {{"orientation", "backward"}})});
   return out;
 }
 
@@ -120,7 +116,7 @@ TEST(WordSenceTest, PreviousAndNextCrossUnitsAndWrapAtBothEnds) {
     test::tapNode(app, c.next ? card(app)->getNextBtn() : card(app)->getPrevBtn());
     EXPECT_EQ(WordSence::unit, c.toUnit) << c.unit << "-" << c.index;
     EXPECT_EQ(WordSence::index, c.toIndex) << c.unit << "-" << c.index;
-    EXPECT_EQ(countOf(app.traceLines(), kClick), 1);
+    EXPECT_EQ(clicks(app), 1);
     const auto turns = pageTurns(app);
     ASSERT_EQ(turns.size(), 1u);
     EXPECT_EQ(turns[0].second, !c.next) << "backwards for previous";
@@ -173,7 +169,7 @@ TEST(WordSenceTest, TheRunWaitsForEachRecordingCrossesUnitsAndWrapsToTheFirstWor
     EXPECT_LE(turns[i].first - started, length + 1.1) << i;
     EXPECT_FALSE(turns[i].second) << "forwards";
   }
-  EXPECT_EQ(countOf(app.traceLines(), kClick), 1 + static_cast<int>(turns.size()));
+  EXPECT_EQ(clicks(app), 1 + static_cast<int>(turns.size()));
   EXPECT_TRUE(WordSence::isAutoPlayAll);
   ASSERT_NE(card(app), nullptr);
   EXPECT_TRUE(card(app)->getCancelBtn()->isVisible());
@@ -191,7 +187,7 @@ TEST(WordSenceTest, CancelLetsTheRecordingEndAndNoCardFollows) {
   const std::size_t stops = app.traceEvents("music-stop").size();
   test::tapNode(app, card(app)->getCancelBtn());
   EXPECT_FALSE(WordSence::isAutoPlayAll);
-  EXPECT_EQ(countOf(app.traceLines(), kClick), 1);
+  EXPECT_EQ(clicks(app), 1);
   EXPECT_TRUE(app.engine().audio().isBackgroundMusicPlaying());
   EXPECT_EQ(app.traceEvents("music-stop").size(), stops);
   EXPECT_TRUE(card(app)->getPlayAllBtn()->isVisible());

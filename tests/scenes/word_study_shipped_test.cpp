@@ -1,7 +1,10 @@
 // The word screens with the shipped content: what a user touches never overlaps.
 #include <gtest/gtest.h>
 
+#include "content/book_paths.h"
+#include "engine/media/audio_player.h"
 #include "engine/scene/sprite.h"
+#include "scenes/bookmenu/book_menu_sence.h"
 #include "words_fixture.h"
 
 namespace wf {
@@ -61,6 +64,65 @@ TEST(WordStudyShippedTest, ArrowsBallsAndBackOfBothListsLieClearOfEachOther) {
                              std::to_string(book));
     }
   }
+}
+
+// The screen table: the book menu opens the three lists, the word list opens the card, and
+// back leads each one home again; every word spoken is a real recording of the shipped content.
+TEST(WordStudyShippedTest, TheBookMenuReachesEveryWordScreenAndEachLeadsBack) {
+  constexpr double kEntrance = 1.1 + 5 * 0.25 + 0.1;
+  AppHarness app;
+  ASSERT_TRUE(test::bootShipped(app));
+  test::showNow(app, BookMenuSence::createScene(1));
+  app.advance(kEntrance);
+
+  app.tap(16, 35);
+  ASSERT_TRUE(app.untilScene("WordListSence", 2));
+  auto* list = app.runningLayer<WordListSence>();
+  ASSERT_NE(list, nullptr);
+  auto [rx, ry] = test::rowPoint(app, *list->getBody().getListView(), 1);
+  app.tap(rx, ry);
+  ASSERT_TRUE(app.untilScene("WordSence", 2));
+  app.advance(0.2);
+  EXPECT_EQ(test::musicFiles(app), (std::vector<std::string>{"b1_w1_2.mp3"}));
+  EXPECT_TRUE(app.engine().audio().isBackgroundMusicPlaying()) << "a real recording plays";
+  test::tapNode(app, app.runningLayer<WordSence>()->getBackBtn());
+  ASSERT_TRUE(app.untilScene("WordListSence", 2));
+  app.back();
+  ASSERT_TRUE(app.untilScene("BookMenuSence", 2));
+
+  app.advance(kEntrance);
+  app.tap(50, 10);
+  ASSERT_TRUE(app.untilScene("UnitWordListSence", 2));
+  auto* unitList = app.runningLayer<UnitWordListSence>();
+  ASSERT_NE(unitList, nullptr);
+  auto [ux, uy] = test::rowPoint(app, *unitList->getBody().getListView(), 0);
+  app.tap(ux, uy);
+  EXPECT_EQ(test::musicFiles(app).back(), "b1_w1_1.mp3");
+  EXPECT_TRUE(app.engine().audio().isBackgroundMusicPlaying());
+  test::tapNode(app, unitList->getBody().getBackBtn());
+  ASSERT_TRUE(app.untilScene("BookMenuSence", 2));
+
+  app.advance(kEntrance);
+  app.tap(78, 19);
+  ASSERT_TRUE(app.untilScene("BookWordListSence", 2));
+  auto* bookList = app.runningLayer<BookWordListSence>();
+  ASSERT_NE(bookList, nullptr);
+  auto [bx, by] = test::rowPoint(app, *bookList->getListView(), 0);
+  app.tap(bx, by);
+  const WordInfo& first = bookList->getWordMap().at(1);
+  EXPECT_EQ(test::musicFiles(app).back(), wordRecordingName(1, first.unitNum, first.wordNum));
+  EXPECT_TRUE(app.engine().audio().isBackgroundMusicPlaying());
+  app.back();
+  EXPECT_FALSE(app.engine().audio().isBackgroundMusicPlaying());
+  ASSERT_TRUE(app.untilScene("BookMenuSence", 2));
+
+  const std::vector<std::string> scenes = {
+      "BookMenuSence",     "WordListSence", "WordSence",         "WordListSence", "BookMenuSence",
+      "UnitWordListSence", "BookMenuSence", "BookWordListSence", "BookMenuSence"};
+  std::vector<std::string> seen;
+  for (const engine::ValueMap& scene : app.traceEvents("scene"))
+    seen.push_back(scene.at("name").asString());
+  EXPECT_EQ(seen, scenes);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/scene/node.h"
 #include "engine/ui/list_view.h"
 #include "menu_fixture.h"
+#include "scenes/hand_over.h"
 #include "scenes/words/book_word_list_sence.h"
 #include "scenes/words/unit_word_list_sence.h"
 #include "scenes/words/word_list_sence.h"
@@ -137,19 +138,10 @@ inline void writeRecording(FixtureResources& res, int book, int unit, int word, 
   EXPECT_TRUE(writeMp3(res.path() + "sounds/" + name, seconds)) << name;
 }
 
-inline void resetWordStatics() {
-  resetProcessStatics();
-  WordListSence::bookIndex = WordListSence::unitNo = 1;
-  UnitWordListSence::bookIndex = UnitWordListSence::unitNo = 1;
-  BookWordListSence::bookIndex = 1;
-  WordSence::bookIndex = WordSence::unit = WordSence::index = 1;
-  WordSence::isAutoPlayUnit = WordSence::isAutoPlayAll = false;
-}
-
 // Boots the engine with the book's catalogue and the pictures, ticking at the app's 1/30 s. No
 // loading screen: the screens fetch their pictures by name.
 inline bool bootWords(AppHarness& app, const FixtureBook& book) {
-  resetWordStatics();
+  resetHandOverStatics();
   app.resources().writeCatalogue("<key>book2_id</key><integer>102</integer><key>dict</key><dict>" +
                                  bookEntries(book) + "</dict>");
   writeWordPictures(app.resources());
@@ -187,27 +179,30 @@ inline void tapNode(AppHarness& app, const engine::Node* node) {
   app.tap(x, y);
 }
 
-// The app time of a trace line.
-inline double traceTime(const std::string& line) {
-  auto at = line.find("\"t\":");
-  return at == std::string::npos ? -1 : std::stod(line.substr(at + 4));
+// The app time of a trace event.
+inline double traceTime(const engine::ValueMap& event) {
+  auto t = event.find("t");
+  return t == event.end() ? -1 : t->second.asDouble();
+}
+
+// Click sounds played so far.
+inline int clicks(const AppHarness& app) {
+  return static_cast<int>(app.countEvents("effect", {{"file", "ef_btn.mp3"}}));
 }
 
 // The files of the "music" lines, in order.
 inline std::vector<std::string> musicFiles(AppHarness& app) {
   std::vector<std::string> out;
-  for (const std::string& line : app.traceEvents("music")) {
-    auto at = line.find("\"file\":\"");
-    if (at == std::string::npos) continue;
-    at += 8;
-    out.push_back(line.substr(at, line.find('"', at) - at));
+  for (const engine::ValueMap& music : app.traceEvents("music")) {
+    auto file = music.find("file");
+    if (file != music.end()) out.push_back(file->second.asString());
   }
   return out;
 }
 
 // Boots the engine on the shipped resources of the build (catalogue, pictures, recordings).
 inline bool bootShipped(AppHarness& app) {
-  resetWordStatics();
+  resetHandOverStatics();
   if (!app.bootEngine()) return false;
   const std::string shipped = std::string(WF_TEST_BINARY_DIR) + "/resources/";
   addResourceSearchPaths(app.engine(), shipped.c_str());

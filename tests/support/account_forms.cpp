@@ -5,6 +5,7 @@
 #include "scenes/account/account_update_sence.h"
 #include "scenes/account/comment_sence.h"
 #include "scenes/account/del_account_sence.h"
+#include "scenes/hand_over.h"
 #include "scenes/menu/menu_sence.h"
 
 namespace wf::test {
@@ -37,19 +38,9 @@ void writeAccountFormsFixture(FixtureResources& res) {
   }
 }
 
-void resetAccountFormStatics() {
-  GameUtil::isSoundOpen = true;
-  GameUtil::menuShowTime = 0;
-  MenuSence::bookIndex = 1;
-  CommentSence::bookIndex = 1;
-  CommentSence::packge = "com.marowind.larkspur";
-  AccountUpdateSence::bookIndex = 1;
-  DelAccountSence::bookIndex = 1;
-}
-
 bool bootForForms(AppHarness& app, const std::string& userId, const std::string& accountUrl,
                   engine::TransferLimits limits) {
-  resetAccountFormStatics();
+  resetHandOverStatics();
   writeAccountFormsFixture(app.resources());
   if (!app.bootEngine(limits) || !app.loadCatalogue()) return false;
   if (!userId.empty()) app.settings().setString("user_id", userId);

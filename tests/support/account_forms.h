@@ -24,7 +24,6 @@ inline constexpr double kDialogBackX = 50, kDialogBackY = 40;
 void writeAccountFormsFixture(FixtureResources& res);
 
 // Hand-over statics and switches of the forms, as a new process has them.
-void resetAccountFormStatics();
 
 // Boots the engine on the fixture with the user id stored (none when empty), the account
 // service at `accountUrl` and the transfers bounded by `limits`; false on failure.

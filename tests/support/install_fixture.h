@@ -118,8 +118,8 @@ class InstallFixture : public ::testing::Test {
     EXPECT_EQ(captions.back(), "Unpacking 100.0%");
     auto replaces = app.traceEvents("download");
     ASSERT_EQ(replaces.size(), 2u);
-    EXPECT_NE(replaces[1].find(R"("done":true)"), std::string::npos);
-    EXPECT_EQ(test::countOf(app.traceLines(), R"("file":"ef_right.mp3")"), 1);
+    EXPECT_TRUE(test::hasFields(replaces[1], {{"done", true}}));
+    EXPECT_EQ(app.countEvents("effect", {{"file", "ef_right.mp3"}}), 1u);
 
     closeMsg();
     app.tap(84, 35);

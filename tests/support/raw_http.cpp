@@ -33,12 +33,15 @@ int portOf(const std::string& base) {
   return colon == std::string::npos ? -1 : std::atoi(base.c_str() + colon + 1);
 }
 
-void allowManyDescriptors() {
+long allowManyDescriptors() {
   rlimit lim{};
-  if (getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < lim.rlim_max) {
-    lim.rlim_cur = lim.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &lim);
+  if (getrlimit(RLIMIT_NOFILE, &lim) != 0) return 0;
+  if (lim.rlim_cur < lim.rlim_max) {
+    rlimit wanted = lim;
+    wanted.rlim_cur = lim.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &wanted) == 0) lim = wanted;
   }
+  return static_cast<long>(lim.rlim_cur);
 }
 
 namespace {

@@ -18,8 +18,9 @@ int connectLoopback(int port);
 // Port of an "http://127.0.0.1:PORT" base address.
 int portOf(const std::string& base);
 
-// Lifts the soft limit on open descriptors to the hard one, for tests that hold many sockets.
-void allowManyDescriptors();
+// Lifts the soft limit on open descriptors to the hard one, for tests that hold many sockets;
+// returns the limit now in force.
+long allowManyDescriptors();
 
 // Sends `bytes` as they are on a fresh connection, optionally shuts the sending side, then
 // reads answers until the server closes, `expected` answers are complete (0: no such limit) or

@@ -8,6 +8,8 @@ namespace {
 
 // A common ideograph ("middle"): a face without it cannot show Chinese captions.
 constexpr FcChar32 kProbeIdeograph = 0x4E2D;
+// Bounds the per-character cache whatever text arrives.
+constexpr std::size_t kMaxCoveringAnswers = 4096;
 
 // The best face for the family that has a glyph for `probe`; with `chinese` the match prefers
 // faces for Chinese.
@@ -37,7 +39,11 @@ std::optional<FontFace> match(const std::string& family, FcChar32 probe = kProbe
   FcCharSet* charset = nullptr;
   const bool covers = FcPatternGetCharSet(found, FC_CHARSET, 0, &charset) == FcResultMatch &&
                       FcCharSetHasChar(charset, probe);
-  if (covers && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+  // A face of bitmaps (colour emoji) would be drawn at its bitmaps' size, not the text's.
+  FcBool outline = FcFalse;
+  const bool scales =
+      FcPatternGetBool(found, FC_OUTLINE, 0, &outline) == FcResultMatch && outline == FcTrue;
+  if (covers && scales && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
     int index = 0;
     if (FcPatternGetInteger(found, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
     face = FontFace{reinterpret_cast<const char*>(file), index};
@@ -67,6 +73,7 @@ std::optional<FontFace> FontLocator::locateCovering(char32_t c) {
   auto it = covering_.find(c);
   if (it != covering_.end()) return it->second;
   auto face = match("sans-serif", static_cast<FcChar32>(c), false);
+  if (covering_.size() >= kMaxCoveringAnswers) covering_.clear();
   covering_.emplace(c, face);
   return face;
 }

@@ -13,6 +13,8 @@ namespace wf::engine {
 namespace {
 
 constexpr std::size_t kMaxOpenFonts = 32;
+// Bounds the per-character face cache whatever text arrives.
+constexpr std::size_t kMaxCachedCharacters = 4096;
 
 // Scripts written without spaces between words break between any two characters.
 bool breaksAnywhere(char32_t c) {
@@ -183,6 +185,18 @@ TTF_Font* TtfTextRasterizer::fallback(char32_t c, int pixelSize) {
   return other != nullptr && TTF_GlyphIsProvided32(other, c) ? other : nullptr;
 }
 
+TTF_Font* TtfTextRasterizer::faceFor(TTF_Font* primary, int pixelSize, char32_t c) {
+  const auto key = std::make_pair(primary, c);
+  auto it = faces_.find(key);
+  if (it != faces_.end()) return it->second;
+  TTF_Font* face = primary;
+  if (!TTF_GlyphIsProvided32(primary, c)) {
+    if (TTF_Font* other = fallback(c, pixelSize)) face = other;
+  }
+  faces_.emplace(key, face);
+  return face;
+}
+
 std::vector<TtfTextRasterizer::Run> TtfTextRasterizer::runsOf(TTF_Font* primary, int pixelSize,
                                                               const std::string& line) {
   std::vector<Run> runs;
@@ -190,10 +204,7 @@ std::vector<TtfTextRasterizer::Run> TtfTextRasterizer::runsOf(TTF_Font* primary,
     const std::size_t n =
         std::min(sequenceLength(static_cast<unsigned char>(line[i])), line.size() - i);
     const char32_t c = decodeAt(line, i, n);
-    TTF_Font* face = primary;
-    if (c >= 0x80 && !TTF_GlyphIsProvided32(primary, c)) {
-      if (TTF_Font* other = fallback(c, pixelSize)) face = other;
-    }
+    TTF_Font* face = c < 0x80 ? primary : faceFor(primary, pixelSize, c);
     if (runs.empty() || runs.back().font != face) runs.push_back({face, {}});
     runs.back().text.append(line, i, n);
     i += n;
@@ -247,7 +258,9 @@ std::optional<PixelImage> TtfTextRasterizer::rasterize(const std::string& utf8,
   if (fonts_.size() >= kMaxOpenFonts) {
     for (auto& [k, f] : fonts_) TTF_CloseFont(f);
     fonts_.clear();
+    faces_.clear();
   }
+  if (faces_.size() >= kMaxCachedCharacters) faces_.clear();
   TTF_Font* face = font(style.fontFamily, pixelSize);
   if (face == nullptr) return std::nullopt;
 

@@ -35,6 +35,8 @@ class TtfTextRasterizer : public TextRasterizer {
   TTF_Font* font(const std::string& family, int pixelSize);
   // A face at the size with a glyph for the character; null when the system has none.
   TTF_Font* fallback(char32_t c, int pixelSize);
+  // The face that draws the character in text of the primary face: the primary when it has it.
+  TTF_Font* faceFor(TTF_Font* primary, int pixelSize, char32_t c);
   std::vector<Run> runsOf(TTF_Font* primary, int pixelSize, const std::string& line);
   int lineWidth(TTF_Font* primary, int pixelSize, const std::string& line);
   std::vector<std::string> layoutLines(TTF_Font* font, int pixelSize, const std::string& utf8,
@@ -44,6 +46,8 @@ class TtfTextRasterizer : public TextRasterizer {
   FontLocator locator_;
   // Opened faces by file, face index and size.
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  // faceFor's answers by primary face (which has its size) and character; emptied with fonts_.
+  std::map<std::pair<TTF_Font*, char32_t>, TTF_Font*> faces_;
 };
 
 }  // namespace wf::engine

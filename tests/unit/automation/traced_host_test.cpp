@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <vector>
 
+#include "support/engine_harness.h"
+#include "support/json_line.h"
 #include "support/scratch_dir.h"
 
 namespace wf::engine {
@@ -40,21 +42,28 @@ TEST(TracedHostTest, RecordsAndForwards) {
   tracedHost.call("isUserAgreeYszc", 1);
   EXPECT_EQ(opener.opened, "http://x/\"q\"");
   EXPECT_EQ(host.calls, (std::vector<std::string>{"isUserAgreeYszc=1"}));
-  std::ifstream in(dir.file("t.jsonl"));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  auto lines = test::parseJsonLines(test::readFileBytes(dir.file("t.jsonl")));
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], R"({"t":0,"ev":"open-url","url":"http://127.0.0.1/yszc.html"})");
-  EXPECT_EQ(lines[1], R"({"t":0,"ev":"open-url","url":"http://x/\"q\""})");
-  EXPECT_EQ(lines[2], R"({"t":0,"ev":"host","call":"isUserAgreeYszc","value":1})");
+  EXPECT_TRUE(test::hasFields(
+      lines[0], {{"t", 0}, {"ev", "open-url"}, {"url", "http://127.0.0.1/yszc.html"}}));
+  EXPECT_TRUE(test::hasFields(lines[1], {{"ev", "open-url"}, {"url", "http://x/\"q\""}}));
+  EXPECT_TRUE(
+      test::hasFields(lines[2], {{"ev", "host"}, {"call", "isUserAgreeYszc"}, {"value", 1}}));
 }
 
-TEST(TracedHostTest, WorksWithoutAPlatformOpener) {
+TEST(TracedHostTest, WithoutAPlatformBehindItStillRecordsAndOpensNothing) {
+  test::ScratchDir dir;
   Trace trace;
+  std::string error;
+  ASSERT_TRUE(trace.open(dir.file("t.jsonl"), error));
   TracedUrlOpener opener(nullptr, trace);
   TracedHostBridge host(nullptr, trace);
   EXPECT_FALSE(opener.open("http://x"));
   host.call("rtnActivity", 0);
+  auto lines = test::parseJsonLines(test::readFileBytes(dir.file("t.jsonl")));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(test::hasFields(lines[0], {{"ev", "open-url"}, {"url", "http://x"}}));
+  EXPECT_TRUE(test::hasFields(lines[1], {{"ev", "host"}, {"call", "rtnActivity"}, {"value", 0}}));
 }
 
 }  // namespace

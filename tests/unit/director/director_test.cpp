@@ -8,12 +8,20 @@
 #include "engine/automation/trace.h"
 #include "engine/director/transition.h"
 #include "support/fake_renderer.h"
+#include "support/json_line.h"
 #include "support/scratch_dir.h"
 
 namespace wf::engine {
 namespace {
 
 constexpr float kFrame = 1.0f / 30;
+
+// The fields of one expected trace line.
+ValueMap json(const std::string& line) {
+  std::optional<ValueMap> fields = test::parseJsonObject(line);
+  EXPECT_TRUE(fields.has_value()) << line;
+  return fields.value_or(ValueMap{});
+}
 
 struct Tracked : Scene {
   Tracked(const char* name, int* deaths) : deaths_(deaths) { setName(name); }
@@ -37,11 +45,9 @@ struct Stage {
       director.releasePending();
     }
   }
-  std::vector<std::string> traceLines() {
-    std::ifstream in(dir.file("trace.jsonl"));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+  // The trace's lines, each parsed into its fields.
+  std::vector<ValueMap> traceLines() {
+    return test::parseJsonLines(test::readFileBytes(dir.file("trace.jsonl")));
   }
 };
 
@@ -62,9 +68,10 @@ TEST(DirectorTest, PlainReplaceSwitchesAtOnceAndReleasesTheOldScene) {
   EXPECT_EQ(deaths, 1);
   auto lines = s.traceLines();
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], R"({"t":0,"ev":"scene","name":"A"})");
-  EXPECT_EQ(lines[1], R"({"t":0,"ev":"replace","name":"B","transition":"none","duration":0})");
-  EXPECT_EQ(lines[2], R"({"t":0,"ev":"scene","name":"B"})");
+  EXPECT_EQ(lines[0], json(R"({"t":0,"ev":"scene","name":"A"})"));
+  EXPECT_EQ(lines[1],
+            json(R"({"t":0,"ev":"replace","name":"B","transition":"none","duration":0})"));
+  EXPECT_EQ(lines[2], json(R"({"t":0,"ev":"scene","name":"B"})"));
 }
 
 TEST(DirectorTest, TransitionsAnnounceTheNewSceneWhenTheyEnd) {
@@ -104,8 +111,8 @@ TEST(DirectorTest, TransitionsAnnounceTheNewSceneWhenTheyEnd) {
     EXPECT_EQ(deaths, 1);
     auto lines = s.traceLines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1], c.replaceLine);
-    EXPECT_EQ(lines[2], R"({"t":0,"ev":"scene","name":"B"})");
+    EXPECT_EQ(lines[1], json(c.replaceLine));
+    EXPECT_EQ(lines[2], json(R"({"t":0,"ev":"scene","name":"B"})"));
   }
 }
 
@@ -155,7 +162,7 @@ TEST(DirectorTest, EndReleasesTheSceneRecordsEndAndStopsSwitching) {
   EXPECT_EQ(s.director.getRunningScene(), nullptr);
   auto lines = s.traceLines();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1], R"({"t":0,"ev":"end"})");
+  EXPECT_EQ(lines[1], json(R"({"t":0,"ev":"end"})"));
 }
 
 TEST(DirectorTest, AReplaceDuringATransitionStartsFromTheIncomingScene) {

@@ -48,7 +48,9 @@ TEST(SchedulerTest, TicksAtTheIntervalNotPerFrame) {
         c.interval, "update");
     s.seconds(c.runFor);
     EXPECT_EQ(calls, c.expectedCalls);
-    if (c.interval > 0 && calls > 0) EXPECT_FLOAT_EQ(lastDt, c.interval);
+    if (c.interval > 0 && calls > 0) {
+      EXPECT_FLOAT_EQ(lastDt, c.interval);
+    }
   }
 }
 

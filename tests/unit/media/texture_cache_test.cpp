@@ -11,6 +11,7 @@
 #include "engine/base/main_thread_queue.h"
 #include "engine/platform/platform.h"
 #include "support/hostile_pictures.h"
+#include "support/json_line.h"
 #include "support/scratch_dir.h"
 
 namespace wf::engine {
@@ -60,11 +61,9 @@ class TextureCacheTest : public ::testing::Test {
     return queue_.drain();
   }
 
-  std::vector<std::string> traceLines() {
-    std::ifstream in(dir_.file("trace.jsonl"));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+  // The trace's lines, each parsed into its fields.
+  std::vector<ValueMap> traceLines() {
+    return test::parseJsonLines(test::readFileBytes(dir_.file("trace.jsonl")));
   }
 
   test::ScratchDir dir_;
@@ -93,9 +92,7 @@ TEST_F(TextureCacheTest, AsyncLoadCompletesOnTheMainThreadThroughTheQueue) {
   EXPECT_EQ(cache->getTextureForKey("a.png"), got);
   const auto lines = traceLines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find(R"("ev":"texture")"), std::string::npos);
-  EXPECT_NE(lines[0].find(R"("file":"a.png")"), std::string::npos);
-  EXPECT_NE(lines[0].find(R"("ok":true)"), std::string::npos);
+  EXPECT_TRUE(test::hasFields(lines[0], {{"ev", "texture"}, {"file", "a.png"}, {"ok", true}}));
 }
 
 TEST_F(TextureCacheTest, CachedPictureCompletesInsideTheCall) {
@@ -124,7 +121,7 @@ TEST_F(TextureCacheTest, MissingOrNonImageCompletesWithNull) {
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(cache->getTextureForKey("text.png"), nullptr);
   int failures = 0;
-  for (const auto& line : traceLines()) failures += line.find(R"("ok":false)") != std::string::npos;
+  for (const auto& line : traceLines()) failures += test::hasFields(line, {{"ok", false}});
   EXPECT_EQ(failures, 3);
 }
 
@@ -150,7 +147,7 @@ TEST_F(TextureCacheTest, OversizedOrBrokenPicturesCompleteEmptyAndAreNamedOnce) 
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(calls, 8);
   int failures = 0;
-  for (const auto& line : traceLines()) failures += line.find(R"("ok":false)") != std::string::npos;
+  for (const auto& line : traceLines()) failures += test::hasFields(line, {{"ok", false}});
   EXPECT_EQ(failures, 8);
   const std::pair<const char*, const char*> said[] = {
       {"bomb.png: 46341 x 46341 pixels, above the limit", "the size"},
@@ -159,7 +156,7 @@ TEST_F(TextureCacheTest, OversizedOrBrokenPicturesCompleteEmptyAndAreNamedOnce) 
       {"missing.png: cannot be opened", "the reason"},
   };
   for (const auto& [line, what] : said) {
-    const std::string expected = "wordfinch: picture " + dir_.path() + line;
+    const std::string expected = "picture " + dir_.path() + line;
     EXPECT_NE(err.find(expected), std::string::npos) << what << "\n" << err;
   }
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 4) << "one line per file\n" << err;

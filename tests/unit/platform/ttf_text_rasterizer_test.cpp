@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace wf::engine {
@@ -89,6 +91,82 @@ TEST(TtfTextRasterizer, LettersTheChineseFaceLacksComeFromAFaceThatHasThem) {
   ASSERT_TRUE(latin);
   EXPECT_EQ(line->height, latin->height);
   EXPECT_GT(line->width, latin->width);
+}
+
+// Every letter of the phonetic alphabet draws its own glyph, not the missing-glyph box the Chinese
+// face draws for what it lacks (and for a noncharacter); a line mixing faces is exactly its runs
+// side by side, and is measured and wrapped as drawn.
+TEST(TtfTextRasterizer, PhoneticLettersDrawRealGlyphsAndMixedLinesAreTheirRuns) {
+  TtfTextRasterizer text;
+  TextStyle style;
+  style.fontSize = 32;
+  auto box = text.rasterize("\uFFFF", style);
+  ASSERT_TRUE(box);
+  ASSERT_GT(inkOf(*box).pixels, 10);
+  const char* letters[] = {"ɡ", "ʊ", "ə", "ˈ", "ː", "ɪ", "ʃ", "θ",
+                           "ð", "ŋ", "æ", "ɒ", "ʌ", "ɔ", "ɜ", "ˌ"};
+  for (const char* letter : letters) {
+    auto image = text.rasterize(letter, style);
+    ASSERT_TRUE(image) << letter;
+    EXPECT_GT(inkOf(*image).pixels, 5) << letter;
+    EXPECT_FALSE(image->width == box->width && image->rgba == box->rgba)
+        << letter << " is drawn as the missing-glyph box";
+  }
+  // Letters from the other face sit on the line's baseline.
+  for (auto [phonetic, latin] : {std::pair{"ʊ", "u"}, std::pair{"ə", "e"}}) {
+    auto a = text.rasterize(phonetic, style);
+    auto b = text.rasterize(latin, style);
+    ASSERT_TRUE(a && b);
+    EXPECT_NEAR(inkOf(*a).maxY, inkOf(*b).maxY, 1) << phonetic << " against " << latin;
+  }
+
+  const char* runs[] = {"你好", "ɡʊ", "dog"};
+  std::vector<PixelImage> pieces;
+  int width = 0;
+  for (const char* run : runs) {
+    auto piece = text.rasterize(run, style);
+    ASSERT_TRUE(piece) << run;
+    width += piece->width;
+    pieces.push_back(*piece);
+  }
+  auto mixed = text.rasterize("你好ɡʊdog", style);
+  ASSERT_TRUE(mixed);
+  ASSERT_EQ(mixed->width, width);
+  ASSERT_EQ(mixed->height, pieces[0].height);
+  int left = 0;
+  for (std::size_t p = 0; p < pieces.size(); ++p) {
+    const PixelImage& piece = pieces[p];
+    ASSERT_EQ(piece.height, mixed->height) << runs[p];
+    bool same = true;
+    for (int y = 0; y < piece.height && same; ++y) {
+      const auto* a = &mixed->rgba[(static_cast<std::size_t>(y) * mixed->width + left) * 4];
+      const auto* b = &piece.rgba[static_cast<std::size_t>(y) * piece.width * 4];
+      same = std::equal(a, a + piece.width * 4, b);
+    }
+    EXPECT_TRUE(same) << runs[p] << " is not drawn as on its own";
+    left += piece.width;
+  }
+  // Wrapping measures the runs: the line fits its own width and breaks one pixel narrower.
+  style.dimensions = {static_cast<float>(width), 0};
+  auto fits = text.rasterize("你好ɡʊdog", style);
+  style.dimensions = {static_cast<float>(width - 1), 0};
+  auto wraps = text.rasterize("你好ɡʊdog", style);
+  ASSERT_TRUE(fits && wraps);
+  EXPECT_EQ(fits->height, mixed->height);
+  EXPECT_EQ(wraps->height, mixed->height * 2);
+}
+
+// Colour emoji come only in fixed bitmap sizes; such a face would draw a 24-pixel caption's
+// character several times too big, so the character keeps the primary face's box instead.
+TEST(TtfTextRasterizer, CharactersOnlyABitmapFaceHasKeepTheTextSize) {
+  TtfTextRasterizer text;
+  TextStyle style;
+  style.fontSize = 24;
+  auto plain = text.rasterize("ab", style);
+  auto mixed = text.rasterize("a\U0001F44Bb", style);  // waving hand
+  ASSERT_TRUE(plain && mixed);
+  EXPECT_EQ(mixed->height, plain->height);
+  EXPECT_LE(mixed->width, plain->width + 2 * 24);
 }
 
 TEST(TtfTextRasterizer, ExplicitLineBreaksMakeLines) {

@@ -14,6 +14,11 @@ std::string catalogue(const std::string& rootBody) {
          rootBody + "\n</dict>\n</plist>\n";
 }
 
+// A metadata dictionary whose format is the given text.
+std::string formatText(const std::string& text) {
+  return "<key>metadata</key><dict><key>format</key><string>" + text + "</string></dict>";
+}
+
 const char* kMetaOne = "<key>metadata</key><dict><key>format</key><integer>1</integer></dict>";
 const char* kData =
     "<key>data</key><dict>"
@@ -78,10 +83,13 @@ TEST(Configuration, AnythingButFormatOneLeavesItEmpty) {
       {"format real",
        catalogue(std::string("<key>metadata</key><dict><key>format</key><real>1.0</real></dict>") +
                  kData)},
-      {"format text",
-       catalogue(
-           std::string("<key>metadata</key><dict><key>format</key><string>one</string></dict>") +
-           kData)},
+      {"format text", catalogue(formatText("one") + kData)},
+      // Text that an integer conversion would read as 1 is still not the format number.
+      {"format 1 with a note", catalogue(formatText("1 (draft)") + kData)},
+      {"format 1 after a space", catalogue(formatText(" 1") + kData)},
+      {"format 01", catalogue(formatText("01") + kData)},
+      {"format +1", catalogue(formatText("+1") + kData)},
+      {"format 1.0 as text", catalogue(formatText("1.0") + kData)},
       {"missing data", catalogue(kMetaOne)},
       {"data not a dict", catalogue(std::string(kMetaOne) + "<key>data</key><array/>")},
       {"300 deep", catalogue(deepData(300))},
@@ -105,7 +113,7 @@ TEST(Configuration, FormatWrittenAsDecimalTextCounts) {
   test::ScratchDir dir;
   Configuration config;
   std::string error;
-  std::string meta = "<key>metadata</key><dict><key>format</key><string>1</string></dict>";
+  std::string meta = formatText("1");
   EXPECT_TRUE(config.loadCatalogue(dir.write("s.plist", catalogue(meta + kData)), error)) << error;
   EXPECT_EQ(config.getInt("book1_id"), 105);
 }

@@ -41,16 +41,17 @@ TEST(FileUtils, DefaultWritablePathFollowsXdgThenHome) {
     const char* home;
     const char* expected;
   } cases[] = {
-      {"/xdg", "/home/u", "/xdg/wordfinch/"},
-      {"/xdg/", "/home/u", "/xdg/wordfinch/"},
-      {nullptr, "/home/u", "/home/u/.local/share/wordfinch/"},
-      {"", "/home/u/", "/home/u/.local/share/wordfinch/"},
-      {"relative/xdg", "/home/u", "/home/u/.local/share/wordfinch/"},
+      {"/xdg", "/home/u", "/xdg/someapp/"},
+      {"/xdg/", "/home/u", "/xdg/someapp/"},
+      {nullptr, "/home/u", "/home/u/.local/share/someapp/"},
+      {"", "/home/u/", "/home/u/.local/share/someapp/"},
+      {"relative/xdg", "/home/u", "/home/u/.local/share/someapp/"},
   };
   for (const auto& c : cases) {
     EnvOverride xdg("XDG_DATA_HOME", c.xdg);
     EnvOverride home("HOME", c.home);
-    EXPECT_EQ(FileUtils::defaultWritablePath(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    // The folder is named after the app the engine runs, which the app hands over.
+    EXPECT_EQ(FileUtils::defaultWritablePath("someapp"), c.expected) << (c.xdg ? c.xdg : "(unset)");
   }
 }
 

@@ -12,7 +12,7 @@
 #include "engine/engine.h"
 #include "engine/platform/image.h"
 #include "engine/scene/scene.h"
-#include "support/app_harness.h"
+#include "support/engine_harness.h"
 
 namespace wf::test {
 
@@ -55,7 +55,7 @@ class UiStage {
 
   engine::Engine& engine() { return harness_.engine(); }
   engine::Driver& driver() { return harness_.driver(); }
-  AppHarness& harness() { return harness_; }
+  EngineHarness& harness() { return harness_; }
   engine::Layer* layer() { return layer_; }
   void frames(int n) { harness_.frames(n); }
 
@@ -138,7 +138,7 @@ class UiStage {
     EXPECT_TRUE(engine::writePng(image, harness_.resources().path() + "/ui/" + name));
   }
 
-  AppHarness harness_;
+  EngineHarness harness_;
   engine::Layer* layer_ = nullptr;
 };
 
