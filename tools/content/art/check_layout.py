@@ -55,6 +55,13 @@ def _keys():
     return items
 
 
+def _bottom_row(switch):
+    """The page reader's buttons, with the picture the reading switch shows."""
+    return [Item("btn_back_book.png", 10, 4, 0.65), Item(switch, 50, 4, 0.75),
+            Item("book_btn_prev.png", 70, 4, 0.75, round=True),
+            Item("book_btn_next.png", 90, 4, 0.75, round=True)]
+
+
 _TEST_OPTIONS = [
     Item("radio_button_off.png", 13, 70, 1, round=True),
     Item("test_option_type1.png", 18, 70, 0.42, anchor=(0, 0.5)),
@@ -108,18 +115,8 @@ SCREENS = {
         Item("menu_down_dialog_btn1.png", 30, 24, 0.6, inside="menu_down_dialog.png"),
         Item("menu_down_dialog_btn2.png", 72, 24, 0.6, inside="menu_down_dialog.png"),
     ],
-    "page reader": [
-        Item("btn_back_book.png", 10, 4, 0.65),
-        Item("book_autoplay.png", 50, 4, 0.75),
-        Item("book_btn_prev.png", 70, 4, 0.75, round=True),
-        Item("book_btn_next.png", 90, 4, 0.75, round=True),
-    ],
-    "page reader, reading on": [
-        Item("btn_back_book.png", 10, 4, 0.65),
-        Item("book_cancelplay.png", 50, 4, 0.75),
-        Item("book_btn_prev.png", 70, 4, 0.75, round=True),
-        Item("book_btn_next.png", 90, 4, 0.75, round=True),
-    ],
+    "page reader": _bottom_row("book_autoplay.png"),
+    "page reader, reading on": _bottom_row("book_cancelplay.png"),
     "word card": [
         Item("btn_back_word.png", 12, 6, 0.55),
         Item("word_btn_playall.png", 50, 6, 0.75),
