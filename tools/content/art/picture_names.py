@@ -182,7 +182,8 @@ PICTURES = [
     ("test_option_type_title.png", 320, 80, "heading", {"text": "测试类型", "tone": "sky", "text_size": 0.8}),
     ("test_option_type1.png", 440, 84, "text", {"text": "看中文写单词", "align": "left", "tone": "ocean"}),
     ("test_option_type2.png", 440, 84, "text", {"text": "听发音写单词", "align": "left", "tone": "ocean"}),
-    ("test_option_unitbg.png", 478, 290, "list_frame",
+    # Tall enough that the lowest row of a 10-unit grid stands inside the frame.
+    ("test_option_unitbg.png", 478, 312, "list_frame",
      {"tone": "grass", "radius": 24, "border": 8, "aspect": (0.92, 1.0)}),
     ("test_option_unit_title1.png", 320, 80, "heading", {"text": "选择单元", "tone": "grass", "text_size": 0.8}),
     ("test_option_unit_title2.png", 320, 80, "heading", {"text": "单元列表", "tone": "sky", "text_size": 0.8}),
