@@ -88,8 +88,9 @@ PICTURES = [
     _panel("menu_down_dialog.png", 480, 300, tone="ocean", badge="\U0001F4E5"),
     *_pill_states("menu_down_dialog_btn1", 260, 100, "下载", "grass"),
     *_pill_states("menu_down_dialog_btn2", 260, 100, "取消", "coral"),
-    ("down_progessbg.png", 520, 44, "progress_bg", {}),
-    ("down_progess.png", 520, 44, "progress_fill", {}),
+    # Thin enough that the percentage label just above keeps clear of the bar.
+    ("down_progessbg.png", 520, 34, "progress_bg", {}),
+    ("down_progess.png", 520, 34, "progress_fill", {}),
     _panel("msg_tishi_success.png", 400, 300, tone="grass", badge="\U0001F389", footer="知道了"),
     _panel("msg_tishi_error.png", 400, 300, tone="coral", badge="\U0001F622", footer="知道了"),
 
