@@ -42,7 +42,7 @@ def _units(count):
     for i in range(1, count + 1):
         y = rows[(i - 1) // 2]
         left = i % 2 == 1
-        items.append(Item("check_box_normal.png", 13 if left else 58, y, 1))
+        items.append(Item("check_box_normal.png", 13 if left else 58, y, 1, inside="test_option_unitbg.png"))
         items.append(Item("test_option_unit%d.png" % i, 16 if left else 61, y, 0.42, anchor=(0, 0.5)))
     return items
 
@@ -164,6 +164,7 @@ FRAMES = {
     "yszc_bg.png": (50, 40, 0.75, 0.4),
     "menu_down_dialog.png": (50, 35, 0.9, 0.9),
     "comment_dialog_bg.png": (50, 50, 0.9, 0.9),
+    "test_option_unitbg.png": (50, 36, 0.92, 1),
 }
 
 

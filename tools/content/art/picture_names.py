@@ -88,8 +88,9 @@ PICTURES = [
     _panel("menu_down_dialog.png", 480, 300, tone="ocean", badge="\U0001F4E5"),
     *_pill_states("menu_down_dialog_btn1", 260, 100, "下载", "grass"),
     *_pill_states("menu_down_dialog_btn2", 260, 100, "取消", "coral"),
-    ("down_progessbg.png", 520, 44, "progress_bg", {}),
-    ("down_progess.png", 520, 44, "progress_fill", {}),
+    # Thin enough that the percentage label just above keeps clear of the bar.
+    ("down_progessbg.png", 520, 34, "progress_bg", {}),
+    ("down_progess.png", 520, 34, "progress_fill", {}),
     _panel("msg_tishi_success.png", 400, 300, tone="grass", badge="\U0001F389", footer="知道了"),
     _panel("msg_tishi_error.png", 400, 300, tone="coral", badge="\U0001F622", footer="知道了"),
 
@@ -182,7 +183,8 @@ PICTURES = [
     ("test_option_type_title.png", 320, 80, "heading", {"text": "测试类型", "tone": "sky", "text_size": 0.8}),
     ("test_option_type1.png", 440, 84, "text", {"text": "看中文写单词", "align": "left", "tone": "ocean"}),
     ("test_option_type2.png", 440, 84, "text", {"text": "听发音写单词", "align": "left", "tone": "ocean"}),
-    ("test_option_unitbg.png", 478, 290, "list_frame",
+    # Tall enough that the lowest row of a 10-unit grid stands inside the frame.
+    ("test_option_unitbg.png", 478, 312, "list_frame",
      {"tone": "grass", "radius": 24, "border": 8, "aspect": (0.92, 1.0)}),
     ("test_option_unit_title1.png", 320, 80, "heading", {"text": "选择单元", "tone": "grass", "text_size": 0.8}),
     ("test_option_unit_title2.png", 320, 80, "heading", {"text": "单元列表", "tone": "sky", "text_size": 0.8}),
