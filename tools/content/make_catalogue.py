@@ -34,6 +34,44 @@ FONT_RULES = {
 }
 
 
+# Texts drawn in a fixed box, left and top aligned, at label scale 0.5: the font size, the
+# box width and the height the screen leaves them before the next item below (the links of
+# the first consent dialog, the buttons of the second and of the deletion form, the text
+# field of the update form), all in the label's own pixels.
+#   caption key: (font size, width, room)
+BOXED_CAPTIONS = {
+    "yszc_yyxy_content": (38, 690, 254),
+    "second_yszc_yyxy_content": (38, 690, 136),
+    "update_acount_content": (44, 760, 152),
+    "del_acount_content": (50, 760, 692),
+}
+
+
+def caption_faults(captions):
+    """One message per boxed caption that wraps taller than the room its screen leaves."""
+    faults = []
+    for key, (size, width, room) in sorted(BOXED_CAPTIONS.items()):
+        height = text_fit.wrapped_height(captions[key], size, width)
+        if height > room:
+            faults.append("caption '%s' needs %d px but its screen leaves %d" % (key, height, room))
+    return faults
+
+
+# The unit title of the word lists stands between two items: the arrows of the word list
+# (size 70) and the back button of the unit word list and its mirror (size 76). Room in
+# the label's own pixels (label scale 0.5).
+UNIT_TITLE_RULES = ((70, 528), (76, 518))
+
+
+def unit_name(title):
+    """The unit's title as the word lists show it: whole if it fits, else only "Unit N"."""
+    face = text_fit.label_face()
+    if all(text_fit.text_width(title, size, face) <= room for size, room in UNIT_TITLE_RULES):
+        return title
+    words = title.split()
+    return " ".join(words[:2]) if len(words) > 2 and words[0] == "Unit" else title
+
+
 def _words(book):
     return [w for u in book.units for w in u.words]
 
@@ -54,7 +92,7 @@ def catalogue(books, captions):
         n = book.index
         words["b%d_unit_num" % n] = len(book.units)
         for u, unit in enumerate(book.units, start=1):
-            words["b%d_unitname_%d" % (n, u)] = unit.title
+            words["b%d_unitname_%d" % (n, u)] = unit_name(unit.title)
             words["b%d_wordnum_unit%d" % (n, u)] = len(unit.words)
             for w, word in enumerate(unit.words, start=1):
                 words["b%d_en%d_%d" % (n, u, w)] = word.en
@@ -80,6 +118,11 @@ def main(argv):
     try:
         books = series.load_books(args.series)
         captions = series.load_captions(args.series)
+        faults = caption_faults(captions)
+        if faults:
+            for fault in faults:
+                print("make_catalogue: %s" % fault, file=sys.stderr)
+            return 1
         os.makedirs(args.out, exist_ok=True)
         write_plist(os.path.join(args.out, "strings.plist"), catalogue(books, captions))
     except (series.SeriesError, OSError) as e:

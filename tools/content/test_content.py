@@ -122,6 +122,31 @@ class PlanAndCatalogue(unittest.TestCase):
         self.assertNotIn("b9_unit_num", d)
 
 
+    def test_unit_titles_too_wide_for_the_word_lists_keep_only_the_unit_number(self):
+        cases = [("Unit 1 Hello!", "Unit 1 Hello!"),
+                 ("Unit 3 How do you come to school?", "Unit 3"),
+                 ("Unit 10 Healthy habits and a long walk", "Unit 10")]
+        for title, shown in cases:
+            with self.subTest(title=title):
+                self.assertEqual(make_catalogue.unit_name(title), shown)
+        d = make_catalogue.catalogue(self.books, self.captions)["data"]["dict"]
+        self.assertEqual(d["b7_unitname_3"], "Unit 3")
+
+    def test_boxed_captions_fit_the_room_their_screens_leave(self):
+        self.assertEqual(make_catalogue.caption_faults(self.captions), [])
+        # The update form's text field covers its explanation from the third line on.
+        for key, text, faulty in [
+            ("update_acount_content", "在下面写明要更新的账号信息，点击“提交”后发给我们。", False),
+            ("update_acount_content", "如果需要更新账号信息，请在下面的输入框里写明要更新的内容，"
+                                      "然后点击“提交”，我们会尽快处理。", True),
+            ("second_yszc_yyxy_content", "同意后才能使用本应用。" * 4, True),
+        ]:
+            with self.subTest(text=text):
+                captions = dict(self.captions, **{key: text})
+                faults = make_catalogue.caption_faults(captions)
+                self.assertEqual([key in f for f in faults], [True] if faulty else [])
+
+
 class RegionMapping(unittest.TestCase):
     def test_touch_on_text_inside_region(self):
         rect = (88, 300, 480, 380)

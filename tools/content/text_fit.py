@@ -1,6 +1,7 @@
 """Text measuring with the same font lookup the app's labels use ("Arial" through fontconfig)."""
 
 import functools
+import subprocess
 
 import cairo
 import gi
@@ -10,6 +11,19 @@ gi.require_version("PangoCairo", "1.0")
 from gi.repository import Pango, PangoCairo  # noqa: E402
 
 LABEL_FAMILY = "Arial"
+
+
+
+@functools.lru_cache(maxsize=None)
+def label_face():
+    """The face the app's labels really get: "Arial" asked for with Chinese as the language."""
+    try:
+        out = subprocess.run(["fc-match", "-f", "%{family[0]}", LABEL_FAMILY + ":lang=zh-cn"],
+                             capture_output=True, text=True, check=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        out = ""
+    return out or LABEL_FAMILY
+
 
 _surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, 4, 4)
 _context = cairo.Context(_surface)
@@ -24,6 +38,19 @@ def text_width(text, size, family=LABEL_FAMILY):
     layout.set_font_description(desc)
     layout.set_text(text, -1)
     return layout.get_pixel_extents()[1].width
+
+
+@functools.lru_cache(maxsize=None)
+def wrapped_height(text, size, width, family=LABEL_FAMILY):
+    """Height in pixels of text wrapped into lines of at most width pixels."""
+    layout = PangoCairo.create_layout(_context)
+    desc = Pango.FontDescription.from_string(family)
+    desc.set_absolute_size(size * Pango.SCALE)
+    layout.set_font_description(desc)
+    layout.set_width(int(width * Pango.SCALE))
+    layout.set_wrap(Pango.WrapMode.WORD_CHAR)
+    layout.set_text(text, -1)
+    return layout.get_pixel_extents()[1].height
 
 
 def largest_fitting(texts, width, low, high, design_size=lambda v: v):

@@ -88,14 +88,17 @@ PICTURES = [
     _panel("menu_down_dialog.png", 480, 300, tone="ocean", badge="\U0001F4E5"),
     *_pill_states("menu_down_dialog_btn1", 260, 100, "下载", "grass"),
     *_pill_states("menu_down_dialog_btn2", 260, 100, "取消", "coral"),
-    ("down_progessbg.png", 520, 44, "progress_bg", {}),
-    ("down_progess.png", 520, 44, "progress_fill", {}),
+    # Thin enough that the percentage label just above keeps clear of the bar.
+    ("down_progessbg.png", 520, 34, "progress_bg", {}),
+    ("down_progess.png", 520, 34, "progress_fill", {}),
     _panel("msg_tishi_success.png", 400, 300, tone="grass", badge="\U0001F389", footer="知道了"),
     _panel("msg_tishi_error.png", 400, 300, tone="coral", badge="\U0001F622", footer="知道了"),
 
     # Consent dialogs (black labels on a cream panel).
     ("yszc_blackbg.png", W, H, "shade", {"alpha": 0.55}),
-    _panel("yszc_bg.png", 480, 800, tone="cream", radius=40, aspect=(0.75, 0.4)),
+    # Tall enough that both dialogs' buttons, at the panel's lower edge, stand on the panel, and
+    # wide enough that the dialogs' texts keep clear of its rim.
+    _panel("yszc_bg.png", 520, 920, tone="cream", radius=40, aspect=(0.75, 0.4)),
     _pill("yszc_btn_cancel.png", 280, 100, "不同意", "coral"),
     _pill("yszc_btn_ok.png", 280, 100, "同意", "grass"),
     _pill("yszc_btn_second_exit.png", 280, 100, "退出应用", "coral"),
@@ -121,8 +124,10 @@ PICTURES = [
     ("book_bg.png", W, H, "background",
      _bg(top=(0.80, 0.92, 0.98), bottom=(1.0, 0.973, 0.906), dots=True, seed=7)),
     _back("btn_back_book.png", 0.65),
-    _pill("book_autoplay.png", 200, 72, "自动点读", "grass", icon="\u25B6\uFE0F"),
-    _pill("book_cancelplay.png", 200, 72, "停止点读", "coral", icon="\u23F9\uFE0F"),
+    # Narrow enough that, at 0.75 in the middle of the bottom row, they stay clear of the
+    # back button and of the previous-page button beside them.
+    _pill("book_autoplay.png", 176, 72, "自动点读", "grass", icon="\u25B6\uFE0F"),
+    _pill("book_cancelplay.png", 176, 72, "停止点读", "coral", icon="\u23F9\uFE0F"),
     _round("book_btn_prev.png", 80, "left", "sky"),
     _round("book_btn_next.png", 80, "right", "sky"),
     ("book_click.png", 480, 160, "click_area", {}),
@@ -175,15 +180,17 @@ PICTURES = [
     _panel("test_option_total_bg.png", 660, 860, tone="cream", radius=44, aspect=(0.68, 0.66)),
     ("test_option_typebg.png", 478, 100, "list_frame",
      {"tone": "sky", "radius": 22, "border": 6, "aspect": (0.92, 0.6)}),
-    ("test_option_type_title.png", 320, 80, "heading", {"text": "测试类型", "tone": "sky"}),
+    ("test_option_type_title.png", 320, 80, "heading", {"text": "测试类型", "tone": "sky", "text_size": 0.8}),
     ("test_option_type1.png", 440, 84, "text", {"text": "看中文写单词", "align": "left", "tone": "ocean"}),
     ("test_option_type2.png", 440, 84, "text", {"text": "听发音写单词", "align": "left", "tone": "ocean"}),
-    ("test_option_unitbg.png", 478, 290, "list_frame",
+    # Tall enough that the lowest row of a 10-unit grid stands inside the frame.
+    ("test_option_unitbg.png", 478, 312, "list_frame",
      {"tone": "grass", "radius": 24, "border": 8, "aspect": (0.92, 1.0)}),
-    ("test_option_unit_title1.png", 320, 80, "heading", {"text": "选择单元", "tone": "grass"}),
-    ("test_option_unit_title2.png", 320, 80, "heading", {"text": "单元列表", "tone": "sky"}),
+    ("test_option_unit_title1.png", 320, 80, "heading", {"text": "选择单元", "tone": "grass", "text_size": 0.8}),
+    ("test_option_unit_title2.png", 320, 80, "heading", {"text": "单元列表", "tone": "sky", "text_size": 0.8}),
+    # The captions start just inside their check box: the text keeps clear of the box.
     *[("test_option_unit%d.png" % i, 430, 84, "text",
-       {"text": "第%d单元" % i, "align": "left", "tone": "grass"}) for i in range(1, 11)],
+       {"text": "第%d单元" % i, "align": "left", "tone": "grass", "pad": 28}) for i in range(1, 11)],
     ("check_box_normal.png", 40, 40, "check_box", {"on": False}),
     ("check_box_active.png", 40, 40, "check_box", {"on": True}),
     ("radio_button_off.png", 40, 40, "radio", {"on": False}),

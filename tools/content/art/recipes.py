@@ -518,14 +518,15 @@ def text_picture(ctx, w, h, p, books):
     align = p.get("align", "center")
     size = h * p.get("size", 0.62)
     if align == "left":
-        import gi  # noqa: F401
+        # "pad": room left free before the text, for what the screen places there.
+        pad = p.get("pad", 6)
         layout = draw._layout(ctx, p["text"], size, True, P.CJK_FONT)
         ink, logical = layout.get_pixel_extents()
-        while logical.width > w - 12 and size > 8:
+        while logical.width > w - pad - 6 and size > 8:
             size *= 0.94
             layout = draw._layout(ctx, p["text"], size, True, P.CJK_FONT)
             ink, logical = layout.get_pixel_extents()
-        draw.text(ctx, p["text"], 6 + logical.width / 2.0, h / 2.0, size, color,
+        draw.text(ctx, p["text"], pad + logical.width / 2.0, h / 2.0, size, color,
                   outline=P.WHITE, outline_w=max(2, h * 0.06))
     else:
         draw.text(ctx, p["text"], w / 2.0, h / 2.0, size, color, max_w=w - 16,
@@ -537,10 +538,13 @@ def heading(ctx, w, h, p, books):
     face, edge = _tone(p.get("tone", "sun"))
     m = 8
     ix, iy, iw, ih = draw.glossy_shape(ctx, m, m, w - 2 * m, h - 2 * m - 4, (h - 2 * m) / 2.0, face, edge)
+    max_w = iw * 0.7
     if p.get("emoji"):
         draw.emoji(ctx, p["emoji"], ix + ih * 0.6, iy + ih / 2.0, ih * 0.7)
         draw.emoji(ctx, p["emoji"], ix + iw - ih * 0.6, iy + ih / 2.0, ih * 0.7)
-    draw.text(ctx, p["text"], w / 2.0, iy + ih / 2.0, ih * 0.58, P.WHITE, max_w=iw * 0.7,
+        # A long title keeps a gap to the emoji at either end.
+        max_w = min(max_w, iw - 2.1 * ih)
+    draw.text(ctx, p["text"], w / 2.0, iy + ih / 2.0, ih * p.get("text_size", 0.58), P.WHITE, max_w=max_w,
               outline=edge, outline_w=max(2, ih * 0.05))
 
 

@@ -9,6 +9,7 @@ import tempfile
 import unittest
 from contextlib import redirect_stderr, redirect_stdout
 
+import check_layout
 import generate_art
 import picture_names
 import recipes
@@ -152,6 +153,52 @@ class GenerateArtTest(unittest.TestCase):
         rc, _, err = _run(["--series", self.series, "--list"])
         self.assertEqual(rc, 1)
         self.assertIn("book8.json", err)
+
+
+def _picture(folder, name, w, h, ink=None, disc=False):
+    """A w x h picture, transparent but for an opaque rectangle (or disc) ink = (x, y, w, h)."""
+    import cairo
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
+    ctx = cairo.Context(surface)
+    x, y, iw, ih = ink or (0, 0, w, h)
+    if disc:
+        ctx.arc(x + iw / 2.0, y + ih / 2.0, iw / 2.0, 0, 6.2832)
+    else:
+        ctx.rectangle(x, y, iw, ih)
+    ctx.set_source_rgba(0.2, 0.4, 0.8, 1)
+    ctx.fill()
+    surface.write_to_png(os.path.join(folder, name))
+
+
+class LayoutCheckTest(unittest.TestCase):
+    def test_ink_overlaps_window_edges_and_frames_are_named(self):
+        with tempfile.TemporaryDirectory() as ui:
+            # 100 x 40 pictures whose ink leaves a 20-pixel margin on either side.
+            _picture(ui, "wide.png", 100, 40, (20, 0, 60, 40))
+            _picture(ui, "ball.png", 80, 80, disc=True)
+            _picture(ui, "panel.png", 200, 100)
+            _picture(ui, "blank.png", 10, 10, (0, 0, 0, 0))
+            Item = check_layout.Item
+            screens = {
+                # Ink 60 wide, 60 apart: the inks meet and the canvases overlap, until one pulses.
+                "clear": [Item("wide.png", 10, 50, 1), Item("wide.png", 22.5, 50, 1)],
+                "touching": [Item("wide.png", 10, 50, 1), Item("wide.png", 22.5, 50, 1, pulse=True)],
+                # Two discs whose boxes meet at the corners only.
+                "discs": [Item("ball.png", 50, 50, 1, round=True), Item("ball.png", 65, 58, 1, round=True)],
+                "boxes": [Item("ball.png", 50, 50, 1), Item("ball.png", 65, 58, 1)],
+                "edge": [Item("wide.png", 98, 50, 1, anchor=(0, 0.5))],
+                "framed": [Item("wide.png", 50, 50, 1, inside="panel.png"),
+                           Item("wide.png", 50, 57, 1, inside="panel.png")],
+                "empty": [Item("blank.png", 50, 50, 1)],
+            }
+            faults = check_layout.check(ui, screens, {"panel.png": (50, 55, 1, 1)})
+        self.assertEqual(faults, [
+            "touching: wide.png at (10, 50) and wide.png at (22.5, 50) overlap",
+            "boxes: ball.png at (50, 50) and ball.png at (65, 58) overlap",
+            "edge: wide.png runs off the window",
+            "framed: wide.png sticks out of panel.png",
+            "empty: blank.png draws nothing",
+        ])
 
 
 if __name__ == "__main__":
