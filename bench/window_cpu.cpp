@@ -95,42 +95,34 @@ bool waitFor(const std::string& path, const std::string& text) {
   return false;
 }
 
-struct Measured {
+// A program under measurement: started, then ready once `marker` is in `watched`.
+struct Subject {
+  const char* what = "";
+  pid_t pid = -1;
+  std::string dir;
+  std::string watched;
+  std::string marker;
+  bool ready = false;
+  double cpuBefore = 0;
   double cpuPercent = 0;
   Stopped stop;
 };
 
-// CPU of a running process over the measuring time, after it settled; then SIGTERM.
-Measured measure(pid_t pid, double settleSeconds) {
-  std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
-  const double seconds = measureSeconds();
-  const double before = cpuSeconds(pid);
-  const auto start = Clock::now();
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  const double after = cpuSeconds(pid);
-  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-  Measured m;
-  m.cpuPercent = (after - before) / wall * 100;
-  m.stop = stopWith(pid, SIGTERM);
-  return m;
-}
-
 std::string self;
 
-Measured plain(const char* mode) {
+std::string scratchDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "wf-bench-XXXXXX").string();
-  const std::string ready = std::string(::mkdtemp(pattern.data())) + "/ready";
-  pid_t pid = spawn({self, mode, ready});
-  Measured m;
-  if (!waitFor(ready, "ready")) {
-    std::fprintf(stderr, "%s never got ready\n", mode);
-    m.stop = stopWith(pid, SIGKILL);
-  } else {
-    m = measure(pid, 3);
-  }
-  std::error_code ec;
-  std::filesystem::remove_all(std::filesystem::path(ready).parent_path(), ec);
-  return m;
+  return std::string(::mkdtemp(pattern.data())) + "/";
+}
+
+Subject startPlain(const char* what, const char* mode) {
+  Subject s;
+  s.what = what;
+  s.dir = scratchDir();
+  s.watched = s.dir + "ready";
+  s.marker = "ready";
+  s.pid = spawn({self, mode, s.watched});
+  return s;
 }
 
 struct AppCase {
@@ -140,38 +132,49 @@ struct AppCase {
   bool headless = false;
 };
 
-Measured app(const AppCase& c) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "wf-bench-XXXXXX").string();
-  const std::string dir = std::string(::mkdtemp(pattern.data())) + "/";
-  std::ofstream(dir + "script.txt") << c.script;
+Subject startApp(const AppCase& c) {
+  Subject s;
+  s.what = c.what;
+  s.dir = scratchDir();
+  s.watched = s.dir + "trace.jsonl";
+  s.marker = c.marker;
+  std::ofstream(s.dir + "script.txt") << c.script;
   std::vector<std::string> argv = {std::string(WF_BENCH_BINARY_DIR) + "/wordfinch",
                                    "--resources",
                                    wf::bench::resourcesRoot(),
                                    "--writable",
-                                   dir + "data/",
+                                   s.dir + "data/",
                                    "--script",
-                                   dir + "script.txt",
+                                   s.dir + "script.txt",
                                    "--trace",
-                                   dir + "trace.jsonl"};
+                                   s.watched};
   if (c.headless) argv.push_back("--headless");
-  pid_t pid = spawn(argv);
-  Measured m;
-  if (!waitFor(dir + "trace.jsonl", c.marker)) {
-    std::fprintf(stderr, "%s: never reached %s\n", c.what, c.marker);
-    m.stop = stopWith(pid, SIGKILL);
-  } else if (c.headless) {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    m.stop = stopWith(pid, SIGTERM);
-  } else {
-    m = measure(pid, 3);
+  s.pid = spawn(argv);
+  return s;
+}
+
+// All subjects run at once, so they share the same machine load over the same seconds: each
+// is measured once every one is ready and settled; then each is stopped with SIGTERM.
+void measureTogether(std::vector<Subject>& subjects, double seconds) {
+  for (Subject& s : subjects) {
+    s.ready = waitFor(s.watched, s.marker);
+    if (!s.ready) std::fprintf(stderr, "%s: never reached %s\n", s.what, s.marker.c_str());
   }
-  const std::string trace = readAll(dir + "trace.jsonl");
-  if (trace.rfind(R"("ev":"end")") == std::string::npos) {
-    std::fprintf(stderr, "%s: no end line in the trace\n", c.what);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  for (Subject& s : subjects) s.cpuBefore = cpuSeconds(s.pid);
+  const auto start = Clock::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  for (Subject& s : subjects) s.cpuPercent = (cpuSeconds(s.pid) - s.cpuBefore) / wall * 100;
+  for (Subject& s : subjects) {
+    s.stop = stopWith(s.pid, s.ready ? SIGTERM : SIGKILL);
+    if (s.watched.ends_with("trace.jsonl") &&
+        readAll(s.watched).rfind(R"("ev":"end")") == std::string::npos) {
+      std::fprintf(stderr, "%s: no end line in the trace\n", s.what);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(s.dir, ec);
   }
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-  return m;
 }
 
 // A scripted run that quits by itself, its trace read through a pipe: milliseconds from the
@@ -284,29 +287,32 @@ int main(int argc, char** argv) {
   headless.what = "headless shelf";
   headless.headless = true;
 
-  const Measured waiting = plain("--plain-wait");
-  const Measured drawing = plain("--plain-30fps");
-  const Measured stillRun = app(still);
-  const Measured shelfRun = app(shelf);
-  const Measured dialogRun = app(dialog);
-  std::printf("window CPU over %.0f s, one core = 100 %%\n", measureSeconds());
+  std::vector<Subject> window = {startPlain("plain SDL loop waiting for events", "--plain-wait"),
+                                 startPlain("plain SDL loop drawing at 30 fps", "--plain-30fps"),
+                                 startApp(still), startApp(shelf), startApp(dialog)};
+  measureTogether(window, measureSeconds());
+  const Subject& waiting = window[0];
+  const Subject& drawing = window[1];
+  std::printf("window CPU over the same %.0f s, all five running at once, one core = 100 %%\n",
+              measureSeconds());
   std::printf("  plain SDL loop waiting for events    %6.2f %%\n", waiting.cpuPercent);
   std::printf("  plain SDL loop drawing at 30 fps     %6.2f %%\n", drawing.cpuPercent);
   std::printf("  app, still screen                    %6.2f %%  (%+.2f points from waiting)\n",
-              stillRun.cpuPercent, stillRun.cpuPercent - waiting.cpuPercent);
+              window[2].cpuPercent, window[2].cpuPercent - waiting.cpuPercent);
   std::printf("  app, shelf                           %6.2f %%  (%.2f x the 30 fps loop)\n",
-              shelfRun.cpuPercent, shelfRun.cpuPercent / drawing.cpuPercent);
+              window[3].cpuPercent, window[3].cpuPercent / drawing.cpuPercent);
   std::printf("  app, shelf under the consent dialog  %6.2f %%  (%.2f x the 30 fps loop)\n",
-              dialogRun.cpuPercent, dialogRun.cpuPercent / drawing.cpuPercent);
+              window[4].cpuPercent, window[4].cpuPercent / drawing.cpuPercent);
   std::printf("SIGTERM to exit\n");
-  for (const auto* m : {&stillRun, &shelfRun, &dialogRun}) {
-    std::printf("  window                               %6.1f ms, status %d\n",
-                m->stop.milliseconds, m->stop.status);
+  for (std::size_t i = 2; i < window.size(); ++i) {
+    std::printf("  window, %-28s %6.1f ms, status %d\n", window[i].what,
+                window[i].stop.milliseconds, window[i].stop.status);
   }
-  // Headless frames run as fast as they can; the CPU figure means nothing there.
-  const Measured headlessRun = app(headless);
-  std::printf("  headless                             %6.1f ms, status %d\n",
-              headlessRun.stop.milliseconds, headlessRun.stop.status);
+  // Headless frames run as fast as they can; only the stop is of interest there.
+  std::vector<Subject> headlessRun = {startApp(headless)};
+  measureTogether(headlessRun, 1);
+  std::printf("  headless shelf                       %6.1f ms, status %d\n",
+              headlessRun[0].stop.milliseconds, headlessRun[0].stop.status);
   std::printf("trace end line to exit, a script that quits (median of 5)\n");
   for (bool headlessQuit : {false, true}) {
     std::vector<double> times;
