@@ -8,6 +8,7 @@
 #include "engine/automation/command_line.h"
 #include "engine/automation/script.h"
 #include "engine/automation/script_runner.h"
+#include "engine/base/stop_signals.h"
 #include "engine/engine.h"
 
 namespace {
@@ -25,6 +26,8 @@ bool readWholeFile(const std::string& path, std::string& out) {
 
 int main(int argc, char** argv) {
   using namespace wf::engine;
+  // Before any thread starts, so that none of them takes SIGINT or SIGTERM itself.
+  StopSignals stopSignals;
   CommandLine defaults;
   defaults.resources = wf::kDefaultResourcesDir;
   defaults.contentUrl = wf::kDefaultContentUrl;
@@ -72,6 +75,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   Engine::setCurrent(engine.get());
+  stopSignals.onSignal([target = engine.get()](int signal) { target->requestStop(signal); });
+  if (int early = stopSignals.received()) engine->requestStop(early);
   engine->setServiceUrls(cli.contentUrl, cli.accountUrl);
   wf::addResourceSearchPaths(*engine, cli.resources.c_str());
 
@@ -86,6 +91,9 @@ int main(int argc, char** argv) {
   } else {
     engine->run();
   }
+  // A run stopped from outside never reads as one that finished its script.
+  if (int signal = engine->stopSignal()) status = 128 + signal;
+  stopSignals.onSignal(nullptr);
   Engine::setCurrent(nullptr);
   engine.reset();
   return status;

@@ -1,6 +1,7 @@
 // Launch to the main menu headless, with 136 real pictures, next to decoding the same files
 // one after another on one thread, in the same run.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "engine/base/usable_cores.h"
 #include "engine/engine.h"
 #include "engine/platform/image.h"
 #include "scenes/loading/loading_sence.h"
@@ -64,18 +66,30 @@ Fixture& fixture() {
   return f;
 }
 
-double serialDecodeSeconds() {
+// CPU time of the whole process (every thread) so far.
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double serialDecodeSeconds(double* cpuSeconds = nullptr) {
   auto start = Clock::now();
+  const double cpuStart = processCpuSeconds();
   for (const std::string& f : fixture().files) {
     auto image = wf::engine::decodeImageFile(f);
     benchmark::DoNotOptimize(image);
   }
+  if (cpuSeconds != nullptr) *cpuSeconds += processCpuSeconds() - cpuStart;
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 void BM_LaunchToMenu(benchmark::State& state) {
   double serialTotal = 0;
   double loadingTotal = 0;
+  double serialCpu = 0;
+  double loadingCpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::string writable = fixture().root + "data" + std::to_string(state.iterations()) + "/";
@@ -94,21 +108,24 @@ void BM_LaunchToMenu(benchmark::State& state) {
     state.ResumeTiming();
 
     auto start = Clock::now();
+    const double cpuStart = processCpuSeconds();
     app.applicationDidFinishLaunching();
     while (engine->director().getRunningSceneName() != "MenuSence") engine->runFrame();
     loadingTotal += std::chrono::duration<double>(Clock::now() - start).count();
+    loadingCpu += processCpuSeconds() - cpuStart;
 
     state.PauseTiming();
     wf::engine::Engine::setCurrent(nullptr);
     engine.reset();
-    serialTotal += serialDecodeSeconds();
+    serialTotal += serialDecodeSeconds(&serialCpu);
     state.ResumeTiming();
   }
   double n = static_cast<double>(state.iterations());
   state.counters["loading_ms"] = loadingTotal / n * 1000;
   state.counters["serial_decode_ms"] = serialTotal / n * 1000;
   state.counters["ratio"] = loadingTotal / serialTotal;
-  state.counters["cores"] = std::thread::hardware_concurrency();
+  state.counters["cpu_ratio"] = loadingCpu / serialCpu;
+  state.counters["cores"] = wf::engine::usableCores();
 }
 BENCHMARK(BM_LaunchToMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

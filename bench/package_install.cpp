@@ -21,7 +21,7 @@ using wf::engine::Downloader;
 
 int unpack(const std::string& zip, const std::string& folder) {
   std::string error;
-  if (wf::uncompressPackage(zip, folder, nullptr, error)) return 0;
+  if (wf::uncompress(zip, folder, nullptr, error)) return 0;
   std::fprintf(stderr, "unpack: %s\n", error.c_str());
   return 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -73,6 +74,8 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
     return self->fileUtils_.fullPathForFilename(name);
   };
   Window& window = *engine->platform_.window;
+  // Set before any worker starts: a completion posted from now on ends the loop's idle wait.
+  engine->queue_.setWake([&window] { window.wake(); });
   engine->textureCache_ = std::make_unique<TextureCache>(window.renderer(), engine->queue_, resolve,
                                                          &engine->trace_, options.textureWorkers);
   engine->audio_ =
@@ -108,18 +111,33 @@ void Engine::handleEvent(const InputEvent& event) {
     case InputEvent::Kind::Quit:
       director_->end();
       break;
+    case InputEvent::Kind::WindowExposed:
+      director_->markChanged();
+      break;
     default:
       director_->handleInput(event);
       break;
   }
 }
 
+void Engine::requestStop(int signal) {
+  int none = 0;
+  stopSignal_.compare_exchange_strong(none, signal);
+  // An empty task wakes a frame loop that waits for something to do.
+  queue_.post([] {});
+}
+
 void Engine::runFrame() {
+  if (stopSignal_.load() != 0 && !director_->hasEnded()) director_->end();
   float interval = director_->getAnimationInterval();
   double dt = 0;
+  // Headless app time held for background work: nobody sees these frames, so they draw nothing
+  // and leave the cores to the work; the first frame after draws whatever changed meanwhile.
+  bool held = false;
   if (platform_.virtualClock) {
     // Completions already posted but not yet run count as work: they must land at this time too.
     if (queue_.workInFlight() || !queue_.empty()) {
+      held = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } else {
       platform_.virtualClock->advance(interval);
@@ -127,9 +145,12 @@ void Engine::runFrame() {
     }
   } else {
     double now = platform_.clock->now();
-    // A long pause (the loop was stopped, a debugger) must not jump the actions ahead.
-    dt = lastFrameTime_ < 0 ? interval : std::clamp(now - lastFrameTime_, 0.0, 0.25);
+    // A long pause (the loop was stopped, a debugger) must not jump the actions ahead; an idle
+    // wait for the next call-back is app time that passed, though.
+    dt = lastFrameTime_ < 0 ? interval
+                            : std::clamp(now - lastFrameTime_, 0.0, std::max(0.25, idleWaited_));
     lastFrameTime_ = now;
+    idleWaited_ = 0;
   }
 
   // The step comes before input and queued completions: what they start then counts app time
@@ -151,23 +172,37 @@ void Engine::runFrame() {
     if (director_->hasEnded()) break;
     handleEvent(e);
   }
-  if (!director_->hasEnded()) queue_.drain();
-  if (!director_->hasEnded() && director_->isAnimating()) {
+  // A finished task (a picture, a transfer) may change anything on screen.
+  if (!director_->hasEnded() && queue_.drain() > 0) director_->markChanged();
+  // A frame that cannot differ from the last is neither drawn nor presented.
+  if (!director_->hasEnded() && director_->isAnimating() && director_->frameCanDiffer() && !held) {
     director_->drawScene();
     director_->present();
   }
   director_->releasePending();
 }
 
-void Engine::run() {
+void Engine::waitForNextFrame(std::chrono::steady_clock::time_point frameStart, double limit) {
   using Clock = std::chrono::steady_clock;
+  if (platform_.virtualClock || director_->hasEnded()) return;
+  // Nothing runs and nothing changed: wait for input, a post to the queue or the next
+  // call-back instead of drawing the same frame again. Hidden, only input is waited for.
+  const double idle = director_->isAnimating() ? director_->secondsUntilWork()
+                                               : std::numeric_limits<double>::infinity();
+  const double interval = director_->getAnimationInterval();
+  if (idle > interval && limit > interval && !director_->frameCanDiffer() && queue_.empty()) {
+    platform_.window->waitForEvent(std::min(idle, limit));
+    idleWaited_ = std::chrono::duration<double>(Clock::now() - frameStart).count();
+    return;
+  }
+  std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(interval));
+}
+
+void Engine::run() {
   while (!director_->hasEnded()) {
-    auto start = Clock::now();
+    auto start = std::chrono::steady_clock::now();
     runFrame();
-    if (!platform_.virtualClock) {
-      auto next = start + std::chrono::duration<double>(director_->getAnimationInterval());
-      std::this_thread::sleep_until(next);
-    }
+    waitForNextFrame(start);
   }
   // Work still running (decoding, transfers) may post into the queue; let it go quietly.
   queue_.drain();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,7 +104,16 @@ class Engine {
   void runFrame();
   // Frames until the app ends; in a window paced at the animation interval.
   void run();
+  // In a window, after a frame that began at frameStart: sleeps until the next one is due, or,
+  // when nothing can change, waits for input, a post or the next call-back, at most `limit`
+  // seconds. Headless it returns at once.
+  void waitForNextFrame(std::chrono::steady_clock::time_point frameStart,
+                        double limit = std::numeric_limits<double>::infinity());
   bool hasEnded() const { return director_->hasEnded(); }
+  // Ends the app at the start of the next frame, as a stop signal asks; safe from any thread.
+  void requestStop(int signal);
+  // The signal that stopped the app, 0 when none did.
+  int stopSignal() const { return stopSignal_.load(); }
 
  private:
   Engine() = default;
@@ -128,6 +140,9 @@ class Engine {
   std::string contentUrl_;
   std::string accountUrl_;
   double lastFrameTime_ = -1;
+  // Real seconds the last idle wait lasted, which the next frame's step may cover in full.
+  double idleWaited_ = 0;
+  std::atomic<int> stopSignal_{0};
 };
 
 }  // namespace wf::engine

@@ -31,9 +31,9 @@ bool makeParents(const std::string& folder, const std::string& name, std::string
 
 }  // namespace
 
-bool uncompressPackage(const std::string& zipPath, const std::string& folder,
-                       const std::function<void(float)>& progress, std::string& lastError,
-                       const std::atomic<bool>* stop) {
+bool uncompress(const std::string& zipPath, const std::string& folder,
+                const std::function<void(float)>& progress, std::string& lastError,
+                const std::atomic<bool>* stop) {
   auto report = [&progress](float percent) {
     if (progress) progress(percent);
   };

@@ -12,8 +12,8 @@ namespace wf {
 // fails the whole run before anything of it is written. On failure `lastError` holds the
 // message the message box shows; files already written stay. `stop`, when set, ends the run
 // early between chunks of work (the screen that asked for it has gone).
-bool uncompressPackage(const std::string& zipPath, const std::string& folder,
-                       const std::function<void(float)>& progress, std::string& lastError,
-                       const std::atomic<bool>* stop = nullptr);
+bool uncompress(const std::string& zipPath, const std::string& folder,
+                const std::function<void(float)>& progress, std::string& lastError,
+                const std::atomic<bool>* stop = nullptr);
 
 }  // namespace wf

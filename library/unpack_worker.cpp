@@ -27,7 +27,7 @@ bool UnpackWorker::start(const std::string& zipPath, const std::string& folder, 
   thread_ =
       std::thread([this, zipPath, folder, report, end, ticket = queue_.beginWork()]() mutable {
         std::string lastError;
-        bool ok = uncompressPackage(
+        bool ok = uncompress(
             zipPath, folder,
             [&](float percent) { queue_.post([report, percent]() mutable { report(percent); }); },
             lastError, &stop_);

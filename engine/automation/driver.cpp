@@ -19,20 +19,17 @@ bool Driver::ended() const {
   return engine_.hasEnded();
 }
 
-void Driver::frame() {
+void Driver::frame(double limit) {
   if (ended()) return;
   auto start = std::chrono::steady_clock::now();
   engine_.runFrame();
   // In a window app time is real time: frames keep their pace, as in the app's own loop.
-  if (!engine_.isHeadless()) {
-    std::this_thread::sleep_until(
-        start + std::chrono::duration<double>(engine_.director().getAnimationInterval()));
-  }
+  engine_.waitForNextFrame(start, limit);
 }
 
 void Driver::wait(double seconds) {
   double goal = engine_.appTime() + seconds;
-  while (!ended() && engine_.appTime() < goal - kTimeSlack) frame();
+  while (!ended() && engine_.appTime() < goal - kTimeSlack) frame(goal - engine_.appTime());
 }
 
 Vec2 Driver::toWindow(double xPercent, double yPercent) const {

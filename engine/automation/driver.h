@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "engine/base/geometry.h"
@@ -15,7 +16,9 @@ class Driver {
  public:
   explicit Driver(Engine& engine) : engine_(engine) {}
 
-  void frame();
+  // One frame; in a window it then waits until the next is due, at most `limit` seconds when
+  // nothing can change meanwhile.
+  void frame(double limit = std::numeric_limits<double>::infinity());
   // Runs frames until `seconds` of app time have passed (or the app ends).
   void wait(double seconds);
   // A touch begins at the point and ends there one frame later.

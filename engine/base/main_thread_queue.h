@@ -43,9 +43,16 @@ class WorkTicket {
 class MainThreadQueue {
  public:
   void post(std::function<void()> task) {
-    std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
+    {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+    }
+    if (wake_) wake_();
   }
+
+  // Called after every post, on the posting thread: it ends the frame loop's wait for
+  // something to do. Set before any thread posts.
+  void setWake(std::function<void()> wake) { wake_ = std::move(wake); }
 
   // Runs what was queued before the call; tasks posted meanwhile wait for the next drain.
   // Returns how many ran.
@@ -73,6 +80,7 @@ class MainThreadQueue {
 
   mutable std::mutex mutex_;
   std::deque<std::function<void()>> tasks_;
+  std::function<void()> wake_;
   std::atomic<int> busy_{0};
 };
 

@@ -1,5 +1,7 @@
 #include "engine/director/director.h"
 
+#include <limits>
+
 #include "engine/automation/trace.h"
 #include "engine/director/transition.h"
 #include "engine/platform/renderer.h"
@@ -27,6 +29,7 @@ void Director::announce(Scene* scene) {
 }
 
 void Director::setRunning(std::unique_ptr<Scene> scene) {
+  changed_ = true;
   dispatcher_.cancelTouches();
   if (running_) {
     if (running_->isRunning()) running_->onExit();
@@ -103,6 +106,7 @@ void Director::replaceScene(std::unique_ptr<Scene> scene) {
   running_ = std::move(scene);
   adopt(running_.get());
   running_->onEnter();
+  changed_ = true;
   if (transition->isFinished()) {
     finishTransition();
   } else {
@@ -111,6 +115,7 @@ void Director::replaceScene(std::unique_ptr<Scene> scene) {
 }
 
 void Director::finishTransition() {
+  changed_ = true;
   auto* transition = static_cast<TransitionScene*>(running_.get());
   std::unique_ptr<Scene> in = transition->takeInScene();
   transition->onExit();
@@ -126,6 +131,7 @@ void Director::finishTransition() {
 void Director::end() {
   if (ended_) return;
   ended_ = true;
+  changed_ = true;
   if (trace_) trace_->record("end");
   if (running_) {
     if (running_->isRunning()) running_->onExit();
@@ -136,7 +142,10 @@ void Director::end() {
 
 void Director::handleInput(const InputEvent& event) {
   // Neither scene takes input while a switch runs: typed text would land in a leaving screen.
-  if (ended_ || isInTransition()) return;
+  if (ended_) return;
+  // Input may change anything on screen; a frame more than needed costs little.
+  changed_ = true;
+  if (isInTransition()) return;
   using Kind = InputEvent::Kind;
   switch (event.kind) {
     case Kind::TextInput:
@@ -155,8 +164,16 @@ void Director::handleInput(const InputEvent& event) {
   dispatcher_.dispatch(event, running_.get());
 }
 
+double Director::secondsUntilWork() const {
+  if (ended_ || !running_) return std::numeric_limits<double>::infinity();
+  if (isInTransition()) return 0;
+  return running_->secondsUntilWork();
+}
+
 void Director::update(float dt) {
   if (ended_ || !running_) return;
+  // Whatever runs in this step may move, change or replace what is drawn.
+  if (secondsUntilWork() <= dt) changed_ = true;
   clock_.beginStep();
   if (isInTransition()) {
     auto* transition = static_cast<TransitionScene*>(running_.get());
@@ -170,6 +187,7 @@ void Director::update(float dt) {
 }
 
 void Director::drawScene() {
+  changed_ = false;
   renderer_.setTarget(nullptr);
   renderer_.setClip(std::nullopt);
   renderer_.clear(kBlack);

@@ -70,6 +70,15 @@ class Director {
   // Releases the nodes and scenes removed during the frame.
   void releasePending() { pool_.releaseAll(); }
 
+  // Whether a frame drawn now could differ from the last one drawn: since then an input event,
+  // a scene switch, a step in which something ran (an action, a transition, a call-back), or a
+  // change reported through markChanged (a finished task, a window event). Drawing clears it.
+  bool frameCanDiffer() const { return changed_; }
+  void markChanged() { changed_ = true; }
+  // Seconds of app time before an update would have anything to do: 0 while an action, a
+  // transition or an every-frame call-back runs; infinity when nothing is scheduled at all.
+  double secondsUntilWork() const;
+
  private:
   void setRunning(std::unique_ptr<Scene> scene);
   void finishTransition();
@@ -94,6 +103,7 @@ class Director {
   bool animating_ = true;
   bool displayStats_ = false;
   bool ended_ = false;
+  bool changed_ = true;
 };
 
 }  // namespace wf::engine

@@ -5,14 +5,14 @@
 
 #include "engine/automation/trace.h"
 #include "engine/base/main_thread_queue.h"
+#include "engine/base/usable_cores.h"
 
 namespace wf::engine {
 
 TextureCache::TextureCache(Renderer& renderer, MainThreadQueue& queue, Resolver resolvePath,
                            Trace* trace, int workerCount)
     : renderer_(renderer), queue_(queue), resolvePath_(std::move(resolvePath)), trace_(trace) {
-  int count = workerCount > 0 ? workerCount : static_cast<int>(std::thread::hardware_concurrency());
-  count = std::max(count, 1);
+  const int count = workerCount > 0 ? workerCount : usableCores();
   workers_.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) workers_.emplace_back([this] { workerLoop(); });
 }

@@ -25,7 +25,7 @@ class TextureCache {
   using Resolver = std::function<std::string(const std::string&)>;
   using Done = std::function<void(std::shared_ptr<Texture>)>;
 
-  // workerCount 0 uses one worker per hardware thread (at least one).
+  // workerCount 0 uses one worker per core the process may run on.
   TextureCache(Renderer& renderer, MainThreadQueue& queue, Resolver resolvePath, Trace* trace,
                int workerCount);
   ~TextureCache();

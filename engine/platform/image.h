@@ -1,17 +1,50 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wf::engine {
 
+// Bytes that resize() leaves as they are: a decoder writes every one of them anyway, so filling
+// them with zeros first would only touch each picture's memory twice.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <class U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+struct PixelBytes : std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>> {
+  using Base = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>>;
+  using Base::Base;
+  PixelBytes() = default;
+  // Pixels made elsewhere as a plain byte vector.
+  PixelBytes(const std::vector<std::uint8_t>& bytes) : Base(bytes.begin(), bytes.end()) {}
+};
+
 // Decoded pixels, RGBA8 row-major, top row first. Plain data: safe to make on a worker thread.
+// resize() leaves new bytes unset; assign() or insert() to give them a value.
 struct PixelImage {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> rgba;
+  PixelBytes rgba;
 
   bool empty() const { return width <= 0 || height <= 0; }
 };

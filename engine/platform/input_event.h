@@ -22,10 +22,11 @@ struct InputEvent {
     TouchCancelled,
     KeyPressed,
     KeyReleased,
-    TextInput,    // committed UTF-8 text
-    TextEditing,  // IME composition in progress
-    WindowHidden, // minimised: the frame loop stops
-    WindowShown,  // restored: the frame loop starts again
+    TextInput,      // committed UTF-8 text
+    TextEditing,    // IME composition in progress
+    WindowHidden,   // minimised: the frame loop stops
+    WindowShown,    // restored: the frame loop starts again
+    WindowExposed,  // uncovered or resized: what was drawn must be drawn again
     Quit,
   };
   Kind kind = Kind::Quit;

@@ -19,6 +19,11 @@ class Window {
   virtual void setTextInput(bool on, const Rect& caretBox) = 0;
   // Queue an event as if the user had made it (scripts and tests drive the app this way).
   virtual void postEvent(const InputEvent& event) = 0;
+  // Blocks until an event is pending, wake() is called, or `seconds` have passed (infinity:
+  // no limit). Windows that are never idle (headless) return at once.
+  virtual void waitForEvent(double /*seconds*/) {}
+  // Ends a waitForEvent now or the next one; safe from any thread.
+  virtual void wake() {}
 };
 
 }  // namespace wf::engine

@@ -117,7 +117,10 @@ void Label::draw(DrawContext& ctx, const Affine& world, float opacity) {
     if (style_.vAlign == TextVAlign::Top) y = box.height - h;
     if (style_.vAlign == TextVAlign::Center) y = (box.height - h) / 2;
   }
-  drawTexturedQuad(ctx, world, texture_.get(), {{x, y}, {w, h}}, {0, 0}, {1, 1}, c);
+  // Text stays on the triangles: shrunk, a rectangle copy drops other rows and columns of the
+  // glyphs than the triangles do, and thin strokes come and go.
+  drawTexturedQuad(ctx, world, texture_.get(), {{x, y}, {w, h}}, {0, 0}, {1, 1}, c,
+                   /*asTriangles=*/true);
 }
 
 }  // namespace wf::engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/action/action.h"
@@ -283,6 +284,26 @@ void Node::tickSelf(float dt, StepClock* clock) {
   --stepping_;
   purgeStoppedActions();
   if (stepping_ == 0) std::erase_if(schedules_, [](const ScheduledCall& s) { return s.removed; });
+}
+
+double Node::secondsUntilWork() const {
+  if (!running_) return std::numeric_limits<double>::infinity();
+  double soonest = std::numeric_limits<double>::infinity();
+  if (!paused_) {
+    for (const auto& a : actions_) {
+      if (!a->isStopped()) return 0;
+    }
+    for (const ScheduledCall& s : schedules_) {
+      if (s.removed) continue;
+      if (s.interval <= 0) return 0;
+      soonest = std::min(soonest, std::max(0.0, s.interval - s.elapsed));
+    }
+  }
+  for (const auto& c : children_) {
+    if (c->running_ && c->parent_ == this) soonest = std::min(soonest, c->secondsUntilWork());
+    if (soonest <= 0) return 0;
+  }
+  return soonest;
 }
 
 void Node::tick(float dt) {

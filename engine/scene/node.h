@@ -122,6 +122,10 @@ class Node {
 
   // Scheduled call-backs and actions of this node and its subtree, for one frame.
   void tick(float dt);
+  // Seconds of app time before tick has anything to do in this running subtree: 0 while an
+  // action runs or a call-back is called every frame, the time to the next interval call-back
+  // otherwise, infinity when nothing is scheduled.
+  double secondsUntilWork() const;
   // Virtual so that a node which clips or culls its children (the list view) can wrap them.
   virtual void visit(DrawContext& ctx, const Affine& parentWorld, float parentOpacity);
   // Calls `fn` for the subtree in drawing order (back to front); children added meanwhile wait.

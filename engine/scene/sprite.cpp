@@ -33,15 +33,21 @@ void Sprite::setTexture(std::shared_ptr<Texture> texture) {
 }
 
 void drawTexturedQuad(DrawContext& ctx, const Affine& world, const Texture* texture, Rect local,
-                      Vec2 uv0, Vec2 uv1, Color color) {
+                      Vec2 uv0, Vec2 uv1, Color color, bool asTriangles) {
   if (local.size.width <= 0 || local.size.height <= 0) return;
   if (!world.applyToRect(local).intersects(ctx.viewport)) return;
   Vertex bl{world.apply({local.minX(), local.minY()}), color, {uv0.x, uv1.y}};
   Vertex br{world.apply({local.maxX(), local.minY()}), color, {uv1.x, uv1.y}};
   Vertex tl{world.apply({local.minX(), local.maxY()}), color, {uv0.x, uv0.y}};
   Vertex tr{world.apply({local.maxX(), local.maxY()}), color, {uv1.x, uv0.y}};
-  Vertex quad[6] = {bl, br, tr, bl, tr, tl};
-  ctx.renderer.drawTriangles(quad, 6, texture);
+  const Vertex corners[4] = {bl, br, tr, tl};
+  if (!asTriangles) {
+    ctx.renderer.drawQuad(corners, texture);
+    return;
+  }
+  Vertex triangles[6];
+  quadTriangles(corners, triangles);
+  ctx.renderer.drawTriangles(triangles, 6, texture);
 }
 
 void Sprite::draw(DrawContext& ctx, const Affine& world, float opacity) {

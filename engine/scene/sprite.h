@@ -32,8 +32,9 @@ class Sprite : public Node {
 };
 
 // Draws a texture over the rectangle (0,0)-(size) of `world`, with texture coordinates u0..u1,
-// v0..v1, skipping it when it lies outside the viewport.
+// v0..v1, skipping it when it lies outside the viewport. An unrotated quad is a rectangle copy
+// unless `asTriangles` keeps it on the triangles.
 void drawTexturedQuad(DrawContext& ctx, const Affine& world, const Texture* texture, Rect local,
-                      Vec2 uv0, Vec2 uv1, Color color);
+                      Vec2 uv0, Vec2 uv1, Color color, bool asTriangles = false);
 
 }  // namespace wf::engine

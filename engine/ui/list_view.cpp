@@ -339,8 +339,8 @@ void ListView::visit(DrawContext& ctx, const Affine& parentWorld, float parentOp
     Vertex br{world.apply({bar.maxX(), bar.minY()}), c, {}};
     Vertex tl{world.apply({bar.minX(), bar.maxY()}), c, {}};
     Vertex tr{world.apply({bar.maxX(), bar.maxY()}), c, {}};
-    Vertex quad[6] = {bl, br, tr, bl, tr, tl};
-    ctx.renderer.drawTriangles(quad, 6, nullptr);
+    const Vertex corners[4] = {bl, br, tr, tl};
+    ctx.renderer.drawQuad(corners, nullptr);
   }
 }
 

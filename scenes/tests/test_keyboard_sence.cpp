@@ -110,11 +110,12 @@ bool TestKeyboardSence::build() {
     placement.place(cn.get(), 50, 70, 0.5f);
     cnLabel = addChild(std::move(cn));
   }
-  addStretchedPicture(*this, placement, "test_input.png", 50, 58, 0.7f, 0.25f);
+  answerBox = addStretchedPicture(*this, placement, "test_input.png", 50, 58, 0.7f, 0.25f);
   auto en = makeLabel("", 56);
   placement.place(en.get(), 18, 58, 0.5f);
   en->setAnchorPoint({0, 0.5f});
   en->setTextColor(engine::kBlack);
+  answerScale = {en->getScaleX(), en->getScaleY()};
   enLabel = addChild(std::move(en));
   buildKeyboard();
   backBtn = addPicture(*this, placement, "btn_back_testkeyboard.png", 10, 84, 0.55f, 2);
@@ -225,7 +226,7 @@ void TestKeyboardSence::addOneFontToEnLabel(const char* text) {
   }
   playEffect(kKeySound);
   std::snprintf(textBuf, sizeof textBuf, "%s%s", answer.c_str(), text);
-  enLabel->setString(textBuf);
+  setAnswer(textBuf);
 }
 
 void TestKeyboardSence::delOneFontFromEnLabel() {
@@ -236,7 +237,22 @@ void TestKeyboardSence::delOneFontFromEnLabel() {
   }
   playEffect(kDelSound);
   answer.pop_back();
-  enLabel->setString(answer);
+  setAnswer(answer);
+}
+
+// A long answer (up to 30 characters) would run out of the answer box and off the screen: it
+// keeps its layout scale until it reaches the box's right edge, then shrinks to stay inside.
+void TestKeyboardSence::setAnswer(const std::string& text) {
+  enLabel->setString(text);
+  enLabel->setScale(answerScale.x, answerScale.y);
+  const engine::Rect box = answerBox->getBoundingBox();
+  const float margin = 0.06f * box.size.width;
+  const float room = box.origin.x + box.size.width - margin - enLabel->getPositionX();
+  const float width = enLabel->getBoundingBox().size.width;
+  if (box.size.width > 0 && room > 0 && width > room) {
+    const float k = room / width;
+    enLabel->setScale(answerScale.x * k, answerScale.y * k);
+  }
 }
 
 void TestKeyboardSence::chageKeybordToUp() {
@@ -290,7 +306,7 @@ void TestKeyboardSence::showNext() {
   ++currentPos;
   if (p < questionCount) {
     updateInfoLabel();
-    enLabel->setString("");
+    setAnswer("");
     okBtn->setVisible(true);
     isRoundShowing = false;
     if (type == 2) {

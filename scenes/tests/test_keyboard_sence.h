@@ -65,6 +65,7 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
   engine::Label* getInfoLabel() const { return infoLabel; }
   engine::Label* getCnLabel() const { return cnLabel; }
   engine::Label* getEnLabel() const { return enLabel; }
+  engine::Sprite* getAnswerBox() const { return answerBox; }
   engine::Sprite* getShiftBtn() const { return shiftBtn; }
   engine::Sprite* getOkBtn() const { return okBtn; }
   engine::Sprite* getPlayBtn() const { return playBtn; }
@@ -81,6 +82,7 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
   void buildKeyboard();
   void addResultRow(float y, const char* captionKey, const std::string& value, int row);
   void addWrongList();
+  void setAnswer(const std::string& text);
 
   char textBuf[256] = {};
   int bookId = 0;
@@ -107,6 +109,8 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
   engine::Label* infoLabel = nullptr;
   engine::Label* cnLabel = nullptr;
   engine::Label* enLabel = nullptr;
+  engine::Sprite* answerBox = nullptr;
+  engine::Vec2 answerScale;
   engine::Sprite* shiftBtn = nullptr;
   engine::Sprite* spaceBtn = nullptr;
   engine::Sprite* delBtn = nullptr;

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (f == nullptr) std::abort();
   if (std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
   std::string error;
-  wf::uncompressPackage(zip, book, nullptr, error);
+  wf::uncompress(zip, book, nullptr, error);
   // Only the archive and the book folder may sit in the scratch root.
   for (const auto& e : std::filesystem::directory_iterator(root)) {
     std::string name = e.path().filename().string();

@@ -54,7 +54,7 @@ class PackageUnpackTest : public ::testing::Test {
 
   bool unpack(std::vector<float>* percents = nullptr) {
     lastError.clear();
-    return uncompressPackage(
+    return uncompress(
         zipPath(), book(),
         [percents](float p) {
           if (percents) percents->push_back(p);
@@ -215,7 +215,7 @@ TEST_F(PackageUnpackTest, AWriteTheSystemRefusesFailsTheInstallation) {
     rlimit limit{100000, 100000};
     setrlimit(RLIMIT_FSIZE, &limit);
     std::string error;
-    bool ok = uncompressPackage(zipPath(), book(), nullptr, error);
+    bool ok = uncompress(zipPath(), book(), nullptr, error);
     FILE* out = std::fopen(resultFile.c_str(), "w");
     if (out == nullptr) _exit(2);
     std::fputs(error.c_str(), out);

@@ -2,9 +2,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/platform/image.h"
 #include "engine/storage/settings_store.h"
@@ -213,6 +216,36 @@ TEST(AutomationCliTest, AnUnusableCatalogueIsNamedWithItsReason) {
       EXPECT_NE(first.find(catalogue), std::string::npos) << first;
     }
     EXPECT_NE(first.find(c.reason), std::string::npos) << first;
+  }
+}
+
+// Stopped from outside, a headless run in the middle of its script ends at once with the trace's
+// last line, and with a status no finished script has.
+TEST(AutomationCliTest, StopSignalsEndARunWithTheirOwnStatus) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    CliRun cli;
+    const std::string trace = cli.scratch.file("trace-" + std::to_string(signal) + ".jsonl");
+    const std::string script =
+        cli.scratch.write("long.txt", "until-scene MenuSence\nwait 100000\n");
+    test::BackgroundProcess app;
+    ASSERT_TRUE(app.start({std::string(WF_TEST_BINARY_DIR) + "/wordfinch", "--headless",
+                           "--resources", cli.resources.path(), "--writable",
+                           cli.scratch.file("data/"), "--script", script, "--trace", trace},
+                          cli.scratch.file("err.txt")));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (test::readFileBytes(trace).find(R"("name":"MenuSence")") == std::string::npos) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the shelf never came";
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(app.stopWithin(signal, 20), 128 + signal)
+        << test::readFileBytes(cli.scratch.file("err.txt"));
+    std::string lines = test::readFileBytes(trace);
+    while (!lines.empty() && lines.back() == '\n') lines.pop_back();
+    EXPECT_NE(lines.substr(lines.rfind('\n') + 1).find(R"("ev":"end")"), std::string::npos)
+        << "signal " << signal << ": " << lines.substr(lines.size() > 300 ? lines.size() - 300 : 0);
+    // The stored settings were closed, not left mid-write: the next run reads them.
+    auto next = cli.run("until-scene MenuSence\nquit\n");
+    EXPECT_EQ(next.exitCode, 0) << next.err;
   }
 }
 

@@ -188,6 +188,10 @@ TEST_F(TestKeyboardSenceTest, EveryKeyTypesAndSoundsAndTheAnswerStopsAtThirtyCha
   // Up to 30 characters; the 31st plays the wrong sound and changes nothing.
   typeByTaps(app, std::string(30 - answer->getString().size(), 'x'));
   ASSERT_EQ(answer->getString().size(), 30u);
+  // Thirty characters stay inside the answer box; a short answer keeps its layout scale.
+  const engine::Rect box = test->getAnswerBox()->getBoundingBox();
+  EXPECT_LE(answer->getBoundingBox().maxX(), box.maxX());
+  EXPECT_LT(answer->getScaleY(), 0.5f);
   std::string full = answer->getString();
   typeByTaps(app, "y ");
   EXPECT_EQ(answer->getString(), full);
@@ -197,6 +201,7 @@ TEST_F(TestKeyboardSenceTest, EveryKeyTypesAndSoundsAndTheAnswerStopsAtThirtyCha
   // Deleting everything and once more.
   for (int i = 0; i < 31; ++i) tapAt(app, kDelete);
   EXPECT_EQ(answer->getString(), "");
+  EXPECT_FLOAT_EQ(answer->getScaleY(), 0.5f);
   EXPECT_EQ(test::soundsOf(app).back(), "effect:ef_del_wrong.mp3");
   EXPECT_TRUE(app.traceEvents("music").empty()) << "type 1 plays no recording";
 }

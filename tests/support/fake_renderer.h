@@ -47,6 +47,11 @@ class FakeRenderer : public engine::Renderer {
   void drawTriangles(const engine::Vertex* v, int count, const engine::Texture* texture) override {
     batches.push_back({std::vector<engine::Vertex>(v, v + count), texture, target_});
   }
+  // Counted, then recorded as the same two triangles as any other quad.
+  void drawRectCopy(const engine::Vertex (&corners)[4], const engine::Texture* texture) override {
+    ++rectCopies;
+    Renderer::drawRectCopy(corners, texture);
+  }
   void setClip(std::optional<engine::Rect>) override {}
   std::optional<engine::PixelImage> readPixels() override { return std::nullopt; }
   void present() override { ++presents; }
@@ -56,6 +61,7 @@ class FakeRenderer : public engine::Renderer {
   int targetsMade = 0;
   int clears = 0;
   int presents = 0;
+  int rectCopies = 0;
 
  private:
   engine::Size size_;

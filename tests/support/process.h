@@ -32,6 +32,9 @@ class BackgroundProcess {
   bool start(const std::vector<std::string>& argv, const std::string& stderrPath);
   // Sends the signal and waits; returns the exit status (-1 when killed by a signal).
   int stop(int signal);
+  // Sends the signal and waits at most `seconds`; a program still running then is killed and
+  // -1 returned, so a program that ignores the signal fails a test instead of hanging it.
+  int stopWithin(int signal, double seconds);
   pid_t pid() const { return pid_; }
 
  private:

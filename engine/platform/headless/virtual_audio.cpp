@@ -22,13 +22,17 @@ double decodedChunkSeconds(const std::string& path) {
   return seconds;
 }
 
+// The dummy device's thread sleeps one buffer at a time, and closing waits for it to wake: a
+// short buffer keeps shutdown from waiting on it (lengths do not depend on the buffer).
+constexpr int kDummyBufferFrames = 256;
+
 }  // namespace
 
 // The caller has set SDL's audio driver to the dummy one, so no device is ever opened.
 VirtualAudio::VirtualAudio(const Clock& clock) : clock_(clock) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kDummyBufferFrames) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }

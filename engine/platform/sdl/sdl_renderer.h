@@ -25,6 +25,8 @@ class SdlRenderer : public Renderer {
   void setTarget(Texture* target) override;
   void clear(Color color) override;
   void drawTriangles(const Vertex* vertices, int count, const Texture* texture) override;
+  // SDL's rectangle copy (or a filled rectangle for a picture of one colour).
+  void drawRectCopy(const Vertex (&corners)[4], const Texture* texture) override;
   void setClip(std::optional<Rect> clip) override;
   std::optional<PixelImage> readPixels() override;
   void present() override;
@@ -36,6 +38,7 @@ class SdlRenderer : public Renderer {
   // Textures may outlive the renderer (held by caches); SDL frees them with the renderer, so a
   // texture destroyed later must not free it again.
   LivenessGuard alive_;
+  bool software_ = false;
   SDL_Texture* target_ = nullptr;
   int targetHeight_ = 0;
 };

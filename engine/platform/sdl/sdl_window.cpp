@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <limits>
 
 namespace wf::engine {
 
@@ -29,6 +30,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const PlatformOptions& options, std::
   // Touch screens report fingers; the mouse events SDL would make from them would double each tap.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // SIGINT and SIGTERM are the app's to answer (with their own exit status), not a quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a display: ") + SDL_GetError();
     return nullptr;
@@ -41,8 +44,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const PlatformOptions& options, std::
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
-  SDL_Renderer* renderer =
-      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  // Presents wait for the display's refresh where the renderer offers it, so no frame tears.
+  SDL_Renderer* renderer = SDL_CreateRenderer(
+      window, -1,
+      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (renderer == nullptr) {
+    renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  }
   if (renderer == nullptr) {
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
@@ -57,7 +66,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const PlatformOptions& options, std::
 }
 
 SdlWindow::SdlWindow(SDL_Window* window, std::unique_ptr<SdlRenderer> renderer)
-    : window_(window), renderer_(std::move(renderer)) {}
+    : window_(window), renderer_(std::move(renderer)), wakeEvent_(SDL_RegisterEvents(1)) {}
 
 SdlWindow::~SdlWindow() {
   renderer_.reset();
@@ -96,6 +105,11 @@ bool SdlWindow::translate(const SDL_Event& sdl, InputEvent& event) {
       }
       if (sdl.window.event == SDL_WINDOWEVENT_RESTORED) {
         event.kind = InputEvent::Kind::WindowShown;
+        return true;
+      }
+      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        event.kind = InputEvent::Kind::WindowExposed;
         return true;
       }
       return false;
@@ -174,6 +188,24 @@ bool SdlWindow::pollEvent(InputEvent& event) {
     if (translate(sdl, event)) return true;
   }
   return false;
+}
+
+void SdlWindow::waitForEvent(double seconds) {
+  // Cleared before looking, so a wake() from now on pushes an event the wait will see.
+  wakePending_.store(false);
+  if (!posted_.empty()) return;
+  if (seconds >= static_cast<double>(std::numeric_limits<int>::max()) / 1000) {
+    SDL_WaitEvent(nullptr);
+  } else if (seconds > 0) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000)));
+  }
+}
+
+void SdlWindow::wake() {
+  if (wakeEvent_ == static_cast<std::uint32_t>(-1) || wakePending_.exchange(true)) return;
+  SDL_Event event{};
+  event.type = wakeEvent_;
+  SDL_PushEvent(&event);
 }
 
 void SdlWindow::setTextInput(bool on, const Rect& caretBox) {

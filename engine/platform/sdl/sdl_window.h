@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -28,6 +30,8 @@ class SdlWindow : public Window {
   bool pollEvent(InputEvent& event) override;
   void setTextInput(bool on, const Rect& caretBox) override;
   void postEvent(const InputEvent& event) override;
+  void waitForEvent(double seconds) override;
+  void wake() override;
 
  private:
   SdlWindow(SDL_Window* window, std::unique_ptr<SdlRenderer> renderer);
@@ -40,6 +44,9 @@ class SdlWindow : public Window {
   bool mouseDown_ = false;
   bool fingerDown_ = false;
   long long finger_ = 0;
+  // The event type wake() pushes; one at a time is pending at most.
+  std::uint32_t wakeEvent_ = 0;
+  std::atomic<bool> wakePending_{false};
 };
 
 }  // namespace wf::engine

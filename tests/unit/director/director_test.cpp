@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "engine/action/interval_actions.h"
 #include "engine/automation/trace.h"
 #include "engine/director/transition.h"
 #include "support/fake_renderer.h"
@@ -147,6 +149,71 @@ TEST(DirectorTest, TheNewSceneRunsItsActionsDuringTheTransition) {
   s.director.replaceScene(TransitionFade::create(1.0f, std::move(next)));
   s.frames(10);
   EXPECT_EQ(ticks, 10);
+}
+
+TEST(DirectorTest, ReportsWhetherAFrameCanDifferFromTheLastDrawn) {
+  Stage s;
+  auto scene = Scene::create();
+  Node* mover = scene->addChild(std::make_unique<Node>());
+  Node* clock = scene->addChild(std::make_unique<Node>());
+  s.director.runWithScene(std::move(scene));
+  EXPECT_TRUE(s.director.frameCanDiffer()) << "a new scene was never drawn";
+  s.frames(1);
+  EXPECT_FALSE(s.director.frameCanDiffer());
+  EXPECT_EQ(s.director.secondsUntilWork(), std::numeric_limits<double>::infinity());
+  s.director.update(kFrame);
+  EXPECT_FALSE(s.director.frameCanDiffer()) << "a step in which nothing runs";
+
+  // Any input, even one nothing listens to.
+  InputEvent touch;
+  touch.kind = InputEvent::Kind::TouchBegan;
+  s.director.handleInput(touch);
+  EXPECT_TRUE(s.director.frameCanDiffer());
+  s.frames(1);
+
+  // An action differs every frame until it is done, and in the step that finishes it.
+  mover->runAction(MoveBy::create(3 * kFrame, {30, 0}));
+  EXPECT_EQ(s.director.secondsUntilWork(), 0);
+  int steps = 0;
+  while (mover->getNumberOfRunningActions() > 0 && steps < 10) {
+    s.director.update(kFrame);
+    EXPECT_TRUE(s.director.frameCanDiffer()) << "step " << steps;
+    s.director.drawScene();
+    ++steps;
+  }
+  EXPECT_GE(steps, 3);
+  s.director.update(kFrame);
+  EXPECT_FALSE(s.director.frameCanDiffer()) << "the move is over";
+
+  // An interval call-back says when it is due and differs only in the step that calls it.
+  int calls = 0;
+  clock->schedule([&](float) { ++calls; }, 1.0f, "tick");
+  EXPECT_NEAR(s.director.secondsUntilWork(), 1.0, 1e-6);
+  s.director.update(0.5f);
+  EXPECT_FALSE(s.director.frameCanDiffer());
+  EXPECT_NEAR(s.director.secondsUntilWork(), 0.5, 1e-6);
+  s.director.update(0.5f);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(s.director.frameCanDiffer());
+  s.frames(1);
+  clock->pause();
+  EXPECT_EQ(s.director.secondsUntilWork(), std::numeric_limits<double>::infinity())
+      << "a paused node has nothing to do";
+  clock->resume();
+
+  // A switch, and the whole of a transition.
+  s.director.markChanged();
+  EXPECT_TRUE(s.director.frameCanDiffer());
+  s.frames(1);
+  s.director.replaceScene(TransitionFade::create(0.5f, Scene::create()));
+  EXPECT_EQ(s.director.secondsUntilWork(), 0);
+  while (s.director.isInTransition()) {
+    s.director.update(kFrame);
+    EXPECT_TRUE(s.director.frameCanDiffer());
+    s.director.drawScene();
+  }
+  s.director.update(kFrame);
+  EXPECT_FALSE(s.director.frameCanDiffer());
 }
 
 TEST(DirectorTest, EndReleasesTheSceneRecordsEndAndStopsSwitching) {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "engine/automation/trace.h"
@@ -93,6 +95,29 @@ TEST_F(TextureCacheTest, AsyncLoadCompletesOnTheMainThreadThroughTheQueue) {
   const auto lines = traceLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(test::hasFields(lines[0], {{"ev", "texture"}, {"file", "a.png"}, {"ok", true}}));
+}
+
+// The window's frame loop sleeps while nothing changes; a picture decoded meanwhile must end
+// that sleep, or a loading screen (which has no action of its own) would stand still.
+TEST_F(TextureCacheTest, ACompletedPictureWakesTheWaitingLoop) {
+  std::mutex mutex;
+  std::condition_variable woken;
+  int wakes = 0;
+  queue_.setWake([&] {
+    std::lock_guard lock(mutex);
+    ++wakes;
+    woken.notify_all();
+  });
+  auto cache = makeCache(1);
+  std::shared_ptr<Texture> got;
+  cache->addImageAsync("a.png", [&](std::shared_ptr<Texture> t) { got = std::move(t); });
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(woken.wait_for(lock, std::chrono::seconds(30), [&] { return wakes > 0; }));
+  }
+  EXPECT_EQ(queue_.drain(), 1);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->width(), 12);
 }
 
 TEST_F(TextureCacheTest, CachedPictureCompletesInsideTheCall) {

@@ -61,6 +61,95 @@ PixelImage twoColourTexture() {
   return image;
 }
 
+TEST(RectCopyTest, OnlyAxisAlignedOneColourQuadsQualify) {
+  const Vertex bl{{10, 10}, kWhite, {0, 1}};
+  const Vertex br{{50, 10}, kWhite, {1, 1}};
+  const Vertex tr{{50, 30}, kWhite, {1, 0}};
+  const Vertex tl{{10, 30}, kWhite, {0, 0}};
+  const Vertex plain[4] = {bl, br, tr, tl};
+  EXPECT_TRUE(isRectCopy(plain));
+  Vertex skewed[4] = {bl, br, tr, tl};
+  skewed[2].position.x += 5;
+  skewed[3].position.x += 5;
+  EXPECT_FALSE(isRectCopy(skewed));
+  Vertex shaded[4] = {bl, br, tr, tl};
+  shaded[2].color = {255, 0, 0, 255};
+  EXPECT_FALSE(isRectCopy(shaded));
+  Vertex turnedPicture[4] = {bl, br, tr, tl};
+  std::swap(turnedPicture[1].texCoord, turnedPicture[3].texCoord);
+  EXPECT_FALSE(isRectCopy(turnedPicture));
+}
+
+// The quad drawRectCopy is given, corners from the bottom-left, picture upright.
+void rectCopy(Renderer& renderer, const Rect& r, Color color, const Texture* texture) {
+  const Vertex corners[4] = {{{r.minX(), r.minY()}, color, {0, 1}},
+                             {{r.maxX(), r.minY()}, color, {1, 1}},
+                             {{r.maxX(), r.maxY()}, color, {1, 0}},
+                             {{r.minX(), r.maxY()}, color, {0, 0}}};
+  ASSERT_TRUE(isRectCopy(corners));
+  renderer.drawRectCopy(corners, texture);
+}
+
+TEST_F(RendererTest, ScaledRectangleCopyShowsEveryTexelInItsPlace) {
+  // Detail in every texel, so a texel out of place shows.
+  PixelImage picture;
+  picture.width = 16;
+  picture.height = 8;
+  for (int i = 0; i < 16 * 8; ++i) {
+    picture.rgba.insert(picture.rgba.end(), {static_cast<std::uint8_t>(i * 37),
+                                             static_cast<std::uint8_t>(i * 11), 200, 255});
+  }
+  auto texture = renderer().createTexture(picture);
+  ASSERT_TRUE(texture);
+  const Color background{250, 240, 230, 255};
+  renderer().clear(background);
+  rectCopy(renderer(), {{0, 0}, {48, 24}}, kWhite, texture.get());
+  auto pixels = renderer().readPixels();
+  ASSERT_TRUE(pixels);
+  int wrong = 0;
+  for (int yUp = 0; yUp < kSize; ++yUp) {
+    for (int x = 0; x < kSize; ++x) {
+      Color want = background;
+      if (x < 48 && yUp < 24) {
+        const std::uint8_t* t = &picture.rgba[(((23 - yUp) / 3) * 16 + x / 3) * 4];
+        want = {t[0], t[1], t[2], t[3]};
+      }
+      const Color got = pixelAt(*pixels, x, yUp);
+      if (std::abs(got.r - want.r) > 1 || std::abs(got.g - want.g) > 1 ||
+          std::abs(got.b - want.b) > 1) {
+        ++wrong;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(RendererTest, PlainShadeCopiesAsTheTrianglesBlendIt) {
+  PixelImage shade;
+  shade.width = shade.height = 4;
+  for (int i = 0; i < 16; ++i) shade.rgba.insert(shade.rgba.end(), {0, 0, 0, 128});
+  auto texture = renderer().createTexture(shade);
+  ASSERT_TRUE(texture);
+  for (Color tint : {kWhite, Color{255, 255, 255, 100}}) {
+    std::optional<PixelImage> drawn[2];
+    for (int path = 0; path < 2; ++path) {
+      renderer().clear({250, 240, 230, 255});
+      const Rect box{{8, 8}, {40, 20}};
+      if (path == 0) quad(box, tint, texture.get());
+      if (path == 1) rectCopy(renderer(), box, tint, texture.get());
+      drawn[path] = renderer().readPixels();
+      ASSERT_TRUE(drawn[path]);
+    }
+    int worst = 0;
+    for (std::size_t i = 0; i < drawn[0]->rgba.size(); ++i) {
+      worst = std::max(worst, std::abs(int(drawn[0]->rgba[i]) - int(drawn[1]->rgba[i])));
+    }
+    EXPECT_LE(worst, 2) << "alpha " << int(tint.a);
+    // Half of the background shows through the full shade.
+    if (tint.a == 255) expectNear(pixelAt(*drawn[1], 20, 15), {125, 120, 115, 255}, "shaded");
+  }
+}
+
 TEST_F(RendererTest, OutputIsTheSurfaceSize) {
   EXPECT_EQ(renderer().outputSize(), (Size{kSize, kSize}));
   auto pixels = renderer().readPixels();

@@ -200,6 +200,36 @@ TEST(SpriteTest, DrawsTwoTrianglesOverItsBox) {
   for (const Vertex& x : v) EXPECT_NEAR(x.texCoord.y, x.position.y > 100 ? 0 : 1, kEps);
 }
 
+TEST(SpriteTest, OnlyUnrotatedSpritesAreRectangleCopies) {
+  auto texture = std::make_shared<test::FakeTexture>(40, 20);
+  struct Case {
+    const char* what;
+    float scaleX, scaleY, rotation;
+    bool copy;
+  };
+  const Case cases[] = {
+      {"plain", 1, 1, 0, true},
+      {"scaled to the window", 1.5f, 2.25f, 0, true},
+      {"mirrored", -1, 1, 0, true},
+      {"rotated", 1, 1, 30, false},
+      {"scaled and rotated", 2, 2, 45, false},
+  };
+  for (const Case& c : cases) {
+    auto sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(200, 300);
+    sprite->setScaleX(c.scaleX);
+    sprite->setScaleY(c.scaleY);
+    sprite->setRotation(c.rotation);
+    test::FakeRenderer renderer;
+    DrawContext ctx{renderer, nullptr, {{0, 0}, {480, 800}}};
+    sprite->visit(ctx, Affine{}, 1);
+    EXPECT_EQ(renderer.rectCopies, c.copy ? 1 : 0) << c.what;
+    // Either way the same two triangles reach a renderer without a faster copy.
+    ASSERT_EQ(renderer.batches.size(), 1u) << c.what;
+    EXPECT_EQ(renderer.batches[0].vertices.size(), 6u) << c.what;
+  }
+}
+
 TEST(SpriteTest, OutsideTheWindowIsCulledAndHiddenSkipsChildren) {
   auto texture = std::make_shared<test::FakeTexture>(40, 20);
   Node root;

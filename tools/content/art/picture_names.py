@@ -91,8 +91,11 @@ PICTURES = [
     # Thin enough that the percentage label just above keeps clear of the bar.
     ("down_progessbg.png", 520, 34, "progress_bg", {}),
     ("down_progess.png", 520, 34, "progress_fill", {}),
-    _panel("msg_tishi_success.png", 400, 300, tone="grass", badge="\U0001F389", footer="知道了"),
-    _panel("msg_tishi_error.png", 400, 300, tone="coral", badge="\U0001F622", footer="知道了"),
+    # The footer sits low enough that a three-line message text above it keeps clear.
+    _panel("msg_tishi_success.png", 400, 300, tone="grass", badge="\U0001F389", footer="知道了",
+           footer_h=44, footer_gap=8),
+    _panel("msg_tishi_error.png", 400, 300, tone="coral", badge="\U0001F622", footer="知道了",
+           footer_h=44, footer_gap=8),
 
     # Consent dialogs (black labels on a cream panel).
     ("yszc_blackbg.png", W, H, "shade", {"alpha": 0.55}),

@@ -357,7 +357,7 @@ def panel(ctx, w, h, p, books):
         draw.emoji(ctx, e["glyph"], w / 2.0, y + bh * e["y"], e["size"])
     if p.get("footer"):
         fw, fh = bw * 0.5, p.get("footer_h", 56)
-        fx, fy = (w - fw) / 2.0, y + bh - b - fh - 14
+        fx, fy = (w - fw) / 2.0, y + bh - b - fh - p.get("footer_gap", 14)
         draw.glossy_shape(ctx, fx, fy, fw, fh, fh / 2.0, P.SUN, P.SUN_DEEP)
         draw.text(ctx, p["footer"], w / 2.0, fy + fh * 0.42, fh * 0.5, P.CORAL_DEEP, max_w=fw * 0.85)
 
