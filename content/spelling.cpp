@@ -24,8 +24,9 @@ std::string comparable(std::string_view text) {
 }  // namespace
 
 bool isAnswerRight(std::string_view typed, std::string_view word) {
-  if (typed.empty()) return false;
-  return comparable(typed) == comparable(word);
+  // Spaces alone are no answer either, so a question whose word is missing is never right.
+  const std::string answer = comparable(typed);
+  return !answer.empty() && answer == comparable(word);
 }
 
 std::map<int, WordInfo> gatherQuestions(const engine::ValueMap& dict, int bookIndex, int unitCount,

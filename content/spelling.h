@@ -23,7 +23,7 @@ inline bool hasRoomForMore(std::string_view answer) {
 
 // Right when the typed text and the word are the same once every space is removed and the
 // ASCII capitals are folded to lower case; all other bytes compare as they are. An empty
-// answer is never right.
+// answer, or one of spaces only, is never right (not even for an empty word).
 bool isAnswerRight(std::string_view typed, std::string_view word);
 
 // The words of the ticked units of the book, numbered from 1 in unit order, then word order:

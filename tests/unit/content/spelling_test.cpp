@@ -39,6 +39,8 @@ TEST(Spelling, AnswerCheckRemovesSpacesAndFoldsAsciiCase) {
       {"", "apple", false},
       {"", "", false},
       {"   ", "apple", false},
+      {" ", "", false},
+      {"   ", " ", false},
       // Only ASCII capitals fold: other bytes, digits and accents compare as they are.
       {"cafe", "caf\xc3\xa9", false},
       {"CAF\xc3\x89", "caf\xc3\xa9", false},
