@@ -1,5 +1,6 @@
 #include "engine/ui/edit_box.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/utf8.h"
@@ -13,8 +14,9 @@ namespace wf::engine {
 
 namespace {
 
-// Space between the box's edge and the text, in box units.
-constexpr float kPadding = 8;
+// Space between the box's edge and the text, in box units: enough to keep the text off a rounded
+// border.
+constexpr float kPadding = 14;
 constexpr const char* kCaret = "|";
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -56,16 +58,32 @@ std::string cleanInput(const std::string& utf8, bool lineBreaks) {
   return out;
 }
 
+// Draws its children cut at its own rectangle.
+class TextArea : public Node {
+ public:
+  TextArea() { setAnchorPoint({0, 0}); }
+
+  void visit(DrawContext& ctx, const Affine& parentWorld, float parentOpacity) override {
+    if (!isVisible()) return;
+    Affine world = parentWorld * nodeToParentTransform();
+    ClipScope clip(ctx, world.applyToRect({{0, 0}, getContentSize()}));
+    if (!clip.visible()) return;
+    Node::visit(clip.context(), parentWorld, parentOpacity);
+  }
+};
+
 }  // namespace
 
 EditBox::EditBox() {
+  textArea_ = addChild(std::make_unique<TextArea>(), 1);
   auto text = Label::createWithSystemFont("", "Arial", 20);
   text->setAnchorPoint({0, 1});
-  textLabel_ = addChild(std::move(text), 1);
+  textLabel_ = textArea_->addChild(std::move(text), 1);
   auto placeholder = Label::createWithSystemFont("", "Arial", 20);
   placeholder->setAnchorPoint({0, 1});
   placeholder->setTextColor({128, 128, 128, 255});
-  placeholderLabel_ = addChild(std::move(placeholder), 0);
+  placeholderLabel_ = textArea_->addChild(std::move(placeholder), 0);
+  lineProbe_ = Label::createWithSystemFont(kCaret, "Arial", 20);
 }
 
 std::unique_ptr<EditBox> EditBox::create(Size size, const std::string& background) {
@@ -83,20 +101,47 @@ EditBox::~EditBox() {
 
 void EditBox::setContentSize(Size s) {
   Widget::setContentSize(s);
-  float width = std::fmax(1.0f, s.width - 2 * kPadding);
-  for (Label* l : {textLabel_, placeholderLabel_}) {
-    if (!l) continue;
-    l->setDimensions({width, 0});
-    l->setPosition(kPadding, s.height - kPadding);
-  }
+  if (!textArea_) return;
+  float width = std::fmax(1.0f, s.width - 2 * std::fmin(kPadding, s.width / 4));
+  for (Label* l : {textLabel_, placeholderLabel_}) l->setDimensions({width, 0});
+  layoutText();
+}
+
+void EditBox::layoutText() {
+  Size s = getContentSize();
+  // Asking for the sizes rasterises changed text through the running engine.
+  float line = std::fmax(1.0f, lineProbe_->getContentSize().height);
+  if (placeholderLabel_->isVisible())
+    line = std::fmax(line, placeholderLabel_->getContentSize().height);
+  // A box too low for the margin and one line gives up margin rather than the line.
+  Vec2 pad{std::fmin(kPadding, s.width / 4), std::clamp((s.height - line) / 2, 0.0f, kPadding)};
+  Size inner{std::fmax(1.0f, s.width - 2 * pad.x), std::fmax(1.0f, s.height - 2 * pad.y)};
+  textArea_->setPosition(pad.x, pad.y);
+  textArea_->setContentSize(inner);
+  placeholderLabel_->setPosition(0, inner.height);
+  // While editing, the view follows the caret at the end of the text, by whole lines so that
+  // the first line in view starts at the top edge instead of being cut through.
+  float over = textLabel_->getContentSize().height - inner.height;
+  float offset = editing_ && over > 0 ? std::ceil(over / line - 1e-3f) * line : 0;
+  textLabel_->setPosition(0, inner.height + offset);
+}
+
+Rect EditBox::getCaretLineRect() const {
+  const_cast<EditBox*>(this)->layoutText();
+  float line = lineProbe_->getContentSize().height;
+  float bottom = textLabel_->getPosition().y - textLabel_->getContentSize().height;
+  Vec2 area = textArea_->getPosition();
+  return {{area.x, area.y + bottom}, {textArea_->getContentSize().width, line}};
 }
 
 void EditBox::setFontName(const std::string& name) {
   textLabel_->setSystemFontName(name);
+  lineProbe_->setSystemFontName(name);
 }
 
 void EditBox::setFontSize(float size) {
   textLabel_->setSystemFontSize(size);
+  lineProbe_->setSystemFontSize(size);
 }
 
 void EditBox::setFontColor(Color color) {
@@ -249,8 +294,13 @@ void EditBox::draw(DrawContext& ctx, const Affine& world, float opacity) {
 
 void EditBox::visit(DrawContext& ctx, const Affine& parentWorld, float parentOpacity) {
   if (!isVisible()) return;
+  if (ctx.text) {
+    textLabel_->updateTexture(*ctx.text);
+    lineProbe_->updateTexture(*ctx.text);
+  }
+  layoutText();
   Affine world = parentWorld * nodeToParentTransform();
-  // Text that grows past the box is cut at its edge.
+  // Nothing of the box draws past its edge.
   ClipScope clip(ctx, world.applyToRect({{0, 0}, getContentSize()}));
   if (!clip.visible()) return;
   Widget::visit(clip.context(), parentWorld, parentOpacity);

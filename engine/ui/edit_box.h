@@ -60,6 +60,9 @@ class EditBox : public Widget, public TextInputTarget {
   const std::string& getComposition() const { return composition_; }
 
   // A disabled box ignores touches and gives up the focus.
+  // The text's last line (the caret's while editing), in box units, after the text has scrolled.
+  Rect getCaretLineRect() const;
+
   void setEnabled(bool enabled) override;
   void setContentSize(Size s) override;
 
@@ -83,10 +86,17 @@ class EditBox : public Widget, public TextInputTarget {
 
  private:
   void refresh();
+  // Places the text inside the margin and, while editing, scrolls it so that its last line, the
+  // caret's, is in view.
+  void layoutText();
   void leaveFocus(bool tellDelegate);
   void textChanged();
 
   std::shared_ptr<Texture> background_;
+  // Holds the labels and cuts them at the inner margin.
+  Node* textArea_ = nullptr;
+  // One line in the text's font: its height is the scrolling step.
+  std::unique_ptr<Label> lineProbe_;
   Label* textLabel_ = nullptr;
   Label* placeholderLabel_ = nullptr;
   std::string text_;

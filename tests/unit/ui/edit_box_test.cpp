@@ -194,6 +194,57 @@ TEST(EditBox, AnEngineTornDownWhileABoxHasTheFocusEndsCleanly) {
   EXPECT_EQ(delegate.calls, (std::vector<std::string>{"begin"}));
 }
 
+TEST(EditBox, LongTextScrollsSoTheCaretStaysInsideTheBorder) {
+  EditStage s;
+  ASSERT_TRUE(s.startWithBox());
+  s.tap({240, 400});
+  std::string typed;
+  for (int i = 0; i < 20; ++i) {
+    std::string piece = i % 2 ? "你好世界再见吧一二" : "word dog ";
+    piece += std::to_string(i % 10);
+    s.driver().type(piece);
+    typed += piece;
+  }
+  ASSERT_EQ(utf8::length(s.box->getText()), 200u);
+  EXPECT_EQ(s.box->getText(), typed);
+
+  // The caret's line has scrolled up into the box's rectangle.
+  Rect caret = s.box->getCaretLineRect();
+  Size size = s.box->getContentSize();
+  EXPECT_GT(caret.size.height, 0);
+  EXPECT_GE(caret.origin.y, 0);
+  EXPECT_LE(caret.origin.y + caret.size.height, size.height);
+
+  s.frames(1);
+  // No ink comes near the box's edge, where a border is drawn, and the caret's line shows. The box
+  // is on screen x 120..360, y 360..440 (window y grows upwards, picture rows downwards).
+  std::string shot = s.harness().writablePath() + "/long.png";
+  std::string error;
+  ASSERT_TRUE(s.driver().screenshot(shot, error)) << error;
+  auto image = decodeImageFile(shot);
+  ASSERT_TRUE(image.has_value());
+  constexpr float kBorder = 4;  // box units
+  const float left = 120 + kBorder * 1.2f, right = 360 - kBorder * 1.2f;
+  const float bottom = 360 + kBorder * 0.8f, top = 440 - kBorder * 0.8f;
+  const float caretBottom = 360 + caret.origin.y * 0.8f;
+  const float caretTop = caretBottom + caret.size.height * 0.8f;
+  int outside = 0;
+  int onCaretLine = 0;
+  for (int row = 0; row < image->height; ++row) {
+    for (int x = 0; x < image->width; ++x) {
+      const std::uint8_t* p = &image->rgba[(static_cast<std::size_t>(row) * image->width + x) * 4];
+      float cx = static_cast<float>(x) + 0.5f;
+      float cy = static_cast<float>(image->height - row) - 0.5f;
+      // Inside the box only the text is dark; the stage around it is not looked at.
+      if (cx < 120 || cx > 360 || cy < 360 || cy > 440 || p[0] > 128) continue;
+      if (cx < left || cx > right || cy < bottom || cy > top) ++outside;
+      if (cy > caretBottom && cy < caretTop) ++onCaretLine;
+    }
+  }
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(onCaretLine, 20);
+}
+
 TEST(EditBox, DrawsWrappedTextAndPlaceholder) {
   UiStage s({160, 120});
   ASSERT_TRUE(s.start());
