@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 namespace wf::engine {
 
@@ -21,6 +22,15 @@ bool breaksAnywhere(char32_t c) {
   return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
          (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
          (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FA1F);
+}
+
+// Marks that close a phrase never begin a line; marks that open one never end a line.
+bool closesPhrase(char32_t c) {
+  return std::u32string_view(U"，。、；：？！”’）」』》】").find(c) != std::u32string_view::npos;
+}
+
+bool opensPhrase(char32_t c) {
+  return std::u32string_view(U"“‘（「『《【").find(c) != std::u32string_view::npos;
 }
 
 // Byte length of the UTF-8 sequence starting with this byte (1 for a stray byte).
@@ -43,6 +53,22 @@ char32_t decodeAt(const std::string& s, std::size_t i, std::size_t n) {
     default:
       return b(0);
   }
+}
+
+// Start of the last character of non-empty text.
+std::size_t lastCharacterStart(const std::string& s) {
+  std::size_t i = s.size() - 1;
+  while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+  return i;
+}
+
+char32_t firstCharacter(const std::string& s) {
+  return decodeAt(s, 0, std::min(sequenceLength(static_cast<unsigned char>(s[0])), s.size()));
+}
+
+char32_t lastCharacter(const std::string& s) {
+  const std::size_t i = lastCharacterStart(s);
+  return decodeAt(s, i, s.size() - i);
 }
 
 // Pieces a line may break between: a word with the spaces that follow it, or one character of
@@ -89,6 +115,27 @@ std::string trimRight(std::string s) {
 }
 
 using WidthOf = std::function<int(const std::string&)>;
+
+// Where a full line is about to end and the next to begin with `next`: moves the line's last
+// characters down while the next line would begin with a closing mark or this one end with an
+// opening mark. Nothing moves when that would empty the line, split at a space, or make the next
+// line too wide; then the break stays where it was.
+void keepPunctuationTogether(const WidthOf& widthOf, std::string& line, std::string& next,
+                             int width) {
+  std::string kept = line;
+  std::string carried = next;
+  while (kept.size() > 1) {
+    const char32_t last = lastCharacter(kept);
+    if (!closesPhrase(firstCharacter(carried)) && !opensPhrase(last)) break;
+    const std::size_t at = lastCharacterStart(kept);
+    if (at == 0 || last == ' ' || last == '\t') return;
+    carried = kept.substr(at) + carried;
+    kept.erase(at);
+  }
+  if (kept.size() == line.size() || widthOf(trimRight(carried)) > width) return;
+  line = std::move(kept);
+  next = std::move(carried);
+}
 
 // Splits a piece too wide for a line into lines of whole characters.
 void splitByCharacter(const WidthOf& widthOf, const std::string& piece, int width,
@@ -236,8 +283,12 @@ std::vector<std::string> TtfTextRasterizer::layoutLines(TTF_Font* font, int pixe
         if (widthOf(trimRight(candidate)) <= width) {
           line = candidate;
         } else if (widthOf(trimRight(piece)) <= width) {
-          if (!line.empty()) lines.push_back(trimRight(line));
-          line = piece;
+          std::string next = piece;
+          if (!line.empty()) {
+            keepPunctuationTogether(widthOf, line, next, width);
+            lines.push_back(trimRight(line));
+          }
+          line = std::move(next);
         } else {
           splitByCharacter(widthOf, piece, width, lines, line);
         }
@@ -250,10 +301,12 @@ std::vector<std::string> TtfTextRasterizer::layoutLines(TTF_Font* font, int pixe
   return lines;
 }
 
-std::optional<PixelImage> TtfTextRasterizer::rasterize(const std::string& utf8,
-                                                       const TextStyle& style) {
-  if (!ready_) return std::nullopt;
-  const int pixelSize = std::clamp(static_cast<int>(std::lround(style.fontSize)), 1, 512);
+int TtfTextRasterizer::pixelSizeOf(const TextStyle& style) {
+  return std::clamp(static_cast<int>(std::lround(style.fontSize)), 1, 512);
+}
+
+TTF_Font* TtfTextRasterizer::primaryFace(const TextStyle& style) {
+  if (!ready_) return nullptr;
   // Closed only here, before any face of this text is in hand.
   if (fonts_.size() >= kMaxOpenFonts) {
     for (auto& [k, f] : fonts_) TTF_CloseFont(f);
@@ -261,8 +314,21 @@ std::optional<PixelImage> TtfTextRasterizer::rasterize(const std::string& utf8,
     faces_.clear();
   }
   if (faces_.size() >= kMaxCachedCharacters) faces_.clear();
-  TTF_Font* face = font(style.fontFamily, pixelSize);
+  return font(style.fontFamily, pixelSizeOf(style));
+}
+
+std::vector<std::string> TtfTextRasterizer::lines(const std::string& utf8, const TextStyle& style) {
+  TTF_Font* face = primaryFace(style);
+  if (face == nullptr) return {};
+  const int fixedWidth = std::max(0, static_cast<int>(std::lround(style.dimensions.width)));
+  return layoutLines(face, pixelSizeOf(style), sanitise(utf8), fixedWidth);
+}
+
+std::optional<PixelImage> TtfTextRasterizer::rasterize(const std::string& utf8,
+                                                       const TextStyle& style) {
+  TTF_Font* face = primaryFace(style);
   if (face == nullptr) return std::nullopt;
+  const int pixelSize = pixelSizeOf(style);
 
   const int fixedWidth = std::max(0, static_cast<int>(std::lround(style.dimensions.width)));
   const int fixedHeight = std::max(0, static_cast<int>(std::lround(style.dimensions.height)));

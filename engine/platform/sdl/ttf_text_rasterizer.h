@@ -23,6 +23,8 @@ class TtfTextRasterizer : public TextRasterizer {
   TtfTextRasterizer& operator=(const TtfTextRasterizer&) = delete;
 
   std::optional<PixelImage> rasterize(const std::string& utf8, const TextStyle& style) override;
+  // The lines rasterize draws the text in (none when no face is at hand).
+  std::vector<std::string> lines(const std::string& utf8, const TextStyle& style);
 
  private:
   // A stretch of a line drawn with one face.
@@ -31,6 +33,9 @@ class TtfTextRasterizer : public TextRasterizer {
     std::string text;
   };
 
+  static int pixelSizeOf(const TextStyle& style);
+  // The style's face, after keeping the caches bounded; null when there is none.
+  TTF_Font* primaryFace(const TextStyle& style);
   TTF_Font* open(const FontFace& face, int pixelSize);
   TTF_Font* font(const std::string& family, int pixelSize);
   // A face at the size with a glyph for the character; null when the system has none.

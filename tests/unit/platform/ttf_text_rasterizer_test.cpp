@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/utf8.h"
+
 namespace wf::engine {
 namespace {
 
@@ -204,6 +206,57 @@ TEST(TtfTextRasterizer, WrapsToAFixedWidth) {
     EXPECT_GE(image->height, lineHeight * c.minLines) << c.text;
     EXPECT_EQ(image->height % lineHeight, 0) << c.text;
     EXPECT_LE(inkOf(*image).maxX, 119) << c.text;
+  }
+}
+
+TEST(TtfTextRasterizer, ChinesePunctuationKeepsToItsPhraseWhenWrapping) {
+  TtfTextRasterizer text;
+  TextStyle style;
+  style.fontSize = 20;
+  auto one = text.rasterize("我", style);
+  ASSERT_TRUE(one);
+  const std::vector<std::string> closingMarks = {"，", "。", "、", "；", "：",
+                                                 "？", "！", "”",  "）", "」"};
+  const std::vector<std::string> openingMarks = {"“", "（", "「"};
+  std::u32string closing;
+  for (const auto& m : closingMarks) closing += utf8::decode(m);
+  std::u32string opening;
+  for (const auto& m : openingMarks) opening += utf8::decode(m);
+  // Each text puts a mark where a plain break by width would leave it at a line's edge.
+  std::vector<std::pair<std::string, int>> cases;  // text, width in characters
+  for (const auto& m : closingMarks) {
+    cases.push_back({"我们学习" + m + "英语单词", 4});
+    cases.push_back({"一二三" + m + "四五六七八九", 3});
+  }
+  for (const auto& m : openingMarks) cases.push_back({"我们学" + m + "英语单词", 4});
+  const std::string story =
+      "老师说：“同学们，今天我们学习（新的）单词。”小明问：「为什么？」大家笑了！";
+  for (int chars = 3; chars <= 9; ++chars) cases.push_back({story, chars});
+  cases.push_back({"你好。”再见", 3});  // two closing marks together
+
+  for (const auto& [input, chars] : cases) {
+    style.dimensions = {static_cast<float>(one->width * chars + 1), 0};
+    const auto lines = text.lines(input, style);
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::u32string line = utf8::decode(lines[i]);
+      ASSERT_FALSE(line.empty()) << input;
+      joined += lines[i];
+      if (i > 0) {
+        EXPECT_EQ(closing.find(line.front()), std::u32string::npos) << input << " line " << i;
+      }
+      if (i + 1 < lines.size()) {
+        EXPECT_EQ(opening.find(line.back()), std::u32string::npos) << input << " line " << i;
+      }
+      // Nothing hangs past the width, so nothing is cut off.
+      TextStyle free = style;
+      free.dimensions = {};
+      auto drawn = text.rasterize(lines[i], free);
+      ASSERT_TRUE(drawn);
+      EXPECT_LE(drawn->width, static_cast<int>(style.dimensions.width)) << input << " line " << i;
+    }
+    EXPECT_EQ(joined, input) << "characters lost at width " << chars;
+    EXPECT_GT(lines.size(), 1u) << input;
   }
 }
 
