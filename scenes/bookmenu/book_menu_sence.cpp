@@ -26,7 +26,6 @@ namespace wf {
 
 namespace {
 
-constexpr const char* kWrongSound = "ef_wrong.mp3";
 constexpr int kEntryCount = 5;
 // Start positions of the entries in percent of the window; each slides in by one window width.
 constexpr float kEntryStart[kEntryCount][2] = {

@@ -30,8 +30,6 @@ namespace {
 
 constexpr const char* kFont = "Arial";
 constexpr const char* kKeySound = "ef_keyboard.mp3";
-constexpr const char* kWrongSound = "ef_wrong.mp3";
-constexpr const char* kRightSound = "ef_right.mp3";
 constexpr const char* kDelSound = "ef_del.mp3";
 constexpr const char* kDelWrongSound = "ef_del_wrong.mp3";
 constexpr int kKeyCount = 30;
