@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <regex>
 
 namespace wf::test {
@@ -56,6 +57,19 @@ std::vector<std::string> LocalServer::storedRequests() const {
   sqlite3_finalize(st);
   sqlite3_close(h);
   return rows;
+}
+
+std::string writeServedContent(const ScratchDir& root) {
+  std::filesystem::create_directories(root.file("content/book_kb"));
+  std::filesystem::create_directories(root.file("content/html/yszc"));
+  std::string package(3 << 20, '\0');
+  for (std::size_t i = 0; i < package.size(); ++i) {
+    package[i] = static_cast<char>((i * 2654435761u) >> 13);
+  }
+  root.write("content/book_kb/105.zip", package);
+  root.write("content/html/yszc/yszc_wordfinch_v10.html", "<html><body>隐私政策</body></html>");
+  root.write("secret.txt", "outside the content folder");
+  return package;
 }
 
 std::string unusedLoopbackUrl() {
