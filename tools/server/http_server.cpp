@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tools/server/byte_ranges.h"
+#include "tools/server/form_body.h"
 
 namespace wf::server {
 
@@ -27,13 +28,6 @@ struct Exchange {
   std::string body;
   bool headChecked = false;
 };
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Request text in the log, with control bytes shown as "?" so a line stays one line.
 std::string printable(std::string text) {
