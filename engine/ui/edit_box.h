@@ -59,10 +59,10 @@ class EditBox : public Widget, public TextInputTarget {
   const std::string& getText() const { return text_; }
   const std::string& getComposition() const { return composition_; }
 
-  // A disabled box ignores touches and gives up the focus.
   // The text's last line (the caret's while editing), in box units, after the text has scrolled.
   Rect getCaretLineRect() const;
 
+  // A disabled box ignores touches and gives up the focus.
   void setEnabled(bool enabled) override;
   void setContentSize(Size s) override;
 

@@ -24,17 +24,6 @@ test::FixtureBook caseBook() {
   return book;
 }
 
-std::vector<std::string> rowTexts(const engine::ListView& list) {
-  std::vector<std::string> out;
-  for (engine::Widget* row : list.getItems()) {
-    for (const auto& child : row->getChildren()) {
-      if (auto* label = dynamic_cast<const engine::Label*>(child.get()))
-        out.push_back(label->getString());
-    }
-  }
-  return out;
-}
-
 TEST(BookWordListSenceTest, EveryWordOfTheBookInAlphabeticalOrderWithTiesInCatalogueOrder) {
   const engine::Size window{600, 960};
   AppHarness app(window);
@@ -50,7 +39,7 @@ TEST(BookWordListSenceTest, EveryWordOfTheBookInAlphabeticalOrderWithTiesInCatal
   test::expectPlaced(list, window, 50, 43, 1, 1, "list");
   EXPECT_EQ(list->getContentSize().width, 465);
   EXPECT_EQ(list->getContentSize().height, 575);
-  EXPECT_EQ(rowTexts(*list),
+  EXPECT_EQ(test::rowTexts(*list),
             (std::vector<std::string>{" / 空", "ant / 蚂蚁", "apple / 苹果1", "Apple / 苹果3",
                                       "bag / 书包", "ice cream / 冰激凌", "ice-cream / 冰淇淋",
                                       "Zoo / 动物园"}));

@@ -100,17 +100,6 @@ std::string settingKey(const Twin& t, int book) {
   return buf;
 }
 
-std::vector<std::string> rowTexts(const engine::ListView& list) {
-  std::vector<std::string> out;
-  for (engine::Widget* row : list.getItems()) {
-    for (const auto& child : row->getChildren()) {
-      if (auto* label = dynamic_cast<const engine::Label*>(child.get()))
-        out.push_back(label->getString());
-    }
-  }
-  return out;
-}
-
 TEST(WordListSenceTest, BothListsPlaceTheirItemsByTheirOwnTable) {
   const engine::Size window{600, 960};
   for (const Twin& t : kTwins) {
@@ -137,7 +126,7 @@ TEST(WordListSenceTest, BothListsPlaceTheirItemsByTheirOwnTable) {
     }
     EXPECT_EQ(body->getTitle()->getString(), "Unit 1 title");
     EXPECT_EQ(body->getListFontSize(), 20);
-    EXPECT_EQ(rowTexts(*body->getListView()),
+    EXPECT_EQ(test::rowTexts(*body->getListView()),
               (std::vector<std::string>{"w1_1 / 词1_1", "w1_2 / 词1_2", "w1_3 / 词1_3"}));
     EXPECT_EQ(app.settings().getInt(settingKey(t, 2), 0), 1) << t.name;
   }
@@ -345,7 +334,7 @@ TEST(WordListSenceTest, OddCataloguesLeaveTheListsWhole) {
       ASSERT_NE(body, nullptr) << t.name;
       const std::vector<std::vector<std::string>> expected = {
           {" / 词1_1", "w1_2 / "}, {}, {"w3_1 / 词3_1", "w3_2 / 词3_2", " / ", " / "}};
-      EXPECT_EQ(rowTexts(*body->getListView()), expected[unit - 1]) << t.name << " " << unit;
+      EXPECT_EQ(test::rowTexts(*body->getListView()), expected[unit - 1]) << t.name << " " << unit;
       EXPECT_EQ(body->getPageBalls().size(), 3u);
       // The arrows still turn.
       test::tapNode(app, unit < 3 ? body->getNextBtn() : body->getPrevBtn());

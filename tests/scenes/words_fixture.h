@@ -9,6 +9,7 @@
 #include "content/book_paths.h"
 #include "content/content_keys.h"
 #include "content/text_join.h"
+#include "engine/scene/label.h"
 #include "engine/scene/node.h"
 #include "engine/ui/list_view.h"
 #include "menu_fixture.h"
@@ -36,6 +37,18 @@ struct FixtureBook {
   std::vector<int> counts;
   bool unitCount = true;
 };
+
+// The text of every row of a list, in row order.
+inline std::vector<std::string> rowTexts(const engine::ListView& list) {
+  std::vector<std::string> out;
+  for (engine::Widget* row : list.getItems()) {
+    for (const auto& child : row->getChildren()) {
+      if (auto* label = dynamic_cast<const engine::Label*>(child.get()))
+        out.push_back(label->getString());
+    }
+  }
+  return out;
+}
 
 inline std::string xmlText(const std::string& s) {
   std::string out;

@@ -256,13 +256,18 @@ std::vector<TtfTextRasterizer::Run> TtfTextRasterizer::runsOf(TTF_Font* primary,
     runs.back().text.append(line, i, n);
     i += n;
   }
+  for (Run& run : runs) run.width = textWidth(run.font, run.text);
   return runs;
 }
 
-int TtfTextRasterizer::lineWidth(TTF_Font* primary, int pixelSize, const std::string& line) {
+int TtfTextRasterizer::widthOfRuns(const std::vector<Run>& runs) {
   int width = 0;
-  for (const Run& run : runsOf(primary, pixelSize, line)) width += textWidth(run.font, run.text);
+  for (const Run& run : runs) width += run.width;
   return width;
+}
+
+int TtfTextRasterizer::lineWidth(TTF_Font* primary, int pixelSize, const std::string& line) {
+  return widthOfRuns(runsOf(primary, pixelSize, line));
 }
 
 std::vector<std::string> TtfTextRasterizer::layoutLines(TTF_Font* font, int pixelSize,
@@ -335,9 +340,13 @@ std::optional<PixelImage> TtfTextRasterizer::rasterize(const std::string& utf8,
   const auto lines = layoutLines(face, pixelSize, sanitise(utf8), fixedWidth);
   const int lineHeight = std::max(TTF_FontLineSkip(face), 1);
 
+  // Each line's runs are found and measured once, for the size and for drawing.
+  std::vector<std::vector<Run>> lineRuns;
+  lineRuns.reserve(lines.size());
   int contentWidth = 0;
   for (const auto& line : lines) {
-    contentWidth = std::max(contentWidth, lineWidth(face, pixelSize, line));
+    lineRuns.push_back(runsOf(face, pixelSize, line));
+    contentWidth = std::max(contentWidth, widthOfRuns(lineRuns.back()));
   }
   const int contentHeight = lineHeight * static_cast<int>(lines.size());
   PixelImage image;
@@ -352,9 +361,8 @@ std::optional<PixelImage> TtfTextRasterizer::rasterize(const std::string& utf8,
   const SDL_Color color{style.color.r, style.color.g, style.color.b, 255};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
-    const auto runs = runsOf(face, pixelSize, lines[i]);
-    int width = 0;
-    for (const Run& run : runs) width += textWidth(run.font, run.text);
+    const std::vector<Run>& runs = lineRuns[i];
+    const int width = widthOfRuns(runs);
     int left = 0;
     if (style.hAlign == TextHAlign::Center) left = (image.width - width) / 2;
     if (style.hAlign == TextHAlign::Right) left = image.width - width;
@@ -363,7 +371,7 @@ std::optional<PixelImage> TtfTextRasterizer::rasterize(const std::string& utf8,
       // Faces share the line's baseline.
       const int runTop = lineTop + TTF_FontAscent(face) - TTF_FontAscent(run.font);
       blitText(image, run.font, run.text, color, style.color.a, left, runTop);
-      left += textWidth(run.font, run.text);
+      left += run.width;
     }
   }
   if (image.empty()) return std::nullopt;

@@ -31,6 +31,7 @@ class TtfTextRasterizer : public TextRasterizer {
   struct Run {
     TTF_Font* font;
     std::string text;
+    int width = 0;
   };
 
   static int pixelSizeOf(const TextStyle& style);
@@ -42,7 +43,9 @@ class TtfTextRasterizer : public TextRasterizer {
   TTF_Font* fallback(char32_t c, int pixelSize);
   // The face that draws the character in text of the primary face: the primary when it has it.
   TTF_Font* faceFor(TTF_Font* primary, int pixelSize, char32_t c);
+  // The line's runs, each measured.
   std::vector<Run> runsOf(TTF_Font* primary, int pixelSize, const std::string& line);
+  static int widthOfRuns(const std::vector<Run>& runs);
   int lineWidth(TTF_Font* primary, int pixelSize, const std::string& line);
   std::vector<std::string> layoutLines(TTF_Font* font, int pixelSize, const std::string& utf8,
                                        int width);
