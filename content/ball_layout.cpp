@@ -21,23 +21,11 @@ std::vector<BallSpot> pageBallSpots(int count, float singleRowY) {
   std::vector<BallSpot> out;
   if (count <= 0) return out;
   out.reserve(static_cast<std::size_t>(count));
-  switch (count) {
-    case 4:
-      addRow(out, 4, 10, singleRowY);
-      return out;
-    case 6:
-      addRow(out, 6, 8, singleRowY);
-      return out;
-    case 8:
-      addRow(out, 4, 10, 7);
-      addRow(out, 4, 10, 3);
-      return out;
-    case 10:
-      addRow(out, 5, 10, 7);
-      addRow(out, 5, 10, 3);
-      return out;
-    default:
-      break;
+  // The fixed tables of 4, 8 and 10 balls are what the rule below gives; only six balls keep a
+  // single row of their own, 8 % apart.
+  if (count == 6) {
+    addRow(out, 6, 8, singleRowY);
+    return out;
   }
   const int rows = (count + kMaxPerRow - 1) / kMaxPerRow;
   if (rows == 1) {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "content/content_keys.h"
 #include "content/word_dictionary.h"
 
 namespace wf {
@@ -36,11 +35,7 @@ std::map<int, WordInfo> gatherQuestions(const engine::ValueMap& dict, int bookIn
   for (int u = 1; u <= unitCount; ++u) {
     if (!ticked[u]) continue;
     int words = wordCountOf(dict, bookIndex, u);
-    for (int w = 1; w <= words; ++w) {
-      questions.emplace(++number,
-                        WordInfo(bookIndex, u, w, dictText(dict, wordCnKey(bookIndex, u, w)),
-                                 dictText(dict, wordEnKey(bookIndex, u, w))));
-    }
+    for (int w = 1; w <= words; ++w) questions.emplace(++number, wordAt(dict, bookIndex, u, w));
   }
   return questions;
 }

@@ -37,15 +37,17 @@ int wordCountOf(const engine::ValueMap& dict, int bookIndex, int unit) {
   return dictInt(dict, wordNumKey(bookIndex, unit));
 }
 
+WordInfo wordAt(const engine::ValueMap& dict, int bookIndex, int unit, int word) {
+  return WordInfo(bookIndex, unit, word, dictText(dict, wordCnKey(bookIndex, unit, word)),
+                  dictText(dict, wordEnKey(bookIndex, unit, word)));
+}
+
 std::list<WordInfo> gatherBookWords(const engine::ValueMap& dict, int bookIndex) {
   std::list<WordInfo> words;
   const int units = unitCountOf(dict, bookIndex);
   for (int u = 1; u <= units; ++u) {
     const int count = wordCountOf(dict, bookIndex, u);
-    for (int w = 1; w <= count; ++w) {
-      words.emplace_back(bookIndex, u, w, dictText(dict, wordCnKey(bookIndex, u, w)),
-                         dictText(dict, wordEnKey(bookIndex, u, w)));
-    }
+    for (int w = 1; w <= count; ++w) words.push_back(wordAt(dict, bookIndex, u, w));
   }
   return words;
 }

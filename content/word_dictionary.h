@@ -19,6 +19,8 @@ float dictFloat(const engine::ValueMap& dict, const std::string& key);
 
 int unitCountOf(const engine::ValueMap& dict, int bookIndex);
 int wordCountOf(const engine::ValueMap& dict, int bookIndex, int unit);
+// One word of the book with its texts; missing texts read empty.
+WordInfo wordAt(const engine::ValueMap& dict, int bookIndex, int unit, int word);
 
 // Every word of the book in catalogue order: unit 1 word 1, unit 1 word 2, ..., then unit 2.
 std::list<WordInfo> gatherBookWords(const engine::ValueMap& dict, int bookIndex);

@@ -147,15 +147,7 @@ TEST(AccountStore, AnUnreachableDatabaseStopsTheServerWithAReason) {
 class NginxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(dir.file("content/book_kb"));
-    fs::create_directories(dir.file("content/html/yszc"));
-    package.resize(3 << 20);
-    for (std::size_t i = 0; i < package.size(); ++i) {
-      package[i] = static_cast<char>((i * 2654435761u) >> 13);
-    }
-    dir.write("content/book_kb/105.zip", package);
-    dir.write("content/html/yszc/yszc_wordfinch_v10.html", "<html><body>隐私政策</body></html>");
-    dir.write("secret.txt", "outside the content folder");
+    package = test::writeServedContent(dir);
     fs::create_symlink(dir.file("secret.txt"), dir.file("content/html/link.html"));
     std::string error;
     ASSERT_TRUE(nginx.start(dir.file("content"), error)) << error;

@@ -24,17 +24,9 @@ using engine::formEncode;
 class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(dir.file("content/book_kb"));
-    std::filesystem::create_directories(dir.file("content/html/yszc"));
+    package = test::writeServedContent(dir);
     std::filesystem::create_directories(dir.file("content/html/yhxy"));
-    package.resize(3 << 20);
-    for (std::size_t i = 0; i < package.size(); ++i) {
-      package[i] = static_cast<char>((i * 2654435761u) >> 13);
-    }
-    dir.write("content/book_kb/105.zip", package);
-    dir.write("content/html/yszc/yszc_wordfinch_v10.html", "<html><body>隐私政策</body></html>");
     dir.write("content/html/yhxy/yhxy_wordfinch.html", "<html><body>用户协议</body></html>");
-    dir.write("secret.txt", "outside the content folder");
     std::string error;
     ASSERT_TRUE(server.start(dir.file("content"), error)) << error;
     base = server.base();

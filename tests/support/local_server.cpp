@@ -1,13 +1,13 @@
 #include "support/local_server.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sqlite3.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <regex>
+
+#include "support/raw_http.h"
 
 namespace wf::test {
 
@@ -58,17 +58,23 @@ std::vector<std::string> LocalServer::storedRequests() const {
   return rows;
 }
 
+std::string writeServedContent(const ScratchDir& root) {
+  std::filesystem::create_directories(root.file("content/book_kb"));
+  std::filesystem::create_directories(root.file("content/html/yszc"));
+  std::string package(3 << 20, '\0');
+  for (std::size_t i = 0; i < package.size(); ++i) {
+    package[i] = static_cast<char>((i * 2654435761u) >> 13);
+  }
+  root.write("content/book_kb/105.zip", package);
+  root.write("content/html/yszc/yszc_wordfinch_v10.html", "<html><body>隐私政策</body></html>");
+  root.write("secret.txt", "outside the content folder");
+  return package;
+}
+
 std::string unusedLoopbackUrl() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  bool ok = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
-            getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
-  EXPECT_TRUE(ok) << "no loopback port to spare";
-  if (fd >= 0) close(fd);
-  return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  int port = freeLoopbackPort();
+  EXPECT_GT(port, 0) << "no loopback port to spare";
+  return "http://127.0.0.1:" + std::to_string(port);
 }
 
 }  // namespace wf::test

@@ -35,6 +35,10 @@ class LocalServer {
   std::string db_, log_, base_;
 };
 
+// Writes what the server tests serve under `root`/content: a 3 MiB package "book_kb/105.zip"
+// (returned), the privacy page, and `root`/secret.txt just outside the content folder.
+std::string writeServedContent(const ScratchDir& root);
+
 // "http://127.0.0.1:PORT" where nothing listens: a port the system just handed out and took
 // back, so a request there is refused at once.
 std::string unusedLoopbackUrl();

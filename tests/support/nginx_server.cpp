@@ -1,9 +1,6 @@
 #include "support/nginx_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include "support/raw_http.h"
@@ -11,22 +8,6 @@
 namespace wf::test {
 
 namespace {
-
-// A port nobody listens on now; nginx can not be asked to pick one itself.
-int freePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  int port = -1;
-  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
-    port = ntohs(addr.sin_port);
-  }
-  if (fd >= 0) close(fd);
-  return port;
-}
 
 bool answers(int port) {
   return !rawExchange(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", false,
@@ -39,7 +20,7 @@ bool answers(int port) {
 bool NginxServer::start(const std::string& contentDir, std::string& error) {
   // Another process may take the port between the probe and nginx's bind: try a few.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    int port = freePort();
+    int port = freeLoopbackPort();
     std::string log = dir_.file("nginx-" + std::to_string(attempt) + ".log");
     if (port <= 0 ||
         !process_.start({WF_TEST_SOURCE_DIR "/scripts/serve-nginx", "--content", contentDir,

@@ -15,6 +15,10 @@ struct RawReply {
 // A TCP connection to 127.0.0.1:port, non-blocking; -1 on failure.
 int connectLoopback(int port);
 
+// A loopback port the system just handed out and took back, so nothing listens on it now;
+// -1 when none could be had.
+int freeLoopbackPort();
+
 // Port of an "http://127.0.0.1:PORT" base address.
 int portOf(const std::string& base);
 

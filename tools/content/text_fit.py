@@ -13,7 +13,6 @@ from gi.repository import Pango, PangoCairo  # noqa: E402
 LABEL_FAMILY = "Arial"
 
 
-
 @functools.lru_cache(maxsize=None)
 def label_face():
     """The face the app's labels really get: "Arial" asked for with Chinese as the language."""
@@ -29,28 +28,29 @@ _surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, 4, 4)
 _context = cairo.Context(_surface)
 
 
-@functools.lru_cache(maxsize=None)
-def text_width(text, size, family=LABEL_FAMILY):
-    """Logical width in pixels of one line of text at a pixel font size."""
+def _layout(text, size, family, width=None):
+    """Pango layout of text at a pixel font size, wrapped into lines of width pixels if given."""
     layout = PangoCairo.create_layout(_context)
     desc = Pango.FontDescription.from_string(family)
     desc.set_absolute_size(size * Pango.SCALE)
     layout.set_font_description(desc)
+    if width is not None:
+        layout.set_width(int(width * Pango.SCALE))
+        layout.set_wrap(Pango.WrapMode.WORD_CHAR)
     layout.set_text(text, -1)
-    return layout.get_pixel_extents()[1].width
+    return layout
+
+
+@functools.lru_cache(maxsize=None)
+def text_width(text, size, family=LABEL_FAMILY):
+    """Logical width in pixels of one line of text at a pixel font size."""
+    return _layout(text, size, family).get_pixel_extents()[1].width
 
 
 @functools.lru_cache(maxsize=None)
 def wrapped_height(text, size, width, family=LABEL_FAMILY):
     """Height in pixels of text wrapped into lines of at most width pixels."""
-    layout = PangoCairo.create_layout(_context)
-    desc = Pango.FontDescription.from_string(family)
-    desc.set_absolute_size(size * Pango.SCALE)
-    layout.set_font_description(desc)
-    layout.set_width(int(width * Pango.SCALE))
-    layout.set_wrap(Pango.WrapMode.WORD_CHAR)
-    layout.set_text(text, -1)
-    return layout.get_pixel_extents()[1].height
+    return _layout(text, size, family, width).get_pixel_extents()[1].height
 
 
 def largest_fitting(texts, width, low, high, design_size=lambda v: v):

@@ -4,14 +4,14 @@
 
 namespace wf::server {
 
-namespace {
-
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+namespace {
 
 bool decode(std::string_view in, std::string& out, std::string& why) {
   out.clear();

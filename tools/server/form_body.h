@@ -14,4 +14,7 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 // that is not UTF-8 after decoding makes the whole body malformed (false, `why` set).
 bool parseFormBody(std::string_view body, FormFields& fields, std::string& why);
 
+// The value of one hexadecimal digit of a %XX escape, or -1 for any other character.
+int hexValue(char c);
+
 }  // namespace wf::server

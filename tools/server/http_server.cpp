@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tools/server/byte_ranges.h"
+#include "tools/server/form_body.h"
 
 namespace wf::server {
 
@@ -27,13 +28,6 @@ struct Exchange {
   std::string body;
   bool headChecked = false;
 };
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Request text in the log, with control bytes shown as "?" so a line stays one line.
 std::string printable(std::string text) {
@@ -209,10 +203,6 @@ MHD_Result send(MHD_Connection* c, const char* method, const std::string& path,
   return queued;
 }
 
-HttpReply plain(int status, const char* text) {
-  return HttpReply{status, "text/plain", text, ""};
-}
-
 void* beginExchange(void*, const char* uri, MHD_Connection*) {
   auto* ex = new Exchange;
   ex->target = uri != nullptr ? uri : "";
@@ -236,14 +226,15 @@ MHD_Result onRequest(void* cls, MHD_Connection* c, const char*, const char* meth
     std::vector<std::string> lengths;
     MHD_get_connection_values(c, MHD_HEADER_KIND, collectLengths, &lengths);
     for (const std::string& l : lengths) {
-      if (l != lengths.front()) return send(c, method, path, plain(400, "conflicting lengths\n"));
+      if (l != lengths.front())
+        return send(c, method, path, plainReply(400, "conflicting lengths\n"));
     }
     if (!lengths.empty()) {
       char* end = nullptr;
       errno = 0;
       unsigned long long declared = std::strtoull(lengths.front().c_str(), &end, 10);
       if (errno != 0 || declared > maxBody) {
-        return send(c, method, path, plain(413, "too large\n"));
+        return send(c, method, path, plainReply(413, "too large\n"));
       }
     }
     return MHD_YES;  // the body, if any, comes in the next calls

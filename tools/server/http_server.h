@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 
 struct MHD_Daemon;
 
@@ -21,6 +22,11 @@ struct HttpReply {
   std::string text;
   std::string file;
 };
+
+// A short text/plain answer, the form of every reply that is not a file.
+inline HttpReply plainReply(int status, std::string text) {
+  return HttpReply{status, "text/plain", std::move(text), ""};
+}
 
 // How much a client may take of the server. Slow and idle clients cost one socket and one
 // connection pool each, never a thread; the request head has to fit the pool.

@@ -43,32 +43,28 @@ bool isUnder(const std::string& root, const std::string& path) {
          path[root.size()] == '/';
 }
 
-HttpReply plain(int status, std::string text) {
-  return HttpReply{status, "text/plain", std::move(text), ""};
-}
-
 HttpReply serveFile(const std::string& contentDir, const std::string& path) {
   bool refused = false;
   std::string file = resolveContentFile(contentDir, path, refused);
-  if (refused) return plain(403, "refused\n");
-  if (file.empty()) return plain(404, "not found\n");
+  if (refused) return plainReply(403, "refused\n");
+  if (file.empty()) return plainReply(404, "not found\n");
   return HttpReply{200, contentType(file), "", file};
 }
 
 HttpReply storePost(const Post& post, const std::string& body, RequestStore& store) {
   FormFields fields;
   std::string why;
-  if (!parseFormBody(body, fields, why)) return plain(400, "malformed form: " + why + "\n");
+  if (!parseFormBody(body, fields, why)) return plainReply(400, "malformed form: " + why + "\n");
   for (const char* name : post.required) {
     bool found = false;
     for (const auto& f : fields) found = found || f.first == name;
-    if (!found) return plain(400, std::string("missing field ") + name + "\n");
+    if (!found) return plainReply(400, std::string("missing field ") + name + "\n");
   }
   if (!store.record(post.kind, fields, why)) {
     std::fprintf(stderr, "wordfinch-server: %s\n", why.c_str());
-    return plain(500, "not stored\n");
+    return plainReply(500, "not stored\n");
   }
-  return plain(200, "ok\n");
+  return plainReply(200, "ok\n");
 }
 
 }  // namespace
@@ -108,14 +104,14 @@ HttpReply answer(const HttpRequest& request, const std::string& contentDir, Requ
     // Any other GET that tries to climb out is refused rather than merely unknown.
     std::string why;
     bool hostile = !engine::isSafeEntryName(path.empty() ? "" : path.substr(1), why) && path != "/";
-    return hostile ? plain(403, "refused\n") : plain(404, "not found\n");
+    return hostile ? plainReply(403, "refused\n") : plainReply(404, "not found\n");
   }
   if (request.method == "POST") {
     for (const Post& post : kPosts) {
       if (path == post.path) return storePost(post, request.body, store);
     }
   }
-  return plain(404, "not found\n");
+  return plainReply(404, "not found\n");
 }
 
 }  // namespace wf::server

@@ -19,10 +19,16 @@ import sys
 
 import cairo
 
+import picture_names
+
 DESIGN_W, DESIGN_H = 480.0, 800.0
 PULSE = 1.1
 # Alpha at or below which a pixel counts as empty (shadows fade out below it).
 INK_ALPHA = 40
+
+
+# Stretched pictures: their x and y scale, as the picture table draws them for.
+_ASPECT = {name: p["aspect"] for name, _, _, _, p in picture_names.PICTURES if "aspect" in p}
 
 
 class Item:
@@ -79,7 +85,7 @@ _KEYBOARD = _keys() + [
     Item("test_keyback.png", 62, 8, 0.5),
     Item("test_okbtn.png", 85, 8, 0.5),
     Item("btn_back_testkeyboard.png", 10, 84, 0.55),
-    Item("test_input.png", 50, 58, 0.7, 0.25),
+    Item("test_input.png", 50, 58, *_ASPECT["test_input.png"]),
 ]
 
 SCREENS = {
@@ -161,16 +167,15 @@ SCREENS = {
 
 # Where the pictures named by "inside" stand (centred): position and scale.
 FRAMES = {
-    "yszc_bg.png": (50, 40, 0.75, 0.4),
+    "yszc_bg.png": (50, 40) + _ASPECT["yszc_bg.png"],
     "menu_down_dialog.png": (50, 35, 0.9, 0.9),
     "comment_dialog_bg.png": (50, 50, 0.9, 0.9),
-    "test_option_unitbg.png": (50, 36, 0.92, 1),
+    "test_option_unitbg.png": (50, 36) + _ASPECT["test_option_unitbg.png"],
 }
 
 
-def ink_box(path):
+def ink_box(surface):
     """(left, top, right, bottom) of the pixels with ink, in picture pixels; None if empty."""
-    surface = cairo.ImageSurface.create_from_png(path)
     w, h, stride = surface.get_width(), surface.get_height(), surface.get_stride()
     data = bytes(surface.get_data())
     # Native-endian ARGB32: on little-endian machines alpha is the fourth byte of a pixel.
@@ -198,9 +203,8 @@ class Layout:
 
     def picture(self, name):
         if name not in self.boxes:
-            path = os.path.join(self.ui_dir, name)
-            surface = cairo.ImageSurface.create_from_png(path)
-            self.boxes[name] = ((surface.get_width(), surface.get_height()), ink_box(path))
+            surface = cairo.ImageSurface.create_from_png(os.path.join(self.ui_dir, name))
+            self.boxes[name] = ((surface.get_width(), surface.get_height()), ink_box(surface))
         return self.boxes[name]
 
     def placed(self, name, x, y, sx, sy, anchor=(0.5, 0.5), pulse=1.0):

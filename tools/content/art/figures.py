@@ -56,14 +56,11 @@ def _emoji(ctx, glyphs, x, y, size, check):
 
 def _disc(ctx, x, y, r, fill, edge=None, width=4):
     ctx.arc(x, y, r, 0, 2 * math.pi)
-    ctx.set_source_rgb(*fill)
     if edge is None:
+        ctx.set_source_rgb(*fill)
         ctx.fill()
         return
-    ctx.fill_preserve()
-    ctx.set_line_width(width)
-    ctx.set_source_rgb(*edge)
-    ctx.stroke()
+    _fill_stroke(ctx, fill, edge, width)
 
 
 def _ellipse(ctx, x, y, rx, ry, angle=0.0):
@@ -92,20 +89,12 @@ def _ring(ctx, x, y, r):
 
 def _arrow(ctx, x, y, size, direction, color=P.CORAL_DEEP):
     draw.arrow(ctx, x, y, size, direction)
-    ctx.set_source_rgb(*color)
-    ctx.fill_preserve()
-    ctx.set_line_width(3)
-    ctx.set_source_rgb(*P.WHITE)
-    ctx.stroke()
+    _fill_stroke(ctx, color, P.WHITE, 3)
 
 
 def _panel(ctx, x, y, w, h, r, face, edge, width=5):
     draw.rounded_rect(ctx, x, y, w, h, r)
-    ctx.set_source_rgb(*face)
-    ctx.fill_preserve()
-    ctx.set_line_width(width)
-    ctx.set_source_rgb(*edge)
-    ctx.stroke()
+    _fill_stroke(ctx, face, edge, width)
 
 
 def pair(ctx, cx, cy, r, spec, check):
@@ -143,11 +132,7 @@ def _small_badge(ctx, cx, cy, r, glyphs, check):
 def room(ctx, cx, cy, r, spec, check):
     w, top, bottom = r * 1.3, cy - r * 0.25, cy + r * 0.72
     ctx.rectangle(cx - w / 2, top, w, bottom - top)
-    ctx.set_source_rgb(*P.CREAM)
-    ctx.fill_preserve()
-    ctx.set_line_width(6)
-    ctx.set_source_rgb(*P.CORAL_DEEP)
-    ctx.stroke()
+    _fill_stroke(ctx, P.CREAM, P.CORAL_DEEP, 6)
     ctx.move_to(cx - w / 2 - 18, top + 4)
     ctx.line_to(cx, cy - r * 0.88)
     ctx.line_to(cx + w / 2 + 18, top + 4)
@@ -269,11 +254,7 @@ def colour(ctx, cx, cy, r, spec, check):
         k = 0.78 + 0.12 * math.sin(i * 2.3) + (0.1 if i % 4 == 0 else 0)
         ctx.line_to(math.cos(a) * r * k, math.sin(a) * r * k)
     ctx.close_path()
-    ctx.set_source_rgb(*rgb)
-    ctx.fill_preserve()
-    ctx.set_line_width(5)
-    ctx.set_source_rgb(*P.darken(rgb, 0.25) if sum(rgb) > 0.3 else P.GREY_DEEP)
-    ctx.stroke()
+    _fill_stroke(ctx, rgb, P.darken(rgb, 0.25) if sum(rgb) > 0.3 else P.GREY_DEEP, 5)
     ctx.arc(-r * 0.3, -r * 0.32, r * 0.16, 0, 2 * math.pi)
     ctx.set_source_rgba(1, 1, 1, 0.55)
     ctx.fill()
@@ -498,11 +479,7 @@ def mound(ctx, cx, cy, r, spec, check):
     ctx.move_to(cx - r * 0.8, cy + r * 0.55)
     ctx.curve_to(cx - r * 0.5, cy - r * 0.2, cx + r * 0.5, cy - r * 0.2, cx + r * 0.8, cy + r * 0.55)
     ctx.close_path()
-    ctx.set_source_rgb(*brown)
-    ctx.fill_preserve()
-    ctx.set_line_width(5)
-    ctx.set_source_rgb(*dark)
-    ctx.stroke()
+    _fill_stroke(ctx, brown, dark, 5)
     for dx, dy in ((-0.45, 0.38), (0.1, 0.25), (0.5, 0.45), (-0.1, 0.5)):
         _disc(ctx, cx + dx * r, cy + dy * r, 5, dark)
     if spec.get("seeds"):
@@ -927,11 +904,7 @@ def _pipa(ctx, cx, cy, r):
     ctx.move_to(0, -r * 0.35)
     ctx.curve_to(r * 0.55, -r * 0.2, r * 0.55, r * 0.75, 0, r * 0.75)
     ctx.curve_to(-r * 0.55, r * 0.75, -r * 0.55, -r * 0.2, 0, -r * 0.35)
-    ctx.set_source_rgb(*body)
-    ctx.fill_preserve()
-    ctx.set_line_width(4)
-    ctx.set_source_rgb(*P.darken(body, 0.35))
-    ctx.stroke()
+    _fill_stroke(ctx, body, P.darken(body, 0.35), 4)
     for i in range(4):
         ctx.rectangle(-r * 0.2, -r * 0.9 + i * r * 0.06, -r * 0.08, r * 0.035)
         ctx.rectangle(r * 0.07, -r * 0.9 + i * r * 0.06, r * 0.08, r * 0.035)
