@@ -21,8 +21,6 @@ namespace {
 
 constexpr const char* kFont = "Arial";
 constexpr const char* kShade = "blackbg.png";
-constexpr const char* kRightSound = "ef_right.mp3";
-constexpr const char* kWrongSound = "ef_wrong.mp3";
 
 template <class T>
 T* addHidden(engine::Node& layer, std::unique_ptr<T> node, int z) {

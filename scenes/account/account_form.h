@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/screen.h"
+#include "app/sounds.h"
 #include "content/account_requests.h"
 #include "content/setting_keys.h"
 #include "engine/engine.h"
@@ -102,8 +103,7 @@ class AccountForm : public ScreenOf<T> {
  protected:
   // The first steps of every form's build: the background music stops, the user id is read.
   void beginForm() {
-    engine::AudioPlayer& audio = this->engine().audio();
-    if (audio.isBackgroundMusicPlaying()) audio.stopBackgroundMusic();
+    stopMusicIfPlaying(this->engine());
     userId = loadSetting(this->settings(), userIdSetting());
   }
 

@@ -13,7 +13,6 @@
 #include "engine/action/ease_actions.h"
 #include "engine/action/interval_actions.h"
 #include "engine/engine.h"
-#include "engine/media/audio_player.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/button.h"
 #include "scenes/menu/menu_sence.h"
@@ -27,7 +26,6 @@ namespace wf {
 
 namespace {
 
-constexpr const char* kWrongSound = "ef_wrong.mp3";
 constexpr int kEntryCount = 5;
 // Start positions of the entries in percent of the window; each slides in by one window width.
 constexpr float kEntryStart[kEntryCount][2] = {
@@ -44,8 +42,7 @@ std::unique_ptr<engine::Scene> BookMenuSence::createScene(int bookIndex) {
 }
 
 bool BookMenuSence::build() {
-  engine::AudioPlayer& audio = engine().audio();
-  if (audio.isBackgroundMusicPlaying()) audio.stopBackgroundMusic();
+  stopMusicIfPlaying(engine());
   const Placement placement = this->placement();
   installer = std::make_unique<PackageInstaller>(engine());
 

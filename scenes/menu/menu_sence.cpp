@@ -193,11 +193,11 @@ void MenuSence::changeToPrevBook(int i) {
 
 void MenuSence::showTip() {
   Placement placement(winSize);
-  tipHand = addChild(engine::Sprite::create("click_1.png"), 2);
-  placement.place(tipHand, 85, static_cast<float>(bookPosY + 10), 0.8f);
+  tipHand =
+      addPicture(*this, placement, "click_1.png", 85, static_cast<float>(bookPosY + 10), 0.8f, 2);
   clickAnimSpriteRun(tipHand);
-  tipText = addChild(engine::Sprite::create("click_tip_2.png"), 2);
-  placement.place(tipText, 85, static_cast<float>(bookPosY + 24), 0.7f);
+  tipText = addPicture(*this, placement, "click_tip_2.png", 85, static_cast<float>(bookPosY + 24),
+                       0.7f, 2);
 }
 
 void MenuSence::hidenTip() {

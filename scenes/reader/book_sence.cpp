@@ -4,6 +4,7 @@
 
 #include "app/pictures.h"
 #include "app/placement.h"
+#include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/book_dictionary.h"
 #include "content/book_paths.h"
@@ -56,7 +57,7 @@ engine::AudioPlayer& BookSence::audio() const {
 }
 
 bool BookSence::build() {
-  if (audio().isBackgroundMusicPlaying()) audio().stopBackgroundMusic();
+  stopMusicIfPlaying(engine());
   const Placement layout = placement();
   bookId = bookIdOf(*configuration, bookIndex);
   dictMap = loadBookDictionary(engine(), bookId);
@@ -252,7 +253,7 @@ void BookSence::read(int page, int region) {
 }
 
 void BookSence::keyback() {
-  if (audio().isBackgroundMusicPlaying()) audio().stopBackgroundMusic();
+  stopMusicIfPlaying(engine());
   unscheduleUpdate();
   backTo(CatalogSence::createScene(bookIndex));
 }

@@ -2,11 +2,11 @@
 
 #include "app/pictures.h"
 #include "app/placement.h"
+#include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/book_dictionary.h"
 #include "content/content_keys.h"
 #include "engine/engine.h"
-#include "engine/media/audio_player.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/button.h"
@@ -44,8 +44,7 @@ std::unique_ptr<engine::Scene> CatalogSence::createScene(int bookIndex) {
 }
 
 bool CatalogSence::build() {
-  engine::AudioPlayer& audio = engine().audio();
-  if (audio.isBackgroundMusicPlaying()) audio.stopBackgroundMusic();
+  stopMusicIfPlaying(engine());
   const Placement layout = placement();
   bookId = bookIdOf(*configuration, bookIndex);
   dictMap = loadBookDictionary(engine(), bookId);

@@ -6,6 +6,7 @@
 #include "app/pictures.h"
 #include "app/placement.h"
 #include "app/pulses.h"
+#include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/content_keys.h"
 #include "content/spelling.h"
@@ -14,7 +15,6 @@
 #include "engine/action/composite_actions.h"
 #include "engine/action/interval_actions.h"
 #include "engine/engine.h"
-#include "engine/media/audio_player.h"
 #include "engine/media/texture_cache.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
@@ -30,8 +30,6 @@ namespace {
 
 constexpr const char* kFont = "Arial";
 constexpr const char* kKeySound = "ef_keyboard.mp3";
-constexpr const char* kWrongSound = "ef_wrong.mp3";
-constexpr const char* kRightSound = "ef_right.mp3";
 constexpr const char* kDelSound = "ef_del.mp3";
 constexpr const char* kDelWrongSound = "ef_del_wrong.mp3";
 constexpr int kKeyCount = 30;
@@ -71,8 +69,7 @@ std::unique_ptr<engine::Scene> TestKeyboardSence::createScene(
 }
 
 bool TestKeyboardSence::build() {
-  engine::AudioPlayer& audio = engine().audio();
-  if (audio.isBackgroundMusicPlaying()) audio.stopBackgroundMusic();
+  stopMusicIfPlaying(engine());
   const Placement placement = this->placement();
   bookId = getBookId(bookIndex);
   dictMap = configuration->getMap(kWordDictionaryKey);
@@ -163,11 +160,7 @@ void TestKeyboardSence::updateInfoLabel() {
 
 void TestKeyboardSence::playWord() {
   WordInfo word = getCurrentWordInfo();
-  engine::AudioPlayer& audio = engine().audio();
-  audio.stopBackgroundMusic();
-  std::snprintf(textBuf, sizeof textBuf, "%s%d%s%d%s%d%s", "b", bookIndex, "_w", word.unitNum, "_",
-                word.wordNum, ".mp3");
-  audio.playBackgroundMusic(textBuf, false);
+  playWordRecording(engine(), bookIndex, word.unitNum, word.wordNum);
 }
 
 void TestKeyboardSence::randomQuestionMapOrder() {
@@ -268,8 +261,7 @@ void TestKeyboardSence::scaleOnce(engine::Node* node, float fx, float fy) {
 }
 
 void TestKeyboardSence::keyback() {
-  engine::AudioPlayer& audio = engine().audio();
-  if (audio.isBackgroundMusicPlaying()) audio.stopBackgroundMusic();
+  stopMusicIfPlaying(engine());
   backTo(TestOptionSence::createScene(bookIndex));
 }
 

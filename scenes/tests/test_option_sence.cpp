@@ -4,6 +4,7 @@
 
 #include "app/pictures.h"
 #include "app/placement.h"
+#include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/content_keys.h"
 #include "content/unit_grid.h"
@@ -15,12 +16,6 @@
 #include "scenes/tests/test_keyboard_sence.h"
 
 namespace wf {
-
-namespace {
-
-constexpr const char* kWrongSound = "ef_wrong.mp3";
-
-}  // namespace
 
 int TestOptionSence::bookIndex = 1;
 
