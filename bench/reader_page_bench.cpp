@@ -40,8 +40,9 @@ std::string dictionaryXml(int pages) {
       entry(region + "_x2", "real", "560");
       entry(region + "_y2", "real", std::to_string(100 * r + 80));
       entry(region + "_cn", "string", "这是第" + std::to_string(r) + "句的译文。");
-      entry("file_" + std::to_string(p) + "_" + std::to_string(r), "string",
-            "s" + std::to_string(p) + "_" + std::to_string(r));
+      // Built by appending: GCC 12 warns falsely (-Wrestrict) on a literal + temporary string.
+      std::string number = std::to_string(p) + "_" + std::to_string(r);
+      entry("file_" + number, "string", "s" + number);
     }
   }
   return d + "</dict></dict></plist>\n";

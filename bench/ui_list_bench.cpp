@@ -233,24 +233,28 @@ int main() {
   double eagerMs = measureEagerText(b, 1500, eagerBytes);
 
   std::printf("list build to first frame (median of 5)\n");
-  std::printf("  150 rows   %8.2f ms   text %8.1f KiB\n", small.ms, small.textBytes / 1024.0);
-  std::printf("  1500 rows  %8.2f ms   text %8.1f KiB\n", big.ms, big.textBytes / 1024.0);
+  std::printf("  150 rows   %8.2f ms   text %8.1f KiB\n", small.ms,
+              static_cast<double>(small.textBytes) / 1024.0);
+  std::printf("  1500 rows  %8.2f ms   text %8.1f KiB\n", big.ms,
+              static_cast<double>(big.textBytes) / 1024.0);
   std::printf("  ratio 1500/150: %.2f (building the rows alone: %.2f ms and %.2f ms, ratio %.2f)\n",
               big.ms / small.ms, small.buildOnlyMs, big.buildOnlyMs,
               big.buildOnlyMs / small.buildOnlyMs);
   std::printf("frames while dragging back and forth (300 frames)\n");
   std::printf("  15 rows    mean %6.3f ms  max %6.3f ms  over 16.7 ms: %d  text after %8.1f KiB\n",
-              few.meanMs, few.maxMs, few.over, few.textBytesAfter / 1024.0);
+              few.meanMs, few.maxMs, few.over, static_cast<double>(few.textBytesAfter) / 1024.0);
   std::printf("  1500 rows  mean %6.3f ms  max %6.3f ms  over 16.7 ms: %d  text after %8.1f KiB\n",
-              many.meanMs, many.maxMs, many.over, many.textBytesAfter / 1024.0);
+              many.meanMs, many.maxMs, many.over,
+              static_cast<double>(many.textBytesAfter) / 1024.0);
   std::printf("  ratio 1500/15 (mean): %.2f\n", many.meanMs / few.meanMs);
   std::printf("frames while flinging through 1500 rows (300 frames)\n");
   std::printf("  mean %6.3f ms  max %6.3f ms  over 16.7 ms: %d  text after %8.1f KiB\n",
-              through.meanMs, through.maxMs, through.over, through.textBytesAfter / 1024.0);
+              through.meanMs, through.maxMs, through.over,
+              static_cast<double>(through.textBytesAfter) / 1024.0);
   std::printf("frames at rest: 15 rows %.3f ms, 1500 rows %.3f ms, ratio %.2f\n", idleFew, idleMany,
               idleMany / idleFew);
   std::printf("eager text for comparison: 1500 labels rasterised up front %.2f ms, %.1f KiB\n",
-              eagerMs, eagerBytes / 1024.0);
+              eagerMs, static_cast<double>(eagerBytes) / 1024.0);
   std::printf("  lazy/eager text bytes at first frame: %.3f\n",
               static_cast<double>(big.textBytes) / static_cast<double>(eagerBytes));
   Engine::setCurrent(nullptr);

@@ -19,7 +19,9 @@ int clamp(long long v) {
 // count below 1 is outside the contract; it gives no pages rather than a division by zero.
 Derived derive(long long c, long long r, long long n, long long s) {
   Derived d;
-  long long p = n >= 1 ? static_cast<long long>(std::ceil(static_cast<double>(r) / n)) : 0;
+  long long p =
+      n >= 1 ? static_cast<long long>(std::ceil(static_cast<double>(r) / static_cast<double>(n)))
+             : 0;
   d.pageCount = clamp(p);
   d.pageRecordNo = clamp(n * (c - 1));
   d.first = 1;

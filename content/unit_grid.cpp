@@ -17,7 +17,8 @@ std::vector<float> rowHeights(int rows) {
   if (rows <= 5) return kRows[rows - 1];
   std::vector<float> ys;
   for (int r = 0; r < rows; ++r)
-    ys.push_back(kTopRow - (kTopRow - kBottomRow) * static_cast<float>(r) / (rows - 1));
+    ys.push_back(kTopRow -
+                 (kTopRow - kBottomRow) * static_cast<float>(r) / static_cast<float>(rows - 1));
   return ys;
 }
 

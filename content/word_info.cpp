@@ -6,12 +6,8 @@
 
 namespace wf {
 
-WordInfo::WordInfo(int bookNum, int unitNum, int wordNum, std::string cnText, std::string enText)
-    : bookNum(bookNum),
-      unitNum(unitNum),
-      wordNum(wordNum),
-      cnText(std::move(cnText)),
-      enText(std::move(enText)) {}
+WordInfo::WordInfo(int book, int unit, int word, std::string cn, std::string en)
+    : bookNum(book), unitNum(unit), wordNum(word), cnText(std::move(cn)), enText(std::move(en)) {}
 
 std::string WordInfo::getInfo() {
   infoText = wordRowText(enText, cnText);

@@ -183,7 +183,7 @@ void Engine::runFrame() {
 }
 
 void Engine::waitForNextFrame(std::chrono::steady_clock::time_point frameStart, double limit) {
-  using Clock = std::chrono::steady_clock;
+  using SteadyClock = std::chrono::steady_clock;
   if (platform_.virtualClock || director_->hasEnded()) return;
   // Nothing runs and nothing changed: wait for input, a post to the queue or the next
   // call-back instead of drawing the same frame again. Hidden, only input is waited for.
@@ -192,7 +192,7 @@ void Engine::waitForNextFrame(std::chrono::steady_clock::time_point frameStart, 
   const double interval = director_->getAnimationInterval();
   if (idle > interval && limit > interval && !director_->frameCanDiffer() && queue_.empty()) {
     platform_.window->waitForEvent(std::min(idle, limit));
-    idleWaited_ = std::chrono::duration<double>(Clock::now() - frameStart).count();
+    idleWaited_ = std::chrono::duration<double>(SteadyClock::now() - frameStart).count();
     return;
   }
   std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(interval));

@@ -78,8 +78,8 @@ bool CatalogSence::build() {
     std::string title = dictMap[catalogNameKey(i)].asString();
     int page = dictMap[catalogPageNoKey(i)].asInt();
     rowPages[i] = page;
-    addRowLabel(*row, std::to_string(page), 2.0f * pageSize, 0.88f);
-    addRowLabel(*row, title, 2.0f * nameSize, 0.05f);
+    addRowLabel(*row, std::to_string(page), 2.0f * static_cast<float>(pageSize), 0.88f);
+    addRowLabel(*row, title, 2.0f * static_cast<float>(nameSize), 0.05f);
     list->pushBackCustomItem(std::move(row));
   }
 

@@ -44,10 +44,10 @@ constexpr float kMarkFadeSeconds = 0.5f;
 // Percent position of key k (1-based): rows at y 45, 35 and 25 with keys 9 % apart from x 10;
 // the full stop closes the middle row.
 engine::Vec2 keyPosition(int k) {
-  if (k <= 10) return {10.0f + 9 * (k - 1), 45};
-  if (k <= 19) return {10.0f + 9 * (k - 11), 35};
+  if (k <= 10) return {10.0f + 9.0f * static_cast<float>(k - 1), 45};
+  if (k <= 19) return {10.0f + 9.0f * static_cast<float>(k - 11), 35};
   if (k == 30) return {91, 35};
-  return {10.0f + 9 * (k - 20), 25};
+  return {10.0f + 9.0f * static_cast<float>(k - 20), 25};
 }
 
 std::unique_ptr<engine::Label> makeLabel(const std::string& text, float fontSize) {

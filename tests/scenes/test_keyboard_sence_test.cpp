@@ -44,7 +44,7 @@ std::pair<double, double> keyAt(char c) {
   char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   for (int r = 0; r < 3; ++r) {
     auto at = rows[r].find(lower);
-    if (at != std::string::npos) return {10 + 9.0 * at, y[r]};
+    if (at != std::string::npos) return {10 + 9.0 * static_cast<double>(at), y[r]};
   }
   ADD_FAILURE() << "no key for " << c;
   return {0, 0};

@@ -60,7 +60,7 @@ struct ListStage : UiStage {
     return true;
   }
 
-  static float rowY(int r) { return 520 - 40 * (r + 0.5f); }
+  static float rowY(int r) { return 520 - 40 * (static_cast<float>(r) + 0.5f); }
   std::vector<std::pair<ListViewEventType, int>> ends() const {
     std::vector<std::pair<ListViewEventType, int>> out;
     for (const auto& s : selections)
@@ -181,7 +181,7 @@ TEST(ListView, BouncesPastItsEndsAndSpringsBack) {
     float end = s.list->getScrollOffset();
     float dir = c.atBottom ? 1.0f : -1.0f;
     s.down({240, 400});
-    for (int i = 1; i <= 5; ++i) s.move({240, 400 + dir * 20 * i});
+    for (int i = 1; i <= 5; ++i) s.move({240, 400 + dir * 20 * static_cast<float>(i)});
     float pulled = s.list->getScrollOffset() - end;
     if (c.bounce) {
       EXPECT_GT(pulled * dir, 0) << c.atBottom;
@@ -223,7 +223,7 @@ TEST(ListView, ItemsStackInOrderFromTheTop) {
     Rect box = s.list->getItem(static_cast<std::size_t>(i))->getBoundingBox();
     EXPECT_FLOAT_EQ(box.maxY() - box.minY(), 50);
     EXPECT_FLOAT_EQ(s.list->getItem(static_cast<std::size_t>(i))->convertToWorldSpace({0, 50}).y,
-                    520 - 40 * i);
+                    520 - 40 * static_cast<float>(i));
   }
   // A short list's empty part belongs to the list: it takes the touch but selects nothing.
   s.tap({240, 300});
