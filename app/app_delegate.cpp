@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "content/stored_schema.h"
 #include "engine/engine.h"
 #include "scenes/loading/loading_sence.h"
 
@@ -25,6 +26,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     std::fprintf(stderr, "wordfinch: unusable catalogue: %s\n", error.c_str());
     engine_.configuration().clear();
   }
+  std::string schemaError;
+  engine_.settings().migrate(storedSchema(), schemaError);
+  // The settings stay usable; a table the step could not make reads as empty.
+  if (!schemaError.empty())
+    std::fprintf(stderr, "wordfinch: stored tables: %s\n", schemaError.c_str());
   engine::Director& director = engine_.director();
   director.setDisplayStats(false);
   director.setAnimationInterval(1.0 / 30);

@@ -342,6 +342,158 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, std:
   return store;
 }
 
+long long sqlInt(const SqlValue& v) {
+  if (const auto* i = std::get_if<long long>(&v)) return *i;
+  if (const auto* d = std::get_if<double>(&v)) return static_cast<long long>(*d);
+  return 0;
+}
+
+std::string sqlText(const SqlValue& v) {
+  if (const auto* s = std::get_if<std::string>(&v)) return *s;
+  if (const auto* i = std::get_if<long long>(&v)) return std::to_string(*i);
+  if (const auto* d = std::get_if<double>(&v)) return Value(*d).asString();
+  return {};
+}
+
+namespace {
+
+// A prepared statement that finalizes itself.
+struct Statement {
+  sqlite3_stmt* stmt = nullptr;
+  ~Statement() { sqlite3_finalize(stmt); }
+};
+
+int bindAll(sqlite3_stmt* stmt, const std::vector<SqlValue>& params) {
+  int rc = SQLITE_OK;
+  for (std::size_t i = 0; i < params.size() && rc == SQLITE_OK; ++i) {
+    const int at = static_cast<int>(i) + 1;
+    const SqlValue& v = params[i];
+    if (const auto* n = std::get_if<long long>(&v)) {
+      rc = sqlite3_bind_int64(stmt, at, *n);
+    } else if (const auto* d = std::get_if<double>(&v)) {
+      rc = sqlite3_bind_double(stmt, at, *d);
+    } else if (const auto* t = std::get_if<std::string>(&v)) {
+      rc = sqlite3_bind_text(stmt, at, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+    } else {
+      rc = sqlite3_bind_null(stmt, at);
+    }
+  }
+  return rc;
+}
+
+SqlValue column(sqlite3_stmt* stmt, int i) {
+  switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+      return static_cast<long long>(sqlite3_column_int64(stmt, i));
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(stmt, i);
+    case SQLITE_NULL:
+      return nullptr;
+    default: {
+      const unsigned char* text = sqlite3_column_text(stmt, i);
+      const int n = sqlite3_column_bytes(stmt, i);
+      return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(n))
+                  : std::string();
+    }
+  }
+}
+
+// Steps one statement to its end, collecting rows when asked; SQLITE_OK or the failing code.
+int runStatement(sqlite3* db, const SqlStatement& s, std::vector<SqlRow>* rows,
+                 std::string& error) {
+  Statement st;
+  int rc = sqlite3_prepare_v2(db, s.sql.c_str(), static_cast<int>(s.sql.size()), &st.stmt, nullptr);
+  if (rc == SQLITE_OK) rc = bindAll(st.stmt, s.params);
+  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+    rc = sqlite3_step(st.stmt);
+    if (rc == SQLITE_ROW && rows) {
+      SqlRow row;
+      const int n = sqlite3_column_count(st.stmt);
+      for (int i = 0; i < n; ++i) row.push_back(column(st.stmt, i));
+      rows->push_back(std::move(row));
+    }
+    if (rc == SQLITE_ROW) continue;
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+  }
+  error = s.sql + ": " + sqliteMessage(db, rc);
+  return rc;
+}
+
+}  // namespace
+
+int SettingsStore::schemaVersion() const {
+  std::vector<SqlRow> rows;
+  std::string error;
+  if (!impl_->db || runStatement(impl_->db, {"PRAGMA user_version", {}}, &rows, error) ||
+      rows.empty() || rows[0].empty())
+    return 0;
+  return static_cast<int>(sqlInt(rows[0][0]));
+}
+
+int SettingsStore::migrate(const std::vector<Migration>& steps, std::string& error) {
+  int version = schemaVersion();
+  sqlite3* db = impl_->db;
+  if (!db) {
+    error = "no database";
+    return version;
+  }
+  for (const Migration& step : steps) {
+    if (step.version <= version) continue;
+    // The step and the version that records it commit together, so a kill between them
+    // cannot leave a step applied but unrecorded.
+    std::string why;
+    int rc = exec(db, "BEGIN IMMEDIATE", why);
+    if (rc == SQLITE_OK) rc = exec(db, step.sql.c_str(), why);
+    const std::string setVersion = "PRAGMA user_version = " + std::to_string(step.version);
+    if (rc == SQLITE_OK) rc = exec(db, setVersion.c_str(), why);
+    if (rc == SQLITE_OK) rc = exec(db, "COMMIT", why);
+    if (rc != SQLITE_OK) {
+      std::string ignored;
+      if (sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK", ignored);
+      error = "schema step " + std::to_string(step.version) + ": " + why;
+      return version;
+    }
+    version = step.version;
+  }
+  return version;
+}
+
+bool SettingsStore::run(const std::vector<SqlStatement>& statements, std::string& error) {
+  sqlite3* db = impl_->db;
+  if (!db) {
+    error = "no database";
+    return false;
+  }
+  int rc = exec(db, "BEGIN IMMEDIATE", error);
+  for (std::size_t i = 0; i < statements.size() && rc == SQLITE_OK; ++i)
+    rc = runStatement(db, statements[i], nullptr, error);
+  if (rc == SQLITE_OK) rc = exec(db, "COMMIT", error);
+  if (rc != SQLITE_OK) {
+    std::string ignored;
+    if (sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK", ignored);
+    return false;
+  }
+  if (impl_->inMemory) {
+    error = "kept in memory only: the settings store could not be written";
+    return false;
+  }
+  return true;
+}
+
+bool SettingsStore::query(const SqlStatement& statement, std::vector<SqlRow>& rows,
+                          std::string& error) const {
+  rows.clear();
+  if (!impl_->db) {
+    error = "no database";
+    return false;
+  }
+  if (runStatement(impl_->db, statement, &rows, error) != SQLITE_OK) {
+    rows.clear();
+    return false;
+  }
+  return true;
+}
+
 bool SettingsStore::isPersistent() const {
   return impl_->db && !impl_->inMemory;
 }

@@ -2,12 +2,35 @@
 
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "engine/base/value.h"
 
 namespace wf::engine {
 
 class Trace;
+
+// A value bound to or read from a statement of the app's own tables: parameters are always
+// bound, never spliced into the SQL text.
+using SqlValue = std::variant<std::nullptr_t, long long, double, std::string>;
+using SqlRow = std::vector<SqlValue>;
+
+struct SqlStatement {
+  std::string sql;
+  std::vector<SqlValue> params;
+};
+
+// One numbered step of the schema of the app's own tables. Steps only add: a database is moved
+// forward step by step and never loses what it holds.
+struct Migration {
+  int version = 0;
+  std::string sql;
+};
+
+// The integer of a column (0 for text or null); the text of a column (numbers in decimal).
+long long sqlInt(const SqlValue& v);
+std::string sqlText(const SqlValue& v);
 
 // Stored settings: typed, persistent key-value pairs in an SQLite file (write-ahead log,
 // synchronous FULL). A set is durable when it returns true. Only a file SQLite finds corrupt or
@@ -46,6 +69,22 @@ class SettingsStore {
   bool setBool(const std::string& key, bool value);
   bool setInt(const std::string& key, int value);
   bool setString(const std::string& key, const std::string& value);
+
+  // The app's own tables live in the same database as the settings (same durability). The
+  // schema version is the database's user_version; each missing step runs in a transaction of
+  // its own, in order. Returns the version reached; a failing step stops there, error says why,
+  // and the settings are untouched. A database newer than every step is left as it is.
+  int migrate(const std::vector<Migration>& steps, std::string& error);
+  int schemaVersion() const;
+
+  // Runs the statements in one transaction: all of them are stored or none. False with error
+  // when they were not stored durably (also when the store runs in memory only: the rows then
+  // last for this run).
+  [[nodiscard]] bool run(const std::vector<SqlStatement>& statements, std::string& error);
+  // The rows of one query; false with error (and no rows) when it cannot be read, e.g. a table
+  // that is missing or damaged.
+  [[nodiscard]] bool query(const SqlStatement& statement, std::vector<SqlRow>& rows,
+                           std::string& error) const;
 
  private:
   SettingsStore() = default;
