@@ -1,5 +1,6 @@
 #include "scenes/menu/consent_dialogs.h"
 
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 
@@ -7,6 +8,7 @@
 #include "app/placement.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
+#include "content/consent_counter.h"
 #include "content/service_url.h"
 #include "content/setting_keys.h"
 #include "engine/engine.h"
@@ -45,7 +47,13 @@ std::string policyPageUrl(const std::string& contentUrl, const char* path) {
 }
 
 void ConsentDialogs::callAndroid(bool agreed) {
-  if (engine_) engine_->host().call("isUserAgreeYszc", agreed ? 1 : 0);
+  if (!engine_) return;
+  engine_->host().call("isUserAgreeYszc", agreed ? 1 : 0);
+  if (!agreed) return;
+  // Only an answer given here counts as consent; until then the counter stays at 0.
+  if (auto store = appUseTimeOnAgreeing(loadSetting(engine_->settings(), appUseTimeSetting()));
+      store && !storeSetting(engine_->settings(), appUseTimeSetting(), *store))
+    std::fprintf(stderr, "consent: the answer was not stored\n");
 }
 
 void ConsentDialogs::openPage(const char* path) {
@@ -145,7 +153,8 @@ bool ConsentDialogs::onSecondTouch(engine::Vec2 point) {
     playClickSound(*engine_);
     hideSecondStartYszcAndYhxy();
     callAndroid(false);
-    storeSetting(engine_->settings(), appUseTimeSetting(), 0);
+    if (!storeSetting(engine_->settings(), appUseTimeSetting(), 0))
+      std::fprintf(stderr, "consent: the refusal was not stored\n");
     if (onRefused) onRefused();
   }
   return true;

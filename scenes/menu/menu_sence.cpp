@@ -109,7 +109,8 @@ bool MenuSence::build() {
 
 void MenuSence::accordAppUseTimeShowYszc() {
   AppUseTimeStep step = nextAppUseTime(loadSetting(settings(), appUseTimeSetting()));
-  storeSetting(settings(), appUseTimeSetting(), step.store);
+  if (step.store && !storeSetting(settings(), appUseTimeSetting(), *step.store))
+    std::fprintf(stderr, "menu: the consent counter was not stored\n");
   if (step.showFirstDialog) showFirstStartYszcAndYhxy();
 }
 

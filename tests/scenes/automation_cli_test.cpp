@@ -140,7 +140,8 @@ std::size_t countOf(const std::string& text, const std::string& part) {
 // one else read it: the run waits, then goes on with the stored values and leaves the file be.
 TEST(AutomationCliTest, AStoreHeldByAnotherProcessIsNotAFirstStart) {
   CliRun cli;
-  ASSERT_EQ(cli.run("until-scene MenuSence\n").exitCode, 0);
+  // Consent given (the first dialog's agree button), so the next start counts a menu build.
+  ASSERT_EQ(cli.run("until-scene MenuSence\ntap 68 22\n").exitCode, 0);
   const std::string path = cli.scratch.file("data/settings.sqlite");
   std::string userId;
   {

@@ -51,7 +51,9 @@ TEST(MenuSenceTest, FreshInstallShowsTheDialogOverTheShelfAndTheTipUnderIt) {
   auto* menu = app.runningLayer<MenuSence>();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(GameUtil::menuShowTime, 1);
-  EXPECT_EQ(app.settings().getInt("appUseTime_new", -1), 1);
+  // Nothing is counted before consent is given.
+  EXPECT_EQ(app.settings().getInt("appUseTime_new", -1), -1);
+  EXPECT_EQ(app.countEvents("setting", {{"key", "appUseTime_new"}}), 0u);
   std::string userId = app.settings().getString("user_id", "");
   ASSERT_FALSE(userId.empty());
   for (char c : userId) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c))) << userId;
@@ -79,6 +81,7 @@ TEST(MenuSenceTest, FreshInstallShowsTheDialogOverTheShelfAndTheTipUnderIt) {
   auto hosts = app.traceEvents("host");
   ASSERT_EQ(hosts.size(), 1u);
   EXPECT_TRUE(test::hasFields(hosts[0], {{"call", "isUserAgreeYszc"}, {"value", 1}}));
+  EXPECT_EQ(app.settings().getInt("appUseTime_new", -1), 1);
   // Answering is not the touch that removes the tip.
   EXPECT_TRUE(menu->getIsTipShown());
   EXPECT_TRUE(menu->getTipHand()->isVisible());
@@ -241,10 +244,11 @@ TEST(MenuSenceTest, RefusalStoresZeroEndsTheAppAfterAFifthOfASecondAndAsksAgainN
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(again->getConsent().isFirstDialogShown());
   EXPECT_TRUE(again->getIsTipShown());
-  EXPECT_EQ(next.settings().getInt("appUseTime_new", -1), 1);
+  EXPECT_EQ(next.settings().getInt("appUseTime_new", -1), 0);
 }
 
-TEST(MenuSenceTest, BackKeyWithTheDialogUpEndsAtOnceAndTheCounterKeepsItAwayNextStart) {
+// Leaving by the back key is no answer: consent is still due at the next start.
+TEST(MenuSenceTest, BackKeyWithTheDialogUpEndsAtOnceAndTheDialogShowsAgainNextStart) {
   AppHarness first;
   ASSERT_TRUE(bootShelf(first, false));
   std::string userId = first.settings().getString("user_id", "");
@@ -256,8 +260,15 @@ TEST(MenuSenceTest, BackKeyWithTheDialogUpEndsAtOnceAndTheCounterKeepsItAwayNext
   ASSERT_TRUE(restart(first, next));
   auto* menu = next.runningLayer<MenuSence>();
   ASSERT_NE(menu, nullptr);
-  EXPECT_FALSE(menu->getConsent().isFirstDialogShown());
-  EXPECT_EQ(next.settings().getInt("appUseTime_new", -1), 2);
+  EXPECT_TRUE(menu->getConsent().isFirstDialogShown());
+  EXPECT_EQ(next.settings().getInt("appUseTime_new", -1), 0);
+  // Agreeing now counts, and the start after that shows no dialog.
+  next.tap(68, 22);
+  EXPECT_EQ(next.settings().getInt("appUseTime_new", -1), 1);
+  AppHarness third;
+  ASSERT_TRUE(restart(next, third));
+  EXPECT_FALSE(third.runningLayer<MenuSence>()->getConsent().isFirstDialogShown());
+  EXPECT_EQ(third.settings().getInt("appUseTime_new", -1), 2);
   // The user id is made once and kept.
   EXPECT_EQ(next.settings().getString("user_id", ""), userId);
   EXPECT_EQ(next.countEvents("setting", {{"key", "user_id"}}), 1u);
