@@ -95,6 +95,9 @@ std::string regionY2Key(int p, int r) {
 std::string regionCnKey(int p, int r) {
   return regionKey(p, r, "_cn");
 }
+std::string regionEnKey(int p, int r) {
+  return regionKey(p, r, "_en");
+}
 std::string regionFileKey(int p, int r) {
   return joinText({"file_", num(p), "_", num(r)});
 }

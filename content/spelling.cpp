@@ -54,15 +54,23 @@ void shuffleAskingOrder(std::map<int, int>& order, const std::function<int()>& n
   }
 }
 
+int rightPercent(int questionCount, int wrongCount) {
+  if (questionCount <= 0) return 0;
+  return static_cast<int>(std::round(static_cast<float>(questionCount - wrongCount) /
+                                     static_cast<float>(questionCount) * 100.0f));
+}
+
 std::string rightPercentText(int questionCount, int wrongCount) {
-  float percent = 0;
-  if (questionCount > 0) {
-    percent = std::round(static_cast<float>(questionCount - wrongCount) /
-                         static_cast<float>(questionCount) * 100.0f);
-  }
   char text[32];
-  std::snprintf(text, sizeof text, "%.0f%s", percent, "%");
+  std::snprintf(text, sizeof text, "%d%s", rightPercent(questionCount, wrongCount), "%");
   return text;
+}
+
+int starsFor(int questionCount, int wrongCount) {
+  if (questionCount <= 0) return 0;
+  if (wrongCount <= 0) return 3;
+  const int percent = rightPercent(questionCount, wrongCount);
+  return percent >= 80 ? 2 : percent >= 60 ? 1 : 0;
 }
 
 }  // namespace wf

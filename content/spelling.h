@@ -41,8 +41,14 @@ std::map<int, int> straightOrder(int count);
 // non-negative numbers (the standard generator's next value).
 void shuffleAskingOrder(std::map<int, int>& order, const std::function<int()>& next);
 
-// The right answers' share, rounded half away from zero in single precision and written as
-// "67%"; a test of no questions reads "0%".
+// The right answers' share in whole percent, rounded half away from zero in single precision;
+// a test of no questions has 0.
+int rightPercent(int questionCount, int wrongCount);
+// The same written as "67%".
 std::string rightPercentText(int questionCount, int wrongCount);
+
+// The stars a round earns, read from the percentage the result screen shows, so the stars
+// never disagree with it: 1 from 60 %, 2 from 80 %, 3 only with no wrong answer.
+int starsFor(int questionCount, int wrongCount);
 
 }  // namespace wf

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "content/content_keys.h"
 #include "content/interface_pictures.h"
+#include "engine/storage/plist.h"
 #include "support/raw_zip.h"
 #include "tools/checker/catalogue_check.h"
 
@@ -192,6 +194,22 @@ std::string sharedPagesPackage(int pages) {
     entries.push_back(copy);
   }
   return rawZip(entries);
+}
+
+engine::ValueMap shippedWordDictionary() {
+  const std::string path = std::string(WF_TEST_BINARY_DIR) + "/resources/strings.plist";
+  const engine::ValueMap root = engine::readPlistMap(path);
+  auto data = root.find("data");
+  if (data == root.end() || data->second.type() != Value::Type::Map) {
+    ADD_FAILURE() << path << ": no catalogue \"data\"";
+    return {};
+  }
+  auto dict = data->second.asValueMap().find(kWordDictionaryKey);
+  if (dict == data->second.asValueMap().end() || dict->second.type() != Value::Type::Map) {
+    ADD_FAILURE() << path << ": no word dictionary";
+    return {};
+  }
+  return dict->second.asValueMap();
 }
 
 }  // namespace wf::test

@@ -198,5 +198,39 @@ TEST(Spelling, RightPercentRoundsHalfAwayFromZero) {
     EXPECT_EQ(rightPercentText(c.questions, c.wrong), c.text) << c.questions << " " << c.wrong;
 }
 
+TEST(Spelling, StarsFollowTheShownPercentage) {
+  struct Case {
+    int questions;
+    int wrong;
+    int stars;
+  };
+  const Case cases[] = {
+      {10, 0, 3},
+      {10, 1, 2},
+      {10, 2, 2},
+      {10, 3, 1},
+      {10, 4, 1},
+      {10, 5, 0},
+      {5, 2, 1},
+      {5, 1, 2},
+      {3, 1, 1},
+      {3, 2, 0},
+      {1, 0, 3},
+      {1, 1, 0},
+      {8, 2, 1},   // 75 %
+      {12, 5, 0},  // 58 %
+      // Shown as 60 % and 80 % (59.5 and 79.5 rounded): the stars agree with what is shown.
+      {200, 81, 1},
+      {200, 41, 2},
+      // Shown as 100 % with one wrong answer: three stars need every answer right.
+      {201, 1, 2},
+      {0, 0, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(starsFor(c.questions, c.wrong), c.stars)
+        << c.wrong << " wrong of " << c.questions << " (" << rightPercentText(c.questions, c.wrong)
+        << ")";
+}
+
 }  // namespace
 }  // namespace wf

@@ -1,0 +1,149 @@
+#include "content/answer_alternatives.h"
+
+#include <algorithm>
+
+#include "content/content_keys.h"
+#include "content/spelling.h"
+#include "content/word_dictionary.h"
+
+namespace wf {
+
+namespace {
+
+constexpr std::string_view kWideOpen = "\xef\xbc\x88";       // （
+constexpr std::string_view kWideClose = "\xef\xbc\x89";      // ）
+constexpr std::string_view kWideSemicolon = "\xef\xbc\x9b";  // ；
+constexpr std::string_view kIdeographicSpace = "\xe3\x80\x80";
+
+bool startsWith(std::string_view text, std::size_t at, std::string_view piece) {
+  return text.substr(at, piece.size()) == piece;
+}
+
+// Length of an opening (1) or closing (-1) bracket at `at`, 0 for anything else.
+std::size_t bracketAt(std::string_view text, std::size_t at, int& direction) {
+  if (text[at] == '(') return direction = 1, 1;
+  if (text[at] == ')') return direction = -1, 1;
+  if (startsWith(text, at, kWideOpen)) return direction = 1, kWideOpen.size();
+  if (startsWith(text, at, kWideClose)) return direction = -1, kWideClose.size();
+  return direction = 0, 0;
+}
+
+// The text without its bracketed notes. A bracket that opens no note, or one never closed,
+// stays as text.
+std::string withoutNotes(std::string_view text) {
+  std::string out;
+  std::size_t noteStart = 0;
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    int direction = 0;
+    const std::size_t len = bracketAt(text, i, direction);
+    if (direction > 0) {
+      if (depth++ == 0) noteStart = out.size();
+      out.append(text.substr(i, len));
+      i += len;
+    } else if (direction < 0 && depth > 0) {
+      if (--depth == 0) out.resize(noteStart);
+      i += len;
+    } else {
+      out.push_back(text[i++]);
+    }
+  }
+  return out;
+}
+
+std::string_view trimmed(std::string_view part) {
+  for (bool changed = true; changed;) {
+    changed = false;
+    if (!part.empty() && (part.front() == ' ' || part.front() == '\t')) {
+      part.remove_prefix(1), changed = true;
+    } else if (part.substr(0, kIdeographicSpace.size()) == kIdeographicSpace) {
+      part.remove_prefix(kIdeographicSpace.size()), changed = true;
+    }
+    if (!part.empty() && (part.back() == ' ' || part.back() == '\t')) {
+      part.remove_suffix(1), changed = true;
+    } else if (part.size() >= kIdeographicSpace.size() &&
+               part.substr(part.size() - kIdeographicSpace.size()) == kIdeographicSpace) {
+      part.remove_suffix(kIdeographicSpace.size()), changed = true;
+    }
+  }
+  return part;
+}
+
+}  // namespace
+
+std::vector<std::string> meaningParts(std::string_view meaning) {
+  const std::string plain = withoutNotes(meaning);
+  const std::string_view text = plain;
+  std::vector<std::string> parts;
+  auto keep = [&](std::size_t from, std::size_t to) {
+    std::string_view part = trimmed(text.substr(from, to - from));
+    if (!part.empty() && std::find(parts.begin(), parts.end(), part) == parts.end())
+      parts.emplace_back(part);
+  };
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == ';') {
+      keep(from, i);
+      from = ++i;
+    } else if (startsWith(text, i, kWideSemicolon)) {
+      keep(from, i);
+      from = i += kWideSemicolon.size();
+    } else {
+      ++i;
+    }
+  }
+  keep(from, text.size());
+  return parts;
+}
+
+bool meaningsShare(std::string_view a, std::string_view b) {
+  const std::vector<std::string> left = meaningParts(a);
+  for (const std::string& part : meaningParts(b))
+    if (std::find(left.begin(), left.end(), part) != left.end()) return true;
+  return false;
+}
+
+BookAnswers::BookAnswers(const engine::ValueMap& dict, int bookIndex) {
+  const int units = unitCountOf(dict, bookIndex);
+  for (int u = 1; u <= units; ++u) {
+    const int count = wordCountOf(dict, bookIndex, u);
+    for (int w = 1; w <= count; ++w) {
+      words_.push_back({u, w, dictText(dict, wordEnKey(bookIndex, u, w)),
+                        std::string(trimmed(dictText(dict, wordYbKey(bookIndex, u, w)))),
+                        meaningParts(dictText(dict, wordCnKey(bookIndex, u, w)))});
+    }
+  }
+}
+
+const BookAnswers::Word* BookAnswers::find(int unit, int word) const {
+  for (const Word& w : words_)
+    if (w.unit == unit && w.word == word) return &w;
+  return nullptr;
+}
+
+bool BookAnswers::accepts(const WordInfo& asked, PromptKind prompt, std::string_view typed) const {
+  if (isAnswerRight(typed, asked.enText)) return true;
+  // The meaning is read from the question, as the child saw it; the sound from the catalogue.
+  std::vector<std::string> askedMeanings;
+  std::string askedSound;
+  if (prompt == PromptKind::Meaning) {
+    askedMeanings = meaningParts(asked.cnText);
+  } else if (const Word* own = find(asked.unitNum, asked.wordNum)) {
+    askedSound = own->transcription;
+  }
+  if (askedMeanings.empty() && askedSound.empty()) return false;
+  for (const Word& other : words_) {
+    if (other.unit == asked.unitNum && other.word == asked.wordNum) continue;
+    if (!isAnswerRight(typed, other.en)) continue;
+    if (prompt == PromptKind::Recording) {
+      if (other.transcription == askedSound) return true;
+      continue;
+    }
+    for (const std::string& part : other.meanings)
+      if (std::find(askedMeanings.begin(), askedMeanings.end(), part) != askedMeanings.end())
+        return true;
+  }
+  return false;
+}
+
+}  // namespace wf
