@@ -25,8 +25,8 @@ T* addHidden(engine::Node& layer, std::unique_ptr<T> node, int z, const char* na
   return layer.addChild(std::move(node), z);
 }
 
-engine::Sprite* addPicture(engine::Node& layer, const Placement& layout, const char* file,
-                           float px, float py, float sx, float sy, int z, const char* name) {
+engine::Sprite* addPicture(engine::Node& layer, const Placement& layout, const char* file, float px,
+                           float py, float sx, float sy, int z, const char* name) {
   engine::Sprite* sprite = addHiddenPicture(layer, layout, file, px, py, sx, sy, z);
   sprite->setName(name);
   return sprite;
@@ -67,8 +67,8 @@ void DownloadDialog::initDownDialog(engine::Node& layer, const Placement& layout
       addButton(layer, layout, "btn2", kCancelTag, 72, "cancelDownloadBtn", onButton);
   percentLabel_ = addLabel(layer, layout, "0%", 40, 50, 37, 0.5f, z, "percentLabel");
 
-  progressFrame_ = addPicture(layer, layout, "down_progessbg.png", 50, 34, 0.7f, 0.6f, z,
-                              "progressFrame");
+  progressFrame_ =
+      addPicture(layer, layout, "down_progessbg.png", 50, 34, 0.7f, 0.6f, z, "progressFrame");
   auto bar = engine::ProgressTimer::create(engine::Sprite::create("down_progess.png"));
   bar->setType(engine::ProgressTimer::Type::Bar);
   bar->setPercentage(0);
@@ -106,8 +106,8 @@ void DownloadDialog::render(const InstallState& state) {
 void DownloadDialog::renderDialog(const InstallState& state) {
   if (!dialogShade_) return;
   const bool shown = state.dialogShown();
-  setAllVisible(
-      {dialogShade_, dialogPicture_, dialogBookName_, downloadBtn_, cancelDownloadBtn_}, shown);
+  setAllVisible({dialogShade_, dialogPicture_, dialogBookName_, downloadBtn_, cancelDownloadBtn_},
+                shown);
   setAllVisible({dialogQuestion_}, state.phase == InstallState::Phase::Asking);
   setAllVisible({percentLabel_, progressFrame_, progressBar_}, state.busy());
   // A disabled button shows its disabled picture and ignores touches.

@@ -29,8 +29,8 @@ class UnpackWorker {
 
   // Starts extracting zipPath into folder; false when one is already running. The headless
   // frame loop holds app time from here until `done` has been posted.
-  [[nodiscard]] bool start(const std::string& zipPath, const std::string& folder,
-                           Progress progress, Done done);
+  [[nodiscard]] bool start(const std::string& zipPath, const std::string& folder, Progress progress,
+                           Done done);
   bool running() const { return running_.load(); }
 
  private:

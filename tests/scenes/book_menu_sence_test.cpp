@@ -240,13 +240,20 @@ TEST(BookMenuSenceTest, DownloadDialogAndMessageBoxAreBuiltHiddenWhereTheLayoutP
     int z;
   };
   const Item items[] = {
-      {"dialogShade", 50, 50, 1, 1, 2},         {"dialogPicture", 50, 35, 0.9, 0.9, 2},
-      {"dialogBookName", 50, 45, 0.5, 0.5, 2},  {"dialogQuestion", 50, 35, 0.5, 0.5, 2},
-      {"downloadBtn", 30, 24, 0.6, 0.6, 2},     {"cancelDownloadBtn", 72, 24, 0.6, 0.6, 2},
-      {"percentLabel", 50, 37, 0.5, 0.5, 2},    {"progressFrame", 50, 34, 0.7, 0.6, 2},
-      {"progressBar", 50, 34, 0.7, 0.6, 2},     {"msgShade", 50, 50, 1, 1, 3},
-      {"msgIcon", 50, 45, 1, 1, 3},             {"msgBookName", 50, 58, 0.5, 0.5, 3},
-      {"msgTitle", 50, 54, 0.5, 0.5, 3},        {"msgContent", 50, 44, 1, 1, 3},
+      {"dialogShade", 50, 50, 1, 1, 2},
+      {"dialogPicture", 50, 35, 0.9, 0.9, 2},
+      {"dialogBookName", 50, 45, 0.5, 0.5, 2},
+      {"dialogQuestion", 50, 35, 0.5, 0.5, 2},
+      {"downloadBtn", 30, 24, 0.6, 0.6, 2},
+      {"cancelDownloadBtn", 72, 24, 0.6, 0.6, 2},
+      {"percentLabel", 50, 37, 0.5, 0.5, 2},
+      {"progressFrame", 50, 34, 0.7, 0.6, 2},
+      {"progressBar", 50, 34, 0.7, 0.6, 2},
+      {"msgShade", 50, 50, 1, 1, 3},
+      {"msgIcon", 50, 45, 1, 1, 3},
+      {"msgBookName", 50, 58, 0.5, 0.5, 3},
+      {"msgTitle", 50, 54, 0.5, 0.5, 3},
+      {"msgContent", 50, 44, 1, 1, 3},
   };
   for (const Item& i : items) {
     const engine::Node* node = menu->getChildByName(i.name);
