@@ -13,7 +13,7 @@
 #include "engine/base/main_thread_queue.h"
 #include "engine/net/downloader.h"
 #include "engine/net/net_worker.h"
-#include "library/package_unpacker.h"
+#include "engine/storage/zip_extract.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ using wf::engine::Downloader;
 
 int unpack(const std::string& zip, const std::string& folder) {
   std::string error;
-  if (wf::uncompress(zip, folder, nullptr, error)) return 0;
+  if (wf::engine::extractArchive(zip, folder, nullptr, error)) return 0;
   std::fprintf(stderr, "unpack: %s\n", error.c_str());
   return 1;
 }

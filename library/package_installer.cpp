@@ -1,5 +1,7 @@
 #include "library/package_installer.h"
 
+#include <cstdio>
+
 #include "app/placement.h"
 #include "app/sounds.h"
 #include "content/book_id.h"
@@ -9,10 +11,19 @@
 #include "engine/engine.h"
 #include "engine/net/downloader.h"
 #include "engine/storage/configuration.h"
-#include "engine/ui/widget.h"
-#include "library/package_unpacker.h"
 
 namespace wf {
+
+std::string progressCaption(const std::string& caption, float percent) {
+  char text[512];
+  if (percent < 0) {
+    std::snprintf(text, sizeof text, "%s", caption.c_str());
+  } else {
+    std::snprintf(text, sizeof text, "%s %.1f%%", caption.c_str(),
+                  static_cast<double>(percent > 100 ? 100 : percent));
+  }
+  return text;
+}
 
 PackageInstaller::PackageInstaller(engine::Engine& engine)
     : engine_(engine),
@@ -32,29 +43,50 @@ void PackageInstaller::initDownDialog(engine::Node& layer, const Placement& plac
   downCaption = catalogueText("downnow");
   unzipCaption = catalogueText("unzipnow");
   lastError.clear();
-  dialog.initDownDialog(engine_, layer, placement, engine_.configuration(),
-                        bookNameOf(engine_.configuration(), bookIndex),
-                        [this](engine::Widget* sender, engine::TouchEventType type) {
-                          onDialogButtonClicked(sender, type);
-                        });
+  dialog_.initDownDialog(layer, placement, bookNameOf(engine_.configuration(), bookIndex),
+                         catalogueText("book_need_down"),
+                         [this](int tag) { onDialogButtonClicked(tag); });
+  state_.phase = InstallState::Phase::Idle;
+  changed();
 }
 
 void PackageInstaller::initMsg(engine::Node& layer, const Placement& placement) {
-  dialog.initMsg(engine_, layer, placement);
+  dialog_.initMsg(engine_.textureCache(), layer, placement);
+  state_.message = {};
+  changed();
 }
 
-void PackageInstaller::onDialogButtonClicked(engine::Widget* sender, engine::TouchEventType type) {
-  if (type != engine::TouchEventType::Ended || !sender) return;
+void PackageInstaller::showDownDialog() {
+  state_.phase = InstallState::Phase::Asking;
+  changed();
+}
+
+void PackageInstaller::closeDownDialog() {
+  state_.phase = InstallState::Phase::Idle;
+  changed();
+}
+
+void PackageInstaller::onDialogButtonClicked(int tag) {
   playClickSound(engine_);
-  if (sender->getTag() == DownloadDialog::kCancelTag) {
-    dialog.closeDownDialog();
+  if (tag == DownloadDialog::kCancelTag) {
+    closeDownDialog();
     return;
   }
-  if (sender->getTag() != DownloadDialog::kDownloadTag) return;
-  dialog.hideDownDialogMsg();
-  dialog.showDownDialogPercentUI();
-  dialog.disableDownDialogBtn();
+  if (tag != DownloadDialog::kDownloadTag) return;
+  state_.phase = InstallState::Phase::Downloading;
+  changed();
   downloadBook(bookIndex_, bookIdOf(engine_.configuration(), bookIndex_).value);
+}
+
+bool PackageInstaller::onMsgTouch(engine::Vec2 point) {
+  if (!state_.message.shown) return false;
+  if (dialog_.isOnMsgIcon(point)) {
+    playClickSound(engine_);
+    closeMsg();
+  } else {
+    playEffect(engine_, kWrongSound);
+  }
+  return true;
 }
 
 std::string PackageInstaller::packageUrl(int bookId) const {
@@ -93,11 +125,15 @@ void PackageInstaller::downloadBook(int bookIndex, int bookId) {
 }
 
 void PackageInstaller::updatePercentUI(const std::string& caption, float percent) {
-  dialog.updatePercentUI(caption, percent);
+  state_.progressText = progressCaption(caption, percent);
+  if (percent >= 0) state_.barPercent = percent > 100 ? 100 : percent;
+  changed();
+  if (onPercentText) onPercentText(state_.progressText);
 }
 
 void PackageInstaller::unCompressBook(int bookIndex) {
   int bookId = bookIdOf(engine_.configuration(), bookIndex).value;
+  if (state_.busy()) state_.phase = InstallState::Phase::Unpacking;
   bool started = unpacker.start(
       getBookSaveFullPath(bookId), getBookSavePath(bookId),
       [this](float percent) { updatePercentUI(unzipCaption, percent); },
@@ -119,14 +155,20 @@ void PackageInstaller::unCompressBookDone(int bookIndex, bool ok, const std::str
 }
 
 void PackageInstaller::endDialog() {
-  dialog.hideDownDialogPercentUI();
-  dialog.ableDownDialogBtn();
-  dialog.closeDownDialog();
+  state_.phase = InstallState::Phase::Idle;
+  changed();
 }
 
 void PackageInstaller::showMsg(int bookIndex, bool success, const std::string& title,
                                const std::string& body) {
-  dialog.showMsg(bookNameOf(engine_.configuration(), bookIndex), success, title, body);
+  state_.message = {true, success, bookNameOf(engine_.configuration(), bookIndex), title, body};
+  playEffect(engine_, success ? kRightSound : kWrongSound);
+  changed();
+}
+
+void PackageInstaller::closeMsg() {
+  state_.message.shown = false;
+  changed();
 }
 
 }  // namespace wf

@@ -1,22 +1,30 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/base/geometry.h"
+#include "engine/net/unpack_worker.h"
 #include "library/download_dialog.h"
-#include "library/unpack_worker.h"
+#include "library/install_state.h"
 
 namespace wf::engine {
 class Downloader;
 class Engine;
+class Node;
 }  // namespace wf::engine
 
 namespace wf {
 
-// The installation of a book's textbook package for the screen that offers it: the download
-// dialog and message box, the screen's one downloader and the unpacking worker, all living as
-// long as the screen. The download and the unpacking run in the background; every change of
-// the screen is made on the main thread. While the dialog is up the screen is not to be left.
+class Placement;
+
+// The installation of a book's textbook package for the screen that offers it. It owns the
+// installation's state (InstallState: the dialog's phase, the progress, the outcome), the
+// screen's one downloader and the unpacking worker, all living as long as the screen; its
+// dialog only draws that state, again after every change, and hands its buttons back here.
+// The download and the unpacking run in the background; every change is made on the main
+// thread. While the dialog is up the screen is not to be left.
 class PackageInstaller {
  public:
   explicit PackageInstaller(engine::Engine& engine);
@@ -28,40 +36,54 @@ class PackageInstaller {
   void initDownDialog(engine::Node& layer, const Placement& placement, int bookIndex);
   void initMsg(engine::Node& layer, const Placement& placement);
 
-  bool isDialogShown() const { return dialog.isDialogShown; }
-  bool isMsgShown() const { return dialog.isMsgShown; }
-  void showDownDialog() { dialog.showDownDialog(); }
-  // While the message box is up: closes it on its icon. False when it is not up.
-  bool onMsgTouch(engine::Vec2 point) { return dialog.onMsgTouch(point); }
+  const InstallState& state() const { return state_; }
+  bool isDialogShown() const { return state_.dialogShown(); }
+  bool isMsgShown() const { return state_.message.shown; }
 
-  void onDialogButtonClicked(engine::Widget* sender, engine::TouchEventType type);
+  // The question with both buttons.
+  void showDownDialog();
+  void closeDownDialog();
+  // A button of the dialog was touched and released on it: the download (tag 1) or cancel.
+  void onDialogButtonClicked(int tag);
+  // While the message box is up: a touch on its icon closes it (click), any other plays the
+  // wrong sound. False when it is not up.
+  bool onMsgTouch(engine::Vec2 point);
+
   void downloadBook(int bookIndex, int bookId);
-  // "%s %.1f%%"; a negative percentage (no total known) shows the caption alone.
+  // The progress display: "%s %.1f%%" with the percentage capped at 100, which the bar takes
+  // too; a negative percentage (no total known) shows the caption alone and leaves the bar.
   void updatePercentUI(const std::string& caption, float percent);
   // Unpacks the downloaded archive on the worker; its end shows the message.
   void unCompressBook(int bookIndex);
   void showMsg(int bookIndex, bool success, const std::string& title, const std::string& body);
+  void closeMsg();
 
   std::string getBookSavePath(int bookId) const;
   std::string getBookSaveFullPath(int bookId) const;
   // The package's address on the content server.
   std::string packageUrl(int bookId) const;
 
-  DownloadDialog dialog;
+  // Told every text the percent label takes, in order (tests follow the captions with it).
+  std::function<void(const std::string&)> onPercentText;
+
   std::string downCaption;
   std::string unzipCaption;
   std::string lastError;
 
  private:
-  // The dialog's end, after a download error or an unpacking: hidden, buttons enabled.
+  // The dialog's end, after a download error or an unpacking.
   void endDialog();
   void unCompressBookDone(int bookIndex, bool ok, const std::string& error);
   std::string catalogueText(const std::string& key) const;
+  // Every change of the state ends here: the dialog draws it.
+  void changed() { dialog_.render(state_); }
 
   engine::Engine& engine_;
   int bookIndex_ = 1;
+  InstallState state_;
+  DownloadDialog dialog_;
   std::unique_ptr<engine::Downloader> downloader;
-  UnpackWorker unpacker;
+  engine::UnpackWorker unpacker;
 };
 
 }  // namespace wf

@@ -14,7 +14,7 @@ namespace wf::engine {
 
 namespace {
 
-constexpr std::size_t kChunkSize = 8192;
+constexpr std::size_t kChunkSize = kZipChunkBytes;
 // Output is written through a buffer of this size: the 8 KiB chunks then cost one write(2) per
 // eight of them.
 constexpr std::size_t kWriteBufferSize = 64 * 1024;
@@ -346,7 +346,8 @@ bool ZipArchive::openCurrent(std::size_t index, std::string& error) {
 
 template <typename Opened, typename Sink>
 bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Opened&& opened,
-                               Sink&& sink, std::string& error, ExtractFault& fault) {
+                               Sink&& sink, std::string& error, ExtractFault& fault,
+                               const StopRequest& stop) {
   using Step = ExtractFault::Step;
   if (index < entries_.size() && entries_[index].size > maxSize) {
     error =
@@ -378,6 +379,12 @@ bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Opened&
   // Checked here too: minizip checks only once its own (32-bit) idea of the size is read.
   uLong crc = ::crc32(0, nullptr, 0);
   for (;;) {
+    if (stop && stop()) {
+      error = "extracting entry " + name + " was stopped";
+      fault = {Step::Stopped, 0};
+      unzCloseCurrentFile(zip);
+      return false;
+    }
     int n = unzReadCurrentFile(zip, buffer, sizeof buffer);
     if (n < 0) {
       error = "can not read entry " + name + ", error code is " + std::to_string(n);
@@ -463,7 +470,7 @@ bool ZipArchive::readEntry(std::size_t index, std::uint64_t maxSize, std::string
 }
 
 bool ZipArchive::extractEntry(std::size_t index, const std::string& path, std::string& error,
-                              ExtractFault* faultOut) {
+                              ExtractFault* faultOut, const StopRequest& stop) {
   ExtractFault fault;
   // Outlives the file, which is closed below.
   std::unique_ptr<char[]> writeBuffer(new char[kWriteBufferSize]);
@@ -488,12 +495,17 @@ bool ZipArchive::extractEntry(std::size_t index, const std::string& path, std::s
         }
         return true;
       },
-      error, fault);
+      error, fault, stop);
   // A failed close loses buffered bytes: it fails the entry even when every write went through.
   if (file != nullptr && std::fclose(file) != 0 && ok) {
     error = "can not close " + path;
     fault = {ExtractFault::Step::Write, 0};
     ok = false;
+  }
+  // A stopped entry is known to be unfinished: nothing of it is left to pass for whole.
+  if (fault.step == ExtractFault::Step::Stopped && file != nullptr &&
+      std::remove(path.c_str()) != 0) {
+    error += "; can not remove the unfinished " + path;
   }
   if (faultOut != nullptr) *faultOut = fault;
   return ok;

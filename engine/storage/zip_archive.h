@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,7 @@ struct ZipMemorySource {
 
 // The step at which extracting an entry failed, so a caller can word its own message.
 struct ExtractFault {
-  enum class Step { None, OpenEntry, Read, OpenDestination, Write };
+  enum class Step { None, OpenEntry, Read, OpenDestination, Write, Stopped };
   Step step = Step::None;
   int code = 0;  // minizip's result for Read: a negative read, or UNZ_CRCERROR at the close
 };
@@ -37,6 +38,11 @@ struct ZipEntry {
 
 // The compression method's common name ("bzip2" for 12), or "unknown".
 const char* compressionMethodName(int method);
+
+// Asked between chunks of an entry's bytes (at most kZipChunkBytes each): true ends the
+// extraction there. Empty never stops.
+using StopRequest = std::function<bool()>;
+inline constexpr std::size_t kZipChunkBytes = 8192;
 
 // A zip archive opened for reading (minizip). The entry list is read once at open; entries
 // are then read or extracted by index. Every failure is a false result with a message.
@@ -63,9 +69,10 @@ class ZipArchive {
   // mismatch or a truncated stream is an error.
   bool readEntry(std::size_t index, std::uint64_t maxSize, std::string& out, std::string& error);
   // Writes an entry to path (truncating), opened only once the entry itself has opened; every
-  // write and the close are checked. `fault`, when given, names the failing step.
-  bool extractEntry(std::size_t index, const std::string& path, std::string& error,
-                    ExtractFault* fault = nullptr);
+  // write and the close are checked. `fault`, when given, names the failing step. A stop
+  // request ends it within one chunk and removes the unfinished file (step Stopped).
+  [[nodiscard]] bool extractEntry(std::size_t index, const std::string& path, std::string& error,
+                                  ExtractFault* fault = nullptr, const StopRequest& stop = {});
 
   // Where the entry's compressed bytes start in the archive, read from its local header without
   // inflating anything; they end compressedSize bytes later.
@@ -87,7 +94,7 @@ class ZipArchive {
   // sink in chunks; sink returns false to stop with its own error.
   template <typename Opened, typename Sink>
   bool streamCurrent(std::size_t index, std::uint64_t maxSize, Opened&& opened, Sink&& sink,
-                     std::string& error, ExtractFault& fault);
+                     std::string& error, ExtractFault& fault, const StopRequest& stop = {});
 
   void* handle_ = nullptr;
   ZipMemorySource memory_;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "library/package_unpacker.h"
+#include "engine/storage/zip_extract.h"
 
 // Any bytes as a downloaded package, unpacked for real into a scratch book folder: the unpacker
 // must report, never crash, and never write beside the book folder.
@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (f == nullptr) std::abort();
   if (std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
   std::string error;
-  wf::uncompress(zip, book, nullptr, error);
+  // Failing is fine for any bytes; only a crash or a file outside the book folder is a fault.
+  (void)wf::engine::extractArchive(zip, book, nullptr, error);
   // Only the archive and the book folder may sit in the scratch root.
   for (const auto& e : std::filesystem::directory_iterator(root)) {
     std::string name = e.path().filename().string();

@@ -257,6 +257,47 @@ TEST_F(DownloaderTest, ACutDownloadContinuesWithARangeAndCountsTheWholeFile) {
   EXPECT_FALSE(fs::exists(Downloader::validatorPath(dest)));
 }
 
+// Asked to continue a cut download, the peer answers 206 from another offset than the one asked
+// for: that part is never spliced into the file. The task fails, the partial file and its
+// validator go, and the next task fetches the file whole.
+TEST_F(DownloaderTest, APartFromAnotherOffsetIsNotSplicedInAndTheNextTaskStartsAgain) {
+  ResumingPeer script{bytesOf(300000, 6)};
+  script.cutAt = 120000;
+  bool shiftNext = true;
+  ScriptedPeer peer([&](const std::string& head, PeerConnection& c) {
+    if (shiftNext && !ScriptedPeer::header(head, "Range").empty()) {
+      shiftNext = false;
+      const std::size_t from = 100000;  // not the 120000 asked for
+      c.send(ScriptedPeer::answer(
+          206,
+          {"ETag: " + script.etag, "Content-Range: bytes " + std::to_string(from) + "-" +
+                                       std::to_string(script.body.size() - 1) + "/" +
+                                       std::to_string(script.body.size())},
+          script.body.substr(from)));
+      return;
+    }
+    script.answer(head, c);
+  });
+  ASSERT_NO_FATAL_FAILURE(download(peer.url("/book_kb/105.zip")));
+  ASSERT_EQ(seen.errors, 1);
+  ASSERT_EQ(fs::file_size(partial()), 120000u);
+
+  ASSERT_NO_FATAL_FAILURE(download(peer.url("/book_kb/105.zip")));
+  EXPECT_EQ(seen.errors, 1);
+  EXPECT_EQ(seen.errorCode, static_cast<int>(DownloadError::HttpStatus));
+  EXPECT_NE(seen.message.find("not asked for"), std::string::npos) << seen.message;
+  EXPECT_EQ(ScriptedPeer::header(peer.requests()[1], "Range"), "bytes=120000-");
+  EXPECT_FALSE(fs::exists(dest));
+  EXPECT_FALSE(fs::exists(partial()));
+  EXPECT_FALSE(fs::exists(Downloader::validatorPath(dest)));
+
+  ASSERT_NO_FATAL_FAILURE(download(peer.url("/book_kb/105.zip")));
+  ASSERT_EQ(seen.successes, 1) << seen.message;
+  EXPECT_EQ(ScriptedPeer::header(peer.requests().back(), "Range"), "");
+  EXPECT_TRUE(test::readFileBytes(dest) == script.body);
+  EXPECT_EQ(seen.progress.back().received, 300000);
+}
+
 TEST_F(DownloaderTest, APackageChangedOnTheServerIsFetchedWhole) {
   ResumingPeer script{bytesOf(300000, 3)};
   script.cutAt = 100000;

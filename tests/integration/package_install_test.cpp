@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -55,11 +56,19 @@ TEST_F(InstallTest, FourEntriesShowTheUnpackingCaptionsInOrder) {
   ASSERT_TRUE(server.start(content.path(), error)) << error;
   serveFrom(server.base());
   ASSERT_NO_FATAL_FAILURE(install());
-  auto unzipStart = std::find(captions.begin(), captions.end(), "Unpacking 0.0%");
-  ASSERT_NE(unzipStart, captions.end());
-  EXPECT_EQ(std::vector<std::string>(unzipStart, captions.end()),
-            (std::vector<std::string>{"Unpacking 0.0%", "Unpacking 25.0%", "Unpacking 50.0%",
-                                      "Unpacking 75.0%", "Unpacking 100.0%"}));
+  // The worker's reports may be merged while one waits on the main thread: what shows is a
+  // rising run of the per-entry percentages that always ends with the last.
+  const std::vector<std::string> steps = {"Unpacking 0.0%", "Unpacking 25.0%", "Unpacking 50.0%",
+                                          "Unpacking 75.0%", "Unpacking 100.0%"};
+  std::vector<std::string> shown(unpackingStart(), captions.cend());
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), steps.back());
+  auto at = steps.begin();
+  for (const std::string& caption : shown) {
+    at = std::find(at, steps.end(), caption);
+    ASSERT_NE(at, steps.end()) << caption << " out of order or unknown";
+    ++at;
+  }
   EXPECT_TRUE(installed());
 }
 
@@ -133,7 +142,7 @@ TEST_F(InstallTest, WhileTheDialogIsUpNothingLeavesTheMenuAndCancelStartsNoDownl
   ASSERT_NO_FATAL_FAILURE(boot());
   app.tap(84, 35);
   ASSERT_TRUE(menu->isDialogShown());
-  EXPECT_TRUE(menu->getInstaller()->dialog.downloadBtn->isVisible());
+  EXPECT_TRUE(downloadButtonShows());
   app.back();
   app.tap(10, 6);
   app.tap(84, 35);
@@ -142,7 +151,7 @@ TEST_F(InstallTest, WhileTheDialogIsUpNothingLeavesTheMenuAndCancelStartsNoDownl
   EXPECT_EQ(app.countEvents("effect", {{"file", "ef_wrong.mp3"}}), 3u);
   app.tap(72, 24);
   EXPECT_FALSE(menu->isDialogShown());
-  EXPECT_FALSE(menu->getInstaller()->dialog.downloadBtn->isVisible());
+  EXPECT_FALSE(downloadButtonShows());
   EXPECT_TRUE(app.traceEvents("download").empty());
   app.back();
   ASSERT_TRUE(app.untilScene("MenuSence", 2));

@@ -1,4 +1,4 @@
-#include "library/package_unpacker.h"
+#include "engine/storage/zip_extract.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -54,7 +54,7 @@ class PackageUnpackTest : public ::testing::Test {
 
   bool unpack(std::vector<float>* percents = nullptr) {
     lastError.clear();
-    return uncompress(
+    return engine::extractArchive(
         zipPath(), book(),
         [percents](float p) {
           if (percents) percents->push_back(p);
@@ -215,7 +215,7 @@ TEST_F(PackageUnpackTest, AWriteTheSystemRefusesFailsTheInstallation) {
     rlimit limit{100000, 100000};
     setrlimit(RLIMIT_FSIZE, &limit);
     std::string error;
-    bool ok = uncompress(zipPath(), book(), nullptr, error);
+    bool ok = engine::extractArchive(zipPath(), book(), nullptr, error);
     FILE* out = std::fopen(resultFile.c_str(), "w");
     if (out == nullptr) _exit(2);
     std::fputs(error.c_str(), out);

@@ -17,6 +17,7 @@
 #include "scenes/words/book_word_list_sence.h"
 #include "scenes/words/unit_word_list_sence.h"
 #include "scenes/words/word_list_sence.h"
+#include "support/named_child.h"
 #include "support/sound_files.h"
 
 namespace wf {
@@ -233,42 +234,44 @@ TEST(BookMenuSenceTest, DownloadDialogAndMessageBoxAreBuiltHiddenWhereTheLayoutP
   app.show(BookMenuSence::createScene(3));
   BookMenuSence* menu = app.runningLayer<BookMenuSence>();
   ASSERT_NE(menu, nullptr);
-  const DownloadDialog& d = menu->getInstaller()->dialog;
   struct Item {
-    const engine::Node* node;
-    const char* what;
+    const char* name;
     double px, py, sx, sy;
     int z;
   };
   const Item items[] = {
-      {d.dialogShade, "dialogShade", 50, 50, 1, 1, 2},
-      {d.dialogPicture, "dialogPicture", 50, 35, 0.9, 0.9, 2},
-      {d.dialogBookName, "dialogBookName", 50, 45, 0.5, 0.5, 2},
-      {d.dialogQuestion, "dialogQuestion", 50, 35, 0.5, 0.5, 2},
-      {d.downloadBtn, "downloadBtn", 30, 24, 0.6, 0.6, 2},
-      {d.cancelDownloadBtn, "cancelDownloadBtn", 72, 24, 0.6, 0.6, 2},
-      {d.percentLabel, "percentLabel", 50, 37, 0.5, 0.5, 2},
-      {d.progressFrame, "progressFrame", 50, 34, 0.7, 0.6, 2},
-      {d.progressBar, "progressBar", 50, 34, 0.7, 0.6, 2},
-      {d.msgShade, "msgShade", 50, 50, 1, 1, 3},
-      {d.msgIcon, "msgIcon", 50, 45, 1, 1, 3},
-      {d.msgBookName, "msgBookName", 50, 58, 0.5, 0.5, 3},
-      {d.msgTitle, "msgTitle", 50, 54, 0.5, 0.5, 3},
-      {d.msgContent, "msgContent", 50, 44, 1, 1, 3},
+      {"dialogShade", 50, 50, 1, 1, 2},
+      {"dialogPicture", 50, 35, 0.9, 0.9, 2},
+      {"dialogBookName", 50, 45, 0.5, 0.5, 2},
+      {"dialogQuestion", 50, 35, 0.5, 0.5, 2},
+      {"downloadBtn", 30, 24, 0.6, 0.6, 2},
+      {"cancelDownloadBtn", 72, 24, 0.6, 0.6, 2},
+      {"percentLabel", 50, 37, 0.5, 0.5, 2},
+      {"progressFrame", 50, 34, 0.7, 0.6, 2},
+      {"progressBar", 50, 34, 0.7, 0.6, 2},
+      {"msgShade", 50, 50, 1, 1, 3},
+      {"msgIcon", 50, 45, 1, 1, 3},
+      {"msgBookName", 50, 58, 0.5, 0.5, 3},
+      {"msgTitle", 50, 54, 0.5, 0.5, 3},
+      {"msgContent", 50, 44, 1, 1, 3},
   };
   for (const Item& i : items) {
-    test::expectPlaced(i.node, window, i.px, i.py, i.sx, i.sy, i.what);
-    EXPECT_FALSE(i.node->isVisible()) << i.what;
-    EXPECT_EQ(i.node->getLocalZOrder(), i.z) << i.what;
+    const engine::Node* node = menu->getChildByName(i.name);
+    ASSERT_NE(node, nullptr) << i.name;
+    test::expectPlaced(node, window, i.px, i.py, i.sx, i.sy, i.name);
+    EXPECT_FALSE(node->isVisible()) << i.name;
+    EXPECT_EQ(node->getLocalZOrder(), i.z) << i.name;
   }
-  EXPECT_EQ(d.downloadBtn->getTag(), 1);
-  EXPECT_EQ(d.cancelDownloadBtn->getTag(), 2);
-  EXPECT_EQ(d.percentLabel->getString(), "0%");
-  EXPECT_EQ(d.msgContent->getString(), "This is a test Content");
-  EXPECT_EQ(d.msgContent->getStyle().fontSize, 20);
-  EXPECT_EQ(d.progressBar->getPercentage(), 0);
-  EXPECT_EQ(d.progressBar->getMidpoint(), (engine::Vec2{0, 0.5f}));
-  EXPECT_EQ(d.progressBar->getBarChangeRate(), (engine::Vec2{1, 0}));
+  EXPECT_EQ(menu->getChildByName("downloadBtn")->getTag(), 1);
+  EXPECT_EQ(menu->getChildByName("cancelDownloadBtn")->getTag(), 2);
+  EXPECT_EQ(test::childNamed<engine::Label>(*menu, "percentLabel")->getString(), "0%");
+  auto* content = test::childNamed<engine::Label>(*menu, "msgContent");
+  EXPECT_EQ(content->getString(), "This is a test Content");
+  EXPECT_EQ(content->getStyle().fontSize, 20);
+  auto* bar = test::childNamed<engine::ProgressTimer>(*menu, "progressBar");
+  EXPECT_EQ(bar->getPercentage(), 0);
+  EXPECT_EQ(bar->getMidpoint(), (engine::Vec2{0, 0.5f}));
+  EXPECT_EQ(bar->getBarChangeRate(), (engine::Vec2{1, 0}));
   EXPECT_FALSE(menu->isDialogShown());
   EXPECT_FALSE(menu->isMsgShown());
 }
@@ -278,6 +281,8 @@ TEST(BookMenuSenceTest, PercentIsCappedAndWithoutATotalOnlyTheCaptionShows) {
   BookMenuSence* menu = openBookMenu(app, 3);
   ASSERT_NE(menu, nullptr);
   PackageInstaller& installer = *menu->getInstaller();
+  auto* label = test::childNamed<engine::Label>(*menu, "percentLabel");
+  auto* bar = test::childNamed<engine::ProgressTimer>(*menu, "progressBar");
   struct Case {
     float percent;
     const char* text;
@@ -286,8 +291,8 @@ TEST(BookMenuSenceTest, PercentIsCappedAndWithoutATotalOnlyTheCaptionShows) {
   const Case cases[] = {{37.5f, "Down 37.5%", 37.5f}, {250, "Down 100.0%", 100}, {-1, "Down", 100}};
   for (const Case& c : cases) {
     installer.updatePercentUI("Down", c.percent);
-    EXPECT_EQ(installer.dialog.percentLabel->getString(), c.text);
-    EXPECT_EQ(installer.dialog.progressBar->getPercentage(), c.bar) << c.text;
+    EXPECT_EQ(label->getString(), c.text);
+    EXPECT_EQ(bar->getPercentage(), c.bar) << c.text;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/reader/catalog_sence.h"
 #include "support/app_harness.h"
+#include "support/named_child.h"
 
 namespace wf::test {
 
@@ -54,7 +55,7 @@ class InstallFixture : public ::testing::Test {
     app.frames(1);
     menu = app.runningLayer<BookMenuSence>();
     ASSERT_NE(menu, nullptr);
-    menu->getInstaller()->dialog.onPercentText = [this](const std::string& text) {
+    menu->getInstaller()->onPercentText = [this](const std::string& text) {
       captions.push_back(text);
     };
     app.advance(install_fixture::kEntranceSeconds);
@@ -73,8 +74,13 @@ class InstallFixture : public ::testing::Test {
     EXPECT_FALSE(menu->isDialogShown());
   }
 
-  std::string msgTitle() const { return menu->getInstaller()->dialog.msgTitle->getString(); }
-  std::string msgBody() const { return menu->getInstaller()->dialog.msgContent->getString(); }
+  std::string msgTitle() const { return childNamed<engine::Label>(*menu, "msgTitle")->getString(); }
+  std::string msgBody() const {
+    return childNamed<engine::Label>(*menu, "msgContent")->getString();
+  }
+  bool downloadButtonShows() const {
+    return childNamed<engine::Button>(*menu, "downloadBtn")->isVisible();
+  }
   bool installed() { return app.settings().getBool("isKbBook1DownFinish", false); }
   std::string bookFolder() const { return app.writablePath() + "301/"; }
 
@@ -109,11 +115,13 @@ class InstallFixture : public ::testing::Test {
     EXPECT_TRUE(std::filesystem::exists(bookFolder() + "301/strings.plist"));
     EXPECT_TRUE(std::filesystem::exists(bookFolder() + "301/1.jpg"));
     EXPECT_TRUE(strayFiles().empty());
-    // Download captions first, rising, then the unpacking from 0.0 % to 100.0 %.
+    // Download captions first, up to 100.0 %, then the unpacking's up to 100.0 % (the worker's
+    // reports may be merged, so not every percentage need show).
     ASSERT_FALSE(captions.empty());
     EXPECT_EQ(captions.front().rfind("Downloading ", 0), 0u) << captions.front();
-    auto unzipStart = std::find(captions.begin(), captions.end(), "Unpacking 0.0%");
+    auto unzipStart = unpackingStart();
     ASSERT_NE(unzipStart, captions.end());
+    ASSERT_NE(unzipStart, captions.begin());
     EXPECT_EQ(*(unzipStart - 1), "Downloading 100.0%");
     EXPECT_EQ(captions.back(), "Unpacking 100.0%");
     auto replaces = app.traceEvents("download");
@@ -124,6 +132,12 @@ class InstallFixture : public ::testing::Test {
     closeMsg();
     app.tap(84, 35);
     ASSERT_TRUE(app.untilScene("CatalogSence", 2));
+  }
+
+  // The first unpacking caption.
+  std::vector<std::string>::const_iterator unpackingStart() const {
+    return std::find_if(captions.begin(), captions.end(),
+                        [](const std::string& c) { return c.rfind("Unpacking", 0) == 0; });
   }
 
   AppHarness app;

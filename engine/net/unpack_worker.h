@@ -1,0 +1,45 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "engine/base/liveness.h"
+
+namespace wf::engine {
+
+class MainThreadQueue;
+
+// Extracts one archive at a time (zip_extract.h) on a thread of its own. Progress reaches the
+// main thread through the queue at most one report at a time: while one waits there, newer
+// values only replace what it will deliver, so a flood of entries never floods the queue and
+// the last value is always delivered before `done`. Reports run only while the worker is
+// alive. The worker's end stops a running extraction within one chunk and waits for it, so
+// the thread never outlives the queue it posts to.
+class UnpackWorker {
+ public:
+  using Progress = std::function<void(float percent)>;
+  using Done = std::function<void(bool ok, const std::string& error)>;
+
+  explicit UnpackWorker(MainThreadQueue& queue);
+  ~UnpackWorker();
+  UnpackWorker(const UnpackWorker&) = delete;
+  UnpackWorker& operator=(const UnpackWorker&) = delete;
+
+  // Starts extracting zipPath into folder; false when one is already running. The headless
+  // frame loop holds app time from here until `done` has been posted.
+  [[nodiscard]] bool start(const std::string& zipPath, const std::string& folder, Progress progress,
+                           Done done);
+  bool running() const { return running_.load(); }
+
+ private:
+  MainThreadQueue& queue_;
+  std::thread thread_;
+  std::atomic<bool> running_{false};
+  std::atomic<bool> stop_{false};
+  // Expires with the worker: reports still queued then do nothing.
+  LivenessGuard alive_;
+};
+
+}  // namespace wf::engine
