@@ -9,7 +9,7 @@
 #include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/consent_counter.h"
-#include "content/date_utils.h"
+#include "app/date_utils.h"
 #include "content/setting_keys.h"
 #include "content/shelf.h"
 #include "engine/action/animate.h"
