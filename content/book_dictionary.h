@@ -1,8 +1,8 @@
 #pragma once
 
 #include <string>
-#include "content/book_id.h"
 
+#include "content/book_id.h"
 #include "engine/base/value.h"
 
 namespace wf {
