@@ -7,8 +7,8 @@
 
 namespace wf {
 
-engine::ValueMap loadBookDictionary(const engine::Engine& engine, BookId id) {
-  std::string path = getFileFullPath(engine, id, kContentDictionaryName);
+engine::ValueMap loadBookDictionary(const std::string& writableRoot, BookId id) {
+  std::string path = getFileFullPath(writableRoot, id, kContentDictionaryName);
   if (path.empty()) return {};
   engine::ValueMap root = engine::FileUtils::getValueMapFromFile(path);
   auto it = root.find(kWordDictionaryKey);

@@ -1,16 +1,15 @@
 #pragma once
 
+#include <string>
+
 #include "content/book_id.h"
 #include "engine/base/value.h"
 
-namespace wf::engine {
-class Engine;
-}
-
 namespace wf {
 
-// The content dictionary of an installed package: the map under "dict" of the content folder's
-// "strings.plist". Empty when the package, the file or the key is missing or malformed.
-engine::ValueMap loadBookDictionary(const engine::Engine& engine, BookId id);
+// The content dictionary of a package installed under the writable root: the map under "dict" of
+// the content folder's "strings.plist". Empty when the package, the file or the key is missing or
+// malformed.
+engine::ValueMap loadBookDictionary(const std::string& writableRoot, BookId id);
 
 }  // namespace wf

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/date_utils.h"
 #include "app/game_util.h"
 #include "app/pictures.h"
 #include "app/placement.h"
@@ -9,7 +10,6 @@
 #include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/consent_counter.h"
-#include "content/date_utils.h"
 #include "content/setting_keys.h"
 #include "content/shelf.h"
 #include "engine/action/animate.h"

@@ -60,7 +60,7 @@ bool BookSence::build() {
   stopMusicIfPlaying(engine());
   const Placement layout = placement();
   bookId = bookIdOf(*configuration, bookIndex);
-  dictMap = loadBookDictionary(engine(), bookId);
+  dictMap = loadBookDictionary(engine().fileUtils().writablePath(), bookId);
 
   engine::TextureCache& cache = engine().textureCache();
   autoPlayTexture = cache.addImage("book_autoplay.png");
@@ -82,8 +82,8 @@ bool BookSence::build() {
   nextBtn = addPicture(*this, layout, "book_btn_next.png", 90, 4, 0.75f);
 
   // The page picture comes from the content folder, by full path.
-  auto page = engine::Sprite::createWithTexture(
-      cache.addImage(getFileFullPath(engine(), bookId, pagePictureName(pageNo))));
+  auto page = engine::Sprite::createWithTexture(cache.addImage(
+      getFileFullPath(engine().fileUtils().writablePath(), bookId, pagePictureName(pageNo))));
   page->setPosition(layout.at(50.1f, 49.2f));
   page->setScale(layout.scaleX(0.764f), layout.scaleY(0.717f));
   pagePicture = addChild(std::move(page));
@@ -247,8 +247,10 @@ void BookSence::showCn(int region, float y) {
 void BookSence::read(int page, int region) {
   RegionAudio recording = regionAudio(page, region, dictMap[regionFileKey(page, region)].asString(),
                                       pageWordStartNo, pageWordEndNo, bookIndex);
-  std::string name = recording.inContentFolder ? getFileFullPath(engine(), bookId, recording.name)
-                                               : recording.name;
+  std::string name =
+      recording.inContentFolder
+          ? getFileFullPath(engine().fileUtils().writablePath(), bookId, recording.name)
+          : recording.name;
   audio().playBackgroundMusic(name, false);
 }
 

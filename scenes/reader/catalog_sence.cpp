@@ -47,7 +47,7 @@ bool CatalogSence::build() {
   stopMusicIfPlaying(engine());
   const Placement layout = placement();
   bookId = bookIdOf(*configuration, bookIndex);
-  dictMap = loadBookDictionary(engine(), bookId);
+  dictMap = loadBookDictionary(engine().fileUtils().writablePath(), bookId);
 
   addPicture(*this, layout, "catalogbg.png", 50, 50, 1, -1);
   addPicture(*this, layout, "catalog_listbg.png", 50, 50, 0.7f);

@@ -1,7 +1,7 @@
 # Interface and word pictures. Included by tools/content/CMakeLists.txt, which
-# owns the wf_content target; this file only defines the command and its stamp.
+# owns the wf_generated_content target; this file only defines the command and its stamp.
 #   include(${CMAKE_CURRENT_SOURCE_DIR}/art/art.cmake)
-#   -> WF_ART_STAMP: add it to the DEPENDS of wf_content.
+#   -> WF_ART_STAMP: add it to the DEPENDS of wf_generated_content.
 find_program(WF_SYSTEM_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
 set(_wf_art_dir ${CMAKE_CURRENT_LIST_DIR})
 set(_wf_art_series ${PROJECT_SOURCE_DIR}/resources/series)
