@@ -39,7 +39,8 @@ engine::Button* addButton(engine::Node& layer, const Placement& layout, const ch
                           float px,
                           const std::function<void(engine::Widget*, engine::TouchEventType)>& cb) {
   std::string base = std::string("menu_down_dialog_") + stem;
-  auto button = engine::Button::create(base + ".png", base + "_light.png", base + "_disable.png");
+  auto button = engine::Button::create(layer.findServices(), base + ".png", base + "_light.png",
+                                       base + "_disable.png");
   layout.place(button.get(), px, 24, 0.6f);
   button->setTag(tag);
   button->addTouchEventListener(cb);
@@ -64,7 +65,8 @@ void DownloadDialog::initDownDialog(
   percentLabel = addLabel(layer, layout, "0%", 40, 50, 37, 0.5f, z);
 
   progressFrame = addHiddenPicture(layer, layout, "down_progessbg.png", 50, 34, 0.7f, 0.6f, z);
-  auto bar = engine::ProgressTimer::create(engine::Sprite::create("down_progess.png"));
+  auto bar = engine::ProgressTimer::create(
+      engine::Sprite::create(&engine.sceneServices(), "down_progess.png"));
   bar->setType(engine::ProgressTimer::Type::Bar);
   bar->setPercentage(0);
   bar->setMidpoint({0, 0.5f});
