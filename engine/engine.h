@@ -57,7 +57,8 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // Null (message set) when the platform, the writable root or the trace cannot be opened.
-  static std::unique_ptr<Engine> create(const EngineOptions& options, std::string& error);
+  [[nodiscard]] static std::unique_ptr<Engine> create(const EngineOptions& options,
+                                                      std::string& error);
 
   static Engine* current() { return current_; }
   static void setCurrent(Engine* engine) { current_ = engine; }

@@ -68,7 +68,7 @@ TEST(EditBox, TellsItsDelegateInOrder) {
   EXPECT_TRUE(s.driver().type("ab"));
   s.key(KeyCode::Backspace);
   s.key(KeyCode::Return);
-  s.driver().type("c");
+  EXPECT_TRUE(s.driver().type("c"));
   s.tap({20, 20});  // elsewhere: the editing ends and the touch goes on to the screen
   EXPECT_EQ(s.delegate.calls, (std::vector<std::string>{"begin", "changed:ab", "changed:a",
                                                         "changed:a\n", "changed:a\nc", "return"}));
@@ -83,11 +83,11 @@ TEST(EditBox, MaximumLengthCountsCharactersNotBytes) {
   ASSERT_TRUE(s.startWithBox());
   s.box->setMaxLength(5);
   s.box->beginEditing();
-  s.driver().type("你好世界");
-  s.driver().type("再见吧");
+  EXPECT_TRUE(s.driver().type("你好世界"));
+  EXPECT_TRUE(s.driver().type("再见吧"));
   EXPECT_EQ(s.box->getText(), "你好世界再");
   EXPECT_EQ(utf8::length(s.box->getText()), 5u);
-  s.driver().type("a");
+  EXPECT_TRUE(s.driver().type("a"));
   EXPECT_EQ(s.delegate.calls,
             (std::vector<std::string>{"begin", "changed:你好世界", "changed:你好世界再"}));
   // Text set from code is cut to the limit too, and tells nobody.
@@ -144,7 +144,7 @@ TEST(EditBox, SingleLineModeEndsOnReturnAndDropsLineBreaks) {
   ASSERT_TRUE(s.startWithBox());
   s.box->setInputMode(EditBoxInputMode::SingleLine);
   s.box->beginEditing();
-  s.driver().type("a\r\nb\x01");
+  EXPECT_TRUE(s.driver().type("a\r\nb\x01"));
   EXPECT_EQ(s.box->getText(), "ab");
   s.key(KeyCode::Return);
   EXPECT_FALSE(s.box->isEditing());
@@ -229,7 +229,7 @@ TEST(EditBox, LongTextScrollsSoTheCaretStaysInsideTheBorder) {
   for (int i = 0; i < 20; ++i) {
     std::string piece = i % 2 ? "你好世界再见吧一二" : "word dog ";
     piece += std::to_string(i % 10);
-    s.driver().type(piece);
+    EXPECT_TRUE(s.driver().type(piece));
     typed += piece;
   }
   ASSERT_EQ(utf8::length(s.box->getText()), 200u);
