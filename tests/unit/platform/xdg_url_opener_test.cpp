@@ -37,16 +37,28 @@ TEST(XdgUrlOpener, OnlyPlainWebAddressesAreHandedOver) {
   EXPECT_FALSE(opener.open("file:///etc/passwd"));
 }
 
-// A stand-in opener on PATH reports the signal mask and the ignored signals it started with.
+// A stand-in opener on PATH reports its argument, the signal mask and the ignored signals it
+// started with.
 // The caller blocks and ignores some, as the app's stop-signal watcher and its libraries do; the
 // opener must see none of them.
 TEST(XdgUrlOpener, TheOpenerStartsWithNoSignalBlockedOrIgnored) {
   test::ScratchDir dir;
   const std::string report = dir.file("report");
+  // awk, not a shell: a shell clears its signal mask when it starts.
   dir.write("xdg-open",
-            "#!/bin/sh\n"
-            "{ printf '%s\\n' \"$1\"; grep -E '^Sig(Blk|Ign):' /proc/self/status; } > \"" +
-                report + ".part\" && mv \"" + report + ".part\" \"" + report + "\"\n");
+            "#!/usr/bin/awk -f\n"
+            "BEGIN {\n"
+            "  out = \"" +
+                report +
+                ".part\"\n"
+                "  print ARGV[1] > out\n"
+                "  while ((getline line < \"/proc/self/status\") > 0)\n"
+                "    if (line ~ /^Sig(Blk|Ign):/) print line > out\n"
+                "  close(out)\n"
+                "  system(\"mv '\" out \"' '" +
+                report +
+                "'\")\n"
+                "}\n");
   ASSERT_EQ(::chmod(dir.file("xdg-open").c_str(), 0755), 0);
   const char* oldPath = std::getenv("PATH");
   const std::string savedPath = oldPath ? oldPath : "";
