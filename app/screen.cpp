@@ -21,6 +21,8 @@ bool Screen::init() {
   winSize = engine_->director().getWinSize();
   setContentSize(winSize);
   configuration = &engine_->configuration();
+  // What build() creates finds the pictures and fonts through this layer before the scene runs.
+  setServices(&engine_->sceneServices());
   const ScreenTraits& traits = screenTraits();
   // The time of day in seconds, from the engine, so a run launched at a fixed time repeats.
   if (!traits.quiet) std::srand(secondsSeed(engine_->wallTime()));

@@ -86,6 +86,9 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
       std::make_unique<HttpClient>(*engine->netWorker_, &engine->trace_, options.transferLimits);
   engine->director_ = std::make_unique<Director>(window.renderer(), window.size(),
                                                  engine->platform_.text.get(), &engine->trace_);
+  engine->sceneServices_ = {engine->textureCache_.get(), engine->platform_.text.get(),
+                            engine->audio_.get(), engine->director_.get(), &window};
+  engine->director_->setSceneServices(&engine->sceneServices_);
   engine->onEnterBackground = [self] { self->director_->stopAnimation(); };
   engine->onEnterForeground = [self] { self->director_->startAnimation(); };
   return engine;

@@ -15,7 +15,7 @@ class FileUtils {
 
   // Always ends with "/". Created if missing.
   const std::string& writablePath() const { return writablePath_; }
-  bool setWritablePath(const std::string& path, std::string& error);
+  [[nodiscard]] bool setWritablePath(const std::string& path, std::string& error);
   // Takes a named root that setWritablePath refused (read-only, or not a folder), so a run can
   // still read what is there; every write below it then fails and reports so.
   void keepUnusableWritablePath(const std::string& path);
@@ -32,7 +32,7 @@ class FileUtils {
   static bool isFileExist(const std::string& path);
   static bool isDirectoryExist(const std::string& path);
   // Creates the folder and its parents; true when it exists afterwards.
-  static bool createDirectory(const std::string& path);
+  [[nodiscard]] static bool createDirectory(const std::string& path);
   // The root dictionary of a property-list file, or an empty map.
   static ValueMap getValueMapFromFile(const std::string& path);
 

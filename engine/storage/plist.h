@@ -15,8 +15,8 @@ struct PlistResult {
 
 // Reads an XML property list: dict, array, string, integer, real, true, false; date and data
 // as strings. Never throws; malformed, truncated or over-deep input gives ok = false.
-PlistResult parsePlist(std::string_view xml);
-PlistResult readPlistFile(const std::string& path);
+[[nodiscard]] PlistResult parsePlist(std::string_view xml);
+[[nodiscard]] PlistResult readPlistFile(const std::string& path);
 
 // The root dictionary of a property-list file, or an empty map for anything else.
 ValueMap readPlistMap(const std::string& path);

@@ -54,7 +54,7 @@ bool BookMenuSence::build() {
     std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "bookmenu_btn", tag, ".png");
     std::string normal = textBuf;
     std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "bookmenu_btn", tag, "_light.png");
-    auto button = engine::Button::create(normal, textBuf);
+    auto button = engine::Button::create(findServices(), normal, textBuf);
     placement.place(button.get(), kEntryStart[tag - 1][0], kEntryStart[tag - 1][1], 0.6f);
     button->setTag(tag);
     button->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {

@@ -69,7 +69,7 @@ bool MenuSence::build() {
 
   for (int d = 1; d <= LoadingSence::objNum; ++d) {
     std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "menu_book", d, ".png");
-    auto book = engine::Sprite::create(textBuf);
+    auto book = engine::Sprite::create(findServices(), textBuf);
     placement.place(book.get(), d == bookIndex ? static_cast<float>(bookPosX) : kOffShelfX,
                     static_cast<float>(bookPosY), 0.65f);
     engine::Sprite* raw = addChild(std::move(book), 1, d);
@@ -77,9 +77,9 @@ bool MenuSence::build() {
     bookMap[d] = raw;
   }
 
-  leftBtn = addChild(engine::Sprite::create("menu_btn_left.png"));
+  leftBtn = addChild(engine::Sprite::create(findServices(), "menu_btn_left.png"));
   placement.place(leftBtn, 85, static_cast<float>(bookPosY), 0.7f, 0, -50);
-  rightBtn = addChild(engine::Sprite::create("menu_btn_right.png"));
+  rightBtn = addChild(engine::Sprite::create(findServices(), "menu_btn_right.png"));
   placement.place(rightBtn, 85, static_cast<float>(bookPosY), 0.7f, 0, 50);
   scaleBigToSmallRepeat(leftBtn);
   scaleBigToSmallRepeat(rightBtn);

@@ -95,7 +95,7 @@ bool BookSence::build() {
         dictMap[regionX2Key(pageNo, i)].asFloat(), dictMap[regionY2Key(pageNo, i)].asFloat()};
     RegionBox box = mapRegion(rect, clickType, winSize);
     regionBoxes[i] = box;
-    auto hit = engine::Sprite::create(kClickPicture);
+    auto hit = engine::Sprite::create(findServices(), kClickPicture);
     hit->setAnchorPoint({0.5f, 0.5f});
     hit->setPosition(box.centre);
     hit->setScale(box.width / kClickWidth, box.height / kClickHeight);
@@ -214,7 +214,7 @@ void BookSence::clickReadSprite(engine::Sprite* sprite) {
   if (shown != regionOutlines.end()) shown->second->setVisible(true);
 
   RegionBox box = regionBox(sprite->getTag());
-  auto dot = engine::Sprite::create("book_red_dot.png");
+  auto dot = engine::Sprite::create(findServices(), "book_red_dot.png");
   dot->setPosition(sprite->getPosition());
   dot->setScale(0.25f, 0.25f);
   engine::Sprite* raw = addChild(std::move(dot));

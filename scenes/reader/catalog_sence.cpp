@@ -68,7 +68,8 @@ bool CatalogSence::build() {
   int pageSize = dictMap[kCatalogPageNoFontSizeKey].asInt();
   int rows = dictMap[kCatalogNumKey].asInt();
   for (int i = 1; i <= rows; ++i) {
-    auto button = engine::Button::create("catalog_listitembg.png", "catalog_listitembg_light.png");
+    auto button = engine::Button::create(findServices(), "catalog_listitembg.png",
+                                         "catalog_listitembg_light.png");
     button->setScale9Enabled(true);
     button->setContentSize(kRowSize);
     auto row = engine::Container::create();

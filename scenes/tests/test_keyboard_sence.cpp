@@ -348,7 +348,8 @@ void TestKeyboardSence::addWrongList() {
   placement().place(list.get(), 50, 27.8f, 1);
   list->setScrollBarPositionFromCorner({7, 7});
   for (int i = 1; i <= wrongCount; ++i) {
-    auto button = engine::Button::create("result_listitembg.png", "result_listitembg_light.png");
+    auto button = engine::Button::create(findServices(), "result_listitembg.png",
+                                         "result_listitembg_light.png");
     button->setScale9Enabled(true);
     engine::Size size = button->getContentSize();
     auto row = engine::Container::create();

@@ -41,7 +41,8 @@ bool TestOptionSence::build() {
   const float radioX[2] = {13, 58};
   const char* captions[2] = {"test_option_type1.png", "test_option_type2.png"};
   for (int t = 0; t < 2; ++t) {
-    auto radio = engine::RadioButton::create("radio_button_off.png", "radio_button_on.png");
+    auto radio =
+        engine::RadioButton::create(findServices(), "radio_button_off.png", "radio_button_on.png");
     radio->setPosition(placement.at(radioX[t], 70));
     radio->setScale(placement.scaleX());
     typeGroup->addRadioButton(addChild(std::move(radio)));
@@ -53,7 +54,8 @@ bool TestOptionSence::build() {
   std::vector<UnitSlot> grid = unitGrid(unitCount);
   for (int i = 1; i <= static_cast<int>(grid.size()); ++i) {
     const UnitSlot& slot = grid[i - 1];
-    auto box = engine::CheckBox::create("check_box_normal.png", "check_box_active.png");
+    auto box =
+        engine::CheckBox::create(findServices(), "check_box_normal.png", "check_box_active.png");
     placement.place(box.get(), slot.boxX, slot.y);
     box->setSelected(i == 1);
     box->setTag(i);

@@ -23,7 +23,7 @@ engine::ListView* addWordListView(engine::Node& layer, const Placement& placemen
 }
 
 void addWordRow(engine::ListView& list, const WordRowStyle& style, const std::string& text) {
-  auto button = engine::Button::create(style.normal, style.pressed);
+  auto button = engine::Button::create(list.findServices(), style.normal, style.pressed);
   button->setScale9Enabled(true);
   button->setContentSize(style.size);
   auto row = engine::Container::create();

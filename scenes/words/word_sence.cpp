@@ -92,7 +92,7 @@ engine::Label* WordSence::addText(const std::string& text, float fontSize, float
 // A missing or unreadable picture leaves an empty frame of the pictures' size in its place, so
 // the card keeps its shape and the frame still replays the word when touched.
 void WordSence::addWordPicture() {
-  auto picture = engine::Sprite::create(wordPictureName(bookIndex, unit, index));
+  auto picture = engine::Sprite::create(findServices(), wordPictureName(bookIndex, unit, index));
   if (!picture->getTexture()) {
     pictureMissing = true;
     picture->setContentSize(kPictureFrame);

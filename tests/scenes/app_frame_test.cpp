@@ -2,6 +2,7 @@
 
 #include "engine/action/interval_actions.h"
 #include "engine/scene/label.h"
+#include "engine/scene/scene.h"
 #include "scenes/account/comment_sence.h"
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/menu/menu_sence.h"
@@ -103,10 +104,17 @@ TEST(AppFrameTest, MenuBackKeyEndsTheApp) {
   EXPECT_EQ(app.traceEvents("end").size(), 1u);
 }
 
+// A screen builds its layer before the scene runs: a label under it measures through the
+// services the layer holds, and one under nothing has no rasterizer to measure with.
 TEST(AppFrameTest, ALabelKnowsItsSizeBeforeItIsDrawn) {
   AppHarness app;
   ASSERT_TRUE(app.bootEngine());
-  auto label = engine::Label::createWithSystemFont("wordfinch", "Arial", 30);
+  auto loose = engine::Label::createWithSystemFont("wordfinch", "Arial", 30);
+  EXPECT_EQ(loose->getContentSize(), (engine::Size{0, 0}));
+  auto layer = engine::Layer::create();
+  layer->setServices(&app.engine().sceneServices());
+  engine::Label* label =
+      layer->addChild(engine::Label::createWithSystemFont("wordfinch", "Arial", 30));
   engine::Size size = label->getContentSize();
   EXPECT_GT(size.width, 60);
   EXPECT_GT(size.height, 20);

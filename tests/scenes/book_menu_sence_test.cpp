@@ -119,10 +119,10 @@ TEST(BookMenuSenceTest, EntriesLeadToTheirScreensWithTheStoredUnits) {
     BookMenuSence* menu = openBookMenu(app, 3);
     ASSERT_NE(menu, nullptr);
     if (c.storeUnits) {
-      app.settings().setInt("book_3_wordlist_unitno", 4);
-      app.settings().setInt("book_3_unitwordlist_unitno", 6);
+      ASSERT_TRUE(app.settings().setInt("book_3_wordlist_unitno", 4));
+      ASSERT_TRUE(app.settings().setInt("book_3_unitwordlist_unitno", 6));
       // Another book's units are not this book's.
-      app.settings().setInt("book_2_wordlist_unitno", 9);
+      ASSERT_TRUE(app.settings().setInt("book_2_wordlist_unitno", 9));
     }
     WordListSence::unitNo = UnitWordListSence::unitNo = 0;
     app.advance(kEntranceSeconds);
@@ -154,7 +154,9 @@ TEST(BookMenuSenceTest, TextbookEntryOpensTheCatalogueOnlyWithTheInstalledFlag) 
     AppHarness app;
     BookMenuSence* menu = openBookMenu(app, 5);
     ASSERT_NE(menu, nullptr);
-    if (otherBook) app.settings().setBool("isKbBook4DownFinish", true);
+    if (otherBook) {
+      ASSERT_TRUE(app.settings().setBool("isKbBook4DownFinish", true));
+    }
     app.advance(kEntranceSeconds);
     app.tap(84, 35);
     app.advance(1.2);
@@ -164,7 +166,7 @@ TEST(BookMenuSenceTest, TextbookEntryOpensTheCatalogueOnlyWithTheInstalledFlag) 
   }
   AppHarness app;
   ASSERT_NE(openBookMenu(app, 5), nullptr);
-  app.settings().setBool("isKbBook5DownFinish", true);
+  ASSERT_TRUE(app.settings().setBool("isKbBook5DownFinish", true));
   app.advance(kEntranceSeconds);
   app.tap(84, 35);
   ASSERT_TRUE(app.untilScene("CatalogSence", 2));

@@ -27,9 +27,9 @@ constexpr double kLeftX = 85, kLeftY = 32 - 50.0 / 8;
 void carryOverSettings(AppHarness& from, AppHarness& to) {
   engine::SettingsStore& a = from.settings();
   engine::SettingsStore& b = to.settings();
-  b.setInt("appUseTime_new", a.getInt("appUseTime_new", 0));
-  b.setString("user_id", a.getString("user_id", ""));
-  b.setInt("currentBookNo", a.getInt("currentBookNo", 1));
+  ASSERT_TRUE(b.setInt("appUseTime_new", a.getInt("appUseTime_new", 0)));
+  ASSERT_TRUE(b.setString("user_id", a.getString("user_id", "")));
+  ASSERT_TRUE(b.setInt("currentBookNo", a.getInt("currentBookNo", 1)));
 }
 
 bool restart(AppHarness& from, AppHarness& to) {
@@ -369,8 +369,8 @@ TEST(MenuSenceTest, StoredBookWithoutACoverStartsOnBookOne) {
   AppHarness app;
   test::writeShelfFixture(app.resources());
   ASSERT_TRUE(app.bootEngine());
-  app.settings().setInt("appUseTime_new", 1);
-  app.settings().setInt("currentBookNo", 12);
+  ASSERT_TRUE(app.settings().setInt("appUseTime_new", 1));
+  ASSERT_TRUE(app.settings().setInt("currentBookNo", 12));
   app.startApp();
   ASSERT_TRUE(app.untilScene("MenuSence", 5));
   auto* menu = app.runningLayer<MenuSence>();

@@ -83,8 +83,8 @@ TEST(FileUtils, CreateDirectoryWithParents) {
 
 TEST(FileUtils, BareNamesResolveThroughSearchPathsInOrder) {
   test::ScratchDir dir;
-  FileUtils::createDirectory(dir.file("res/ui"));
-  FileUtils::createDirectory(dir.file("res/words"));
+  ASSERT_TRUE(FileUtils::createDirectory(dir.file("res/ui")));
+  ASSERT_TRUE(FileUtils::createDirectory(dir.file("res/words")));
   dir.write("res/strings.plist", "root");
   dir.write("res/ui/bg.png", "ui");
   dir.write("res/words/bg.png", "words");
