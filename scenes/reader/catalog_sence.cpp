@@ -36,17 +36,17 @@ void addRowLabel(engine::Node& row, const std::string& text, float fontSize, flo
 
 }  // namespace
 
-int CatalogSence::bookIndex = 1;
+CatalogSence::HandOver CatalogSence::handOver;
 
 std::unique_ptr<engine::Scene> CatalogSence::createScene(int bookIndex) {
-  CatalogSence::bookIndex = bookIndex;
+  handOver.bookIndex = bookIndex;
   return makeScene();
 }
 
 bool CatalogSence::build() {
   stopMusicIfPlaying(engine());
   const Placement layout = placement();
-  bookId = bookIdOf(*configuration, bookIndex);
+  bookId = bookIdOf(*configuration, handOver.bookIndex);
   dictMap = loadBookDictionary(engine(), bookId);
 
   addPicture(*this, layout, "catalogbg.png", 50, 50, 1, -1);
@@ -91,7 +91,7 @@ void CatalogSence::selectedItemEvent(engine::ListView* sender, engine::ListViewE
   if (type != engine::ListViewEventType::OnSelectedItemEnd || !sender) return;
   playClickSound();
   int page = rowPages[sender->getCurSelectedIndex() + 1];
-  fadeTo(BookSence::createScene(bookIndex, page, false));
+  fadeTo(BookSence::createScene(handOver.bookIndex, page, false));
 }
 
 bool CatalogSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -100,7 +100,7 @@ bool CatalogSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
 }
 
 void CatalogSence::keyback() {
-  backTo(BookMenuSence::createScene(bookIndex));
+  backTo(BookMenuSence::createScene(handOver.bookIndex));
 }
 
 }  // namespace wf

@@ -56,27 +56,25 @@ std::unique_ptr<engine::Label> makeLabel(const std::string& text, float fontSize
 
 }  // namespace
 
-int TestKeyboardSence::bookIndex = 1;
-std::map<int, bool> TestKeyboardSence::checkdUnitMap;
-int TestKeyboardSence::type = 1;
+TestKeyboardSence::HandOver TestKeyboardSence::handOver;
 
 std::unique_ptr<engine::Scene> TestKeyboardSence::createScene(
     int bookIndex, const std::map<int, bool>& checkdUnitMap, int type) {
-  TestKeyboardSence::bookIndex = bookIndex;
-  TestKeyboardSence::checkdUnitMap = checkdUnitMap;
-  TestKeyboardSence::type = type;
+  handOver.bookIndex = bookIndex;
+  handOver.checkdUnitMap = checkdUnitMap;
+  handOver.type = type;
   return makeScene();
 }
 
 bool TestKeyboardSence::build() {
   stopMusicIfPlaying(engine());
   const Placement placement = this->placement();
-  bookId = getBookId(bookIndex);
+  bookId = getBookId(handOver.bookIndex);
   dictMap = configuration->getMap(kWordDictionaryKey);
-  unitCount = unitCountOf(dictMap, bookIndex);
-  testCnFontSize = dictFloat(dictMap, testKeyboardCnFontSizeKey(bookIndex));
-  resultCnFontSize = dictFloat(dictMap, testKeyboardResultCnFontSizeKey(bookIndex));
-  resultEnFontSize = dictFloat(dictMap, testKeyboardResultEnFontSizeKey(bookIndex));
+  unitCount = unitCountOf(dictMap, handOver.bookIndex);
+  testCnFontSize = dictFloat(dictMap, testKeyboardCnFontSizeKey(handOver.bookIndex));
+  resultCnFontSize = dictFloat(dictMap, testKeyboardResultCnFontSizeKey(handOver.bookIndex));
+  resultEnFontSize = dictFloat(dictMap, testKeyboardResultEnFontSizeKey(handOver.bookIndex));
   for (int k = 1; k <= kKeyCount; ++k) {
     char c = kLowerKeys[k - 1];
     lowerKeys[k] = std::string(1, c);
@@ -86,7 +84,7 @@ bool TestKeyboardSence::build() {
   keyUpYesTex = textures.addImage("test_keyup_yes.png");
   keyUpNoTex = textures.addImage("test_keyup_no.png");
 
-  questionMap = gatherQuestions(dictMap, bookIndex, unitCount, checkdUnitMap);
+  questionMap = gatherQuestions(dictMap, handOver.bookIndex, unitCount, handOver.checkdUnitMap);
   questionCount = static_cast<int>(questionMap.size());
   orderMap = straightOrder(questionCount);
   randomQuestionMapOrder();
@@ -99,10 +97,10 @@ bool TestKeyboardSence::build() {
   updateInfoLabel();
   // With no words at all no question is put: no recording, no prompt, the result at once.
   const bool hasQuestions = questionCount > 0;
-  if (type == 2) {
+  if (handOver.type == 2) {
     if (hasQuestions) playWord();
     playBtn = addPicture(*this, placement, "test_playbtn.png", 50, 70, playBtnScale);
-  } else if (type == 1) {
+  } else if (handOver.type == 1) {
     auto cn = makeLabel(hasQuestions ? getCurrentWordInfo().cnText : "", 2 * testCnFontSize);
     placement.place(cn.get(), 50, 70, 0.5f);
     cnLabel = addChild(std::move(cn));
@@ -160,7 +158,7 @@ void TestKeyboardSence::updateInfoLabel() {
 
 void TestKeyboardSence::playWord() {
   WordInfo word = getCurrentWordInfo();
-  playWordRecording(engine(), bookIndex, word.unitNum, word.wordNum);
+  playWordRecording(engine(), handOver.bookIndex, word.unitNum, word.wordNum);
 }
 
 void TestKeyboardSence::randomQuestionMapOrder() {
@@ -262,7 +260,7 @@ void TestKeyboardSence::scaleOnce(engine::Node* node, float fx, float fy) {
 
 void TestKeyboardSence::keyback() {
   stopMusicIfPlaying(engine());
-  backTo(TestOptionSence::createScene(bookIndex));
+  backTo(TestOptionSence::createScene(handOver.bookIndex));
 }
 
 bool TestKeyboardSence::checkIsRight() {
@@ -301,9 +299,9 @@ void TestKeyboardSence::showNext() {
     setAnswer("");
     okBtn->setVisible(true);
     isRoundShowing = false;
-    if (type == 2) {
+    if (handOver.type == 2) {
       playWord();
-    } else if (type == 1 && cnLabel) {
+    } else if (handOver.type == 1 && cnLabel) {
       cnLabel->setString(getCurrentWordInfo().cnText);
     }
   } else {

@@ -22,9 +22,13 @@ namespace wf {
 class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "TestKeyboardSence"};
-  static int bookIndex;
-  static std::map<int, bool> checkdUnitMap;
-  static int type;
+  // Written by createScene; the values at process start are those below.
+  struct HandOver {
+    int bookIndex = 1;
+    std::map<int, bool> checkdUnitMap;
+    int type = 1;
+  };
+  static HandOver handOver;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex,
                                                     const std::map<int, bool>& checkdUnitMap,

@@ -13,10 +13,10 @@
 
 namespace wf {
 
-int BookWordListSence::bookIndex = 1;
+BookWordListSence::HandOver BookWordListSence::handOver;
 
 std::unique_ptr<engine::Scene> BookWordListSence::createScene(int bookIndex) {
-  BookWordListSence::bookIndex = bookIndex;
+  handOver.bookIndex = bookIndex;
   return makeScene();
 }
 
@@ -27,7 +27,7 @@ bool BookWordListSence::compare_wordInfo(const WordInfo& a, const WordInfo& b) {
 bool BookWordListSence::build() {
   stopMusicIfPlaying(engine());
   dictMap = configuration->getMap(kWordDictionaryKey);
-  listFontSize = dictInt(dictMap, bookWordListFontSizeKey(bookIndex));
+  listFontSize = dictInt(dictMap, bookWordListFontSizeKey(handOver.bookIndex));
   const Placement at = placement();
   addPicture(*this, at, "bookwordlist_bg.png", 50, 50, 1, -1);
   addPicture(*this, at, "bookwordlist_title.png", 50, 86, 0.4f);
@@ -36,7 +36,7 @@ bool BookWordListSence::build() {
                                selectedItemEvent(sender, type);
                              });
 
-  wordList = gatherBookWords(dictMap, bookIndex);
+  wordList = gatherBookWords(dictMap, handOver.bookIndex);
   sortBookWords(wordList);
   const WordRowStyle row{"bookwordlist_itembg.png",
                          "bookwordlist_itembg_light.png",
@@ -64,13 +64,13 @@ void BookWordListSence::selectedItemEvent(engine::ListView* sender,
   auto it = wordMap.find(sender->getCurSelectedIndex() + 1);
   if (it == wordMap.end()) return;
   const WordInfo word = it->second;
-  playWordRecording(engine(), bookIndex, word.unitNum, word.wordNum);
+  playWordRecording(engine(), handOver.bookIndex, word.unitNum, word.wordNum);
 }
 
 void BookWordListSence::keyback() {
   stopMusicIfPlaying(engine());
   playClickSound();
-  fadeTo(BookMenuSence::createScene(bookIndex));
+  fadeTo(BookMenuSence::createScene(handOver.bookIndex));
 }
 
 }  // namespace wf
