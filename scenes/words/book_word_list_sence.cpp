@@ -1,5 +1,6 @@
 #include "scenes/words/book_word_list_sence.h"
 
+#include "app/list_rows.h"
 #include "app/pictures.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
@@ -9,7 +10,6 @@
 #include "engine/scene/sprite.h"
 #include "engine/storage/configuration.h"
 #include "scenes/bookmenu/book_menu_sence.h"
-#include "scenes/words/word_rows.h"
 
 namespace wf {
 
@@ -31,21 +31,19 @@ bool BookWordListSence::build() {
   const Placement at = placement();
   addPicture(*this, at, "bookwordlist_bg.png", 50, 50, 1, -1);
   addPicture(*this, at, "bookwordlist_title.png", 50, 86, 0.4f);
-  listView = addWordListView(*this, at, {{465, 575}, 50, 43},
-                             [this](engine::ListView* sender, engine::ListViewEventType type) {
-                               selectedItemEvent(sender, type);
-                             });
+  listView = addListView(*this, at, {{465, 575}, 50, 43},
+                         [this](engine::ListView* sender, engine::ListViewEventType type) {
+                           selectedItemEvent(sender, type);
+                         });
 
   wordList = gatherBookWords(dictMap, handOver.bookIndex);
   sortBookWords(wordList);
-  const WordRowStyle row{"bookwordlist_itembg.png",
-                         "bookwordlist_itembg_light.png",
+  const TextRowStyle row{{"bookwordlist_itembg.png", "bookwordlist_itembg_light.png"},
                          {465, 60},
-                         2.0f * static_cast<float>(listFontSize),
-                         0.06f};
+                         {2.0f * static_cast<float>(listFontSize), 0.06f, engine::kBlack}};
   int n = 1;
   for (WordInfo& word : wordList) {
-    addWordRow(*listView, row, word.getInfo());
+    addTextRow(*listView, row, word.getInfo());
     wordMap.emplace_hint(wordMap.end(), n++, word);
   }
 
