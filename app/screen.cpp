@@ -12,7 +12,27 @@ namespace wf {
 
 namespace {
 constexpr const char* kUpdateKey = "update";
+
+// Function-local, so it exists before the first registration whatever the order of static
+// initialisation; filled before main, read-only afterwards.
+std::vector<RegisteredScreen>& screenList() {
+  static std::vector<RegisteredScreen> screens;
+  return screens;
+}
 }  // namespace
+
+const std::vector<RegisteredScreen>& registeredScreens() {
+  return screenList();
+}
+
+void resetRegisteredHandOvers() {
+  for (const RegisteredScreen& screen : screenList()) screen.resetHandOver();
+}
+
+bool registerScreen(RegisteredScreen screen) {
+  screenList().push_back(screen);
+  return true;
+}
 
 bool Screen::init() {
   if (!engine::Layer::init()) return false;

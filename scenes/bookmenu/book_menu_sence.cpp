@@ -34,10 +34,10 @@ constexpr float kEntrySlideSeconds = 0.25f;
 
 }  // namespace
 
-int BookMenuSence::bookIndex = 1;
+BookMenuSence::HandOver BookMenuSence::handOver;
 
 std::unique_ptr<engine::Scene> BookMenuSence::createScene(int bookIndex) {
-  BookMenuSence::bookIndex = bookIndex;
+  handOver.bookIndex = bookIndex;
   return makeScene();
 }
 
@@ -47,7 +47,7 @@ bool BookMenuSence::build() {
   installer = std::make_unique<PackageInstaller>(engine());
 
   rotate(addShelfBackdrop(*this, placement));
-  std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "menu_book", bookIndex, ".png");
+  std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "menu_book", handOver.bookIndex, ".png");
   bookCover = addPicture(*this, placement, textBuf, 40, 32, 0.65f);
 
   for (int tag = 1; tag <= kEntryCount; ++tag) {
@@ -68,7 +68,7 @@ bool BookMenuSence::build() {
   backBtn = addPicture(*this, placement, "btn_back.png", 10, 6, 0.65f);
 
   bookMove();
-  installer->initDownDialog(*this, placement, bookIndex);
+  installer->initDownDialog(*this, placement, handOver.bookIndex);
   installer->initMsg(*this, placement);
   return true;
 }
@@ -82,22 +82,23 @@ void BookMenuSence::onButtonClicked(engine::Widget* sender, engine::TouchEventTy
   playClickSound();
   switch (sender->getTag()) {
     case 1:
-      fadeTo(WordListSence::createScene(bookIndex,
-                                        loadSetting(settings(), wordListUnitNoSetting(bookIndex))));
+      fadeTo(WordListSence::createScene(
+          handOver.bookIndex, loadSetting(settings(), wordListUnitNoSetting(handOver.bookIndex))));
       break;
     case 2:
-      fadeTo(TestOptionSence::createScene(bookIndex));
+      fadeTo(TestOptionSence::createScene(handOver.bookIndex));
       break;
     case 3:
       fadeTo(UnitWordListSence::createScene(
-          bookIndex, loadSetting(settings(), unitWordListUnitNoSetting(bookIndex))));
+          handOver.bookIndex,
+          loadSetting(settings(), unitWordListUnitNoSetting(handOver.bookIndex))));
       break;
     case 4:
-      fadeTo(BookWordListSence::createScene(bookIndex));
+      fadeTo(BookWordListSence::createScene(handOver.bookIndex));
       break;
     case 5:
-      if (isBookDownFinish(bookIndex)) {
-        fadeTo(CatalogSence::createScene(bookIndex));
+      if (isBookDownFinish(handOver.bookIndex)) {
+        fadeTo(CatalogSence::createScene(handOver.bookIndex));
       } else {
         showDownDialog();
       }
@@ -122,7 +123,7 @@ void BookMenuSence::keyback() {
     playEffect(kWrongSound);
     return;
   }
-  backTo(MenuSence::createScene(bookIndex));
+  backTo(MenuSence::createScene(handOver.bookIndex));
 }
 
 void BookMenuSence::bookMove() {

@@ -17,18 +17,18 @@
 
 namespace wf {
 
-int TestOptionSence::bookIndex = 1;
+TestOptionSence::HandOver TestOptionSence::handOver;
 
 std::unique_ptr<engine::Scene> TestOptionSence::createScene(int bookIndex) {
-  TestOptionSence::bookIndex = bookIndex;
+  handOver.bookIndex = bookIndex;
   return makeScene();
 }
 
 bool TestOptionSence::build() {
   const Placement placement = this->placement();
-  bookId = getBookId(bookIndex);
+  bookId = getBookId(handOver.bookIndex);
   dictMap = configuration->getMap(kWordDictionaryKey);
-  unitCount = unitCountOf(dictMap, bookIndex);
+  unitCount = unitCountOf(dictMap, handOver.bookIndex);
   for (int i = 1; i <= unitCount; ++i) tickedUnits[i] = false;
   tickedUnits[1] = true;
 
@@ -96,7 +96,7 @@ void TestOptionSence::startTest() {
     if (!tickedUnits[i]) continue;
     playClickSound();
     int type = typeGroup->getSelectedButtonIndex() + 1;
-    fadeTo(TestKeyboardSence::createScene(bookIndex, tickedUnits, type));
+    fadeTo(TestKeyboardSence::createScene(handOver.bookIndex, tickedUnits, type));
     return;
   }
   noUnitMsg->setVisible(true);
@@ -104,7 +104,7 @@ void TestOptionSence::startTest() {
 }
 
 void TestOptionSence::keyback() {
-  backTo(BookMenuSence::createScene(bookIndex));
+  backTo(BookMenuSence::createScene(handOver.bookIndex));
 }
 
 }  // namespace wf

@@ -58,15 +58,13 @@ void UnitListBody::build(engine::Engine& engine, engine::Node& layer, const Plac
   label->setTextColor(style_.titleColor);
   title = layer.addChild(std::move(label));
 
-  listView = addWordListView(layer, placement, style_.list, std::move(onRow));
-  const WordRowStyle row{style_.rowNormal,
-                         style_.rowPressed,
+  listView = addListView(layer, placement, style_.list, std::move(onRow));
+  const TextRowStyle row{style_.row,
                          {style_.list.content.width, 60},
-                         2.0f * static_cast<float>(listFontSize),
-                         0.05f};
+                         {2.0f * static_cast<float>(listFontSize), 0.05f, engine::kBlack}};
   const int words = wordCountOf(dictMap, bookIndex, unitNo);
   for (int i = 1; i <= words; ++i) {
-    addWordRow(*listView, row,
+    addTextRow(*listView, row,
                wordRowText(dictText(dictMap, wordEnKey(bookIndex, unitNo, i)),
                            dictText(dictMap, wordCnKey(bookIndex, unitNo, i))));
   }

@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "app/list_rows.h"
 #include "app/placement.h"
 #include "content/setting_keys.h"
 #include "engine/base/geometry.h"
 #include "engine/base/value.h"
 #include "engine/director/transition.h"
 #include "engine/ui/list_view.h"
-#include "scenes/words/word_rows.h"
 
 namespace wf::engine {
 class Engine;
@@ -38,9 +38,8 @@ struct UnitListStyle {
   float titleFontSize;     // drawn at design scale 0.5
   float titleX, titleY;
   engine::Color titleColor;
-  WordListFrame list;
-  const char* rowNormal;
-  const char* rowPressed;
+  ListFrame list;
+  RowPictures row;  // the word rows' background button
   PlacedName back;
   float arrowScale;
   PlacedName prev;  // the arrows' scale is arrowScale

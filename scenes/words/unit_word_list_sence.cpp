@@ -15,8 +15,7 @@ const UnitListStyle UnitWordListSence::kStyle = {
     .titleY = 84.5f,
     .titleColor = engine::kBlack,
     .list = {{425, 462}, 49.8f, 50},
-    .rowNormal = "unitwordlist_itembg.png",
-    .rowPressed = "unitwordlist_itembg_light.png",
+    .row = {"unitwordlist_itembg.png", "unitwordlist_itembg_light.png"},
     .back = {"btn_back_unitwordlist.png", 13, 85, 0.5f},
     .arrowScale = 0.95f,
     .prev = {"unitwordlist_btn_prev.png", 13, 14, 0},
@@ -28,17 +27,17 @@ const UnitListStyle UnitWordListSence::kStyle = {
     .turn = engine::TransitionKind::FlipAngular,
 };
 
-int UnitWordListSence::bookIndex = 1;
-int UnitWordListSence::unitNo = 1;
+UnitWordListSence::HandOver UnitWordListSence::handOver;
 
 std::unique_ptr<engine::Scene> UnitWordListSence::createScene(int bookIndex, int unitNo) {
-  UnitWordListSence::bookIndex = bookIndex;
-  UnitWordListSence::unitNo = unitNo;
+  handOver.bookIndex = bookIndex;
+  handOver.unitNo = unitNo;
   return makeScene();
 }
 
 bool UnitWordListSence::build() {
-  body.build(engine(), *this, placement(), unitWordListUnitNoSetting(bookIndex), bookIndex, unitNo,
+  body.build(engine(), *this, placement(), unitWordListUnitNoSetting(handOver.bookIndex),
+             handOver.bookIndex, handOver.unitNo,
              [this](engine::ListView* sender, engine::ListViewEventType type) {
                selectedItemEvent(sender, type);
              });
@@ -47,7 +46,7 @@ bool UnitWordListSence::build() {
 
 bool UnitWordListSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   body.onTouch(
-      touch->getLocation(), unitNo, [this] { keyback(); }, [] { return makeScene(); });
+      touch->getLocation(), handOver.unitNo, [this] { keyback(); }, [] { return makeScene(); });
   return true;
 }
 
@@ -56,11 +55,11 @@ void UnitWordListSence::selectedItemEvent(engine::ListView* sender,
   if (type != engine::ListViewEventType::OnSelectedItemEnd || !sender) return;
   const int row = sender->getCurSelectedIndex();
   if (row < 0) return;
-  playWordRecording(engine(), bookIndex, unitNo, row + 1);
+  playWordRecording(engine(), handOver.bookIndex, handOver.unitNo, row + 1);
 }
 
 void UnitWordListSence::keyback() {
-  body.keyback(bookIndex);
+  body.keyback(handOver.bookIndex);
 }
 
 }  // namespace wf

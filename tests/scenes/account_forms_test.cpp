@@ -121,7 +121,7 @@ TEST_F(AccountFormsTest, AfterSendingOnlyTheDialogBackOrTheBackKeyLeave) {
       }
       test::expectLastReplace(app, "MenuSence", "fade");
       ASSERT_TRUE(app.untilScene("MenuSence", 2));
-      EXPECT_EQ(MenuSence::bookIndex, 5);
+      EXPECT_EQ(MenuSence::handOver.bookIndex, 5);
     }
   }
 }

@@ -124,7 +124,7 @@ TEST(BookMenuSenceTest, EntriesLeadToTheirScreensWithTheStoredUnits) {
       // Another book's units are not this book's.
       ASSERT_TRUE(app.settings().setInt("book_2_wordlist_unitno", 9));
     }
-    WordListSence::unitNo = UnitWordListSence::unitNo = 0;
+    WordListSence::handOver.unitNo = UnitWordListSence::handOver.unitNo = 0;
     app.advance(kEntranceSeconds);
     auto [x, y] = kEntryFinal.at(c.tag);
     app.tap(x, y);
@@ -132,18 +132,18 @@ TEST(BookMenuSenceTest, EntriesLeadToTheirScreensWithTheStoredUnits) {
     ASSERT_TRUE(app.untilScene(c.scene, 2)) << c.scene;
     EXPECT_EQ(clicks(app), 1) << c.scene;
     if (c.tag == 1) {
-      EXPECT_EQ(WordListSence::bookIndex, 3);
-      EXPECT_EQ(WordListSence::unitNo, c.storeUnits ? 4 : 1);
+      EXPECT_EQ(WordListSence::handOver.bookIndex, 3);
+      EXPECT_EQ(WordListSence::handOver.unitNo, c.storeUnits ? 4 : 1);
     }
     if (c.tag == 2) {
-      EXPECT_EQ(TestOptionSence::bookIndex, 3);
+      EXPECT_EQ(TestOptionSence::handOver.bookIndex, 3);
     }
     if (c.tag == 3) {
-      EXPECT_EQ(UnitWordListSence::bookIndex, 3);
-      EXPECT_EQ(UnitWordListSence::unitNo, c.storeUnits ? 6 : 1);
+      EXPECT_EQ(UnitWordListSence::handOver.bookIndex, 3);
+      EXPECT_EQ(UnitWordListSence::handOver.unitNo, c.storeUnits ? 6 : 1);
     }
     if (c.tag == 4) {
-      EXPECT_EQ(BookWordListSence::bookIndex, 3);
+      EXPECT_EQ(BookWordListSence::handOver.bookIndex, 3);
     }
   }
 }
@@ -170,7 +170,7 @@ TEST(BookMenuSenceTest, TextbookEntryOpensTheCatalogueOnlyWithTheInstalledFlag) 
   app.advance(kEntranceSeconds);
   app.tap(84, 35);
   ASSERT_TRUE(app.untilScene("CatalogSence", 2));
-  EXPECT_EQ(CatalogSence::bookIndex, 5);
+  EXPECT_EQ(CatalogSence::handOver.bookIndex, 5);
 }
 
 TEST(BookMenuSenceTest, ARecordingStillPlayingIsStoppedWhenTheMenuIsBuilt) {
@@ -208,7 +208,7 @@ TEST(BookMenuSenceTest, BackButtonAndBackKeyFadeToTheShelfOnThisBook) {
     }
     ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, "MenuSence", "fade"));
     ASSERT_TRUE(app.untilScene("MenuSence", 2));
-    EXPECT_EQ(MenuSence::bookIndex, 6);
+    EXPECT_EQ(MenuSence::handOver.bookIndex, 6);
     EXPECT_EQ(clicks(app), 1);
     // A tap elsewhere on the book menu does nothing; the shelf shows no tip the second time.
     auto* shelf = app.runningLayer<MenuSence>();

@@ -83,9 +83,9 @@ class ReaderTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    BookSence::bookIndex = CatalogSence::bookIndex = 1;
-    BookSence::pageNo = 1;
-    BookSence::isAutoPlay = false;
+    BookSence::handOver.bookIndex = CatalogSence::handOver.bookIndex = 1;
+    BookSence::handOver.pageNo = 1;
+    BookSence::handOver.isAutoPlay = false;
     test::FixtureResources& res = app.resources();
     res.writeCatalogue(
         "<key>book2_id</key><integer>102</integer>"
@@ -255,7 +255,7 @@ TEST_F(ReaderTest, PagesTurnWithWrapBothWays) {
     auto replaces = app.traceEvents("replace");
     EXPECT_TRUE(test::hasFields(
         replaces.back(), {{"name", "BookSence"}, {"transition", "page-turn"}, {"duration", 1}}));
-    EXPECT_EQ(BookSence::pageNo, c.to);
+    EXPECT_EQ(BookSence::handOver.pageNo, c.to);
     ASSERT_TRUE(app.untilScene("BookSence", 2));
     BookSence* turned = app.runningLayer<BookSence>();
     ASSERT_NE(turned, nullptr);
@@ -282,8 +282,8 @@ TEST_F(ReaderTest, AutoPlayReadsEachRegionAfterTheLastEndedAndRunsOnThroughTheBo
   for (int i = 0; i < 40 && played().size() < 4; ++i) app.advance(0.5);
   EXPECT_EQ(played(), (std::vector<std::string>{recording("2-1.mp3"), recording("named_2_2.mp3"),
                                                 "b2_w1_1.mp3", recording("1-1.mp3")}));
-  EXPECT_EQ(BookSence::pageNo, 1);
-  EXPECT_TRUE(BookSence::isAutoPlay);
+  EXPECT_EQ(BookSence::handOver.pageNo, 1);
+  EXPECT_TRUE(BookSence::handOver.isAutoPlay);
   EXPECT_EQ(app.countEvents("replace", {{"transition", "page-turn"}}), 2u);
 }
 
@@ -291,7 +291,7 @@ TEST_F(ReaderTest, SwitchingOffWhileRegionThreePlaysAndOnAgainReplaysRegionThree
   BookSence* page = openPage(1);
   ASSERT_NE(page, nullptr);
   tapAutoPlay();
-  EXPECT_TRUE(BookSence::isAutoPlay);
+  EXPECT_TRUE(BookSence::handOver.isAutoPlay);
   EXPECT_EQ(page->getAutoPlayBtn()->getTexture(),
             app.engine().textureCache().getTextureForKey("book_cancelplay.png"));
   for (int i = 0; i < 20 && (played().empty() || played().back() != recording("1-3.mp3")); ++i)
@@ -303,7 +303,7 @@ TEST_F(ReaderTest, SwitchingOffWhileRegionThreePlaysAndOnAgainReplaysRegionThree
   EXPECT_EQ(page->getCnLabel()->getString(), "第3句");
   std::size_t stops = app.countEvents("music-stop");
   tapAutoPlay();
-  EXPECT_FALSE(BookSence::isAutoPlay);
+  EXPECT_FALSE(BookSence::handOver.isAutoPlay);
   EXPECT_EQ(page->getAutoPlayBtn()->getTexture(),
             app.engine().textureCache().getTextureForKey("book_autoplay.png"));
   EXPECT_EQ(app.countEvents("music-stop"), stops + 1);
@@ -334,7 +334,7 @@ TEST_F(ReaderTest, BackGoesToTheCatalogueKeepingAutoPlayAndTheCatalogueTurnsItOf
   app.advance(2.2);
   app.back();
   ASSERT_TRUE(app.untilScene("CatalogSence", 2));
-  EXPECT_TRUE(BookSence::isAutoPlay);
+  EXPECT_TRUE(BookSence::handOver.isAutoPlay);
   EXPECT_GE(app.countEvents("music-stop"), 1u);
   CatalogSence* catalog = app.runningLayer<CatalogSence>();
   ASSERT_NE(catalog, nullptr);
@@ -344,9 +344,9 @@ TEST_F(ReaderTest, BackGoesToTheCatalogueKeepingAutoPlayAndTheCatalogueTurnsItOf
   app.advance(0.2);
   app.tap(48.7, 50.1 + 240.0 / 8 - 90.0 / 8);
   ASSERT_TRUE(app.untilScene("BookSence", 2));
-  EXPECT_EQ(BookSence::pageNo, 3);
-  EXPECT_FALSE(BookSence::isAutoPlay);
-  EXPECT_EQ(BookSence::bookIndex, kBook);
+  EXPECT_EQ(BookSence::handOver.pageNo, 3);
+  EXPECT_FALSE(BookSence::handOver.isAutoPlay);
+  EXPECT_EQ(BookSence::handOver.bookIndex, kBook);
 }
 
 TEST_F(ReaderTest, CatalogueWithoutRowsShowsAnEmptyListAndBackOpensTheBookMenu) {
