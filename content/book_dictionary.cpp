@@ -4,6 +4,7 @@
 #include "content/book_storage.h"
 #include "content/content_keys.h"
 #include "engine/storage/file_utils.h"
+#include "engine/storage/plist.h"
 
 namespace wf {
 
@@ -14,6 +15,13 @@ engine::ValueMap loadBookDictionary(const engine::Engine& engine, BookId id) {
   auto it = root.find(kWordDictionaryKey);
   // Moved, not copied: a long book's dictionary holds thousands of keys.
   return it == root.end() ? engine::ValueMap{} : std::move(it->second).takeValueMap();
+}
+
+bool hasBookDictionary(const engine::Engine& engine, BookId id) {
+  std::string path = getFileFullPath(engine, id, kContentDictionaryName);
+  if (path.empty()) return false;
+  engine::PlistResult r = engine::readPlistFile(path);
+  return r.ok && r.root.type() == engine::Value::Type::Map;
 }
 
 }  // namespace wf

@@ -7,6 +7,8 @@
 #include "app/pulses.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
+#include "content/book_dictionary.h"
+#include "content/book_id.h"
 #include "content/setting_keys.h"
 #include "engine/action/call_func.h"
 #include "engine/action/composite_actions.h"
@@ -96,9 +98,13 @@ void BookMenuSence::onButtonClicked(engine::Widget* sender, engine::TouchEventTy
       fadeTo(BookWordListSence::createScene(bookIndex));
       break;
     case 5:
-      if (isBookDownFinish(bookIndex)) {
+      if (isBookDownFinish(bookIndex) &&
+          hasBookDictionary(engine(), bookIdOf(*configuration, bookIndex))) {
         fadeTo(CatalogSence::createScene(bookIndex));
       } else {
+        // The flag may outlive the book's files: cleared, so the book can be downloaded again.
+        if (isBookDownFinish(bookIndex))
+          storeSetting(settings(), bookDownFinishSetting(bookIndex), false);
         showDownDialog();
       }
       break;

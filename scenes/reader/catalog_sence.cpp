@@ -6,6 +6,7 @@
 #include "app/touch_hit.h"
 #include "content/book_dictionary.h"
 #include "content/content_keys.h"
+#include "content/package_dictionary.h"
 #include "engine/engine.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
@@ -64,9 +65,10 @@ bool CatalogSence::build() {
   listView->addScrollViewEventListener([](engine::ListView*, engine::ScrollViewEventType) {});
   list = addChild(std::move(listView));
 
-  int nameSize = dictMap[kCatalogNameFontSizeKey].asInt();
-  int pageSize = dictMap[kCatalogPageNoFontSizeKey].asInt();
-  int rows = dictMap[kCatalogNumKey].asInt();
+  // Bounded: a dictionary may claim any number of rows and any font size.
+  int nameSize = catalogFontSize(dictMap, kCatalogNameFontSizeKey);
+  int pageSize = catalogFontSize(dictMap, kCatalogPageNoFontSizeKey);
+  int rows = catalogRowCount(dictMap);
   for (int i = 1; i <= rows; ++i) {
     auto button = engine::Button::create("catalog_listitembg.png", "catalog_listitembg_light.png");
     button->setScale9Enabled(true);

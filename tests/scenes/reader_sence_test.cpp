@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/screen.h"
+#include "content/package_dictionary.h"
 #include "engine/base/value.h"
 #include "engine/scene/draw_node.h"
 #include "engine/scene/label.h"
@@ -358,6 +359,43 @@ TEST_F(ReaderTest, CatalogueWithoutRowsShowsAnEmptyListAndBackOpensTheBookMenu) 
   EXPECT_EQ(catalog->getList()->getItemCount(), 0u);
   app.tap(10, 6);
   ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, "BookMenuSence", "fade"));
+}
+
+// A dictionary claiming the largest int of rows, regions and font sizes, a rectangle reaching
+// far past its page, one wholly off it and a recording named outside the book's folder: both
+// screens open and show what they can.
+TEST_F(ReaderTest, HostileClaimsAreReadWithinTheLimits) {
+  ValueMap d = readerDictionary();
+  const Value most(2147483647);
+  d["catalog_num"] = most;
+  d["catalog_name_fontsize"] = most;
+  d["catalog_pageno_fontsize"] = most;
+  d["page_1_num"] = most;
+  d["page_1_1_x2"] = Value(1e9);
+  d["page_1_2_x1"] = Value(5000.0);
+  d["page_1_2_x2"] = Value(6000.0);
+  d["file_1_3"] = Value("../../../settings");
+  writeContent("strings.plist", test::plistXml(Value(ValueMap{{"dict", Value(d)}})));
+
+  app.show(CatalogSence::createScene(kBook));
+  app.frames(1);
+  CatalogSence* catalog = app.runningLayer<CatalogSence>();
+  ASSERT_NE(catalog, nullptr);
+  EXPECT_EQ(catalog->getList()->getItemCount(), static_cast<std::size_t>(kMaxCatalogRows));
+  EXPECT_EQ(catalog->getRowPages().at(2), 3);
+
+  BookSence* page = openPage(1);
+  ASSERT_NE(page, nullptr);
+  // Region 2 lies wholly right of the 600 pixels wide page: left out.
+  EXPECT_EQ(page->getRegionSprites().size(), static_cast<std::size_t>(kMaxPageRegions - 1));
+  EXPECT_EQ(page->getRegionSprites().count(2), 0u);
+  // Region 1 is cut at the picture's right edge.
+  EXPECT_NEAR(page->getRegionSprites().at(1)->getBoundingBox().size.width, 0.764 * (600 - 50),
+              1e-2);
+  tapRegion(page, 3);
+  EXPECT_EQ(app.countEvents("music"), 0u) << "a name outside the folder plays nothing";
+  tapRegion(page, 4);
+  EXPECT_EQ(app.countEvents("music", {{"file", content + "1-4.mp3"}}), 1u);
 }
 
 }  // namespace
