@@ -11,7 +11,7 @@ namespace wf {
 engine::ValueMap loadBookDictionary(const engine::Engine& engine, BookId id) {
   std::string path = getFileFullPath(engine, id, kContentDictionaryName);
   if (path.empty()) return {};
-  engine::ValueMap root = engine::FileUtils::getValueMapFromFile(path);
+  engine::ValueMap root = engine::readPlistMap(path, writableRoot(engine));
   auto it = root.find(kWordDictionaryKey);
   // Moved, not copied: a long book's dictionary holds thousands of keys.
   return it == root.end() ? engine::ValueMap{} : std::move(it->second).takeValueMap();
@@ -20,7 +20,7 @@ engine::ValueMap loadBookDictionary(const engine::Engine& engine, BookId id) {
 bool hasBookDictionary(const engine::Engine& engine, BookId id) {
   std::string path = getFileFullPath(engine, id, kContentDictionaryName);
   if (path.empty()) return false;
-  engine::PlistResult r = engine::readPlistFile(path);
+  engine::PlistResult r = engine::readPlistFile(path, writableRoot(engine));
   return r.ok && r.root.type() == engine::Value::Type::Map;
 }
 

@@ -19,6 +19,10 @@ std::string getFileFullPath(const engine::Engine& engine, BookId id, const std::
   return underRoot(engine, [&](const std::string& root) { return fileFullPath(root, id, name); });
 }
 
+std::string writableRoot(const engine::Engine& engine) {
+  return engine.fileUtils().writablePath();
+}
+
 std::string getBookSavePath(const engine::Engine& engine, BookId id) {
   return underRoot(engine, [&](const std::string& root) { return bookSavePath(root, id); });
 }

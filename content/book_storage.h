@@ -14,6 +14,8 @@ namespace wf {
 // Without a writable root every path is empty rather than relative to wherever the process
 // happens to run.
 std::string getFileFullPath(const engine::Engine& engine, BookId id, const std::string& name);
+// The engine's writable root, below which files are opened following no link.
+std::string writableRoot(const engine::Engine& engine);
 std::string getBookSavePath(const engine::Engine& engine, BookId id);
 std::string getBookSaveFullPath(const engine::Engine& engine, BookId id);
 

@@ -9,6 +9,8 @@
 #include "app/screen.h"
 #include "content/package_dictionary.h"
 #include "engine/base/value.h"
+#include "engine/engine.h"
+#include "engine/media/audio_player.h"
 #include "engine/scene/draw_node.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
@@ -17,6 +19,7 @@
 #include "scenes/reader/book_sence.h"
 #include "scenes/reader/catalog_sence.h"
 #include "support/content_fixture.h"
+#include "support/fifo_watchdog.h"
 #include "support/sound_files.h"
 
 namespace wf {
@@ -396,6 +399,63 @@ TEST_F(ReaderTest, HostileClaimsAreReadWithinTheLimits) {
   EXPECT_EQ(app.countEvents("music"), 0u) << "a name outside the folder plays nothing";
   tapRegion(page, 4);
   EXPECT_EQ(app.countEvents("music", {{"file", content + "1-4.mp3"}}), 1u);
+}
+
+// Links planted in the writable folder pointing out of it, and named pipes in place of the
+// dictionary, a page picture and a recording: each reads as missing, and nothing blocks.
+TEST_F(ReaderTest, PlantedLinksAndPipesReadAsMissingWithoutBlocking) {
+  namespace fs = std::filesystem;
+  test::ScratchDir outside;
+  const std::string dictionary =
+      test::plistXml(Value(ValueMap{{"dict", Value(readerDictionary())}}));
+  outside.write("strings.plist", dictionary);
+  fs::copy_file(content + "1.jpg", outside.file("1.jpg"));
+  fs::copy_file(content + "1-1.mp3", outside.file("1-1.mp3"));
+  auto rows = [this] {
+    app.show(CatalogSence::createScene(kBook));
+    app.frames(1);
+    CatalogSence* catalog = app.runningLayer<CatalogSence>();
+    return catalog ? catalog->getList()->getItemCount() : 99u;
+  };
+  ASSERT_EQ(rows(), 2u);
+
+  fs::remove(content + "strings.plist");
+  fs::create_symlink(outside.file("strings.plist"), content + "strings.plist");
+  EXPECT_EQ(rows(), 0u) << "dictionary through a link";
+  fs::remove(content + "strings.plist");
+  ASSERT_TRUE(test::FifoWatchdog::plant(content + "strings.plist"));
+  {
+    test::FifoWatchdog watchdog({content + "strings.plist"}, 10);
+    EXPECT_EQ(rows(), 0u) << "dictionary as a pipe";
+    EXPECT_FALSE(watchdog.fired()) << "the catalogue blocked on the pipe";
+  }
+
+  fs::remove(content + "strings.plist");
+  writeContent("strings.plist", dictionary);
+  fs::remove(content + "1.jpg");
+  ASSERT_TRUE(test::FifoWatchdog::plant(content + "1.jpg"));
+  fs::remove(content + "1-1.mp3");
+  fs::create_symlink(outside.file("1-1.mp3"), content + "1-1.mp3");
+  fs::remove(content + "1-2.mp3");
+  ASSERT_TRUE(test::FifoWatchdog::plant(content + "1-2.mp3"));
+  test::FifoWatchdog watchdog({content + "1.jpg", content + "1-2.mp3"}, 10);
+  BookSence* page = openPage(1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->getPagePicture()->getTexture(), nullptr) << "page picture as a pipe";
+  engine::AudioPlayer& audio = app.engine().audio();
+  for (int region : {1, 2, 3}) {
+    SCOPED_TRACE(region);
+    tapRegion(page, region);
+    app.frames(1);
+    // 1: a link out of the folder; 2: a pipe; 3: the plain file, which plays.
+    EXPECT_EQ(audio.isBackgroundMusicPlaying(), region == 3);
+  }
+  EXPECT_FALSE(watchdog.fired()) << "the page blocked on a pipe";
+
+  // The content folder itself a link out of the writable folder.
+  fs::remove_all(content);
+  fs::create_symlink(outside.path(), app.writablePath() + "102/102");
+  EXPECT_EQ(rows(), 0u) << "content folder through a link";
 }
 
 }  // namespace
