@@ -12,4 +12,8 @@ namespace wf {
 // malformed.
 engine::ValueMap loadBookDictionary(const std::string& writableRoot, BookId id);
 
+// Whether the content folder's "strings.plist" reads as a dictionary: what an installed book
+// must have before its catalogue opens (its files may have been removed since).
+bool hasBookDictionary(const std::string& writableRoot, BookId id);
+
 }  // namespace wf

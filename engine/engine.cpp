@@ -70,8 +70,10 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   engine->host_ = std::make_unique<TracedHostBridge>(engine->platform_.host.get(), engine->trace_);
 
   Engine* self = engine.get();
+  // Only regular files reach the decoders, and none through a link below the writable root:
+  // anything else reads as missing.
   auto resolve = [self](const std::string& name) {
-    return self->fileUtils_.fullPathForFilename(name);
+    return self->fileUtils_.readablePath(self->fileUtils_.fullPathForFilename(name));
   };
   Window& window = *engine->platform_.window;
   // Set before any worker starts: a completion posted from now on ends the loop's idle wait.

@@ -7,6 +7,18 @@
 
 namespace wf::engine {
 
+// Opens a file for reading only when it is a regular file: a pipe, device, folder or socket in
+// its place gives -1 (errno says why), and the open never blocks on one. For a
+// path below `root` (a folder ending with "/"; the root itself may be a link) no link is
+// followed: each folder below the root is opened from its parent with O_NOFOLLOW, and a ".."
+// segment is refused. An empty root follows links as a plain open does. The descriptor is
+// blocking and close-on-exec.
+int openRegularFile(const std::string& path, const std::string& root);
+// Reads such a file whole; false with a message saying why (missing, not a regular file,
+// a link below the root, a read error).
+bool readRegularFile(const std::string& path, const std::string& root, std::string& bytes,
+                     std::string& error);
+
 // Where files are: the writable root and the resource search paths for bare names.
 class FileUtils {
  public:
@@ -28,6 +40,10 @@ class FileUtils {
   // An absolute path is returned as it is; a bare name is looked up in the search paths and
   // returned as the first existing match, or unchanged when none exists.
   std::string fullPathForFilename(const std::string& name) const;
+
+  // The path when it opens as a regular file by the rules of openRegularFile with the writable
+  // root, else empty: what the texture cache and the audio player are handed.
+  std::string readablePath(const std::string& path) const;
 
   static bool isFileExist(const std::string& path);
   static bool isDirectoryExist(const std::string& path);

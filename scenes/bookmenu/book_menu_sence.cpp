@@ -7,6 +7,8 @@
 #include "app/pulses.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
+#include "content/book_dictionary.h"
+#include "content/book_id.h"
 #include "content/setting_keys.h"
 #include "engine/action/call_func.h"
 #include "engine/action/composite_actions.h"
@@ -97,9 +99,15 @@ void BookMenuSence::onButtonClicked(engine::Widget* sender, engine::TouchEventTy
       fadeTo(BookWordListSence::createScene(handOver.bookIndex));
       break;
     case 5:
-      if (isBookDownFinish(handOver.bookIndex)) {
+      if (isBookDownFinish(handOver.bookIndex) &&
+          hasBookDictionary(engine().fileUtils().writablePath(),
+                            bookIdOf(*configuration, handOver.bookIndex))) {
         fadeTo(CatalogSence::createScene(handOver.bookIndex));
       } else {
+        // The flag may outlive the book's files: cleared, so the book can be downloaded again.
+        if (isBookDownFinish(handOver.bookIndex) &&
+            !storeSetting(settings(), bookDownFinishSetting(handOver.bookIndex), false))
+          std::fprintf(stderr, "book menu: the installed flag could not be cleared\n");
         showDownDialog();
       }
       break;

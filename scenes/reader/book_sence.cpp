@@ -1,5 +1,6 @@
 #include "scenes/reader/book_sence.h"
 
+#include <optional>
 #include <vector>
 
 #include "app/pictures.h"
@@ -10,6 +11,7 @@
 #include "content/book_paths.h"
 #include "content/book_storage.h"
 #include "content/content_keys.h"
+#include "content/package_dictionary.h"
 #include "engine/action/call_func.h"
 #include "engine/action/cardinal_spline.h"
 #include "engine/action/composite_actions.h"
@@ -63,11 +65,13 @@ bool BookSence::build() {
   engine::TextureCache& cache = engine().textureCache();
   autoPlayTexture = cache.addImage("book_autoplay.png");
   cancelPlayTexture = cache.addImage("book_cancelplay.png");
-  pageNum = dictMap[kPageNumKey].asInt();
-  pageStartNo = dictMap[kPageStartNoKey].asInt();
+  const PageRange pages = pageRange(dictMap);
+  pageNum = pages.last;
+  pageStartNo = pages.start;
   pageWordStartNo = dictMap[kPageWordStartNoKey].asInt();
   pageWordEndNo = dictMap[kPageWordEndNoKey].asInt();
-  regionCount = dictMap[pageRegionCountKey(handOver.pageNo)].asInt();
+  // Bounded: a dictionary may claim any number of regions.
+  regionCount = pageRegionCount(dictMap, handOver.pageNo);
   reading = AutoReading(regionCount);
 
   addPicture(*this, layout, "book_bg.png", 50, 50, 1, -1);
@@ -87,12 +91,13 @@ bool BookSence::build() {
   pagePicture = addChild(std::move(page));
 
   int clickType = dictMap[pageClickTypeKey(handOver.pageNo)].asInt();
+  const engine::Size picture = pagePicture->getContentSize();
   for (int i = 1; i <= regionCount; ++i) {
-    RegionRect rect{dictMap[regionX1Key(handOver.pageNo, i)].asFloat(),
-                    dictMap[regionY1Key(handOver.pageNo, i)].asFloat(),
-                    dictMap[regionX2Key(handOver.pageNo, i)].asFloat(),
-                    dictMap[regionY2Key(handOver.pageNo, i)].asFloat()};
-    RegionBox box = mapRegion(rect, clickType, winSize);
+    // Clamped to the page picture; a region wholly off the page is left out.
+    std::optional<RegionRect> rect =
+        pageRegion(dictMap, handOver.pageNo, i, clickType, picture.width, picture.height);
+    if (!rect) continue;
+    RegionBox box = mapRegion(*rect, clickType, winSize);
     regionBoxes[i] = box;
     auto hit = engine::Sprite::create(findServices(), kClickPicture);
     hit->setAnchorPoint({0.5f, 0.5f});
@@ -141,7 +146,7 @@ bool BookSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
     toggleAutoPlay();
   } else if (!handOver.isAutoPlay) {
     for (int i = 1; i <= regionCount; ++i) {
-      if (!regionBox(i).rect().contains(p)) continue;
+      if (!regionBoxes.count(i) || !regionBox(i).rect().contains(p)) continue;
       audio().stopBackgroundMusic();
       read(handOver.pageNo, i);
       clickReadSprite(regionSprites[i]);
@@ -184,6 +189,8 @@ void BookSence::update(float) {
 }
 
 void BookSence::readRegion(int region) {
+  // A region left off the page is passed over by the automatic reading.
+  if (!regionBoxes.count(region)) return;
   read(handOver.pageNo, region);
   clickReadSprite(regionSprites[region]);
   showCn(region, translationY(regionBox(region), winSize.height));
@@ -247,6 +254,7 @@ void BookSence::showCn(int region, float y) {
 void BookSence::read(int page, int region) {
   RegionAudio recording = regionAudio(page, region, dictMap[regionFileKey(page, region)].asString(),
                                       pageWordStartNo, pageWordEndNo, handOver.bookIndex);
+  if (recording.name.empty()) return;
   std::string name =
       recording.inContentFolder
           ? getFileFullPath(engine().fileUtils().writablePath(), bookId, recording.name)

@@ -7,6 +7,7 @@
 #include "app/touch_hit.h"
 #include "content/book_dictionary.h"
 #include "content/content_keys.h"
+#include "content/package_dictionary.h"
 #include "engine/engine.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/list_view.h"
@@ -43,9 +44,10 @@ bool CatalogSence::build() {
                        selectedItemEvent(sender, type);
                      });
 
-  int nameSize = dictMap[kCatalogNameFontSizeKey].asInt();
-  int pageSize = dictMap[kCatalogPageNoFontSizeKey].asInt();
-  int rows = dictMap[kCatalogNumKey].asInt();
+  // Bounded: a dictionary may claim any number of rows and any font size.
+  int nameSize = catalogFontSize(dictMap, kCatalogNameFontSizeKey);
+  int pageSize = catalogFontSize(dictMap, kCatalogPageNoFontSizeKey);
+  int rows = catalogRowCount(dictMap);
   for (int i = 1; i <= rows; ++i) {
     auto row = makeListRow(list->findServices(),
                            {"catalog_listitembg.png", "catalog_listitembg_light.png"}, kRowSize);

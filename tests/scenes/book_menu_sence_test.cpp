@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "app/screen.h"
@@ -164,13 +166,57 @@ TEST(BookMenuSenceTest, TextbookEntryOpensTheCatalogueOnlyWithTheInstalledFlag) 
     EXPECT_TRUE(menu->isDialogShown());
     EXPECT_EQ(clicks(app), 1);
   }
-  AppHarness app;
-  ASSERT_NE(openBookMenu(app, 5), nullptr);
-  ASSERT_TRUE(app.settings().setBool("isKbBook5DownFinish", true));
-  app.advance(kEntranceSeconds);
-  app.tap(84, 35);
-  ASSERT_TRUE(app.untilScene("CatalogSence", 2));
-  EXPECT_EQ(CatalogSence::handOver.bookIndex, 5);
+}
+
+// Book 3 (id 103) with its flag set: the catalogue opens only while its content dictionary is
+// there and reads as one; otherwise the flag is stored false and the download dialog shows, so
+// a book whose files were removed can be downloaded again.
+TEST(BookMenuSenceTest, TextbookEntryWithTheFlagNeedsTheBooksDictionary) {
+  const char* const kDictionary =
+      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>dict</key><dict/></dict></plist>";
+  struct Case {
+    const char* what;
+    const char* plist;  // null: no content folder at all
+    bool folderInstead = false;
+    bool opens = false;
+  };
+  const Case cases[] = {
+      {"installed", kDictionary, false, true},
+      {"files removed", nullptr},
+      {"not a property list", "PK\x03\x04 half an archive"},
+      {"an array, not a dictionary",
+       "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"},
+      {"a folder in its place", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppHarness app;
+    BookMenuSence* menu = openBookMenu(app, 3);
+    ASSERT_NE(menu, nullptr);
+    const std::string content = app.writablePath() + "103/103/";
+    if (c.plist) {
+      std::filesystem::create_directories(content);
+      if (c.folderInstead) {
+        std::filesystem::create_directories(content + "strings.plist");
+      } else {
+        std::ofstream(content + "strings.plist", std::ios::binary) << c.plist;
+      }
+    }
+    app.settings().setBool("isKbBook3DownFinish", true);
+    app.advance(kEntranceSeconds);
+    app.tap(84, 35);
+    if (c.opens) {
+      EXPECT_TRUE(app.untilScene("CatalogSence", 2));
+      EXPECT_TRUE(app.settings().getBool("isKbBook3DownFinish", false));
+      EXPECT_EQ(app.countEvents("setting", {{"key", "isKbBook3DownFinish"}, {"value", false}}), 0u);
+      continue;
+    }
+    app.advance(1.2);
+    EXPECT_EQ(app.sceneName(), "BookMenuSence");
+    EXPECT_TRUE(menu->isDialogShown());
+    EXPECT_FALSE(app.settings().getBool("isKbBook3DownFinish", true));
+    EXPECT_EQ(app.countEvents("setting", {{"key", "isKbBook3DownFinish"}, {"value", false}}), 1u);
+  }
 }
 
 TEST(BookMenuSenceTest, ARecordingStillPlayingIsStoppedWhenTheMenuIsBuilt) {

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "app/screen.h"
+#include "content/package_dictionary.h"
 #include "engine/base/value.h"
+#include "engine/engine.h"
+#include "engine/media/audio_player.h"
 #include "engine/scene/draw_node.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
@@ -16,6 +19,7 @@
 #include "scenes/reader/book_sence.h"
 #include "scenes/reader/catalog_sence.h"
 #include "support/content_fixture.h"
+#include "support/fifo_watchdog.h"
 #include "support/sound_files.h"
 
 namespace wf {
@@ -358,6 +362,100 @@ TEST_F(ReaderTest, CatalogueWithoutRowsShowsAnEmptyListAndBackOpensTheBookMenu) 
   EXPECT_EQ(catalog->getList()->getItemCount(), 0u);
   app.tap(10, 6);
   ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, "BookMenuSence", "fade"));
+}
+
+// A dictionary claiming the largest int of rows, regions and font sizes, a rectangle reaching
+// far past its page, one wholly off it and a recording named outside the book's folder: both
+// screens open and show what they can.
+TEST_F(ReaderTest, HostileClaimsAreReadWithinTheLimits) {
+  ValueMap d = readerDictionary();
+  const Value most(2147483647);
+  d["catalog_num"] = most;
+  d["catalog_name_fontsize"] = most;
+  d["catalog_pageno_fontsize"] = most;
+  d["page_1_num"] = most;
+  d["page_1_1_x2"] = Value(1e9);
+  d["page_1_2_x1"] = Value(5000.0);
+  d["page_1_2_x2"] = Value(6000.0);
+  d["file_1_3"] = Value("../../../settings");
+  writeContent("strings.plist", test::plistXml(Value(ValueMap{{"dict", Value(d)}})));
+
+  app.show(CatalogSence::createScene(kBook));
+  app.frames(1);
+  CatalogSence* catalog = app.runningLayer<CatalogSence>();
+  ASSERT_NE(catalog, nullptr);
+  EXPECT_EQ(catalog->getList()->getItemCount(), static_cast<std::size_t>(kMaxCatalogRows));
+  EXPECT_EQ(catalog->getRowPages().at(2), 3);
+
+  BookSence* page = openPage(1);
+  ASSERT_NE(page, nullptr);
+  // Region 2 lies wholly right of the 600 pixels wide page: left out.
+  EXPECT_EQ(page->getRegionSprites().size(), static_cast<std::size_t>(kMaxPageRegions - 1));
+  EXPECT_EQ(page->getRegionSprites().count(2), 0u);
+  // Region 1 is cut at the picture's right edge.
+  EXPECT_NEAR(page->getRegionSprites().at(1)->getBoundingBox().size.width, 0.764 * (600 - 50),
+              1e-2);
+  tapRegion(page, 3);
+  EXPECT_EQ(app.countEvents("music"), 0u) << "a name outside the folder plays nothing";
+  tapRegion(page, 4);
+  EXPECT_EQ(app.countEvents("music", {{"file", content + "1-4.mp3"}}), 1u);
+}
+
+// Links planted in the writable folder pointing out of it, and named pipes in place of the
+// dictionary, a page picture and a recording: each reads as missing, and nothing blocks.
+TEST_F(ReaderTest, PlantedLinksAndPipesReadAsMissingWithoutBlocking) {
+  namespace fs = std::filesystem;
+  test::ScratchDir outside;
+  const std::string dictionary =
+      test::plistXml(Value(ValueMap{{"dict", Value(readerDictionary())}}));
+  outside.write("strings.plist", dictionary);
+  fs::copy_file(content + "1.jpg", outside.file("1.jpg"));
+  fs::copy_file(content + "1-1.mp3", outside.file("1-1.mp3"));
+  auto rows = [this] {
+    app.show(CatalogSence::createScene(kBook));
+    app.frames(1);
+    CatalogSence* catalog = app.runningLayer<CatalogSence>();
+    return catalog ? catalog->getList()->getItemCount() : 99u;
+  };
+  ASSERT_EQ(rows(), 2u);
+
+  fs::remove(content + "strings.plist");
+  fs::create_symlink(outside.file("strings.plist"), content + "strings.plist");
+  EXPECT_EQ(rows(), 0u) << "dictionary through a link";
+  fs::remove(content + "strings.plist");
+  ASSERT_TRUE(test::FifoWatchdog::plant(content + "strings.plist"));
+  {
+    test::FifoWatchdog watchdog({content + "strings.plist"}, 10);
+    EXPECT_EQ(rows(), 0u) << "dictionary as a pipe";
+    EXPECT_FALSE(watchdog.fired()) << "the catalogue blocked on the pipe";
+  }
+
+  fs::remove(content + "strings.plist");
+  writeContent("strings.plist", dictionary);
+  fs::remove(content + "1.jpg");
+  ASSERT_TRUE(test::FifoWatchdog::plant(content + "1.jpg"));
+  fs::remove(content + "1-1.mp3");
+  fs::create_symlink(outside.file("1-1.mp3"), content + "1-1.mp3");
+  fs::remove(content + "1-2.mp3");
+  ASSERT_TRUE(test::FifoWatchdog::plant(content + "1-2.mp3"));
+  test::FifoWatchdog watchdog({content + "1.jpg", content + "1-2.mp3"}, 10);
+  BookSence* page = openPage(1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->getPagePicture()->getTexture(), nullptr) << "page picture as a pipe";
+  engine::AudioPlayer& audio = app.engine().audio();
+  for (int region : {1, 2, 3}) {
+    SCOPED_TRACE(region);
+    tapRegion(page, region);
+    app.frames(1);
+    // 1: a link out of the folder; 2: a pipe; 3: the plain file, which plays.
+    EXPECT_EQ(audio.isBackgroundMusicPlaying(), region == 3);
+  }
+  EXPECT_FALSE(watchdog.fired()) << "the page blocked on a pipe";
+
+  // The content folder itself a link out of the writable folder.
+  fs::remove_all(content);
+  fs::create_symlink(outside.path(), app.writablePath() + "102/102");
+  EXPECT_EQ(rows(), 0u) << "content folder through a link";
 }
 
 }  // namespace
