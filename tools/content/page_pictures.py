@@ -133,6 +133,8 @@ class _Page:
         self.surface = cairo.ImageSurface(cairo.FORMAT_RGB24, PAGE_WIDTH, PAGE_HEIGHT)
         self.cr = cairo.Context(self.surface)
         self.faults = []
+        # (text, box) of every text drawn, for the checks of the whole page.
+        self.shown = []
 
     def clear_share(self, box, colour):
         """Share of the pixels inside box whose contrast with colour reaches MIN_CONTRAST."""
@@ -157,6 +159,10 @@ class _Page:
         if share < MIN_CLEAR_SHARE:
             self.faults.append("book %d page %d: %r has contrast %.1f:1 on only %d %% of its ground" % (
                 self.plan.book.index, self.page.number, layout.get_text(), MIN_CONTRAST, round(share * 100)))
+        if not (0 <= box[0] and box[2] <= PAGE_WIDTH and 0 <= box[1] and box[3] <= PAGE_HEIGHT):
+            self.faults.append("book %d page %d: %r runs off the page" % (
+                self.plan.book.index, self.page.number, layout.get_text()))
+        self.shown.append((layout.get_text(), box))
         cr = self.cr
         cr.set_source_rgb(*colour)
         cr.move_to(x, y)
@@ -412,7 +418,10 @@ DRAWERS = {"cover": _cover, "contents": _contents, "text": _text, "words": _word
 
 
 def render(plan, page):
-    """The page as an RGB picture and its region boxes; PageError when a text cannot be read."""
+    """The page as an RGB picture, its region boxes and its (text, box) list.
+
+    Raises PageError when a text cannot be read or leaves the page.
+    """
     pg = _Page(plan, page)
     try:
         boxes = DRAWERS[page.kind](pg)
@@ -423,11 +432,11 @@ def render(plan, page):
     pg.surface.flush()
     image = Image.frombuffer("RGB", (PAGE_WIDTH, PAGE_HEIGHT), bytes(pg.surface.get_data()), "raw", "BGRX",
                              pg.surface.get_stride(), 1)
-    return image, boxes
+    return image, boxes, pg.shown
 
 
 def draw_page(plan, page):
-    image, boxes = render(plan, page)
+    image, boxes, _ = render(plan, page)
     out = io.BytesIO()
     image.save(out, "JPEG", quality=JPEG_QUALITY, optimize=True)
     return out.getvalue(), boxes
