@@ -382,7 +382,7 @@ def _text(pg):
 
 
 def _words(pg):
-    plan, page, cr = pg.plan, pg.page, pg.cr
+    page, cr = pg.page, pg.cr
     colour = unit_colour(page.regions[0].word[0])
     top = max(_header(pg, colour, page.title, page.unit_title, page.number), REGION_TOP)
     count = len(page.regions)

@@ -17,7 +17,6 @@ Every fault raises series.SeriesError naming scenes.json and the field, so the b
 dialogue page without a scene, a line without a speaker, or a line a speaker cannot say.
 """
 
-import json
 import os
 import re
 from dataclasses import dataclass
