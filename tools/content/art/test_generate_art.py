@@ -119,14 +119,21 @@ class GenerateArtTest(unittest.TestCase):
             ({"apple": "🍎", "let's|让我们": "🍏"}, "key 'apple' is not 'word|meaning'"),
             ({"apple|苹果": {"sparkle": 1}, "let's|让我们": "🍏"}, "picture of 'apple' (苹果) names no figure"),
             ({"apple|苹果": "\U000F0000", "let's|让我们": "🍏"}, "cannot draw"),
+            # Refused emoji, also inside a figure's options and with a variation selector.
+            ({"apple|苹果": "🍾", "let's|让我们": "🍏"}, "picture of 'apple' (苹果) shows refused emoji 🍾"),
+            ({"apple|苹果": "🍎", "let's|让我们": {"pair": ["🙋", "🗡️"]}},
+             "picture of 'let's' (让我们) shows refused emoji 🗡"),
+            ({"apple|苹果": {"carry": "🧑", "tray": ["🍎", "🍺"]}, "let's|让我们": "🍏"}, "refused emoji 🍺"),
         ]
-        out = os.path.join(self.tmp.name, "out")
-        for pictures, fault in cases:
+        for n, (pictures, fault) in enumerate(cases):
             with self.subTest(fault=fault):
+                out = os.path.join(self.tmp.name, "out%d" % n)
                 _write_table(self.series, pictures)
                 rc, _, err = _run(["--series", self.series, "--out", out, "--jobs", "1"])
                 self.assertEqual(rc, 1)
                 self.assertIn(fault, err)
+                if "refused" in fault:
+                    self.assertFalse(os.path.exists(os.path.join(out, "words")), "refused before drawing")
 
     def test_contact_sheets_show_every_word_and_count_the_cards(self):
         out, sheets = os.path.join(self.tmp.name, "out"), os.path.join(self.tmp.name, "sheets")
