@@ -52,8 +52,13 @@ void UnitListBody::build(engine::Engine& engine, engine::Node& layer, const Plac
       addPicture(layer, placement, style_.plate.name, style_.plate.x, style_.plate.y, 1);
   plate->setScale(placement.scaleX(style_.plate.scale), placement.scaleY(style_.plateScaleY));
 
+  // A whole title too wide for one line wraps, centred, at the (smaller) size the catalogue
+  // chose so that every title of the book keeps to two lines.
+  const int titleSize = dictInt(dictMap, style_.titleFontSizeKey(bookIndex));
   auto label = engine::Label::createWithSystemFont(
-      dictText(dictMap, unitNameKey(bookIndex, unitNo)), "Arial", style_.titleFontSize);
+      dictText(dictMap, unitNameKey(bookIndex, unitNo)), "Arial",
+      titleSize > 0 ? static_cast<float>(titleSize) : style_.titleFontSize, {style_.titleWidth, 0},
+      engine::TextHAlign::Center);
   placement.place(label.get(), style_.titleX, style_.titleY, 0.5f);
   label->setTextColor(style_.titleColor);
   title = layer.addChild(std::move(label));

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/list_rows.h"
@@ -35,7 +36,9 @@ struct UnitListStyle {
   const char* background;  // at (50 %, 50 %), design scale 1, z-order -1
   PlacedName plate;        // the list plate; `scale` is its design scale across
   float plateScaleY;       // and this one upright
-  float titleFontSize;     // drawn at design scale 0.5
+  float titleFontSize;     // drawn at design scale 0.5, unless the catalogue gives a size
+  std::string (*titleFontSizeKey)(int book);  // the catalogue's title size of a book
+  float titleWidth;  // label pixels between the items beside the title; it wraps within them
   float titleX, titleY;
   engine::Color titleColor;
   ListFrame list;

@@ -1,6 +1,7 @@
 #include "scenes/words/unit_word_list_sence.h"
 
 #include "app/sounds.h"
+#include "content/content_keys.h"
 #include "content/setting_keys.h"
 #include "engine/engine.h"
 
@@ -11,6 +12,8 @@ const UnitListStyle UnitWordListSence::kStyle = {
     .plate = {"unitwordlist_wordbg.png", 50.7f, 49, 0.93f},
     .plateScaleY = 1,
     .titleFontSize = 76,
+    .titleFontSizeKey = unitWordListTitleFontSizeKey,
+    .titleWidth = 518,
     .titleX = 50,
     .titleY = 84.5f,
     .titleColor = engine::kBlack,

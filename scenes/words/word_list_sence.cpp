@@ -1,6 +1,7 @@
 #include "scenes/words/word_list_sence.h"
 
 #include "app/sounds.h"
+#include "content/content_keys.h"
 #include "content/setting_keys.h"
 #include "engine/engine.h"
 #include "scenes/words/word_sence.h"
@@ -12,6 +13,8 @@ const UnitListStyle WordListSence::kStyle = {
     .plate = {"wordlist_listbg.png", 50, 50, 0.92f},
     .plateScaleY = 0.9f,
     .titleFontSize = 70,
+    .titleFontSizeKey = wordListTitleFontSizeKey,
+    .titleWidth = 528,
     .titleX = 50,
     .titleY = 83.5f,
     .titleColor = engine::kWhite,

@@ -14,6 +14,7 @@ sys.path.insert(0, HERE)
 
 import make_audio  # noqa: E402
 import make_catalogue  # noqa: E402
+import text_fit  # noqa: E402
 import make_packages  # noqa: E402
 import measure_intelligibility  # noqa: E402
 import page_pictures  # noqa: E402
@@ -125,15 +126,32 @@ class PlanAndCatalogue(unittest.TestCase):
         self.assertNotIn("b9_unit_num", d)
 
 
-    def test_unit_titles_too_wide_for_the_word_lists_keep_only_the_unit_number(self):
-        cases = [("Unit 1 Hello!", "Unit 1 Hello!"),
-                 ("Unit 3 How do you come to school?", "Unit 3"),
-                 ("Unit 10 Healthy habits and a long walk", "Unit 10")]
-        for title, shown in cases:
-            with self.subTest(title=title):
-                self.assertEqual(make_catalogue.unit_name(title), shown)
+    def test_unit_titles_stay_whole_and_take_at_most_two_lines_at_the_books_title_size(self):
         d = make_catalogue.catalogue(self.books, self.captions)["data"]["dict"]
-        self.assertEqual(d["b7_unitname_3"], "Unit 3")
+        face = text_fit.label_face()
+        for book in self.books:
+            for u, unit in enumerate(book.units, start=1):
+                self.assertEqual(d["b%d_unitname_%d" % (book.index, u)], unit.title)
+            for suffix, (high, low, room, height) in make_catalogue.UNIT_TITLE_RULES.items():
+                size = d["b%d_%s" % (book.index, suffix)]
+                self.assertTrue(low <= size <= high, suffix)
+                for unit in book.units:
+                    self.assertLessEqual(text_fit.line_count(unit.title, size, room, face), 2, unit.title)
+                    self.assertLessEqual(text_fit.wrapped_height(unit.title, size, room, face), height)
+        self.assertEqual(d["b7_unitname_3"], "Unit 3 How do you come to school?")
+        # The largest size that fits is chosen: a short title keeps the list's own size, a long
+        # one gets smaller type, and one that fits nowhere the smallest.
+        cases = [(["Unit 1 Hi"], 70), (["Unit 1 Hi", "Unit 3 How do you come to school?"], None),
+                 (["Unit 1 " + "verylongword" * 6], 30)]
+        for titles, expected in cases:
+            with self.subTest(titles=titles):
+                size = make_catalogue.title_size(titles, 70, 30, 528, 146)
+                if expected is None:
+                    self.assertLess(size, 70)
+                    self.assertGreater(size, 30)
+                    self.assertEqual(text_fit.line_count(titles[1], size, 528, face), 2)
+                else:
+                    self.assertEqual(size, expected)
 
     def test_boxed_captions_fit_the_room_their_screens_leave(self):
         self.assertEqual(make_catalogue.caption_faults(self.captions), [])

@@ -22,9 +22,10 @@ add_test(NAME content_art_generator
          COMMAND ${WF_SYSTEM_PYTHON} -m unittest -q test_generate_art
          WORKING_DIRECTORY ${_wf_art_dir})
 set_tests_properties(content_art_generator PROPERTIES LABELS unit)
-# The drawn pictures fit the room their screens give them.
+# The drawn pictures fit the room their screens give them, and the texts over them stand out.
 if(WF_GENERATE_CONTENT)
   add_test(NAME content.layout
-           COMMAND ${WF_SYSTEM_PYTHON} ${_wf_art_dir}/check_layout.py --ui ${CMAKE_BINARY_DIR}/resources/ui)
+           COMMAND ${WF_SYSTEM_PYTHON} ${_wf_art_dir}/check_layout.py --ui ${CMAKE_BINARY_DIR}/resources/ui
+                   --catalogue ${CMAKE_BINARY_DIR}/resources/strings.plist)
   set_tests_properties(content.layout PROPERTIES LABELS content)
 endif()
