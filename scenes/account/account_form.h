@@ -79,11 +79,7 @@ class AccountForm : public ScreenOf<T> {
     switch (formButtonAction(sender->getTag(), type == engine::TouchEventType::Ended,
                              resultDialog->isVisible())) {
       case FormButtonAction::Send:
-        playFormClick();
-        commitRequest();
-        commitBtn->setEnabled(false);
-        if (commentBox != nullptr) commentBox->setEnabled(false);
-        resultDialog->setVisible(true);
+        beginSend();
         break;
       case FormButtonAction::Leave:
         keyback();
@@ -94,6 +90,18 @@ class AccountForm : public ScreenOf<T> {
   }
 
   virtual void commitRequest() = 0;
+
+  // The send sequence: the click, the request, the send button (and text field) off, the
+  // result dialog up.
+  void send() {
+    playFormClick();
+    commitRequest();
+    commitBtn->setEnabled(false);
+    if (commentBox != nullptr) commentBox->setEnabled(false);
+    resultDialog->setVisible(true);
+  }
+  // What a press of send leads to: the send sequence, unless a form asks for more first.
+  virtual void beginSend() { send(); }
 
   engine::EditBox* getCommentBox() const { return commentBox; }
   engine::Button* getCommitBtn() const { return commitBtn; }

@@ -24,7 +24,23 @@ bool DelAccountSence::build() {
       addFormButton(*this, layout, "del_account_btn_ok.png", kSendTag, 30, 13, buttonHandler());
   addFormButton(*this, layout, "comment_btn_back.png", kLeaveTag, 70, 13, buttonHandler());
   initDialog();
+  parentGate.build(engine(), *this, layout, &MenuSence::handOver.gateLockedUntil);
+  parentGate.onPassed = [this] { send(); };
+  parentGate.onClick = [this] { playFormClick(); };
   return true;
+}
+
+void DelAccountSence::askParentThenSend() {
+  if (parentGate.isShown() || !commitBtn->isEnabled()) return;
+  parentGate.open();
+}
+
+void DelAccountSence::onKeyReleased(engine::KeyCode key, engine::Event* event) {
+  if (key == engine::KeyCode::Back && parentGate.isShown()) {
+    parentGate.close();
+    return;
+  }
+  Screen::onKeyReleased(key, event);
 }
 
 void DelAccountSence::commitRequest() {

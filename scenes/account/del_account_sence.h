@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "scenes/account/account_form.h"
+#include "scenes/menu/parent_gate_dialog.h"
 
 namespace wf {
 
@@ -21,10 +22,20 @@ class DelAccountSence : public AccountForm<DelAccountSence> {
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
   void commitRequest() override;
+  // Deleting an account cannot be undone: a press of send (or a confirmation's 确定) opens the
+  // parent gate, and the request goes out only once the gate is passed.
+  void askParentThenSend();
+  void beginSend() override { askParentThenSend(); }
+  // The back key closes the gate when it is up; otherwise it leaves the form.
+  void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
+  const ParentGateDialog& getParentGate() const { return parentGate; }
 
  protected:
   bool build() override;
   void playFormClick() const override;
+
+ private:
+  ParentGateDialog parentGate;
 };
 
 }  // namespace wf

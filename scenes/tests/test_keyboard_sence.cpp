@@ -6,6 +6,7 @@
 #include "app/pictures.h"
 #include "app/placement.h"
 #include "app/pulses.h"
+#include "app/record_events.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/content_keys.h"
@@ -52,6 +53,7 @@ bool TestKeyboardSence::build() {
   resultCnFontSize = dictFloat(dictMap, testKeyboardResultCnFontSizeKey(handOver.bookIndex));
   resultEnFontSize = dictFloat(dictMap, testKeyboardResultEnFontSizeKey(handOver.bookIndex));
 
+  startedAt = engine().wallTime();
   questionMap = gatherQuestions(dictMap, handOver.bookIndex, unitCount, handOver.checkdUnitMap);
   questionCount = static_cast<int>(questionMap.size());
   orderMap = straightOrder(questionCount);
@@ -215,6 +217,7 @@ bool TestKeyboardSence::checkIsRight() {
 
 void TestKeyboardSence::showRoundResult() {
   const bool right = checkIsRight();
+  recordOneAnswer(right);
   if (right) {
     playEffect(kRightSound);
   } else {
@@ -251,7 +254,28 @@ void TestKeyboardSence::showNext() {
   }
 }
 
+void TestKeyboardSence::recordOneAnswer(bool right) {
+  const WordInfo word = getCurrentWordInfo();
+  static_cast<void>(recordAnswer(engine(), {handOver.bookIndex, word.unitNum, word.enText}, right,
+                                 enLabel->getString()));
+}
+
+void TestKeyboardSence::recordRound() {
+  RoundRecord round;
+  round.book = handOver.bookIndex;
+  for (const auto& [unit, ticked] : handOver.checkdUnitMap)
+    if (ticked) round.units.push_back(unit);
+  round.type = handOver.type;
+  round.source = RoundSource::Test;
+  round.questions = questionCount;
+  round.right = questionCount - wrongCount;
+  round.started = startedAt;
+  round.ended = engine().wallTime();
+  static_cast<void>(recordRoundEnd(engine(), round));
+}
+
 void TestKeyboardSence::showResult() {
+  recordRound();
   SpellingResult result{questionCount, {}};
   for (int i = 1; i <= wrongCount; ++i) {
     const WordInfo word = getWordInfo(wrongQuestionMap[i]);

@@ -88,9 +88,13 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
 
  private:
   void setAnswer(const std::string& text);
+  // The learning record: one write per answer, one at the end of the round.
+  void recordOneAnswer(bool right);
+  void recordRound();
 
   char textBuf[256] = {};
   int bookId = 0;
+  double startedAt = 0;  // wall clock when the round began
   engine::ValueMap dictMap;
   int unitCount = 0;
   int questionCount = 0;

@@ -2,6 +2,7 @@
 
 #include "app/list_rows.h"
 #include "app/pictures.h"
+#include "app/record_events.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/content_keys.h"
@@ -63,6 +64,7 @@ void BookWordListSence::selectedItemEvent(engine::ListView* sender,
   if (it == wordMap.end()) return;
   const WordInfo word = it->second;
   playWordRecording(engine(), handOver.bookIndex, word.unitNum, word.wordNum);
+  static_cast<void>(recordRowHeard(engine(), {handOver.bookIndex, word.unitNum, word.enText}));
 }
 
 void BookWordListSence::keyback() {

@@ -1,5 +1,6 @@
 #include "scenes/words/unit_word_list_sence.h"
 
+#include "app/record_events.h"
 #include "app/sounds.h"
 #include "content/content_keys.h"
 #include "content/setting_keys.h"
@@ -59,6 +60,8 @@ void UnitWordListSence::selectedItemEvent(engine::ListView* sender,
   const int row = sender->getCurSelectedIndex();
   if (row < 0) return;
   playWordRecording(engine(), handOver.bookIndex, handOver.unitNo, row + 1);
+  static_cast<void>(recordRowHeard(
+      engine(), catalogueWord(engine(), handOver.bookIndex, handOver.unitNo, row + 1)));
 }
 
 void UnitWordListSence::keyback() {

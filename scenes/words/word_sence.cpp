@@ -2,6 +2,7 @@
 
 #include "app/pictures.h"
 #include "app/pulses.h"
+#include "app/record_events.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/book_paths.h"
@@ -76,6 +77,8 @@ bool WordSence::build() {
   } else {
     hideenCancelBtnShowPlayBtn();
   }
+  static_cast<void>(recordCardShown(
+      engine(), catalogueWord(engine(), handOver.bookIndex, handOver.unit, handOver.index)));
   return true;
 }
 

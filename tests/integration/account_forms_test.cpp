@@ -9,6 +9,7 @@
 #include "scenes/account/del_account_sence.h"
 #include "support/account_forms.h"
 #include "support/local_server.h"
+#include "support/parent_gate.h"
 #include "support/scripted_peer.h"
 
 namespace wf {
@@ -34,6 +35,8 @@ void sendThrough(AppHarness& app, std::unique_ptr<engine::Scene> form, const std
     ASSERT_TRUE(test::typeInto(app, spots, text));
   }
   app.tap(spots.sendX, spots.sendY);
+  // The deletion form asks a parent first.
+  if (name == "DelAccountSence") test::passParentGate(app);
   ASSERT_TRUE(settle(app));
   app.back();
   ASSERT_TRUE(app.untilScene("MenuSence", 2));

@@ -15,6 +15,7 @@
 #include "scenes/account/del_account_sence.h"
 #include "support/account_forms.h"
 #include "support/local_server.h"
+#include "support/parent_gate.h"
 
 namespace wf {
 namespace {
@@ -100,6 +101,12 @@ TEST_F(AccountFormsTest, AfterSendingOnlyTheDialogBackOrTheBackKeyLeave) {
       }
       EXPECT_FALSE(parts.dialog->isVisible());
       app.tap(form->spots.sendX, form->spots.sendY);
+      // Deleting goes out only past the parent gate.
+      if (form == &kDelete) {
+        EXPECT_EQ(posts(), before);
+        EXPECT_FALSE(parts.dialog->isVisible());
+        test::passParentGate(app);
+      }
       EXPECT_TRUE(parts.dialog->isVisible());
       EXPECT_FALSE(parts.send->isEnabled());
       if (parts.box) {
@@ -169,6 +176,7 @@ TEST_F(AccountFormsTest, ADeletionEmptiesTheStoredTextAndPostsNoComment) {
   ASSERT_TRUE(open(app, kDelete));
   EXPECT_TRUE(partsOf(app).send->isEnabled());
   app.tap(kDelete.spots.sendX, kDelete.spots.sendY);
+  test::passParentGate(app);
   EXPECT_EQ(app.settings().getString("user_comment", "?"), "");
   auto http = app.traceEvents("http");
   ASSERT_EQ(http.size(), 1u);
@@ -185,7 +193,7 @@ TEST_F(AccountFormsTest, TheDeletionFormClicksOnlyWhileTheSoundIsOpen) {
   struct Case {
     const Form* form;
     bool soundOpen;
-    int clicks;  // send, then the back key
+    int clicks;  // send, then the back key; the gate's digit keys click on top
   };
   const Case cases[] = {
       {&kDelete, true, 2},
@@ -201,10 +209,18 @@ TEST_F(AccountFormsTest, TheDeletionFormClicksOnlyWhileTheSoundIsOpen) {
       ASSERT_TRUE(test::typeInto(app, c.form->spots, "x"));
     }
     const int before = clicks(app);
+    const int postsBefore = posts();
     app.tap(c.form->spots.sendX, c.form->spots.sendY);
+    int digitClicks = 0;
+    if (c.form == &kDelete) {
+      // Every key but 确定 clicks, as the form's own clicks do.
+      const int presses = test::passParentGate(app);
+      if (c.soundOpen) digitClicks = presses - 1;
+      EXPECT_EQ(posts(), postsBefore + 1);
+    }
     app.back();
     ASSERT_TRUE(app.untilScene("MenuSence", 2));
-    EXPECT_EQ(clicks(app) - before, c.clicks);
+    EXPECT_EQ(clicks(app) - before, c.clicks + digitClicks);
   }
 }
 

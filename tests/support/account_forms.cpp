@@ -1,5 +1,7 @@
 #include "support/account_forms.h"
 
+#include "support/parent_gate.h"
+
 #include "app/game_util.h"
 #include "engine/engine.h"
 #include "scenes/account/account_update_sence.h"
@@ -36,6 +38,7 @@ void writeAccountFormsFixture(FixtureResources& res) {
        {"comment_dialog_bg.png", "comment_update_dialog_bg.png", "del_account_dialog_bg.png"}) {
     res.writePicture(name, 400, 300, {250, 230, 180, 255});
   }
+  writeParentGatePictures(res);
 }
 
 bool bootForForms(AppHarness& app, const std::string& userId, const std::string& accountUrl,

@@ -109,6 +109,19 @@ SCREENS = {
         Item("comment_update.png", 91, 56, 0.3, pulse=True),
         Item("yszc_showbtn1.png", 9, 62, 0.3, pulse=True),
         Item("yszc_showbtn2.png", 9, 56, 0.3, pulse=True),
+        Item("menu_parent.png", 90, 6, 0.5, round=True),
+    ],
+    "parent gate": [
+        *[Item("parent_gate_key.png", x, y, 0.7, inside="parent_gate_bg.png")
+          for y in (48, 39, 30, 21) for x in (30, 50, 70)],
+        Item("parent_gate_input.png", 50, 58, 1, inside="parent_gate_bg.png"),
+        Item("parent_gate_close.png", 84, 72, 0.6, round=True),
+    ],
+    "parent area": [
+        Item("btn_back.png", 10, 6, 0.65),
+        Item("parent_btn_export.png", 85, 6, 0.5),
+        Item("parent_btn_prev.png", 10, 92, 0.6, round=True),
+        Item("parent_btn_next.png", 90, 92, 0.6, round=True),
     ],
     "first consent dialog": [
         Item("yszc_btn_cancel.png", 32, 22, 0.5, inside="yszc_bg.png"),
@@ -181,6 +194,7 @@ FRAMES = {
     "menu_down_dialog.png": (50, 35, 0.9, 0.9),
     "comment_dialog_bg.png": (50, 50, 0.9, 0.9),
     "test_option_unitbg.png": (50, 36) + _ASPECT["test_option_unitbg.png"],
+    "parent_gate_bg.png": (50, 47, 1, 1),
 }
 
 
