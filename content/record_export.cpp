@@ -13,8 +13,8 @@ namespace {
 std::string fieldText(const engine::SqlValue& v) {
   if (std::holds_alternative<std::nullptr_t>(v)) return "";
   if (const double* d = std::get_if<double>(&v)) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, *d);
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, *d, std::chars_format::fixed);
     return std::string(buf, r.ptr);
   }
   return engine::sqlText(v);

@@ -132,8 +132,8 @@ void ParentSence::drawScoreChart(engine::Node& p, engine::DrawNode& ink) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     ink.drawDot(points[i], at.scaleY(5), kScoreLine);
     if (!labelEach && i + 1 != points.size()) continue;
-    auto label = engine::Label::createWithSystemFont(
-        minutesText(progress.scores[i].score) + "%", kFont, 22);
+    auto label =
+        engine::Label::createWithSystemFont(minutesText(progress.scores[i].score) + "%", kFont, 22);
     label->setTextColor(kScoreLine);
     label->setScale(at.scaleX(0.5f), at.scaleY(0.5f));
     label->setPosition({points[i].x, points[i].y + at.offsetY(12)});
@@ -192,8 +192,8 @@ bool ParentSence::exportRecord() {
   std::string folder = engine().fileUtils().writablePath();
   if (!folder.empty() && folder.back() != '/') folder += '/';
   folder += kExportFolder;
-  const bool ok = buildRecordExport(settings(), files, error) &&
-                  writeRecordExport(files, folder, error);
+  const bool ok =
+      buildRecordExport(settings(), files, error) && writeRecordExport(files, folder, error);
   if (!ok) {
     std::fprintf(stderr, "parent area: export failed: %s\n", error.c_str());
     exportLabel->setString("导出失败：" + error);
