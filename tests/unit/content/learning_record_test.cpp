@@ -79,9 +79,9 @@ TEST_F(LearningRecordTest, CardsAndRowsAreCountedPerWord) {
   run(rowHeardStatements({1, 1, "dog"}));
   std::vector<engine::SqlRow> rows;
   std::string error;
-  ASSERT_TRUE(store->query(
-      {"SELECT word, seen, heard FROM record_words WHERE book = 1 ORDER BY word", {}}, rows,
-      error));
+  ASSERT_TRUE(
+      store->query({"SELECT word, seen, heard FROM record_words WHERE book = 1 ORDER BY word", {}},
+                   rows, error));
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(engine::sqlText(rows[0][0]), "cat");
   EXPECT_EQ(engine::sqlInt(rows[0][1]), 3);
@@ -151,7 +151,8 @@ TEST_F(LearningRecordTest, OftenWrongWordsComeWithTheirUsualMisspelling) {
 
 TEST_F(LearningRecordTest, NotebookCountsAndDueComeFromTheNotebookTable) {
   const WallSeconds now = noonOf(5);
-  run({{"INSERT INTO notebook (book, unit, word, box, due) VALUES "
+  run(
+      {{"INSERT INTO notebook (book, unit, word, box, due) VALUES "
         "(1, 1, 'cat', 1, ?), (1, 1, 'dog', 2, ?), (1, 2, 'red', 1, ?), (2, 1, 'cat', 1, ?)",
         {static_cast<long long>(now - 10), static_cast<long long>(now + 86400),
          static_cast<long long>(now), static_cast<long long>(now - 10)}}});
@@ -167,11 +168,11 @@ TEST_F(LearningRecordTest, UnitStarsKeepTheBestTestOfEachTickedUnit) {
     int questions, right;
   };
   const Round rounds[] = {
-      {{1, 2}, RoundSource::Test, 10, 6},     // 1 star for units 1, 2
-      {{2}, RoundSource::Test, 10, 10},       // 3 stars for unit 2
-      {{1}, RoundSource::Test, 10, 3},        // worse: unit 1 keeps 1
-      {{3}, RoundSource::Review, 10, 10},     // reviews win no unit stars
-      {{4}, RoundSource::Test, 10, 0},        // tested, no star
+      {{1, 2}, RoundSource::Test, 10, 6},  // 1 star for units 1, 2
+      {{2}, RoundSource::Test, 10, 10},    // 3 stars for unit 2
+      {{1}, RoundSource::Test, 10, 3},     // worse: unit 1 keeps 1
+      {{3}, RoundSource::Review, 10, 10},  // reviews win no unit stars
+      {{4}, RoundSource::Test, 10, 0},     // tested, no star
   };
   for (const Round& r : rounds)
     run(roundStatements({1, r.units, 1, r.source, r.questions, r.right, 0, 0}));
@@ -184,7 +185,8 @@ TEST_F(LearningRecordTest, UnitStarsKeepTheBestTestOfEachTickedUnit) {
 TEST_F(LearningRecordTest, WordMarksJoinTheLastAnswerAndTheNotebook) {
   run(answerStatements({1, 1, "cat"}, true, "", 1));
   run(answerStatements({1, 1, "dog"}, false, "dg", 2));
-  run({{"INSERT INTO notebook (book, unit, word, box, due) VALUES (1, 1, 'dog', 1, 0), "
+  run(
+      {{"INSERT INTO notebook (book, unit, word, box, due) VALUES (1, 1, 'dog', 1, 0), "
         "(1, 2, 'red', 1, 0)",
         {}}});
   std::string error;

@@ -61,8 +61,8 @@ TEST(RecordExport, EveryTableBecomesAFileWithAHeaderAndItsRows) {
             "round,book,units,type,source,questions,right,started,ended\r\n"
             "1,1,\"1,2\",2,test,5,4,1780000000,1780000100.5\r\n");
   EXPECT_EQ(files[2].name, "days.csv");
-  EXPECT_EQ(files[2].text, "date,day,seconds\r\n" + localDateText(1780000000) +
-                               ",1780000000,61.5\r\n");
+  EXPECT_EQ(files[2].text,
+            "date,day,seconds\r\n" + localDateText(1780000000) + ",1780000000,61.5\r\n");
   EXPECT_EQ(files[3].name, "notebook.csv");
   EXPECT_EQ(files[3].rows, 0);
 
