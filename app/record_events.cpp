@@ -72,6 +72,13 @@ bool recordUse(engine::Engine& engine, std::int64_t day, double seconds) {
   return true;
 }
 
+std::vector<WordMark> bookWordMarks(engine::Engine& engine, int book) {
+  std::string error;
+  std::vector<WordMark> marks = readWordMarks(engine.settings(), book, error);
+  if (!error.empty()) std::fprintf(stderr, "wordfinch: learning record: %s\n", error.c_str());
+  return marks;
+}
+
 RecordedWord catalogueWord(engine::Engine& engine, int book, int unit, int wordNo) {
   const engine::ValueMap& dict = engine.configuration().getMap(kWordDictionaryKey);
   return {book, unit, dictText(dict, wordEnKey(book, unit, wordNo))};

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "content/learning_record.h"
 
@@ -24,6 +25,9 @@ bool recordAnswer(engine::Engine& engine, const RecordedWord& word, bool right,
 bool recordRoundEnd(engine::Engine& engine, const RoundRecord& round);
 // Seconds of use on the local day starting at `day`.
 bool recordUse(engine::Engine& engine, std::int64_t day, double seconds);
+
+// The marks of a book's words; a record that cannot be read gives none and a line on stderr.
+std::vector<WordMark> bookWordMarks(engine::Engine& engine, int book);
 
 // The word at (book, unit, word number) of the catalogue, as the record names it.
 RecordedWord catalogueWord(engine::Engine& engine, int book, int unit, int wordNo);

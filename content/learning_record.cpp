@@ -217,6 +217,22 @@ std::vector<WordMark> readWordMarks(const engine::SettingsStore& store, int book
   return marks;
 }
 
+ProgressMark progressMarkOf(const std::vector<WordMark>& marks, int unit, const std::string& word) {
+  for (const WordMark& m : marks) {
+    if (m.word.unit != unit || m.word.word != word) continue;
+    if (m.inNotebook) return ProgressMark::InNotebook;
+    return m.lastRight ? ProgressMark::Right : ProgressMark::None;
+  }
+  return ProgressMark::None;
+}
+
+double knownShare(const std::vector<WordMark>& marks, int wordCount) {
+  if (wordCount <= 0) return 0;
+  int known = 0;
+  for (const WordMark& m : marks) known += m.lastRight;
+  return std::min(1.0, static_cast<double>(known) / wordCount);
+}
+
 std::vector<int> readUnitStars(const engine::SettingsStore& store, int book, int unitCount,
                                std::string& error) {
   std::vector<int> stars(static_cast<std::size_t>(std::max(unitCount, 0)) + 1, -1);

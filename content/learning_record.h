@@ -97,6 +97,14 @@ struct WordMark {
 std::vector<WordMark> readWordMarks(const engine::SettingsStore& store, int book,
                                     std::string& error);
 
+// The mark a word's list row shows: a red dot for a word in the notebook, else a green tick
+// for a word whose last answer was right, else none.
+enum class ProgressMark { None, Right, InNotebook };
+ProgressMark progressMarkOf(const std::vector<WordMark>& marks, int unit, const std::string& word);
+
+// The share (0-1) of `wordCount` words whose last answer was right: the book menu's bar.
+double knownShare(const std::vector<WordMark>& marks, int wordCount);
+
 // The best test score of each unit: the most stars a round of source test whose ticked units
 // include the unit earned. Index u (1-based) of the result; 0 stars for an untested unit is
 // -1 so the caller can tell "tested, no star" from "never tested".

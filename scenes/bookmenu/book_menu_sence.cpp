@@ -2,14 +2,18 @@
 
 #include <cstdio>
 
+#include "app/list_rows.h"
 #include "app/pictures.h"
 #include "app/placement.h"
 #include "app/pulses.h"
+#include "app/record_events.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/book_dictionary.h"
 #include "content/book_id.h"
+#include "content/content_keys.h"
 #include "content/setting_keys.h"
+#include "content/word_dictionary.h"
 #include "engine/action/call_func.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/ease_actions.h"
@@ -143,6 +147,11 @@ void BookMenuSence::bookMove() {
 }
 
 void BookMenuSence::bookMoveCallback(engine::Node*) {
+  // Under the settled cover: the share of the book's words right at their last answer.
+  const int words = static_cast<int>(
+      gatherBookWords(configuration->getMap(kWordDictionaryKey), handOver.bookIndex).size());
+  addShareBar(*this, placement(), placement().at(50, 23.5f),
+              knownShare(bookWordMarks(engine(), handOver.bookIndex), words));
   btnMove(1);
 }
 

@@ -67,7 +67,7 @@ bool ParentSence::build() {
   prevBtn = addPicture(*this, at, "parent_btn_prev.png", 10, 92, 0.6f);
   nextBtn = addPicture(*this, at, "parent_btn_next.png", 90, 92, 0.6f);
   bookLabel = addText(*this, "", 34, 50, 92);
-  exportLabel = addText(*this, "", 18, 50, 11.5f);
+  exportLabel = addText(*this, "", 18, 50, 10.8f);
   exportLabel->setDimensions({860, 60});
   buildPage();
   return true;
@@ -173,7 +173,7 @@ void ParentSence::drawUseChart(engine::Node& p, engine::DrawNode& ink) {
 void ParentSence::listOftenWrong(engine::Node& p) {
   addText(p, "最常写错的单词", 28, 8, 24.5f, 0);
   if (progress.oftenWrong.empty()) {
-    addText(p, "没有写错的单词", 24, 8, 20.5f, 0);
+    addText(p, "没有写错的单词", 24, 8, 21, 0);
     return;
   }
   for (std::size_t i = 0; i < progress.oftenWrong.size(); ++i) {
@@ -181,7 +181,7 @@ void ParentSence::listOftenWrong(engine::Node& p) {
     std::string line = w.word.word + " ×" + std::to_string(w.wrong);
     if (!w.typical.empty()) line += "（" + w.typical + "）";
     const float x = i < 5 ? 8.0f : 54.0f;
-    const float y = 20.5f - 2.2f * static_cast<float>(i % 5);
+    const float y = 21 - 2 * static_cast<float>(i % 5);
     addText(p, line, 22, x, y, 0);
   }
 }

@@ -43,8 +43,9 @@ bool BookWordListSence::build() {
                          {465, 60},
                          {2.0f * static_cast<float>(listFontSize), 0.06f, engine::kBlack}};
   int n = 1;
+  const std::vector<WordMark> marks = bookWordMarks(engine(), handOver.bookIndex);
   for (WordInfo& word : wordList) {
-    addTextRow(*listView, row, word.getInfo());
+    addTextRow(*listView, row, word.getInfo(), progressMarkOf(marks, word.unitNum, word.enText));
     wordMap.emplace_hint(wordMap.end(), n++, word);
   }
 

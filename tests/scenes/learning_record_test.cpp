@@ -169,11 +169,11 @@ TEST(LearningRecordJourney, ThreeTestsOnThreeDaysShowInOrderAndExportAsTraced) {
       EXPECT_EQ(csvRows(folder + "rounds.csv"), tracedByKind["round"]);
       EXPECT_EQ(csvRows(folder + "days.csv"), 3);
       EXPECT_EQ(csvRows(folder + "notebook.csv"), 0);
-      const std::string rounds = test::readFileBytes(folder + "rounds.csv");
+      const std::string roundsCsv = test::readFileBytes(folder + "rounds.csv");
       for (int d = 0; d < 3; ++d) {
         const std::string row =
             "\r\n" + std::to_string(d + 1) + ",1,2,1,test,4," + std::to_string(rights[d]) + ",";
-        EXPECT_NE(rounds.find(row), std::string::npos) << rounds;
+        EXPECT_NE(roundsCsv.find(row), std::string::npos) << roundsCsv;
       }
     }
     app.show(MenuSence::createScene(1));
