@@ -11,6 +11,7 @@
 #include "content/learning_record.h"
 #include "content/stored_schema.h"
 #include "engine/engine.h"
+#include "engine/platform/image.h"
 #include "engine/scene/label.h"
 #include "scenes/parent/parent_sence.h"
 #include "scenes/words/word_sence.h"
@@ -186,6 +187,46 @@ TEST(LearningRecordJourney, ThreeTestsOnThreeDaysShowInOrderAndExportAsTraced) {
   EXPECT_EQ(tracedByKind["result"], 12);
   EXPECT_EQ(tracedByKind["card"], 6);
   EXPECT_GT(traced, 21);
+}
+
+// The colour of the screenshot's pixel at (px %, py %) of the window.
+engine::Color pixelAt(const engine::PixelImage& image, double px, double py) {
+  const int x = static_cast<int>(image.width * px / 100);
+  const int y = static_cast<int>(image.height * (1 - py / 100));
+  const std::size_t at = (static_cast<std::size_t>(y) * image.width + x) * 4;
+  return {image.rgba[at], image.rgba[at + 1], image.rgba[at + 2], image.rgba[at + 3]};
+}
+
+TEST(LearningRecordJourney, TheTestOptionsShowEachUnitsBestTestInStars) {
+  AppHarness app;
+  ASSERT_TRUE(bootDay(app, kDay1, ""));
+  std::string error;
+  // Unit 1: a perfect test (3 stars); unit 2: tested with no star; unit 3 never tested.
+  ASSERT_TRUE(app.settings().run(
+      roundStatements({1, {1}, 1, RoundSource::Test, 5, 5, kDay1, kDay1 + 60}), error));
+  ASSERT_TRUE(app.settings().run(
+      roundStatements({1, {2}, 1, RoundSource::Test, 4, 1, kDay1, kDay1 + 60}), error));
+  app.show(TestOptionSence::createScene(1));
+  app.frames(2);
+  const std::string shot = app.writablePath() + "options.png";
+  ASSERT_TRUE(app.driver().screenshot(shot, error)) << error;
+  auto image = engine::decodeImageFile(shot);
+  ASSERT_TRUE(image.has_value());
+  // The middle star's centre of each unit's row: units 1 and 2 on the top row, 3 below.
+  struct Case {
+    const char* what;
+    double x, y;
+    bool drawn, gold;
+  } cases[] = {{"unit 1", 44, 42, true, true},
+               {"unit 2", 89, 42, true, false},
+               {"unit 3", 44, 30, false, false}};
+  for (const Case& c : cases) {
+    const engine::Color p = pixelAt(*image, c.x, c.y);
+    const bool isGold = p.r > 200 && p.g > 150 && p.b < 80;
+    const bool isGrey = p.r == p.g && p.g == p.b && p.r > 150 && p.r < 190;
+    EXPECT_EQ(isGold || isGrey, c.drawn) << c.what;
+    EXPECT_EQ(isGold, c.gold) << c.what;
+  }
 }
 
 }  // namespace

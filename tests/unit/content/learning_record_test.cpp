@@ -136,8 +136,11 @@ TEST_F(LearningRecordTest, OftenWrongWordsComeWithTheirUsualMisspelling) {
   double at = t;
   for (const Wrong& w : wrongs) run(answerStatements({1, 1, w.word}, false, w.typed, at += 1));
   // Twelve more words wrong once each: only ten are shown.
-  for (int i = 0; i < 12; ++i)
-    run(answerStatements({1, 3, "w" + std::to_string(i)}, false, "?", at += 1));
+  for (int i = 0; i < 12; ++i) {
+    std::string word = std::to_string(i);
+    word.insert(word.begin(), 'w');
+    run(answerStatements({1, 3, word}, false, "?", at += 1));
+  }
   BookProgress p = progress(1, noonOf(0));
   ASSERT_EQ(p.oftenWrong.size(), static_cast<std::size_t>(kOftenWrongShown));
   EXPECT_EQ(p.oftenWrong[0].word.word, "duck");
@@ -219,6 +222,25 @@ TEST(LearningRecordDamage, AMissingTableGivesAnEmptyRecordAndSaysWhy) {
   EXPECT_EQ(p.wordsSeen, 0);
   EXPECT_TRUE(p.scores.empty());
   EXPECT_FALSE(store->run(cardShownStatements({1, 1, "cat"}), error));
+}
+
+TEST(LearningRecordText, RowMarksAndTheKnownShare) {
+  const std::vector<WordMark> marks = {{{1, 1, "cat"}, true, false},
+                                       {{1, 1, "dog"}, false, false},
+                                       {{1, 1, "pig"}, true, true},
+                                       {{1, 2, "cat"}, false, true}};
+  struct Case {
+    int unit;
+    const char* word;
+    ProgressMark mark;
+  } cases[] = {{1, "cat", ProgressMark::Right},      {1, "dog", ProgressMark::None},
+               {1, "pig", ProgressMark::InNotebook}, {2, "cat", ProgressMark::InNotebook},
+               {3, "cat", ProgressMark::None},       {1, "Cat", ProgressMark::None}};
+  for (const Case& c : cases)
+    EXPECT_EQ(progressMarkOf(marks, c.unit, c.word), c.mark) << c.unit << " " << c.word;
+  EXPECT_DOUBLE_EQ(knownShare(marks, 8), 0.25);
+  EXPECT_DOUBLE_EQ(knownShare(marks, 0), 0);
+  EXPECT_DOUBLE_EQ(knownShare(marks, 1), 1);
 }
 
 TEST(LearningRecordText, UnitsAndScores) {

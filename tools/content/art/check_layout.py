@@ -51,8 +51,17 @@ class Item:
         self.round = round
 
 
+class Drawn(Item):
+    """A mark the screen paints with the engine's draw node: a box of w x h design units
+    centred at (x %, y %)."""
+
+    def __init__(self, name, x, y, w, h, inside=None):
+        super().__init__(name, x, y, 1, inside=inside)
+        self.w, self.h = w, h
+
+
 def _units(count):
-    """Check boxes and captions of the test options' unit grid."""
+    """Check boxes, captions and best-test stars of the test options' unit grid."""
     rows = {4: (42, 30), 6: (47, 35, 23), 8: (48, 39, 30, 21), 10: (49, 42, 35, 28, 21)}[count]
     items = []
     for i in range(1, count + 1):
@@ -60,6 +69,8 @@ def _units(count):
         left = i % 2 == 1
         items.append(Item("check_box_normal.png", 13 if left else 58, y, 1, inside="test_option_unitbg.png"))
         items.append(Item("test_option_unit%d.png" % i, 16 if left else 61, y, 0.42, anchor=(0, 0.5)))
+        items.append(Drawn("stars of unit %d" % i, 44 if left else 89, y, 44, 14,
+                           inside="test_option_unitbg.png"))
     return items
 
 
@@ -139,6 +150,8 @@ SCREENS = {
         Item("bookmenu_btn4.png", 78, 19, 0.6, pulse=True, round=True),
         Item("bookmenu_btn5.png", 84, 35, 0.6, pulse=True, round=True),
         Item("btn_back.png", 10, 6, 0.65),
+        # Under the settled cover: the share of words known.
+        Drawn("known-words bar", 50, 23.5, 96, 8),
     ],
     "download dialog": [
         Item("menu_down_dialog_btn1.png", 30, 24, 0.6, inside="menu_down_dialog.png"),
@@ -243,6 +256,9 @@ class Layout:
         return (ox + left * sx, oy + (h - bottom) * sy, ox + right * sx, oy + (h - top) * sy)
 
     def item_box(self, item):
+        if isinstance(item, Drawn):
+            cx, cy = item.x * DESIGN_W / 100.0, item.y * DESIGN_H / 100.0
+            return (cx - item.w / 2.0, cy - item.h / 2.0, cx + item.w / 2.0, cy + item.h / 2.0)
         return self.placed(item.name, item.x, item.y, item.sx, item.sy, item.anchor,
                            PULSE if item.pulse else 1.0)
 
