@@ -10,9 +10,12 @@ two listed pictures may overlap, every one must lie inside the window, and a pic
 with "inside" must lie within the ink of the one it names. Pictures that pulse are checked
 at the top of the pulse.
 
-Texts the screens draw over our art (SCREEN_TEXTS) must stand out: a WCAG contrast ratio of
-at least MIN_CONTRAST against at least MIN_SHARE of the pixels of the pictures behind them,
-inside the text's box. With --catalogue the word lists' unit titles of every unit of every
+Texts the screens draw over our art (SCREEN_TEXTS: every label of every screen, and the caption
+pictures drawn on a transparent ground) must stand out: a WCAG contrast ratio of at least
+MIN_CONTRAST against at least MIN_SHARE of the pixels of the pictures behind them, inside the
+text's box. With --catalogue the labels show the catalogue's own captions; --ratios prints
+each label's share and the range of ratios behind it. Texts drawn into pictures on an opaque
+ground are measured by the generator itself as it draws them (draw.text). With --catalogue the word lists' unit titles of every unit of every
 book are checked so as well, and must fit their room: at most two lines, clear of the items
 beside them and of the list below.
 
