@@ -54,7 +54,7 @@ class Item:
         self.round = round
 
 
-class Drawn(Item):
+class Painted(Item):
     """A mark the screen paints with the engine's draw node: a box of w x h design units
     centred at (x %, y %)."""
 
@@ -72,7 +72,7 @@ def _units(count):
         left = i % 2 == 1
         items.append(Item("check_box_normal.png", 13 if left else 58, y, 1, inside="test_option_unitbg.png"))
         items.append(Item("test_option_unit%d.png" % i, 16 if left else 61, y, 0.42, anchor=(0, 0.5)))
-        items.append(Drawn("stars of unit %d" % i, 44 if left else 89, y, 44, 14,
+        items.append(Painted("stars of unit %d" % i, 44 if left else 89, y, 44, 14,
                            inside="test_option_unitbg.png"))
     return items
 
@@ -154,7 +154,7 @@ SCREENS = {
         Item("bookmenu_btn5.png", 84, 35, 0.6, pulse=True, round=True),
         Item("btn_back.png", 10, 6, 0.65),
         # Under the settled cover: the share of words known.
-        Drawn("known-words bar", 50, 23.5, 96, 8),
+        Painted("known-words bar", 50, 23.5, 96, 8),
     ],
     "download dialog": [
         Item("menu_down_dialog_btn1.png", 30, 24, 0.6, inside="menu_down_dialog.png"),
@@ -259,7 +259,7 @@ class Layout:
         return (ox + left * sx, oy + (h - bottom) * sy, ox + right * sx, oy + (h - top) * sy)
 
     def item_box(self, item):
-        if isinstance(item, Drawn):
+        if isinstance(item, Painted):
             cx, cy = item.x * DESIGN_W / 100.0, item.y * DESIGN_H / 100.0
             return (cx - item.w / 2.0, cy - item.h / 2.0, cx + item.w / 2.0, cy + item.h / 2.0)
         return self.placed(item.name, item.x, item.y, item.sx, item.sy, item.anchor,
