@@ -384,6 +384,11 @@ _FIRST_CONSENT = Backdrop(_CONSENT_SHADE + [("yszc_bg.png", 50, 40, 0.75, 0.4)])
 _SECOND_CONSENT = Backdrop(_CONSENT_SHADE + [("yszc_bg.png", 50, 40, 0.75, 0.25)])
 _KEYBOARD_SCREEN = Backdrop([("test_keyboard_bg.png", 50, 50, 1, 1), ("test_input.png", 50, 58, 0.7, 0.25)])
 _KEY = Backdrop([("test_wordbtn_bg.png", 50, 50, 0.26, 0.26)], 39, 52)
+# The parent gate over the shelf, and one key of its pad as the dialog draws it.
+_GATE = Backdrop([("menubg.png", 50, 50, 1, 1), ("parent_gate_shade.png", 50, 50, 1, 1),
+                  ("parent_gate_bg.png", 50, 47, 1, 1), ("parent_gate_input.png", 50, 58, 1, 1)])
+_GATE_KEY = Backdrop([("parent_gate_key.png", 50, 50, 0.7, 0.7)], 84, 62)
+_PARENT_AREA = Backdrop([("parent_bg.png", 50, 50, 1, 1)])
 _RESULT = Backdrop([("test_keyboard_bg.png", 50, 50, 1, 1), ("blackbg.png", 50, 50, 1, 1),
                     ("result_listbg.png", 50, 52, 1.15, 1)])
 _TEST_OPTIONS = Backdrop([("test_option_bg.png", 50, 50, 1, 1), ("test_option_total_bg.png", 50, 45, 0.68, 0.66),
@@ -513,6 +518,13 @@ SCREEN_TEXTS = {
                                                         key="del_acount_content")),
     "account deletion explanation": (_ACCOUNT_DELETION, Text("", 50, 35, 50, _BLACK, box=(760, 800),
                                                              key="del_acount_content")),
+    "parent gate question": (_GATE, Text("请计算：19 × 19 =", 50, 66, 40, (60, 50, 40))),
+    "parent gate digits": (_GATE, Text("3619", 50, 58, 48, (60, 50, 40))),
+    **{"parent gate key '%s'" % k: (_GATE_KEY, Text(k, 50, 50, size, (60, 50, 40)))
+       for k, size in (("8", 44), ("删除", 32), ("确定", 32))},
+    "parent area counts": (_PARENT_AREA, Text("见过的单词 888", 8, 85, 30, (40, 48, 64), anchor=(0, 0.5))),
+    "parent area often wrong": (_PARENT_AREA, Text("hard-working ×99（hardworking）", 8, 13, 22,
+                                                   (40, 48, 64), anchor=(0, 0.5))),
     "page reader translation": (_READER, Text("我们一起去公园放风筝吧，天气真好！", 50, 50, 40, _BLACK,
                                               box=(880, 136), align=("center", "center"))),
 }
