@@ -103,6 +103,8 @@ bool Driver::expectScene(const std::string& name) const {
 bool Driver::screenshot(const std::string& path, std::string& error) {
   engine_.director().drawScene();
   std::optional<PixelImage> pixels = engine_.window().renderer().readPixels();
+  // In a window this frame was drawn but not presented: the next one presents it.
+  if (!engine_.isHeadless()) engine_.director().markChanged();
   if (!pixels) {
     error = "cannot read the frame";
     return false;

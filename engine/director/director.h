@@ -8,6 +8,7 @@
 #include "engine/director/scheduler.h"
 #include "engine/director/text_input_target.h"
 #include "engine/platform/input_event.h"
+#include "engine/scene/redraw_flag.h"
 #include "engine/scene/release_pool.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_services.h"
@@ -76,10 +77,18 @@ class Director {
   void releasePending() { pool_.releaseAll(); }
 
   // Whether a frame drawn now could differ from the last one drawn: since then an input event,
-  // a scene switch, a step in which something ran (an action, a transition, a call-back), or a
-  // change reported through markChanged (a finished task, a window event). Drawing clears it.
-  bool frameCanDiffer() const { return changed_; }
-  void markChanged() { changed_ = true; }
+  // a scene switch, a step of a transition, a node of a running scene that changed what it
+  // draws (Node::markDirty), or a change reported through markChanged (a finished task, a
+  // window event). A tick, a call-back or an action that changes nothing leaves it down.
+  // Drawing clears it.
+  bool frameCanDiffer() const { return redraw_.isRaised(); }
+  void markChanged() { redraw_.raise(); }
+  // Labels are drawn once into a texture of their drawn size and copied from it (on by
+  // default); off, they are drawn through the triangles every frame, as the texture is made.
+  void setLabelsThroughTextures(bool on) {
+    labelsThroughTextures_ = on;
+    redraw_.raise();
+  }
   // Seconds of app time before an update would have anything to do: 0 while an action, a
   // transition or an every-frame call-back runs; infinity when nothing is scheduled at all.
   double secondsUntilWork() const;
@@ -110,7 +119,8 @@ class Director {
   bool animating_ = true;
   bool displayStats_ = false;
   bool ended_ = false;
-  bool changed_ = true;
+  bool labelsThroughTextures_ = true;
+  RedrawFlag redraw_;
 };
 
 }  // namespace wf::engine
