@@ -201,6 +201,7 @@ void Director::drawScene() {
       running_->visit(ctx, Affine{}, 1);
     }
   }
+  ++drawnFrames_;
   // Lowered after drawing: what drawing itself settles (a label measuring its new text) is in
   // this frame already.
   redraw_.lower();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -73,6 +74,8 @@ class Director {
   // Draws the running scene (or the transition) to the output; does not present.
   void drawScene();
   void present();
+  // Frames drawn so far (tests and benchmarks see what a screen at rest costs).
+  std::uint64_t drawnFrames() const { return drawnFrames_; }
   // Releases the nodes and scenes removed during the frame.
   void releasePending() { pool_.releaseAll(); }
 
@@ -120,6 +123,7 @@ class Director {
   bool displayStats_ = false;
   bool ended_ = false;
   bool labelsThroughTextures_ = true;
+  std::uint64_t drawnFrames_ = 0;
   RedrawFlag redraw_;
 };
 

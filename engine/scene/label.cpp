@@ -149,9 +149,19 @@ bool Label::drawThroughTexture(DrawContext& ctx, const Affine& world, Rect local
   const float originY = std::floor(onScreen.minY());
   const int width = static_cast<int>(std::ceil(onScreen.maxX()) - originX) + 1;
   const int height = static_cast<int>(std::ceil(onScreen.maxY()) - originY) + 1;
-  const Drawn wanted{texture_.get(),        world.a, world.d, onScreen.minX() - originX,
-                     onScreen.minY() - originY, color};
+  // The texture holds the text as it is rasterised; colour and opacity apply as it is copied,
+  // in the one blend the triangles would have done.
+  const Drawn wanted{texture_.get(), world.a, world.d, onScreen.minX() - originX,
+                     onScreen.minY() - originY};
   Renderer& renderer = ctx.renderer;
+  // Cut by a clip, the triangles and the copy do not end on the same pixel row: a label that
+  // crosses the clip's edge stays on the triangles.
+  const std::optional<Rect> clip = renderer.getClip();
+  const Rect copied{{originX, originY}, {static_cast<float>(width), static_cast<float>(height)}};
+  if (clip && !(clip->contains({copied.minX(), copied.minY()}) &&
+                clip->contains({copied.maxX(), copied.maxY()}))) {
+    return false;
+  }
   if (!drawnTexture_ || drawnTexture_->width() != width || drawnTexture_->height() != height ||
       !(drawn_ == wanted)) {
     if (!drawnTexture_ || drawnTexture_->width() != width || drawnTexture_->height() != height) {
@@ -159,30 +169,29 @@ bool Label::drawThroughTexture(DrawContext& ctx, const Affine& world, Rect local
       if (!drawnTexture_) return false;
     }
     Texture* previousTarget = renderer.getTarget();
-    const std::optional<Rect> previousClip = renderer.getClip();
     renderer.setTarget(drawnTexture_.get());
     renderer.clear({0, 0, 0, 0});
     renderer.setBlend(Renderer::Blend::Replace);
     Affine shifted = world;
     shifted.tx -= originX;
     shifted.ty -= originY;
-    DrawContext inside{renderer, ctx.text, {{0, 0}, {static_cast<float>(width),
-                                                     static_cast<float>(height)}}};
-    drawTexturedQuad(inside, shifted, texture_.get(), local, {0, 0}, {1, 1}, color,
+    DrawContext inside{
+        renderer, ctx.text, {{0, 0}, {static_cast<float>(width), static_cast<float>(height)}}};
+    drawTexturedQuad(inside, shifted, texture_.get(), local, {0, 0}, {1, 1}, kWhite,
                      /*asTriangles=*/true);
     renderer.setBlend(Renderer::Blend::Over);
     renderer.setTarget(previousTarget);
-    renderer.setClip(previousClip);
+    renderer.setClip(clip);
     drawn_ = wanted;
     ++textureDrawCount_;
   }
   const Vec2 bottom{originX, originY};
   const Vec2 top{originX + static_cast<float>(width), originY + static_cast<float>(height)};
-  const Vertex corners[4] = {{{bottom.x, bottom.y}, kWhite, {0, 1}},
-                             {{top.x, bottom.y}, kWhite, {1, 1}},
-                             {{top.x, top.y}, kWhite, {1, 0}},
-                             {{bottom.x, top.y}, kWhite, {0, 0}}};
-  renderer.drawRectCopy(corners, drawnTexture_.get());
+  const Vertex corners[4] = {{{bottom.x, bottom.y}, color, {0, 1}},
+                             {{top.x, bottom.y}, color, {1, 1}},
+                             {{top.x, top.y}, color, {1, 0}},
+                             {{bottom.x, top.y}, color, {0, 0}}};
+  renderer.drawQuad(corners, drawnTexture_.get());
   return true;
 }
 

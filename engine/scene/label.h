@@ -14,8 +14,8 @@ class Texture;
 // Text in a system font. The text is rasterised when it is first drawn and again after it
 // changes; before that a label without fixed dimensions has no size. Unrotated, it is drawn
 // through the triangles once into a texture of its drawn size and copied from that 1:1 every
-// frame; drawn again only when its text, size on screen, colour, opacity or the fraction of a
-// pixel it stands at changes.
+// frame, tinted and faded as it is copied; drawn again only when its text, its size on screen
+// or the fraction of a pixel it stands at changes.
 class Label : public Node {
  public:
   static std::unique_ptr<Label> createWithSystemFont(const std::string& text,
@@ -55,15 +55,14 @@ class Label : public Node {
   void draw(DrawContext& ctx, const Affine& world, float opacity) override;
 
  private:
-  // What the drawn texture shows: the text's texture, its size in output pixels, where it
-  // stands within a pixel, and its colour. Another value means drawing it again.
+  // What the drawn texture shows: the text's texture, its scale to output pixels and where it
+  // stands within a pixel. Another value means drawing it again.
   struct Drawn {
     const Texture* text = nullptr;
     float scaleX = 0;
     float scaleY = 0;
     float fractionX = 0;
     float fractionY = 0;
-    Color color;
     friend bool operator==(const Drawn&, const Drawn&) = default;
   };
   // Copies the text from its drawn texture, drawing that first if needed; false when the

@@ -196,8 +196,8 @@ TEST(DirectorTest, ReportsWhetherAFrameCanDifferFromTheLastDrawn) {
   s.director.update(0.5f);
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(s.director.frameCanDiffer()) << "a call-back that changed nothing";
-  clock->schedule([&](float) { clock->setPosition(10.0f * static_cast<float>(++calls), 0); },
-                  1.0f, "tick");
+  clock->schedule([&](float) { clock->setPosition(10.0f * static_cast<float>(++calls), 0); }, 1.0f,
+                  "tick");
   s.director.update(1.0f);
   EXPECT_EQ(calls, 2);
   EXPECT_TRUE(s.director.frameCanDiffer()) << "a call-back that moved a node";
