@@ -12,8 +12,9 @@ class AppDelegate {
  public:
   explicit AppDelegate(engine::Engine& engine);
 
-  // Loads the catalogue, switches the frame statistics off, sets the frame tick to 1/30 s and
-  // runs the loading screen without a transition. Always true: a missing catalogue only leaves
+  // Loads the catalogue, moves the stored tables forward, sends the form posts still in the
+  // outbox, switches the frame statistics off, sets the frame tick to 1/30 s and runs the
+  // loading screen without a transition. Always true: a missing catalogue only leaves
   // every caption empty.
   bool applicationDidFinishLaunching();
   // Only the frame loop stops and starts again; sounds and the running scene are untouched.

@@ -1,6 +1,7 @@
 #include "support/account_forms.h"
 
 #include "app/game_util.h"
+#include "content/stored_schema.h"
 #include "engine/engine.h"
 #include "scenes/account/account_update_sence.h"
 #include "scenes/account/comment_sence.h"
@@ -29,11 +30,13 @@ void writeAccountFormsFixture(FixtureResources& res) {
   res.writePicture("comment_editbox_bg.png", 60, 60, engine::kWhite);
   for (const char* name :
        {"comment_btn_commit.png", "comment_btn_cancel.png", "comment_btn_back.png",
-        "comment_update_btn_ok.png", "del_account_btn_ok.png"}) {
+        "comment_update_btn_ok.png", "del_account_btn_ok.png", "del_confirm_btn_cancel.png",
+        "del_confirm_btn_ok.png"}) {
     res.writePicture(name, 180, 80, {60, 120, 220, 255});
   }
   for (const char* name :
-       {"comment_dialog_bg.png", "comment_update_dialog_bg.png", "del_account_dialog_bg.png"}) {
+       {"comment_dialog_bg.png", "comment_update_dialog_bg.png", "del_account_dialog_bg.png",
+        "del_confirm_bg.png"}) {
     res.writePicture(name, 400, 300, {250, 230, 180, 255});
   }
 }
@@ -43,6 +46,10 @@ bool bootForForms(AppHarness& app, const std::string& userId, const std::string&
   resetHandOverStatics();
   writeAccountFormsFixture(app.resources());
   if (!app.bootEngine(limits) || !app.loadCatalogue()) return false;
+  // The outbox table, as the app's start makes it.
+  std::string schemaError;
+  app.settings().migrate(storedSchema(), schemaError);
+  if (!schemaError.empty()) return false;
   if (!userId.empty()) app.settings().setString("user_id", userId);
   // The menu the forms lead back to must not stop on the consent dialog.
   app.settings().setInt("appUseTime_new", 1);
