@@ -8,7 +8,7 @@
 
 namespace wf {
 
-int DelAccountSence::bookIndex = 1;
+DelAccountSence::HandOver DelAccountSence::handOver;
 
 namespace {
 
@@ -25,7 +25,7 @@ engine::Vec2 inDialog(float px, float py) {
 }  // namespace
 
 std::unique_ptr<engine::Scene> DelAccountSence::createScene(int bookIndex) {
-  DelAccountSence::bookIndex = bookIndex;
+  handOver.bookIndex = bookIndex;
   return makeScene();
 }
 
@@ -50,10 +50,10 @@ void DelAccountSence::addConfirmDialog() {
   dialog->setAnchorPoint({0.5f, 0.5f});
   placement().place(dialog.get(), 50, 50, 1);
   dialog->setVisible(false);
-  auto shade = engine::Sprite::create("resultbg.png");
+  auto shade = engine::Sprite::create(findServices(), "resultbg.png");
   shade->setPosition({240, 400});
   dialog->addChild(std::move(shade));
-  auto panel = engine::Sprite::create("del_confirm_bg.png");
+  auto panel = engine::Sprite::create(findServices(), "del_confirm_bg.png");
   panel->setPosition({240, 400});
   panel->setScale(0.9f);
   dialog->addChild(std::move(panel));
@@ -62,8 +62,8 @@ void DelAccountSence::addConfirmDialog() {
   question->setPosition(inDialog(kQuestionX, kQuestionY));
   question->setScale(0.5f);
   dialog->addChild(std::move(question));
-  auto answer = [&dialog](const char* picture, float px, std::function<void()> act) {
-    auto button = engine::Button::create(picture);
+  auto answer = [this, &dialog](const char* picture, float px, std::function<void()> act) {
+    auto button = engine::Button::create(findServices(), picture);
     button->setPosition(inDialog(px, kAnswerY));
     button->setScale(0.75f);
     button->addTouchEventListener(

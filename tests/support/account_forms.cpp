@@ -48,11 +48,11 @@ bool bootForForms(AppHarness& app, const std::string& userId, const std::string&
   if (!app.bootEngine(limits) || !app.loadCatalogue()) return false;
   // The outbox table, as the app's start makes it.
   std::string schemaError;
-  app.settings().migrate(storedSchema(), schemaError);
-  if (!schemaError.empty()) return false;
-  if (!userId.empty()) app.settings().setString("user_id", userId);
+  if (app.settings().migrate(storedSchema(), schemaError) < 1 || !schemaError.empty())
+    return false;
+  if (!userId.empty() && !app.settings().setString("user_id", userId)) return false;
   // The menu the forms lead back to must not stop on the consent dialog.
-  app.settings().setInt("appUseTime_new", 1);
+  if (!app.settings().setInt("appUseTime_new", 1)) return false;
   app.engine().setServiceUrls(app.engine().contentUrl(), accountUrl);
   return true;
 }
