@@ -36,7 +36,7 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   platformOptions.height = options.height;
   platformOptions.title = options.appName;
   bool made = options.makePlatform ? options.makePlatform(platformOptions, engine->platform_, error)
-               : options.headless  ? makeHeadlessPlatform(platformOptions, engine->platform_, error)
+              : options.headless   ? makeHeadlessPlatform(platformOptions, engine->platform_, error)
                                    : makeWindowPlatform(platformOptions, engine->platform_, error);
   if (!made) return nullptr;
   engine->trace_.setClock(engine->platform_.clock.get());
@@ -89,8 +89,7 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   engine->transferLimits_ = options.transferLimits;
   engine->http_ =
       std::make_unique<HttpClient>(engine->queue_, &engine->trace_, options.transferLimits);
-  engine->outbox_ =
-      std::make_unique<Outbox>(*engine->settings_, *engine->http_, &engine->trace_);
+  engine->outbox_ = std::make_unique<Outbox>(*engine->settings_, *engine->http_, &engine->trace_);
   engine->director_ = std::make_unique<Director>(window.renderer(), window.size(),
                                                  engine->platform_.text.get(), &engine->trace_);
   engine->sceneServices_ = {engine->textureCache_.get(), engine->platform_.text.get(),

@@ -64,14 +64,12 @@ void Outbox::transmit(const OutboxPost& post, bool stored, Then then) {
                bool settled = !stored;
                if (ok && stored) {
                  std::string error;
-                 settled =
-                     store_.run({{"DELETE FROM outbox WHERE postid = ?", {postid}}}, error);
+                 settled = store_.run({{"DELETE FROM outbox WHERE postid = ?", {postid}}}, error);
                  if (settled) {
                    trace(postid, false);
                  } else {
                    // Sent again at the next start: the service keeps one row per postid.
-                   std::fprintf(stderr, "outbox: cannot remove a sent post: %s\n",
-                                error.c_str());
+                   std::fprintf(stderr, "outbox: cannot remove a sent post: %s\n", error.c_str());
                  }
                }
                then(ok, settled);

@@ -40,7 +40,8 @@ class Outbox {
  public:
   using Done = std::function<void(bool acknowledged)>;
 
-  Outbox(SettingsStore& store, HttpClient& http, Trace* trace) : store_(store), http_(http), trace_(trace) {}
+  Outbox(SettingsStore& store, HttpClient& http, Trace* trace)
+      : store_(store), http_(http), trace_(trace) {}
   Outbox(const Outbox&) = delete;
   Outbox& operator=(const Outbox&) = delete;
 

@@ -146,8 +146,9 @@ class AccountForm : public ScreenOf<T> {
                    std::string body) {
     // A failed write is the store's to report; the request goes out all the same.
     storeSetting(this->settings(), userCommentSetting(), stored);
-    postAccountRequest(this->engine(), path, postid, std::move(body),
-                       this->guarded([this](bool acknowledged) { showOutcome(result, acknowledged); }));
+    postAccountRequest(
+        this->engine(), path, postid, std::move(body),
+        this->guarded([this](bool acknowledged) { showOutcome(result, acknowledged); }));
   }
 
   engine::EditBox* commentBox = nullptr;

@@ -14,8 +14,7 @@ std::string schemaScript() {
   // A table made before posts carried a postid gains the column; its old rows have none.
   return "BEGIN; SELECT pg_advisory_xact_lock(8737001);" +
          schemaSql("BIGSERIAL PRIMARY KEY", "BIGINT") +
-         "ALTER TABLE requests ADD COLUMN IF NOT EXISTS postid TEXT;" + kPostIdIndexSql +
-         "COMMIT;";
+         "ALTER TABLE requests ADD COLUMN IF NOT EXISTS postid TEXT;" + kPostIdIndexSql + "COMMIT;";
 }
 
 constexpr const char* kInsertRequest = "wf_insert_request";
@@ -172,8 +171,8 @@ bool PostgresRequestStore::record(const std::string& kind, const FormFields& fie
     return false;
   };
   if (!ok(run(conn, "BEGIN"))) return fail("can not store the request");
-  const char* values[7] = {row.receivedAt.c_str(), kind.c_str(),       text(row.packge),
-                           text(row.userid),       text(row.comment),  row.status.c_str(),
+  const char* values[7] = {row.receivedAt.c_str(), kind.c_str(),      text(row.packge),
+                           text(row.userid),       text(row.comment), row.status.c_str(),
                            text(row.postid)};
   Result inserted(PQexecPrepared(conn, kInsertRequest, 7, values, nullptr, nullptr, 0), PQclear);
   if (!ok(inserted, PGRES_TUPLES_OK) || PQntuples(inserted.get()) > 1) {

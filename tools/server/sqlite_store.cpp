@@ -36,8 +36,8 @@ bool SqliteRequestStore::open(const std::string& path, std::string& error) {
   sqlite3_busy_timeout(db_, 5000);
   // A post answered 200 is on disk: full sync, and a rollback journal so the file stands alone.
   if (!exec("PRAGMA synchronous=FULL;", error) ||
-      !exec(schemaSql("INTEGER PRIMARY KEY", "INTEGER").c_str(), error) || !addPostIdColumn(error) ||
-      !exec(kPostIdIndexSql, error)) {
+      !exec(schemaSql("INTEGER PRIMARY KEY", "INTEGER").c_str(), error) ||
+      !addPostIdColumn(error) || !exec(kPostIdIndexSql, error)) {
     std::string ignored;
     close(ignored);
     return false;
@@ -47,8 +47,9 @@ bool SqliteRequestStore::open(const std::string& path, std::string& error) {
 
 bool SqliteRequestStore::addPostIdColumn(std::string& error) {
   Statement info;
-  if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM pragma_table_info('requests') "
-                              "WHERE name = 'postid';",
+  if (sqlite3_prepare_v2(db_,
+                         "SELECT count(*) FROM pragma_table_info('requests') "
+                         "WHERE name = 'postid';",
                          -1, &info.st, nullptr) != SQLITE_OK ||
       sqlite3_step(info.st) != SQLITE_ROW) {
     error = std::string("database: ") + sqlite3_errmsg(db_);

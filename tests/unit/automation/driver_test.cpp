@@ -119,7 +119,6 @@ TEST(DriverTest, KeysReachTheSceneAndTextNeedsAFocus) {
   EXPECT_TRUE(rig.log.empty());
 }
 
-
 // A window that, like a real one, sleeps in waitForEvent until an event, a wake or the limit;
 // it notes every limit it is given. An endless wait would hang the test, so one is noted and
 // returned from at once: the test then fails on the note.
