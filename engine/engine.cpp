@@ -19,6 +19,7 @@ Engine::~Engine() {
   director_.reset();
   // The network thread stops (a running transfer is cancelled) before its clients go.
   netWorker_.reset();
+  downloadWorker_.reset();
   http_.reset();
   textureCache_.reset();
   audio_.reset();
@@ -81,7 +82,9 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   engine->audio_ =
       std::make_unique<AudioPlayer>(*engine->platform_.audio, resolve, &engine->trace_);
   engine->netWorker_ = std::make_unique<NetWorker>(engine->queue_);
+  engine->downloadWorker_ = std::make_unique<NetWorker>(engine->queue_);
   engine->transferLimits_ = options.transferLimits;
+  engine->packageLimits_ = options.packageLimits;
   engine->http_ =
       std::make_unique<HttpClient>(*engine->netWorker_, &engine->trace_, options.transferLimits);
   engine->director_ = std::make_unique<Director>(window.renderer(), window.size(),

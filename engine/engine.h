@@ -14,6 +14,7 @@
 #include "engine/director/director.h"
 #include "engine/net/transfer_limits.h"
 #include "engine/platform/platform.h"
+#include "engine/storage/package_limits.h"
 #include "engine/storage/configuration.h"
 #include "engine/storage/file_utils.h"
 #include "engine/storage/settings_store.h"
@@ -41,6 +42,8 @@ struct EngineOptions {
   int textureWorkers = 0;
   // Real-time limits of every network transfer (tests shorten them).
   TransferLimits transferLimits;
+  // What a downloaded package may take: its size, what it unpacks to, the free space kept.
+  PackageLimits packageLimits;
   // The time of day at launch in seconds since 1970; unset takes the system's. Fixed in tests
   // and scripts so that random orders and dates repeat.
   std::optional<double> wallClockAtLaunch;
@@ -74,7 +77,11 @@ class Engine {
   // The network thread that transfers run on, and the HTTP client that uses it.
   NetWorker& netWorker() { return *netWorker_; }
   HttpClient& http() { return *http_; }
+  // The downloads' own network thread: a long package transfer and a post never wait for
+  // each other.
+  NetWorker& downloadWorker() { return *downloadWorker_; }
   const TransferLimits& transferLimits() const { return transferLimits_; }
+  const PackageLimits& packageLimits() const { return packageLimits_; }
   Configuration& configuration() { return configuration_; }
   SettingsStore& settings() { return *settings_; }
   FileUtils& fileUtils() { return fileUtils_; }
@@ -133,8 +140,10 @@ class Engine {
   std::unique_ptr<TextureCache> textureCache_;
   std::unique_ptr<AudioPlayer> audio_;
   std::unique_ptr<NetWorker> netWorker_;
+  std::unique_ptr<NetWorker> downloadWorker_;
   std::unique_ptr<HttpClient> http_;
   TransferLimits transferLimits_;
+  PackageLimits packageLimits_;
   std::unique_ptr<Director> director_;
   std::unique_ptr<WallClock> wallClock_;
   std::string contentUrl_;
