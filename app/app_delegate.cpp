@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "content/stored_schema.h"
 #include "engine/engine.h"
-#include "scenes/loading/loading_sence.h"
 
 namespace wf {
 
@@ -13,7 +13,8 @@ namespace {
 constexpr const char* kCatalogueFile = "strings.plist";
 }  // namespace
 
-AppDelegate::AppDelegate(engine::Engine& engine) : engine_(engine) {
+AppDelegate::AppDelegate(engine::Engine& engine, FirstScreen firstScreen)
+    : engine_(engine), firstScreen_(std::move(firstScreen)) {
   engine_.onEnterBackground = [this] { applicationDidEnterBackground(); };
   engine_.onEnterForeground = [this] { applicationWillEnterForeground(); };
 }
@@ -34,7 +35,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   engine::Director& director = engine_.director();
   director.setDisplayStats(false);
   director.setAnimationInterval(1.0 / 30);
-  director.runWithScene(LoadingSence::createScene());
+  director.runWithScene(firstScreen_());
   return true;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 namespace wf::engine {
 class Engine;
-}
+class Scene;
+}  // namespace wf::engine
 
 namespace wf {
 
@@ -10,10 +14,14 @@ namespace wf {
 // brought back.
 class AppDelegate {
  public:
-  explicit AppDelegate(engine::Engine& engine);
+  // Makes the screen the app starts with; main hands it in, so the program layer alone
+  // knows which screen that is.
+  using FirstScreen = std::function<std::unique_ptr<engine::Scene>()>;
+
+  AppDelegate(engine::Engine& engine, FirstScreen firstScreen);
 
   // Loads the catalogue, switches the frame statistics off, sets the frame tick to 1/30 s and
-  // runs the loading screen without a transition. Always true: a missing catalogue only leaves
+  // runs the first screen without a transition. Always true: a missing catalogue only leaves
   // every caption empty.
   bool applicationDidFinishLaunching();
   // Only the frame loop stops and starts again; sounds and the running scene are untouched.
@@ -22,6 +30,7 @@ class AppDelegate {
 
  private:
   engine::Engine& engine_;
+  FirstScreen firstScreen_;
 };
 
 // The resource search paths for bare names: the root and its ui/, words/ and sounds/ folders.

@@ -10,6 +10,8 @@
 #include "engine/automation/script_runner.h"
 #include "engine/base/stop_signals.h"
 #include "engine/engine.h"
+#include "engine/scene/scene.h"
+#include "scenes/loading/loading_sence.h"
 
 namespace {
 
@@ -80,7 +82,7 @@ int main(int argc, char** argv) {
   engine->setServiceUrls(cli.contentUrl, cli.accountUrl);
   wf::addResourceSearchPaths(*engine, cli.resources.c_str());
 
-  wf::AppDelegate app(*engine);
+  wf::AppDelegate app(*engine, wf::LoadingSence::createScene);
   app.applicationDidFinishLaunching();
 
   int status = kExitOk;

@@ -7,7 +7,7 @@ namespace wf {
 
 engine::Sprite* addPicture(engine::Node& layer, const Placement& placement, const char* name,
                            float px, float py, float s, int z) {
-  auto sprite = engine::Sprite::create(name);
+  auto sprite = engine::Sprite::create(layer.findServices(), name);
   placement.place(sprite.get(), px, py, s);
   return layer.addChild(std::move(sprite), z);
 }
@@ -15,7 +15,7 @@ engine::Sprite* addPicture(engine::Node& layer, const Placement& placement, cons
 engine::Sprite* addStretchedPicture(engine::Node& layer, const Placement& placement,
                                     const char* name, float px, float py, float sx, float sy,
                                     int z) {
-  auto sprite = engine::Sprite::create(name);
+  auto sprite = engine::Sprite::create(layer.findServices(), name);
   sprite->setPosition(placement.at(px, py));
   sprite->setScale(placement.scaleX(sx), placement.scaleY(sy));
   return layer.addChild(std::move(sprite), z);

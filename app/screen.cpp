@@ -12,7 +12,27 @@ namespace wf {
 
 namespace {
 constexpr const char* kUpdateKey = "update";
+
+// Function-local, so it exists before the first registration whatever the order of static
+// initialisation; filled before main, read-only afterwards.
+std::vector<RegisteredScreen>& screenList() {
+  static std::vector<RegisteredScreen> screens;
+  return screens;
+}
 }  // namespace
+
+const std::vector<RegisteredScreen>& registeredScreens() {
+  return screenList();
+}
+
+void resetRegisteredHandOvers() {
+  for (const RegisteredScreen& screen : screenList()) screen.resetHandOver();
+}
+
+bool registerScreen(RegisteredScreen screen) {
+  screenList().push_back(screen);
+  return true;
+}
 
 bool Screen::init() {
   if (!engine::Layer::init()) return false;
@@ -21,6 +41,8 @@ bool Screen::init() {
   winSize = engine_->director().getWinSize();
   setContentSize(winSize);
   configuration = &engine_->configuration();
+  // What build() creates finds the pictures and fonts through this layer before the scene runs.
+  setServices(&engine_->sceneServices());
   const ScreenTraits& traits = screenTraits();
   // The time of day in seconds, from the engine, so a run launched at a fixed time repeats.
   if (!traits.quiet) std::srand(secondsSeed(engine_->wallTime()));

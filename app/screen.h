@@ -7,8 +7,11 @@
 //   class WordListSence : public ScreenOf<WordListSence> {
 //    public:
 //     static constexpr ScreenTraits kScreen{.name = "WordListSence", .updateInterval = 1};
-//     static int bookIndex;                     // hand-over statics, written by createScene
-//     static int unitNo;
+//     struct HandOver {                         // hand-over statics, written by createScene,
+//       int bookIndex = 1;                      // with their values at process start
+//       int unitNo = 1;
+//     };
+//     static HandOver handOver;
 //
 //     static std::unique_ptr<engine::Scene> createScene(int bookIndex, int unitNo);
 //     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
@@ -21,8 +24,8 @@
 //
 //   // scenes/words/word_list_sence.cpp
 //   std::unique_ptr<engine::Scene> WordListSence::createScene(int bookIndex, int unitNo) {
-//     WordListSence::bookIndex = bookIndex;
-//     WordListSence::unitNo = unitNo;
+//     handOver.bookIndex = bookIndex;
+//     handOver.unitNo = unitNo;
 //     return makeScene();                       // named kScreen.name, holds create()'s layer
 //   }
 //
@@ -32,7 +35,7 @@
 //     return true;
 //   }
 //
-//   void WordListSence::keyback() { backTo(BookMenuSence::createScene(bookIndex)); }
+//   void WordListSence::keyback() { backTo(BookMenuSence::createScene(handOver.bookIndex)); }
 //
 // What the base does, in this order, in init(): the base layer; the engine, the window size
 // and the catalogue; the random seed; build(); the touch and key listeners; the update tick at
@@ -50,12 +53,18 @@
 //                            completions, recordings, downloads and HTTP answers
 //   beginWork()              a ticket held while background work runs (see WorkTicket)
 //   getBookId(i), getBookName(i)   the catalogue lookups for a shelf index
-// The shared kit for screens is in app/: pictures.h, touch_hit.h, pulses.h, placement.h.
+// The shared kit for screens is in app/: pictures.h, touch_hit.h, pulses.h, placement.h,
+// list_rows.h.
+//
+// Every class derived from ScreenOf registers itself before main (registeredScreens()), so the
+// test harness puts every hand-over back to `{}` before each test without a list to keep up.
+// The app never does: a screen entered again sees the values of its last createScene.
 
 #include <memory>
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/placement.h"
 #include "engine/base/liveness.h"
@@ -80,6 +89,20 @@ struct ScreenTraits {
   // No random seed and no input listeners: keys and touches do nothing while it runs.
   bool quiet = false;
 };
+
+// A screen class as the test harness sees it.
+struct RegisteredScreen {
+  const char* name;  // kScreen.name
+  // Assigns `{}` to the class's HandOver; does nothing for a screen without one.
+  void (*resetHandOver)();
+};
+
+// Every screen class linked into the program, in no set order.
+const std::vector<RegisteredScreen>& registeredScreens();
+// Only for the test harness, before each test.
+void resetRegisteredHandOvers();
+// Called by ScreenOf<T> during static initialisation; the result only anchors the call.
+bool registerScreen(RegisteredScreen screen);
 
 class Screen : public engine::Layer {
  public:
@@ -142,6 +165,7 @@ class ScreenOf : public Screen {
  public:
   // Allocates without throwing and runs init(); nothing on failure.
   static std::unique_ptr<T> create() {
+    static_cast<void>(registered_);
     std::unique_ptr<T> screen(new (std::nothrow) T());
     if (!screen || !screen->init()) return nullptr;
     return screen;
@@ -152,11 +176,20 @@ class ScreenOf : public Screen {
  protected:
   // A scene named kScreen.name holding a layer from create(); without a layer when that failed.
   static std::unique_ptr<engine::Scene> makeScene() {
+    static_cast<void>(registered_);
     auto scene = engine::Scene::create();
     scene->setName(T::kScreen.name);
     if (auto layer = T::create()) scene->addChild(std::move(layer));
     return scene;
   }
+
+ private:
+  static void resetHandOver() {
+    if constexpr (requires { T::handOver; }) T::handOver = {};
+  }
+  // Naming it in create() and makeScene() instantiates it, so every screen that can be built
+  // is in the list.
+  inline static const bool registered_ = registerScreen({T::kScreen.name, &resetHandOver});
 };
 
 }  // namespace wf

@@ -106,7 +106,7 @@ void BM_LaunchToMenu(benchmark::State& state) {
     }
     wf::engine::Engine::setCurrent(engine.get());
     wf::addResourceSearchPaths(*engine, fixture().root.c_str());
-    wf::AppDelegate app(*engine);
+    wf::AppDelegate app(*engine, wf::LoadingSence::createScene);
     state.ResumeTiming();
 
     auto start = Clock::now();

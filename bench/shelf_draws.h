@@ -20,6 +20,7 @@
 #include "engine/platform/image.h"
 #include "engine/platform/renderer.h"
 #include "engine/scene/draw_context.h"
+#include "scenes/loading/loading_sence.h"
 
 namespace wf::bench {
 
@@ -72,7 +73,7 @@ struct AppRun {
     }
     Engine::setCurrent(engine.get());
     wf::addResourceSearchPaths(*engine, resourcesRoot().c_str());
-    app = std::make_unique<wf::AppDelegate>(*engine);
+    app = std::make_unique<wf::AppDelegate>(*engine, wf::LoadingSence::createScene);
     app->applicationDidFinishLaunching();
     while (engine->director().getRunningSceneName() != "MenuSence") engine->runFrame();
     frames(30);

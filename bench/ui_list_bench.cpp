@@ -88,7 +88,7 @@ struct Bench {
     view->setPosition(240, 344);
     view->setScrollBarPositionFromCorner({7, 7});
     for (int i = 0; i < rows; ++i) {
-      auto button = Button::create("row.png", "row_light.png");
+      auto button = Button::create(&engine->sceneServices(), "row.png", "row_light.png");
       button->setScale9Enabled(true);
       button->setContentSize({465, 60});
       auto row = Container::create();

@@ -1,6 +1,6 @@
 #include "content/account_requests.h"
 
-#include "engine/net/form_encoding.h"
+#include "engine/base/form_encoding.h"
 
 namespace wf {
 

@@ -73,6 +73,12 @@ std::string testKeyboardResultCnFontSizeKey(int b) {
 std::string testKeyboardResultEnFontSizeKey(int b) {
   return bookKey(b, "_testkeyboard_resulten_fontsize");
 }
+std::string wordListTitleFontSizeKey(int b) {
+  return bookKey(b, "_wordlist_title_fontsize");
+}
+std::string unitWordListTitleFontSizeKey(int b) {
+  return bookKey(b, "_unitwordlist_title_fontsize");
+}
 
 std::string pageRegionCountKey(int p) {
   return joinText({"page_", num(p), "_num"});

@@ -27,6 +27,8 @@ std::string wordYbFontSizeKey(int b);                // "b%d_word_yb_fontsize"
 std::string testKeyboardCnFontSizeKey(int b);        // "b%d_testkeyboard_cn_fontsize"
 std::string testKeyboardResultCnFontSizeKey(int b);  // "b%d_testkeyboard_resultcn_fontsize"
 std::string testKeyboardResultEnFontSizeKey(int b);  // "b%d_testkeyboard_resulten_fontsize"
+std::string wordListTitleFontSizeKey(int b);         // "b%d_wordlist_title_fontsize"
+std::string unitWordListTitleFontSizeKey(int b);     // "b%d_unitwordlist_title_fontsize"
 
 // Content dictionary of a book package. p is a page, r a region, i a catalogue row.
 inline constexpr const char* kPageNumKey = "page_num";

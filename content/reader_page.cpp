@@ -1,6 +1,7 @@
 #include "content/reader_page.h"
 
 #include "content/book_paths.h"
+#include "content/package_dictionary.h"
 
 namespace wf {
 
@@ -17,9 +18,14 @@ constexpr float kTranslationGap = 60;
 
 }  // namespace
 
+ClickScale clickScale(int clickType) {
+  if (clickType == 2) return {kSmallScanX, kSmallScanY};
+  return {};
+}
+
 RegionBox mapRegion(const RegionRect& r, int clickType, engine::Size window) {
-  float fx = clickType == 2 ? kSmallScanX : 1.0f;
-  float fy = clickType == 2 ? kSmallScanY : 1.0f;
+  const float fx = clickScale(clickType).x;
+  const float fy = clickScale(clickType).y;
   auto screenX = [&](float x) {
     return (kPageScaleX * fx * x + kRegionOffsetX) * window.width / kDesignWidth;
   };
@@ -52,6 +58,8 @@ int nextPage(int pageNo, int pageStartNo, int pageNum) {
 RegionAudio regionAudio(int page, int region, const std::string& fileValue, int wordStart,
                         int wordEnd, int bookIndex) {
   if (fileValue.empty()) return {defaultSentenceAudioName(page, region), true};
+  // A name that would leave the book's folder (or the resources) plays nothing.
+  if (!isSafePackageFileName(fileValue)) return {"", true};
   if (wordStart <= page && page <= wordEnd)
     return {textbookWordAudioName(bookIndex, fileValue), false};
   return {namedAudioName(fileValue), true};

@@ -34,6 +34,14 @@ struct RegionBox {
 inline constexpr float kRegionOffsetX = 12.0f;
 inline constexpr float kRegionOffsetY = 85.0f;
 
+// Picture pixels per region unit of a click type: type 2 regions are drawn on a grid smaller
+// than the picture by these factors; 0, 1 and any other value use the picture's own pixels.
+struct ClickScale {
+  float x = 1;
+  float y = 1;
+};
+ClickScale clickScale(int clickType);
+
 // Maps a region by the page's click type (2: rectangles of a smaller scan; 0, 1 and any other
 // value: the plain mapping) onto a window of the given size.
 RegionBox mapRegion(const RegionRect& r, int clickType, engine::Size window);
@@ -58,7 +66,8 @@ struct RegionAudio {
 };
 
 // `fileValue` is the dictionary's "file_P_N" (empty: none). Pages inside the word-page range
-// [wordStart, wordEnd] name the book's word recordings by the book index.
+// [wordStart, wordEnd] name the book's word recordings by the book index. A value that is not
+// a safe package file name gives an empty name: nothing is played.
 RegionAudio regionAudio(int page, int region, const std::string& fileValue, int wordStart,
                         int wordEnd, int bookIndex);
 

@@ -71,8 +71,10 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   engine->host_ = std::make_unique<TracedHostBridge>(engine->platform_.host.get(), engine->trace_);
 
   Engine* self = engine.get();
+  // Only regular files reach the decoders, and none through a link below the writable root:
+  // anything else reads as missing.
   auto resolve = [self](const std::string& name) {
-    return self->fileUtils_.fullPathForFilename(name);
+    return self->fileUtils_.readablePath(self->fileUtils_.fullPathForFilename(name));
   };
   Window& window = *engine->platform_.window;
   // Set before any worker starts: a completion posted from now on ends the loop's idle wait.
@@ -89,6 +91,9 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
       std::make_unique<HttpClient>(*engine->netWorker_, &engine->trace_, options.transferLimits);
   engine->director_ = std::make_unique<Director>(window.renderer(), window.size(),
                                                  engine->platform_.text.get(), &engine->trace_);
+  engine->sceneServices_ = {engine->textureCache_.get(), engine->platform_.text.get(),
+                            engine->audio_.get(), engine->director_.get(), &window};
+  engine->director_->setSceneServices(&engine->sceneServices_);
   engine->onEnterBackground = [self] { self->director_->stopAnimation(); };
   engine->onEnterForeground = [self] { self->director_->startAnimation(); };
   return engine;

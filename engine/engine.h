@@ -14,9 +14,10 @@
 #include "engine/director/director.h"
 #include "engine/net/transfer_limits.h"
 #include "engine/platform/platform.h"
-#include "engine/storage/package_limits.h"
+#include "engine/scene/scene_services.h"
 #include "engine/storage/configuration.h"
 #include "engine/storage/file_utils.h"
+#include "engine/storage/package_limits.h"
 #include "engine/storage/settings_store.h"
 
 namespace wf::engine {
@@ -59,7 +60,8 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // Null (message set) when the platform, the writable root or the trace cannot be opened.
-  static std::unique_ptr<Engine> create(const EngineOptions& options, std::string& error);
+  [[nodiscard]] static std::unique_ptr<Engine> create(const EngineOptions& options,
+                                                      std::string& error);
 
   static Engine* current() { return current_; }
   static void setCurrent(Engine* engine) { current_ = engine; }
@@ -90,6 +92,8 @@ class Engine {
   MainThreadQueue& queue() { return queue_; }
   UrlOpener& urlOpener() { return *urlOpener_; }
   HostBridge& host() { return *host_; }
+  // The texture cache, text rasterizer, audio and focus that scene nodes use.
+  const SceneServices& sceneServices() const { return sceneServices_; }
 
   // Base addresses of the content server and the account web service, given by the app.
   void setServiceUrls(std::string content, std::string account) {
@@ -145,6 +149,7 @@ class Engine {
   TransferLimits transferLimits_;
   PackageLimits packageLimits_;
   std::unique_ptr<Director> director_;
+  SceneServices sceneServices_;
   std::unique_ptr<WallClock> wallClock_;
   std::string contentUrl_;
   std::string accountUrl_;

@@ -42,7 +42,8 @@ engine::Label* addLabel(engine::Node& layer, const Placement& layout, const std:
 engine::Button* addButton(engine::Node& layer, const Placement& layout, const char* stem, int tag,
                           float px, const char* name, const std::function<void(int)>& onButton) {
   std::string base = std::string("menu_down_dialog_") + stem;
-  auto button = engine::Button::create(base + ".png", base + "_light.png", base + "_disable.png");
+  auto button = engine::Button::create(layer.findServices(), base + ".png", base + "_light.png",
+                                       base + "_disable.png");
   layout.place(button.get(), px, 24, 0.6f);
   button->setTag(tag);
   button->addTouchEventListener([onButton](engine::Widget* sender, engine::TouchEventType type) {
@@ -69,7 +70,8 @@ void DownloadDialog::initDownDialog(engine::Node& layer, const Placement& layout
 
   progressFrame_ =
       addPicture(layer, layout, "down_progessbg.png", 50, 34, 0.7f, 0.6f, z, "progressFrame");
-  auto bar = engine::ProgressTimer::create(engine::Sprite::create("down_progess.png"));
+  auto bar = engine::ProgressTimer::create(
+      engine::Sprite::create(layer.findServices(), "down_progess.png"));
   bar->setType(engine::ProgressTimer::Type::Bar);
   bar->setPercentage(0);
   bar->setMidpoint({0, 0.5f});

@@ -111,11 +111,11 @@ std::string PackageInstaller::packageUrl(int bookId) const {
 }
 
 std::string PackageInstaller::getBookSavePath(int bookId) const {
-  return wf::getBookSavePath(engine_, BookId(bookId));
+  return wf::getBookSavePath(engine_.fileUtils().writablePath(), BookId(bookId));
 }
 
 std::string PackageInstaller::getBookSaveFullPath(int bookId) const {
-  return wf::getBookSaveFullPath(engine_, BookId(bookId));
+  return wf::getBookSaveFullPath(engine_.fileUtils().writablePath(), BookId(bookId));
 }
 
 std::string PackageInstaller::stagingPath(int bookId) const {

@@ -25,8 +25,8 @@ struct CommandLine {
 
 // Options not given keep the values `defaults` has. False (message set) on an unknown option,
 // a missing value, a malformed size or a time that is not a number of seconds from 0 on.
-bool parseCommandLine(int argc, const char* const* argv, const CommandLine& defaults,
-                      CommandLine& out, std::string& error);
+[[nodiscard]] bool parseCommandLine(int argc, const char* const* argv, const CommandLine& defaults,
+                                    CommandLine& out, std::string& error);
 
 // The usage text, for the program of that name.
 std::string commandLineUsage(const std::string& program);

@@ -27,12 +27,12 @@ class Driver {
   // The key is pressed and released.
   void key(KeyCode code);
   // False when no text input has the focus.
-  bool type(const std::string& utf8);
+  [[nodiscard]] bool type(const std::string& utf8);
   // Runs until the running scene has the name; false after `seconds` of app time without it.
-  bool untilScene(const std::string& name, double seconds);
-  bool expectScene(const std::string& name) const;
+  [[nodiscard]] bool untilScene(const std::string& name, double seconds);
+  [[nodiscard]] bool expectScene(const std::string& name) const;
   // The frame as drawn now, written as PNG; false (message set) when it cannot be written.
-  bool screenshot(const std::string& path, std::string& error);
+  [[nodiscard]] bool screenshot(const std::string& path, std::string& error);
   void quit();
 
   Vec2 toWindow(double xPercent, double yPercent) const;

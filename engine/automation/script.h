@@ -24,6 +24,6 @@ struct ScriptParseResult {
 
 // One command a line; "#" starts a comment; blank lines are skipped. A malformed or unknown
 // line makes the whole script fail, naming the line.
-ScriptParseResult parseScript(std::string_view source);
+[[nodiscard]] ScriptParseResult parseScript(std::string_view source);
 
 }  // namespace wf::engine

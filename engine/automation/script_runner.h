@@ -22,7 +22,7 @@ struct ScriptOutcome {
 
 // Runs parsed commands against a started app. The first failing command stops the run with
 // status 3; the end of the script, or the app ending itself first, gives 0.
-ScriptOutcome runScript(Engine& engine, const std::vector<ScriptCommand>& commands,
-                        const std::string& scriptName);
+[[nodiscard]] ScriptOutcome runScript(Engine& engine, const std::vector<ScriptCommand>& commands,
+                                      const std::string& scriptName);
 
 }  // namespace wf::engine

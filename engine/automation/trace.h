@@ -25,7 +25,7 @@ class Trace {
   Trace& operator=(const Trace&) = delete;
 
   // "-" writes to standard output. False (message set) when the file cannot be opened.
-  bool open(const std::string& path, std::string& error);
+  [[nodiscard]] bool open(const std::string& path, std::string& error);
   void setClock(const Clock* clock) { clock_ = clock; }
   bool enabled() const { return out_ != nullptr; }
 

@@ -9,7 +9,7 @@ namespace wf::engine {
 class TracedUrlOpener : public UrlOpener {
  public:
   TracedUrlOpener(UrlOpener* inner, Trace& trace) : inner_(inner), trace_(trace) {}
-  bool open(const std::string& url) override {
+  [[nodiscard]] bool open(const std::string& url) override {
     trace_.record("open-url", {{"url", url}});
     return inner_ ? inner_->open(url) : false;
   }

@@ -13,7 +13,7 @@ template <class Job>
 class JobQueue {
  public:
   // False once closed: the job is not kept.
-  bool push(Job job) {
+  [[nodiscard]] bool push(Job job) {
     {
       std::lock_guard lock(mutex_);
       if (closed_) return false;

@@ -46,6 +46,7 @@ void Director::adopt(Scene* scene) {
   if (scene == nullptr) return;
   scene->setReleasePool(&pool_);
   scene->setStepClock(&clock_);
+  scene->setServices(services_);
 }
 
 void Director::creditRestOfStep() {

@@ -10,6 +10,7 @@
 #include "engine/platform/input_event.h"
 #include "engine/scene/release_pool.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scene_services.h"
 #include "engine/scene/step_clock.h"
 
 namespace wf::engine {
@@ -52,6 +53,10 @@ class Director {
   Size getWinSize() const { return winSize_; }
   Size getVisibleSize() const { return winSize_; }
 
+  // What the nodes of every scene it runs find through their root (the engine's services).
+  void setSceneServices(const SceneServices* services) { services_ = services; }
+  const SceneServices* getSceneServices() const { return services_; }
+
   Scheduler& getScheduler() { return scheduler_; }
   EventDispatcher& getEventDispatcher() { return dispatcher_; }
 
@@ -83,7 +88,8 @@ class Director {
   void setRunning(std::unique_ptr<Scene> scene);
   void finishTransition();
   void announce(Scene* scene);
-  // Gives a scene the release pool and the step clock its nodes find through their root.
+  // Gives a scene the release pool, the step clock and the services its nodes find through
+  // their root.
   void adopt(Scene* scene);
   // A switch asked for by a call-back inside the step: the new scene gets the rest of it.
   void creditRestOfStep();
@@ -92,6 +98,7 @@ class Director {
   Size winSize_;
   TextRasterizer* text_;
   Trace* trace_;
+  const SceneServices* services_ = nullptr;
   std::unique_ptr<Scene> running_;
   std::string runningName_;
   ReleasePool pool_;

@@ -96,8 +96,10 @@ void TextureCache::addImageAsync(const std::string& name, Done done) {
     return;
   }
   waiting_[name].push_back(std::move(done));
-  // A job refused by a closed queue drops its ticket with it.
-  jobs_.push(Job{name, resolvePath_ ? resolvePath_(name) : name, queue_.beginWork()});
+  // The queue closes only while the cache is torn down: a refused job drops its ticket with it,
+  // and nobody is left waiting for it.
+  if (!jobs_.push(Job{name, resolvePath_ ? resolvePath_(name) : name, queue_.beginWork()}))
+    waiting_.erase(name);
 }
 
 std::shared_ptr<Texture> TextureCache::getTextureForKey(const std::string& name) const {

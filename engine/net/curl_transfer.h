@@ -24,7 +24,7 @@ EasyHandle makeEasyHandle();
 // What every transfer shares: the time limits, TLS peer and host verification, http and https
 // only, no signals (it runs on a worker thread), and a progress call-back that aborts the
 // transfer once `cancelled` turns true. False (message set) when libcurl refuses an option.
-bool applyTransferBasics(CURL* easy, const TransferLimits& limits,
-                         const std::atomic<bool>& cancelled, std::string& error);
+[[nodiscard]] bool applyTransferBasics(CURL* easy, const TransferLimits& limits,
+                                       const std::atomic<bool>& cancelled, std::string& error);
 
 }  // namespace wf::engine::net_detail

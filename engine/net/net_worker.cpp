@@ -15,7 +15,9 @@ NetWorker::~NetWorker() {
 
 void NetWorker::submit(Job job) {
   // Counted before the worker can see it, so the count never dips below what is in flight.
-  jobs_.push(Transfer{std::move(job), queue_.beginWork()});
+  // Refused only once the worker is being torn down: the job never runs, and its ticket ends with
+  // it, so app time is not held for it.
+  (void)jobs_.push(Transfer{std::move(job), queue_.beginWork()});
 }
 
 void NetWorker::loop() {

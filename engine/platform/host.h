@@ -8,7 +8,7 @@ namespace wf::engine {
 class UrlOpener {
  public:
   virtual ~UrlOpener() = default;
-  virtual bool open(const std::string& url) = 0;
+  [[nodiscard]] virtual bool open(const std::string& url) = 0;
 };
 
 // The mobile host's activity. On desktop the answer is only recorded.

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -160,7 +162,10 @@ bool decodeJpeg(const std::string& bytes, const ImageSize& size, PixelImage& out
 }
 
 bool readPictureFile(const std::string& path, std::string& bytes, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  // Without blocking: a pipe in place of a picture has no writer to wait for.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+  if (fd >= 0 && file == nullptr) ::close(fd);
   if (file == nullptr) {
     error = std::string("cannot be opened: ") + std::strerror(errno);
     return false;

@@ -60,21 +60,22 @@ struct ImageSize {
 
 // Width and height as a PNG (IHDR) or JPEG (frame header) declares them, read from the header
 // alone; nothing when the bytes are neither or declare no pixels (error says why).
-std::optional<ImageSize> readImageSize(const std::string& bytes, std::string& error);
+[[nodiscard]] std::optional<ImageSize> readImageSize(const std::string& bytes, std::string& error);
 
 // Decodes PNG or JPEG bytes. Thread-safe. The size is read from the header first and a picture
 // larger than kMaxImageSide on a side is refused undecoded. On failure error says why, to follow
 // the picture's name ("5000 x 5000 pixels, above the limit of 4096 x 4096").
-std::optional<PixelImage> decodeImage(const std::string& bytes, std::string& error);
+[[nodiscard]] std::optional<PixelImage> decodeImage(const std::string& bytes, std::string& error);
 // The same for a file, which is read whole first (a missing one gives an error too).
-std::optional<PixelImage> decodeImageFile(const std::string& path, std::string& error);
+[[nodiscard]] std::optional<PixelImage> decodeImageFile(const std::string& path,
+                                                        std::string& error);
 // For callers that only need the pixels (tests, benchmarks, screenshots they made themselves).
-inline std::optional<PixelImage> decodeImageFile(const std::string& path) {
+[[nodiscard]] inline std::optional<PixelImage> decodeImageFile(const std::string& path) {
   std::string ignored;
   return decodeImageFile(path, ignored);
 }
 
 // Writes pixels as a PNG file; false when the file could not be written completely.
-bool writePng(const PixelImage& image, const std::string& path);
+[[nodiscard]] bool writePng(const PixelImage& image, const std::string& path);
 
 }  // namespace wf::engine

@@ -31,8 +31,10 @@ struct Platform {
 };
 
 // The SDL2 window backend. Fails (returns false, message set) when no display can be opened.
-bool makeWindowPlatform(const PlatformOptions& options, Platform& out, std::string& error);
+[[nodiscard]] bool makeWindowPlatform(const PlatformOptions& options, Platform& out,
+                                      std::string& error);
 // The headless backend: offscreen surface, virtual clock, virtual audio with real durations.
-bool makeHeadlessPlatform(const PlatformOptions& options, Platform& out, std::string& error);
+[[nodiscard]] bool makeHeadlessPlatform(const PlatformOptions& options, Platform& out,
+                                        std::string& error);
 
 }  // namespace wf::engine

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/engine.h"
 #include "engine/platform/renderer.h"
+#include "engine/scene/scene_services.h"
 #include "engine/scene/sprite.h"
 
 namespace wf::engine {
@@ -80,9 +80,8 @@ void Label::updateTexture(TextRasterizer& rasterizer) {
 
 Size Label::getContentSize() const {
   if (dirty_) {
-    Engine* engine = Engine::current();
-    if (engine && engine->platform().text)
-      const_cast<Label*>(this)->updateTexture(*engine->platform().text);
+    const SceneServices* services = findServices();
+    if (services && services->text) const_cast<Label*>(this)->updateTexture(*services->text);
   }
   return Node::getContentSize();
 }

@@ -38,8 +38,9 @@ class Label : public Node {
   // Rasterises now if the text changed; drawing does this itself.
   void updateTexture(TextRasterizer& rasterizer);
 
-  // Asking for the size of changed text rasterises it now (through the running engine), so a
-  // screen can lay out by a label's size before it is drawn.
+  // Asking for the size of changed text rasterises it now (through the rasterizer of the
+  // services found above it, see Node::findServices), so a screen can lay out by a label's size
+  // before it is drawn.
   Size getContentSize() const override;
 
   // Rasterises before the transform is taken, so the anchor applies to the text's real size.

@@ -147,6 +147,13 @@ StepClock* Node::findStepClock() const {
   return n->stepClock_;
 }
 
+const SceneServices* Node::findServices() const {
+  for (const Node* n = this; n; n = n->parent_) {
+    if (n->services_) return n->services_;
+  }
+  return nullptr;
+}
+
 Action* Node::runAction(std::unique_ptr<Action> action) {
   if (!action) return nullptr;
   Action* raw = action.get();

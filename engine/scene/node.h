@@ -16,6 +16,7 @@ class Action;
 class EventListener;
 class ReleasePool;
 class StepClock;
+struct SceneServices;
 
 // A node of the scene tree. A node owns its children; screens keep plain pointers to the nodes
 // they must reach again. Actions, scheduled call-backs and input listeners belong to their node
@@ -136,6 +137,10 @@ class Node {
   void setStepClock(StepClock* clock) { stepClock_ = clock; }
   // The clock of the frame being stepped; null outside a director's scene.
   StepClock* findStepClock() const;
+  // Set on scenes by the director, and on a layer built before its scene runs (a screen's).
+  void setServices(const SceneServices* services) { services_ = services; }
+  // The nearest services set on this node or above it; null when none is.
+  const SceneServices* findServices() const;
 
  protected:
   virtual void draw(DrawContext& /*ctx*/, const Affine& /*world*/, float /*opacity*/) {}
@@ -182,6 +187,7 @@ class Node {
   std::vector<std::shared_ptr<EventListener>> listeners_;
   ReleasePool* releasePool_ = nullptr;
   StepClock* stepClock_ = nullptr;
+  const SceneServices* services_ = nullptr;
 };
 
 }  // namespace wf::engine

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/engine.h"
 #include "engine/media/texture_cache.h"
 #include "engine/platform/renderer.h"
+#include "engine/scene/scene_services.h"
 
 namespace wf::engine {
 
@@ -18,9 +18,9 @@ std::unique_ptr<Sprite> Sprite::createWithTexture(std::shared_ptr<Texture> textu
   return sprite;
 }
 
-std::unique_ptr<Sprite> Sprite::create(const std::string& name) {
-  Engine* engine = Engine::current();
-  return createWithTexture(engine ? engine->textureCache().addImage(name) : nullptr);
+std::unique_ptr<Sprite> Sprite::create(const SceneServices* services, const std::string& name) {
+  bool cached = services != nullptr && services->textures != nullptr;
+  return createWithTexture(cached ? services->textures->addImage(name) : nullptr);
 }
 
 void Sprite::setTexture(std::shared_ptr<Texture> texture) {

@@ -8,6 +8,7 @@
 namespace wf::engine {
 
 class Texture;
+struct SceneServices;
 
 // A picture. Without a texture it draws nothing and has no size, so a missing picture
 // never stops a screen.
@@ -15,8 +16,9 @@ class Sprite : public Node {
  public:
   static std::unique_ptr<Sprite> create();
   static std::unique_ptr<Sprite> createWithTexture(std::shared_ptr<Texture> texture);
-  // The picture of that name from the running engine's texture cache (loaded now if needed).
-  static std::unique_ptr<Sprite> create(const std::string& name);
+  // The picture of that name from the services' texture cache (loaded now if needed, so the
+  // sprite has its size before it joins a scene); none without services.
+  static std::unique_ptr<Sprite> create(const SceneServices* services, const std::string& name);
 
   void setTexture(std::shared_ptr<Texture> texture);
   const std::shared_ptr<Texture>& getTexture() const { return texture_; }

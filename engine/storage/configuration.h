@@ -10,8 +10,9 @@ namespace wf::engine {
 class Configuration {
  public:
   // Loads a catalogue file: root "metadata" must hold "format" = 1, and every entry of the root
-  // "data" dictionary becomes an entry. Anything else leaves the dictionary empty (false, error set).
-  bool loadCatalogue(const std::string& path, std::string& error);
+  // "data" dictionary becomes an entry. Anything else leaves the dictionary empty (false, error
+  // set).
+  [[nodiscard]] bool loadCatalogue(const std::string& path, std::string& error);
   void clear() { values_.clear(); }
 
   const Value& getValue(const std::string& key) const;

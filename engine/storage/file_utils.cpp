@@ -1,5 +1,6 @@
 #include "engine/storage/file_utils.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -31,7 +32,113 @@ std::string homeFolder() {
   return {};
 }
 
+// Opened without blocking (a pipe has no writer), then kept only when it is a regular file.
+int keepRegular(int fd) {
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    errno = why;
+    return -1;
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    int why = errno;
+    ::close(fd);
+    errno = why;
+    return -1;
+  }
+  return fd;
+}
+
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Walks `relative` from the folder `dir` (which it closes), one segment at a time, following
+// no link.
+int openBeneath(int dir, const std::string& relative) {
+  std::size_t begin = 0;
+  while (dir >= 0) {
+    std::size_t slash = relative.find('/', begin);
+    std::string segment =
+        relative.substr(begin, slash == std::string::npos ? slash : slash - begin);
+    if (segment == "..") {
+      ::close(dir);
+      errno = EACCES;
+      return -1;
+    }
+    if (slash == std::string::npos) {
+      int fd = ::openat(dir, segment.c_str(), kReadFlags | O_NOFOLLOW);
+      int why = errno;
+      ::close(dir);
+      errno = why;
+      return keepRegular(fd);
+    }
+    begin = slash + 1;
+    if (segment.empty() || segment == ".") continue;
+    int next = ::openat(dir, segment.c_str(),
+                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    int why = errno;
+    ::close(dir);
+    errno = why;
+    dir = next;
+  }
+  return -1;
+}
+
 }  // namespace
+
+int openRegularFile(const std::string& path, const std::string& root) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (root.empty() || root.back() != '/' || path.size() <= root.size() ||
+      path.compare(0, root.size(), root) != 0) {
+    return keepRegular(::open(path.c_str(), kReadFlags));
+  }
+  // The root itself is followed: it may be a link the user made.
+  int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return -1;
+  return openBeneath(dir, path.substr(root.size()));
+}
+
+bool readRegularFile(const std::string& path, const std::string& root, std::string& bytes,
+                     std::string& error) {
+  bytes.clear();
+  int fd = openRegularFile(path, root);
+  if (fd < 0) {
+    error = "cannot open " + path + ": " +
+            (errno == ELOOP || errno == ENOTDIR ? std::string("a link or not a folder on the way")
+             : errno == EINVAL                  ? std::string("not a regular file")
+                                                : std::string(std::strerror(errno)));
+    return false;
+  }
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = "cannot read " + path + ": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  if (::close(fd) != 0) {
+    error = "cannot close " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+std::string FileUtils::readablePath(const std::string& path) const {
+  int fd = openRegularFile(path, writablePath_);
+  if (fd < 0) return {};
+  ::close(fd);
+  return path;
+}
 
 std::string FileUtils::defaultWritablePath(const std::string& appName) {
   const std::string folder = withSlash(appName);

@@ -9,6 +9,18 @@
 
 namespace wf::engine {
 
+// Opens a file for reading only when it is a regular file: a pipe, device, folder or socket in
+// its place gives -1 (errno says why), and the open never blocks on one. For a
+// path below `root` (a folder ending with "/"; the root itself may be a link) no link is
+// followed: each folder below the root is opened from its parent with O_NOFOLLOW, and a ".."
+// segment is refused. An empty root follows links as a plain open does. The descriptor is
+// blocking and close-on-exec.
+int openRegularFile(const std::string& path, const std::string& root);
+// Reads such a file whole; false with a message saying why (missing, not a regular file,
+// a link below the root, a read error).
+bool readRegularFile(const std::string& path, const std::string& root, std::string& bytes,
+                     std::string& error);
+
 // Where files are: the writable root and the resource search paths for bare names.
 class FileUtils {
  public:
@@ -17,7 +29,7 @@ class FileUtils {
 
   // Always ends with "/". Created if missing.
   const std::string& writablePath() const { return writablePath_; }
-  bool setWritablePath(const std::string& path, std::string& error);
+  [[nodiscard]] bool setWritablePath(const std::string& path, std::string& error);
   // Takes a named root that setWritablePath refused (read-only, or not a folder), so a run can
   // still read what is there; every write below it then fails and reports so.
   void keepUnusableWritablePath(const std::string& path);
@@ -31,10 +43,14 @@ class FileUtils {
   // returned as the first existing match, or unchanged when none exists.
   std::string fullPathForFilename(const std::string& name) const;
 
+  // The path when it opens as a regular file by the rules of openRegularFile with the writable
+  // root, else empty: what the texture cache and the audio player are handed.
+  std::string readablePath(const std::string& path) const;
+
   static bool isFileExist(const std::string& path);
   static bool isDirectoryExist(const std::string& path);
   // Creates the folder and its parents; true when it exists afterwards.
-  static bool createDirectory(const std::string& path);
+  [[nodiscard]] static bool createDirectory(const std::string& path);
   // Bytes an unprivileged writer may still use on the file system that holds path (or, when
   // path does not exist yet, its nearest existing parent); nothing when it cannot be told.
   static std::optional<std::uint64_t> freeBytes(const std::string& path);

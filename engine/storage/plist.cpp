@@ -1,5 +1,7 @@
 #include "engine/storage/plist.h"
 
+#include "engine/storage/file_utils.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -236,34 +238,17 @@ PlistResult parsePlist(std::string_view xml) {
   return result;
 }
 
-PlistResult readPlistFile(const std::string& path) {
+PlistResult readPlistFile(const std::string& path, const std::string& root) {
   PlistResult result;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    result.error = "cannot open " + path + ": " + std::strerror(errno);
-    return result;
-  }
   std::string data;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  const bool readFailed = std::ferror(f) != 0;
-  const int readErrno = errno;
-  if (std::fclose(f) != 0 && !readFailed) {
-    result.error = "cannot close " + path + ": " + std::strerror(errno);
-    return result;
-  }
-  if (readFailed) {
-    result.error = "cannot read " + path + ": " + std::strerror(readErrno);
-    return result;
-  }
+  if (!readRegularFile(path, root, data, result.error)) return result;
   result = parsePlist(data);
   if (!result.ok) result.error = path + ": " + result.error;
   return result;
 }
 
-ValueMap readPlistMap(const std::string& path) {
-  PlistResult r = readPlistFile(path);
+ValueMap readPlistMap(const std::string& path, const std::string& root) {
+  PlistResult r = readPlistFile(path, root);
   if (!r.ok) return {};
   return r.root.asValueMap();
 }

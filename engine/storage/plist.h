@@ -15,10 +15,11 @@ struct PlistResult {
 
 // Reads an XML property list: dict, array, string, integer, real, true, false; date and data
 // as strings. Never throws; malformed, truncated or over-deep input gives ok = false.
-PlistResult parsePlist(std::string_view xml);
-PlistResult readPlistFile(const std::string& path);
+[[nodiscard]] PlistResult parsePlist(std::string_view xml);
+// Only a regular file is read; below `root` (see openRegularFile) no link is followed.
+[[nodiscard]] PlistResult readPlistFile(const std::string& path, const std::string& root = {});
 
 // The root dictionary of a property-list file, or an empty map for anything else.
-ValueMap readPlistMap(const std::string& path);
+ValueMap readPlistMap(const std::string& path, const std::string& root = {});
 
 }  // namespace wf::engine

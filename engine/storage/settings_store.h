@@ -48,8 +48,9 @@ class SettingsStore {
 
   // Opens (or creates) the store; when the file cannot be written the store still works in
   // memory, and error says why and what the run goes on with.
-  static std::unique_ptr<SettingsStore> open(const std::string& path, std::string& error,
-                                             int busyWaitMs = kBusyWaitMs);
+  [[nodiscard]] static std::unique_ptr<SettingsStore> open(const std::string& path,
+                                                           std::string& error,
+                                                           int busyWaitMs = kBusyWaitMs);
 
   void setTrace(Trace* trace) { trace_ = trace; }
 
@@ -66,9 +67,9 @@ class SettingsStore {
 
   // False when the value could not be stored durably; a value that did not reach the disk is
   // not traced. After true, a "setting" line with the key and typed value goes to the trace.
-  bool setBool(const std::string& key, bool value);
-  bool setInt(const std::string& key, int value);
-  bool setString(const std::string& key, const std::string& value);
+  [[nodiscard]] bool setBool(const std::string& key, bool value);
+  [[nodiscard]] bool setInt(const std::string& key, int value);
+  [[nodiscard]] bool setString(const std::string& key, const std::string& value);
 
   // The app's own tables live in the same database as the settings (same durability). The
   // schema version is the database's user_version; each missing step runs in a transaction of
@@ -88,7 +89,7 @@ class SettingsStore {
 
  private:
   SettingsStore() = default;
-  bool set(const std::string& key, const Value& value);
+  [[nodiscard]] bool set(const std::string& key, const Value& value);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Trace* trace_ = nullptr;

@@ -11,7 +11,7 @@ namespace wf::engine {
 
 // True when an archive entry name stays inside the folder it is unpacked into: not empty, no
 // NUL, no backslash, not absolute, no drive letter, no ".." segment. `why` names the fault.
-bool isSafeEntryName(std::string_view name, std::string& why);
+[[nodiscard]] bool isSafeEntryName(std::string_view name, std::string& why);
 
 // Bytes of an archive opened from memory and the read position minizip moves over them.
 struct ZipMemorySource {
@@ -56,9 +56,9 @@ class ZipArchive {
   ZipArchive(const ZipArchive&) = delete;
   ZipArchive& operator=(const ZipArchive&) = delete;
 
-  bool open(const std::string& path, std::string& error);
+  [[nodiscard]] bool open(const std::string& path, std::string& error);
   // Opens an archive held in memory (the bytes are kept by the archive).
-  bool openMemory(std::string bytes, std::string& error);
+  [[nodiscard]] bool openMemory(std::string bytes, std::string& error);
   void close();
   bool isOpen() const { return handle_ != nullptr; }
 
@@ -67,7 +67,8 @@ class ZipArchive {
 
   // Reads a whole entry, refusing one whose declared or actual size exceeds maxSize. A CRC
   // mismatch or a truncated stream is an error.
-  bool readEntry(std::size_t index, std::uint64_t maxSize, std::string& out, std::string& error);
+  [[nodiscard]] bool readEntry(std::size_t index, std::uint64_t maxSize, std::string& out,
+                               std::string& error);
   // Writes an entry to path (truncating), opened only once the entry itself has opened; every
   // write and the close are checked. `fault`, when given, names the failing step. A stop
   // request ends it within one chunk and removes the unfinished file (step Stopped).
@@ -76,7 +77,7 @@ class ZipArchive {
 
   // Where the entry's compressed bytes start in the archive, read from its local header without
   // inflating anything; they end compressedSize bytes later.
-  bool dataOffset(std::size_t index, std::uint64_t& offset, std::string& error);
+  [[nodiscard]] bool dataOffset(std::size_t index, std::uint64_t& offset, std::string& error);
   // Bytes inflated by every read and extraction since the archive was opened.
   std::uint64_t inflatedBytes() const { return inflated_; }
 
@@ -86,15 +87,16 @@ class ZipArchive {
     std::uint64_t number = 0;
   };
 
-  bool readDirectory(std::string& error);
+  [[nodiscard]] bool readDirectory(std::string& error);
   // Refuses an archive whose end record is cut short, as unzip does; minizip reads past it.
-  bool checkEndRecord(const std::string& tail, std::string& error);
-  bool openCurrent(std::size_t index, std::string& error);
+  [[nodiscard]] bool checkEndRecord(const std::string& tail, std::string& error);
+  [[nodiscard]] bool openCurrent(std::size_t index, std::string& error);
   // Opens the entry, calls opened (false stops with its own error), then streams the entry to
   // sink in chunks; sink returns false to stop with its own error.
   template <typename Opened, typename Sink>
-  bool streamCurrent(std::size_t index, std::uint64_t maxSize, Opened&& opened, Sink&& sink,
-                     std::string& error, ExtractFault& fault, const StopRequest& stop = {});
+  [[nodiscard]] bool streamCurrent(std::size_t index, std::uint64_t maxSize, Opened&& opened,
+                                   Sink&& sink, std::string& error, ExtractFault& fault,
+                                   const StopRequest& stop = {});
 
   void* handle_ = nullptr;
   ZipMemorySource memory_;

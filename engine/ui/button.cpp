@@ -2,31 +2,30 @@
 
 #include <cmath>
 
-#include "engine/engine.h"
 #include "engine/media/texture_cache.h"
 #include "engine/platform/renderer.h"
+#include "engine/scene/scene_services.h"
 #include "engine/scene/sprite.h"
 
 namespace wf::engine {
 
-std::shared_ptr<Texture> widgetTexture(const std::string& name) {
-  Engine* engine = Engine::current();
-  if (name.empty() || !engine) return nullptr;
-  return engine->textureCache().addImage(name);
+std::shared_ptr<Texture> widgetTexture(const SceneServices* services, const std::string& name) {
+  if (name.empty() || services == nullptr || services->textures == nullptr) return nullptr;
+  return services->textures->addImage(name);
 }
 
-std::unique_ptr<Button> Button::create(const std::string& normal, const std::string& pressed,
-                                       const std::string& disabled) {
+std::unique_ptr<Button> Button::create(const SceneServices* services, const std::string& normal,
+                                       const std::string& pressed, const std::string& disabled) {
   auto button = std::make_unique<Button>();
-  button->loadTextures(normal, pressed, disabled);
+  button->loadTextures(services, normal, pressed, disabled);
   return button;
 }
 
-void Button::loadTextures(const std::string& normal, const std::string& pressed,
-                          const std::string& disabled) {
-  normal_ = widgetTexture(normal);
-  pressed_ = widgetTexture(pressed);
-  disabled_ = widgetTexture(disabled);
+void Button::loadTextures(const SceneServices* services, const std::string& normal,
+                          const std::string& pressed, const std::string& disabled) {
+  normal_ = widgetTexture(services, normal);
+  pressed_ = widgetTexture(services, pressed);
+  disabled_ = widgetTexture(services, disabled);
   fitToNormal();
 }
 

@@ -9,17 +9,20 @@
 namespace wf::engine {
 
 class Texture;
+struct SceneServices;
 
 // A push button: normal, pressed and disabled pictures by texture-cache name (pressed and
 // disabled may be empty; a missing picture draws nothing). Its handler's Ended means the finger
 // was lifted on the button; a touch that slides off and ends elsewhere reports Cancelled.
 class Button : public Widget {
  public:
-  static std::unique_ptr<Button> create(const std::string& normal, const std::string& pressed = "",
+  // The pictures come from the services' texture cache, so the button has its size at once.
+  static std::unique_ptr<Button> create(const SceneServices* services, const std::string& normal,
+                                        const std::string& pressed = "",
                                         const std::string& disabled = "");
 
-  void loadTextures(const std::string& normal, const std::string& pressed,
-                    const std::string& disabled);
+  void loadTextures(const SceneServices* services, const std::string& normal,
+                    const std::string& pressed, const std::string& disabled);
   // Nine-slice: the pictures are drawn to the content size with unscaled corners. Without it
   // the content size is the normal picture's size.
   void setScale9Enabled(bool on);
@@ -45,8 +48,8 @@ class Button : public Widget {
   bool sizeSet_ = false;
 };
 
-// The picture of that name from the running engine's texture cache; null when missing or when
-// the name is empty.
-std::shared_ptr<Texture> widgetTexture(const std::string& name);
+// The picture of that name from the services' texture cache; null when missing, when the name is
+// empty or without services.
+std::shared_ptr<Texture> widgetTexture(const SceneServices* services, const std::string& name);
 
 }  // namespace wf::engine

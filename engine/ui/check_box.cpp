@@ -9,16 +9,18 @@
 
 namespace wf::engine {
 
-std::unique_ptr<CheckBox> CheckBox::create(const std::string& background,
+std::unique_ptr<CheckBox> CheckBox::create(const SceneServices* services,
+                                           const std::string& background,
                                            const std::string& cross) {
   auto box = std::make_unique<CheckBox>();
-  box->loadTextures(background, cross);
+  box->loadTextures(services, background, cross);
   return box;
 }
 
-void CheckBox::loadTextures(const std::string& background, const std::string& cross) {
-  background_ = widgetTexture(background);
-  cross_ = widgetTexture(cross);
+void CheckBox::loadTextures(const SceneServices* services, const std::string& background,
+                            const std::string& cross) {
+  background_ = widgetTexture(services, background);
+  cross_ = widgetTexture(services, cross);
   Size s;
   for (const auto* t : {background_.get(), cross_.get()}) {
     if (!t) continue;

@@ -9,6 +9,7 @@
 namespace wf::engine {
 
 class Texture;
+struct SceneServices;
 
 enum class CheckBoxEventType { Selected = 0, Unselected = 1 };
 
@@ -18,9 +19,12 @@ class CheckBox : public Widget {
  public:
   using Callback = std::function<void(CheckBox* sender, CheckBoxEventType type)>;
 
-  static std::unique_ptr<CheckBox> create(const std::string& background, const std::string& cross);
+  // The pictures come from the services' texture cache, so the box has its size at once.
+  static std::unique_ptr<CheckBox> create(const SceneServices* services,
+                                          const std::string& background, const std::string& cross);
 
-  void loadTextures(const std::string& background, const std::string& cross);
+  void loadTextures(const SceneServices* services, const std::string& background,
+                    const std::string& cross);
   virtual void setSelected(bool selected) { selected_ = selected; }
   bool isSelected() const { return selected_; }
   void addEventListener(Callback callback) { callback_ = std::move(callback); }

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "engine/base/utf8.h"
+#include "engine/director/director.h"
 #include "engine/director/event_listener.h"
-#include "engine/engine.h"
+#include "engine/platform/window.h"
 #include "engine/scene/label.h"
+#include "engine/scene/scene_services.h"
 #include "engine/ui/button.h"
 #include "engine/ui/clip_scope.h"
 
@@ -86,9 +88,11 @@ EditBox::EditBox() {
   lineProbe_ = Label::createWithSystemFont(kCaret, "Arial", 20);
 }
 
-std::unique_ptr<EditBox> EditBox::create(Size size, const std::string& background) {
+std::unique_ptr<EditBox> EditBox::create(const SceneServices* services, Size size,
+                                         const std::string& background) {
   auto box = std::make_unique<EditBox>();
-  box->background_ = widgetTexture(background);
+  box->setServices(services);
+  box->background_ = widgetTexture(services, background);
   box->setContentSize(size);
   return box;
 }
@@ -109,7 +113,9 @@ void EditBox::setContentSize(Size s) {
 
 void EditBox::layoutText() {
   Size s = getContentSize();
-  // Asking for the sizes rasterises changed text through the running engine.
+  // Asking for the sizes rasterises changed text through the services found above the labels;
+  // the probe is no child, so it is given the box's.
+  lineProbe_->setServices(findServices());
   float line = std::fmax(1.0f, lineProbe_->getContentSize().height);
   if (placeholderLabel_->isVisible())
     line = std::fmax(line, placeholderLabel_->getContentSize().height);
@@ -206,9 +212,10 @@ void EditBox::releaseUpEvent() {
 
 void EditBox::beginEditing() {
   if (editing_ || !isEnabled()) return;
-  if (Engine* engine = Engine::current()) {
-    focusDirector_ = &engine->director();
-    focusWindow_ = &engine->window();
+  const SceneServices* services = findServices();
+  if (services && services->director && services->window) {
+    focusDirector_ = services->director;
+    focusWindow_ = services->window;
     auto* other = dynamic_cast<EditBox*>(focusDirector_->getFocusedTextInput());
     if (other && other != this) other->endEditing();
     focusDirector_->setFocusedTextInput(this);

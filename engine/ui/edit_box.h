@@ -35,7 +35,9 @@ enum class EditBoxInputMode { Any, SingleLine };
 // the box. The maximum length counts characters, so a Chinese character counts one.
 class EditBox : public Widget, public TextInputTarget {
  public:
-  static std::unique_ptr<EditBox> create(Size size, const std::string& background);
+  // The box keeps the services: its text is measured for the layout before it joins a scene.
+  static std::unique_ptr<EditBox> create(const SceneServices* services, Size size,
+                                         const std::string& background);
   EditBox();
   ~EditBox() override;
 

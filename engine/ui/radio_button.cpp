@@ -4,9 +4,10 @@
 
 namespace wf::engine {
 
-std::unique_ptr<RadioButton> RadioButton::create(const std::string& off, const std::string& on) {
+std::unique_ptr<RadioButton> RadioButton::create(const SceneServices* services,
+                                                 const std::string& off, const std::string& on) {
   auto button = std::make_unique<RadioButton>();
-  button->loadTextures(off, on);
+  button->loadTextures(services, off, on);
   return button;
 }
 

@@ -14,7 +14,8 @@ class RadioButtonGroup;
 // the group turns the others off.
 class RadioButton : public CheckBox {
  public:
-  static std::unique_ptr<RadioButton> create(const std::string& off, const std::string& on);
+  static std::unique_ptr<RadioButton> create(const SceneServices* services, const std::string& off,
+                                             const std::string& on);
   ~RadioButton() override;
 
   RadioButtonGroup* getGroup() const { return group_; }

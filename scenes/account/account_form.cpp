@@ -24,7 +24,7 @@ constexpr int kMaxCommentCharacters = 500;
 engine::EditBox* addCommentBox(engine::Node& layer, const Placement& placement,
                                const engine::Configuration& catalogue,
                                engine::EditBoxDelegate* delegate, float px, float py, float s) {
-  auto box = engine::EditBox::create({528, 228}, "comment_editbox_bg.png");
+  auto box = engine::EditBox::create(layer.findServices(), {528, 228}, "comment_editbox_bg.png");
   box->setFontName("Marker Felt");
   box->setFontSize(kCommentFontSize);
   box->setFontColor(engine::kBlack);
@@ -40,7 +40,7 @@ engine::EditBox* addCommentBox(engine::Node& layer, const Placement& placement,
 
 engine::Button* addFormButton(engine::Node& layer, const Placement& placement, const char* picture,
                               int tag, float px, float py, engine::Widget::TouchCallback handler) {
-  auto button = engine::Button::create(picture);
+  auto button = engine::Button::create(layer.findServices(), picture);
   button->setTag(tag);
   button->addTouchEventListener(std::move(handler));
   placement.place(button.get(), px, py, 0.75f);
@@ -66,14 +66,14 @@ engine::Container* addResultDialog(engine::Node& layer, const Placement& placeme
   placement.place(dialog.get(), 50, 50, 1);
   dialog->setVisible(false);
 
-  auto shade = engine::Sprite::create("resultbg.png");
+  auto shade = engine::Sprite::create(layer.findServices(), "resultbg.png");
   shade->setPosition({240, 400});
   dialog->addChild(std::move(shade));
-  auto middle = engine::Sprite::create(middlePicture);
+  auto middle = engine::Sprite::create(layer.findServices(), middlePicture);
   middle->setPosition({240, 400});
   middle->setScale(0.9f);
   dialog->addChild(std::move(middle));
-  auto back = engine::Button::create("comment_btn_back.png");
+  auto back = engine::Button::create(layer.findServices(), "comment_btn_back.png");
   back->setTag(kDialogBackTag);
   back->addTouchEventListener(std::move(handler));
   back->setPosition({240, 320});

@@ -60,7 +60,7 @@ void postAccountRequest(engine::Engine& engine, const char* path, std::string bo
                         engine::HttpClient::Callback ignore);
 
 // The part of the three forms that is one and the same: the result dialog and its buttons by
-// tag, the way back to the menu, the send sequence and the request. A form T gives its static
+// tag, the way back to the menu, the send sequence and the request. A form T gives its hand-over
 // bookIndex, its dialog picture kDialogPicture, its build() and its commitRequest().
 template <class T>
 class AccountForm : public ScreenOf<T> {
@@ -68,7 +68,7 @@ class AccountForm : public ScreenOf<T> {
   // The back key and every way out: to the menu through the 1 s fade, in any state.
   void keyback() override {
     playFormClick();
-    this->fadeTo(MenuSence::createScene(T::bookIndex));
+    this->fadeTo(MenuSence::createScene(T::handOver.bookIndex));
   }
 
   void initDialog() {

@@ -5,10 +5,10 @@
 
 namespace wf {
 
-int AccountUpdateSence::bookIndex = 1;
+AccountUpdateSence::HandOver AccountUpdateSence::handOver;
 
 std::unique_ptr<engine::Scene> AccountUpdateSence::createScene(int bookIndex) {
-  AccountUpdateSence::bookIndex = bookIndex;
+  handOver.bookIndex = bookIndex;
   return makeScene();
 }
 

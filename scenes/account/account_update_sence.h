@@ -12,7 +12,11 @@ class AccountUpdateSence : public TextForm<AccountUpdateSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "AccountUpdateSence"};
   static constexpr const char* kDialogPicture = "comment_update_dialog_bg.png";
-  static int bookIndex;
+  // Written by createScene; the values at process start are those below.
+  struct HandOver {
+    int bookIndex = 1;
+  };
+  static HandOver handOver;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
   void commitRequest() override;

@@ -7,11 +7,11 @@
 
 namespace wf {
 
-int CommentSence::bookIndex = 1;
+CommentSence::HandOver CommentSence::handOver;
 std::string CommentSence::packge = "com.marowind.larkspur";
 
 std::unique_ptr<engine::Scene> CommentSence::createScene(int bookIndex) {
-  CommentSence::bookIndex = bookIndex;
+  handOver.bookIndex = bookIndex;
   return makeScene();
 }
 

@@ -13,7 +13,11 @@ class CommentSence : public TextForm<CommentSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "CommentSence"};
   static constexpr const char* kDialogPicture = "comment_dialog_bg.png";
-  static int bookIndex;
+  // Written by createScene; the values at process start are those below.
+  struct HandOver {
+    int bookIndex = 1;
+  };
+  static HandOver handOver;
   // The app's package identifier, sent with every account request.
   static std::string packge;
 

@@ -6,10 +6,10 @@
 
 namespace wf {
 
-int DelAccountSence::bookIndex = 1;
+DelAccountSence::HandOver DelAccountSence::handOver;
 
 std::unique_ptr<engine::Scene> DelAccountSence::createScene(int bookIndex) {
-  DelAccountSence::bookIndex = bookIndex;
+  handOver.bookIndex = bookIndex;
   return makeScene();
 }
 

@@ -13,7 +13,11 @@ class DelAccountSence : public AccountForm<DelAccountSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "DelAccountSence"};
   static constexpr const char* kDialogPicture = "del_account_dialog_bg.png";
-  static int bookIndex;
+  // Written by createScene; the values at process start are those below.
+  struct HandOver {
+    int bookIndex = 1;
+  };
+  static HandOver handOver;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
   void commitRequest() override;

@@ -7,6 +7,8 @@
 #include "app/pulses.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
+#include "content/book_dictionary.h"
+#include "content/book_id.h"
 #include "content/setting_keys.h"
 #include "engine/action/call_func.h"
 #include "engine/action/composite_actions.h"
@@ -34,10 +36,10 @@ constexpr float kEntrySlideSeconds = 0.25f;
 
 }  // namespace
 
-int BookMenuSence::bookIndex = 1;
+BookMenuSence::HandOver BookMenuSence::handOver;
 
 std::unique_ptr<engine::Scene> BookMenuSence::createScene(int bookIndex) {
-  BookMenuSence::bookIndex = bookIndex;
+  handOver.bookIndex = bookIndex;
   return makeScene();
 }
 
@@ -47,14 +49,14 @@ bool BookMenuSence::build() {
   installer = std::make_unique<PackageInstaller>(engine());
 
   rotate(addShelfBackdrop(*this, placement));
-  std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "menu_book", bookIndex, ".png");
+  std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "menu_book", handOver.bookIndex, ".png");
   bookCover = addPicture(*this, placement, textBuf, 40, 32, 0.65f);
 
   for (int tag = 1; tag <= kEntryCount; ++tag) {
     std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "bookmenu_btn", tag, ".png");
     std::string normal = textBuf;
     std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "bookmenu_btn", tag, "_light.png");
-    auto button = engine::Button::create(normal, textBuf);
+    auto button = engine::Button::create(findServices(), normal, textBuf);
     placement.place(button.get(), kEntryStart[tag - 1][0], kEntryStart[tag - 1][1], 0.6f);
     button->setTag(tag);
     button->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
@@ -68,7 +70,7 @@ bool BookMenuSence::build() {
   backBtn = addPicture(*this, placement, "btn_back.png", 10, 6, 0.65f);
 
   bookMove();
-  installer->initDownDialog(*this, placement, bookIndex);
+  installer->initDownDialog(*this, placement, handOver.bookIndex);
   installer->initMsg(*this, placement);
   return true;
 }
@@ -82,23 +84,30 @@ void BookMenuSence::onButtonClicked(engine::Widget* sender, engine::TouchEventTy
   playClickSound();
   switch (sender->getTag()) {
     case 1:
-      fadeTo(WordListSence::createScene(bookIndex,
-                                        loadSetting(settings(), wordListUnitNoSetting(bookIndex))));
+      fadeTo(WordListSence::createScene(
+          handOver.bookIndex, loadSetting(settings(), wordListUnitNoSetting(handOver.bookIndex))));
       break;
     case 2:
-      fadeTo(TestOptionSence::createScene(bookIndex));
+      fadeTo(TestOptionSence::createScene(handOver.bookIndex));
       break;
     case 3:
       fadeTo(UnitWordListSence::createScene(
-          bookIndex, loadSetting(settings(), unitWordListUnitNoSetting(bookIndex))));
+          handOver.bookIndex,
+          loadSetting(settings(), unitWordListUnitNoSetting(handOver.bookIndex))));
       break;
     case 4:
-      fadeTo(BookWordListSence::createScene(bookIndex));
+      fadeTo(BookWordListSence::createScene(handOver.bookIndex));
       break;
     case 5:
-      if (isBookDownFinish(bookIndex)) {
-        fadeTo(CatalogSence::createScene(bookIndex));
+      if (isBookDownFinish(handOver.bookIndex) &&
+          hasBookDictionary(engine().fileUtils().writablePath(),
+                            bookIdOf(*configuration, handOver.bookIndex))) {
+        fadeTo(CatalogSence::createScene(handOver.bookIndex));
       } else {
+        // The flag may outlive the book's files: cleared, so the book can be downloaded again.
+        if (isBookDownFinish(handOver.bookIndex) &&
+            !storeSetting(settings(), bookDownFinishSetting(handOver.bookIndex), false))
+          std::fprintf(stderr, "book menu: the installed flag could not be cleared\n");
         showDownDialog();
       }
       break;
@@ -127,7 +136,7 @@ void BookMenuSence::keyback() {
     playEffect(kWrongSound);
     return;
   }
-  backTo(MenuSence::createScene(bookIndex));
+  backTo(MenuSence::createScene(handOver.bookIndex));
 }
 
 void BookMenuSence::bookMove() {

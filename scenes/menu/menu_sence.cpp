@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/date_utils.h"
 #include "app/game_util.h"
 #include "app/pictures.h"
 #include "app/placement.h"
@@ -9,7 +10,6 @@
 #include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/consent_counter.h"
-#include "content/date_utils.h"
 #include "content/setting_keys.h"
 #include "content/shelf.h"
 #include "engine/action/animate.h"
@@ -43,10 +43,10 @@ constexpr int kCarouselMoveTag = 1;
 
 }  // namespace
 
-int MenuSence::bookIndex = 1;
+MenuSence::HandOver MenuSence::handOver;
 
 std::unique_ptr<engine::Scene> MenuSence::createScene(int bookIndex) {
-  MenuSence::bookIndex = bookIndex;
+  handOver.bookIndex = bookIndex;
   return makeScene();
 }
 
@@ -58,7 +58,7 @@ bool MenuSence::build() {
   bookPosX = 40;
   isTipShown = false;
   tipHand = tipText = nullptr;
-  bookIndex = shelfStartIndex(bookIndex, LoadingSence::objNum);
+  handOver.bookIndex = shelfStartIndex(handOver.bookIndex, LoadingSence::objNum);
 
   if (loadSetting(settings(), userIdSetting()).empty()) {
     long long seconds = static_cast<long long>(DateUtils::getMillSecond());
@@ -69,17 +69,17 @@ bool MenuSence::build() {
 
   for (int d = 1; d <= LoadingSence::objNum; ++d) {
     std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "menu_book", d, ".png");
-    auto book = engine::Sprite::create(textBuf);
-    placement.place(book.get(), d == bookIndex ? static_cast<float>(bookPosX) : kOffShelfX,
+    auto book = engine::Sprite::create(findServices(), textBuf);
+    placement.place(book.get(), d == handOver.bookIndex ? static_cast<float>(bookPosX) : kOffShelfX,
                     static_cast<float>(bookPosY), 0.65f);
     engine::Sprite* raw = addChild(std::move(book), 1, d);
     scaleBigToSmallRepeat(raw);
     bookMap[d] = raw;
   }
 
-  leftBtn = addChild(engine::Sprite::create("menu_btn_left.png"));
+  leftBtn = addChild(engine::Sprite::create(findServices(), "menu_btn_left.png"));
   placement.place(leftBtn, 85, static_cast<float>(bookPosY), 0.7f, 0, -50);
-  rightBtn = addChild(engine::Sprite::create("menu_btn_right.png"));
+  rightBtn = addChild(engine::Sprite::create(findServices(), "menu_btn_right.png"));
   placement.place(rightBtn, 85, static_cast<float>(bookPosY), 0.7f, 0, 50);
   scaleBigToSmallRepeat(leftBtn);
   scaleBigToSmallRepeat(rightBtn);
@@ -124,10 +124,10 @@ bool MenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   }
   if (isTouchHit(rightBtn, p)) {
     playClickSound();
-    changeToNextBook(bookIndex);
+    changeToNextBook(handOver.bookIndex);
   } else if (isTouchHit(leftBtn, p)) {
     playClickSound();
-    changeToPrevBook(bookIndex);
+    changeToPrevBook(handOver.bookIndex);
   } else if (isTouchHit(closeBtn, p)) {
     keyback();
   } else if (isTouchHit(policyBtn1, p) || isTouchHit(policyBtn2, p)) {
@@ -135,18 +135,18 @@ bool MenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
     showFirstStartYszcAndYhxy();
   } else if (isTouchHit(commentBtn, p)) {
     playClickSound();
-    fadeTo(CommentSence::createScene(bookIndex));
+    fadeTo(CommentSence::createScene(handOver.bookIndex));
   } else if (isTouchHit(delAccountBtn, p)) {
     if (GameUtil::isSoundOpen) playClickSound();
-    fadeTo(DelAccountSence::createScene(bookIndex));
+    fadeTo(DelAccountSence::createScene(handOver.bookIndex));
   } else if (isTouchHit(accountUpdateBtn, p)) {
     if (GameUtil::isSoundOpen) playClickSound();
-    fadeTo(AccountUpdateSence::createScene(bookIndex));
-  } else if (isTouchHit(cover(bookIndex), p)) {
+    fadeTo(AccountUpdateSence::createScene(handOver.bookIndex));
+  } else if (isTouchHit(cover(handOver.bookIndex), p)) {
     playClickSound();
-    storeSetting(settings(), currentBookNoSetting(), bookIndex);
+    storeSetting(settings(), currentBookNoSetting(), handOver.bookIndex);
     hidenDirectionBtn();
-    switchTo(BookMenuSence::createScene(bookIndex));
+    switchTo(BookMenuSence::createScene(handOver.bookIndex));
   }
   return true;
 }
@@ -178,7 +178,7 @@ void MenuSence::changeToNextBook(int i) {
     incoming->setPosition(Placement(winSize).at(static_cast<float>(bookPosX), kBelowBottom));
     moveCover(incoming, static_cast<float>(bookPosY), kEnterSeconds);
   }
-  bookIndex = n;
+  handOver.bookIndex = n;
 }
 
 void MenuSence::changeToPrevBook(int i) {
@@ -189,7 +189,7 @@ void MenuSence::changeToPrevBook(int i) {
     incoming->setPosition(Placement(winSize).at(static_cast<float>(bookPosX), kAboveTop));
     moveCover(incoming, static_cast<float>(bookPosY), kEnterSeconds);
   }
-  bookIndex = n;
+  handOver.bookIndex = n;
 }
 
 void MenuSence::showTip() {

@@ -17,8 +17,11 @@ namespace wf {
 class MenuSence : public ScreenOf<MenuSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "MenuSence"};
-  // Shelf index of the centred book.
-  static int bookIndex;
+  // Written by createScene; the values at process start are those below.
+  struct HandOver {
+    int bookIndex = 1;  // shelf index of the centred book
+  };
+  static HandOver handOver;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;

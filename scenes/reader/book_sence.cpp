@@ -1,5 +1,6 @@
 #include "scenes/reader/book_sence.h"
 
+#include <optional>
 #include <vector>
 
 #include "app/pictures.h"
@@ -10,6 +11,7 @@
 #include "content/book_paths.h"
 #include "content/book_storage.h"
 #include "content/content_keys.h"
+#include "content/package_dictionary.h"
 #include "engine/action/call_func.h"
 #include "engine/action/cardinal_spline.h"
 #include "engine/action/composite_actions.h"
@@ -41,14 +43,12 @@ std::vector<engine::Vec2> outline(const RegionBox& box) {
 
 }  // namespace
 
-int BookSence::bookIndex = 1;
-int BookSence::pageNo = 1;
-bool BookSence::isAutoPlay = false;
+BookSence::HandOver BookSence::handOver;
 
 std::unique_ptr<engine::Scene> BookSence::createScene(int bookIndex, int pageNo, bool isAutoPlay) {
-  BookSence::bookIndex = bookIndex;
-  BookSence::pageNo = pageNo;
-  BookSence::isAutoPlay = isAutoPlay;
+  handOver.bookIndex = bookIndex;
+  handOver.pageNo = pageNo;
+  handOver.isAutoPlay = isAutoPlay;
   return makeScene();
 }
 
@@ -59,43 +59,47 @@ engine::AudioPlayer& BookSence::audio() const {
 bool BookSence::build() {
   stopMusicIfPlaying(engine());
   const Placement layout = placement();
-  bookId = bookIdOf(*configuration, bookIndex);
-  dictMap = loadBookDictionary(engine(), bookId);
+  bookId = bookIdOf(*configuration, handOver.bookIndex);
+  dictMap = loadBookDictionary(engine().fileUtils().writablePath(), bookId);
 
   engine::TextureCache& cache = engine().textureCache();
   autoPlayTexture = cache.addImage("book_autoplay.png");
   cancelPlayTexture = cache.addImage("book_cancelplay.png");
-  pageNum = dictMap[kPageNumKey].asInt();
-  pageStartNo = dictMap[kPageStartNoKey].asInt();
+  const PageRange pages = pageRange(dictMap);
+  pageNum = pages.last;
+  pageStartNo = pages.start;
   pageWordStartNo = dictMap[kPageWordStartNoKey].asInt();
   pageWordEndNo = dictMap[kPageWordEndNoKey].asInt();
-  regionCount = dictMap[pageRegionCountKey(pageNo)].asInt();
+  // Bounded: a dictionary may claim any number of regions.
+  regionCount = pageRegionCount(dictMap, handOver.pageNo);
   reading = AutoReading(regionCount);
 
   addPicture(*this, layout, "book_bg.png", 50, 50, 1, -1);
   backBtn = addPicture(*this, layout, "btn_back_book.png", 10, 4, 0.65f);
   auto autoPlay =
-      engine::Sprite::createWithTexture(isAutoPlay ? cancelPlayTexture : autoPlayTexture);
+      engine::Sprite::createWithTexture(handOver.isAutoPlay ? cancelPlayTexture : autoPlayTexture);
   layout.place(autoPlay.get(), 50, 4, 0.75f);
   autoPlayBtn = addChild(std::move(autoPlay));
   prevBtn = addPicture(*this, layout, "book_btn_prev.png", 70, 4, 0.75f);
   nextBtn = addPicture(*this, layout, "book_btn_next.png", 90, 4, 0.75f);
 
   // The page picture comes from the content folder, by full path.
-  auto page = engine::Sprite::createWithTexture(
-      cache.addImage(getFileFullPath(engine(), bookId, pagePictureName(pageNo))));
+  auto page = engine::Sprite::createWithTexture(cache.addImage(getFileFullPath(
+      engine().fileUtils().writablePath(), bookId, pagePictureName(handOver.pageNo))));
   page->setPosition(layout.at(50.1f, 49.2f));
   page->setScale(layout.scaleX(0.764f), layout.scaleY(0.717f));
   pagePicture = addChild(std::move(page));
 
-  int clickType = dictMap[pageClickTypeKey(pageNo)].asInt();
+  int clickType = dictMap[pageClickTypeKey(handOver.pageNo)].asInt();
+  const engine::Size picture = pagePicture->getContentSize();
   for (int i = 1; i <= regionCount; ++i) {
-    RegionRect rect{
-        dictMap[regionX1Key(pageNo, i)].asFloat(), dictMap[regionY1Key(pageNo, i)].asFloat(),
-        dictMap[regionX2Key(pageNo, i)].asFloat(), dictMap[regionY2Key(pageNo, i)].asFloat()};
-    RegionBox box = mapRegion(rect, clickType, winSize);
+    // Clamped to the page picture; a region wholly off the page is left out.
+    std::optional<RegionRect> rect =
+        pageRegion(dictMap, handOver.pageNo, i, clickType, picture.width, picture.height);
+    if (!rect) continue;
+    RegionBox box = mapRegion(*rect, clickType, winSize);
     regionBoxes[i] = box;
-    auto hit = engine::Sprite::create(kClickPicture);
+    auto hit = engine::Sprite::create(findServices(), kClickPicture);
     hit->setAnchorPoint({0.5f, 0.5f});
     hit->setPosition(box.centre);
     hit->setScale(box.width / kClickWidth, box.height / kClickHeight);
@@ -140,11 +144,11 @@ bool BookSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   } else if (autoPlayBtn && autoPlayBtn->getBoundingBox().contains(p)) {
     // The switch is tested without its visibility, as it always shows.
     toggleAutoPlay();
-  } else if (!isAutoPlay) {
+  } else if (!handOver.isAutoPlay) {
     for (int i = 1; i <= regionCount; ++i) {
-      if (!regionBox(i).rect().contains(p)) continue;
+      if (!regionBoxes.count(i) || !regionBox(i).rect().contains(p)) continue;
       audio().stopBackgroundMusic();
-      read(pageNo, i);
+      read(handOver.pageNo, i);
       clickReadSprite(regionSprites[i]);
       reading.touched(i);
       showCn(i, translationY(regionBox(i), winSize.height));
@@ -159,18 +163,18 @@ bool BookSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
 void BookSence::toggleAutoPlay() {
   playClickSound();
   audio().stopBackgroundMusic();
-  if (isAutoPlay) {
-    isAutoPlay = false;
+  if (handOver.isAutoPlay) {
+    handOver.isAutoPlay = false;
     autoPlayBtn->setTexture(autoPlayTexture);
     reading.switchedOff();
   } else {
-    isAutoPlay = true;
+    handOver.isAutoPlay = true;
     autoPlayBtn->setTexture(cancelPlayTexture);
   }
 }
 
 void BookSence::update(float) {
-  AutoReading::Step step = reading.tick(isAutoPlay, audio().isBackgroundMusicPlaying());
+  AutoReading::Step step = reading.tick(handOver.isAutoPlay, audio().isBackgroundMusicPlaying());
   switch (step.kind) {
     case AutoReading::Step::Kind::Read:
       readRegion(step.region);
@@ -185,24 +189,27 @@ void BookSence::update(float) {
 }
 
 void BookSence::readRegion(int region) {
-  read(pageNo, region);
+  // A region left off the page is passed over by the automatic reading.
+  if (!regionBoxes.count(region)) return;
+  read(handOver.pageNo, region);
   clickReadSprite(regionSprites[region]);
   showCn(region, translationY(regionBox(region), winSize.height));
 }
 
 void BookSence::turnTo(int page, bool backwards) {
   unscheduleUpdate();
-  pageNo = page;
+  handOver.pageNo = page;
   engine().director().replaceScene(engine::TransitionPageTurn::create(
-      kPageTurnSeconds, createScene(bookIndex, pageNo, isAutoPlay), backwards));
+      kPageTurnSeconds, createScene(handOver.bookIndex, handOver.pageNo, handOver.isAutoPlay),
+      backwards));
 }
 
 void BookSence::showPrev() {
-  turnTo(previousPage(pageNo, pageStartNo, pageNum), true);
+  turnTo(previousPage(handOver.pageNo, pageStartNo, pageNum), true);
 }
 
 void BookSence::showNext() {
-  turnTo(nextPage(pageNo, pageStartNo, pageNum), false);
+  turnTo(nextPage(handOver.pageNo, pageStartNo, pageNum), false);
 }
 
 void BookSence::clickReadSprite(engine::Sprite* sprite) {
@@ -214,7 +221,7 @@ void BookSence::clickReadSprite(engine::Sprite* sprite) {
   if (shown != regionOutlines.end()) shown->second->setVisible(true);
 
   RegionBox box = regionBox(sprite->getTag());
-  auto dot = engine::Sprite::create("book_red_dot.png");
+  auto dot = engine::Sprite::create(findServices(), "book_red_dot.png");
   dot->setPosition(sprite->getPosition());
   dot->setScale(0.25f, 0.25f);
   engine::Sprite* raw = addChild(std::move(dot));
@@ -230,7 +237,7 @@ void BookSence::clickReadSpriteCallback(engine::Node* node) {
 }
 
 void BookSence::showCn(int region, float y) {
-  std::string text = dictMap[regionCnKey(pageNo, region)].asString();
+  std::string text = dictMap[regionCnKey(handOver.pageNo, region)].asString();
   if (text.empty()) {
     cnBg->setVisible(false);
     cnLabel->setVisible(false);
@@ -246,16 +253,19 @@ void BookSence::showCn(int region, float y) {
 
 void BookSence::read(int page, int region) {
   RegionAudio recording = regionAudio(page, region, dictMap[regionFileKey(page, region)].asString(),
-                                      pageWordStartNo, pageWordEndNo, bookIndex);
-  std::string name = recording.inContentFolder ? getFileFullPath(engine(), bookId, recording.name)
-                                               : recording.name;
+                                      pageWordStartNo, pageWordEndNo, handOver.bookIndex);
+  if (recording.name.empty()) return;
+  std::string name =
+      recording.inContentFolder
+          ? getFileFullPath(engine().fileUtils().writablePath(), bookId, recording.name)
+          : recording.name;
   audio().playBackgroundMusic(name, false);
 }
 
 void BookSence::keyback() {
   stopMusicIfPlaying(engine());
   unscheduleUpdate();
-  backTo(CatalogSence::createScene(bookIndex));
+  backTo(CatalogSence::createScene(handOver.bookIndex));
 }
 
 }  // namespace wf

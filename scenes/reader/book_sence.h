@@ -25,9 +25,13 @@ namespace wf {
 class BookSence : public ScreenOf<BookSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "BookSence", .updateInterval = 1};
-  static int bookIndex;
-  static int pageNo;
-  static bool isAutoPlay;
+  // Written by createScene; the values at process start are those below.
+  struct HandOver {
+    int bookIndex = 1;
+    int pageNo = 1;
+    bool isAutoPlay = false;
+  };
+  static HandOver handOver;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex, int pageNo, bool isAutoPlay);
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;

@@ -22,7 +22,11 @@ namespace wf {
 class CatalogSence : public ScreenOf<CatalogSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "CatalogSence", .updateInterval = 1};
-  static int bookIndex;
+  // Written by createScene; the values at process start are those below.
+  struct HandOver {
+    int bookIndex = 1;
+  };
+  static HandOver handOver;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;

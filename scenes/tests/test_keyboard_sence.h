@@ -7,11 +7,13 @@
 #include "app/screen.h"
 #include "content/word_info.h"
 #include "engine/base/value.h"
+#include "scenes/tests/answer_mark.h"
+#include "scenes/tests/result_panel.h"
+#include "scenes/tests/spelling_keyboard.h"
 
 namespace wf::engine {
 class Label;
 class Sprite;
-class Texture;
 }  // namespace wf::engine
 
 namespace wf {
@@ -19,12 +21,18 @@ namespace wf {
 // The spelling test: every word of the ticked units in a random order, typed on an on-screen
 // keyboard, each answer marked right or wrong; after the last one the result screen with the
 // counts, the share right and the wrong answers. Back goes to the test set-up in every state.
+// The keyboard, the mark and the result panel are pieces of their own; the screen holds the
+// questions, the answer and the order of events.
 class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "TestKeyboardSence"};
-  static int bookIndex;
-  static std::map<int, bool> checkdUnitMap;
-  static int type;
+  // Written by createScene; the values at process start are those below.
+  struct HandOver {
+    int bookIndex = 1;
+    std::map<int, bool> checkdUnitMap;
+    int type = 1;
+  };
+  static HandOver handOver;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex,
                                                     const std::map<int, bool>& checkdUnitMap,
@@ -56,32 +64,29 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
   const std::map<int, int>& getOrderMap() const { return orderMap; }
   bool getIsFinished() const { return isFinished; }
   bool getIsRoundShowing() const { return isRoundShowing; }
-  bool getIsUpperCase() const { return isUpperCase; }
+  bool getIsUpperCase() const { return keyboard.isUpperCase(); }
   int getWrongCount() const { return wrongCount; }
   const std::map<int, int>& getWrongQuestionMap() const { return wrongQuestionMap; }
   const std::map<int, std::string>& getWrongAnswerMap() const { return wrongAnswerMap; }
-  const std::map<int, engine::Sprite*>& getKeySprites() const { return keySprites; }
-  const std::map<int, engine::Label*>& getKeyLabels() const { return keyLabels; }
+  const std::map<int, engine::Sprite*>& getKeySprites() const { return keyboard.keySprites(); }
+  const std::map<int, engine::Label*>& getKeyLabels() const { return keyboard.keyLabels(); }
   engine::Label* getInfoLabel() const { return infoLabel; }
   engine::Label* getCnLabel() const { return cnLabel; }
   engine::Label* getEnLabel() const { return enLabel; }
   engine::Sprite* getAnswerBox() const { return answerBox; }
-  engine::Sprite* getShiftBtn() const { return shiftBtn; }
-  engine::Sprite* getOkBtn() const { return okBtn; }
+  engine::Sprite* getShiftBtn() const { return keyboard.shiftButton(); }
+  engine::Sprite* getOkBtn() const { return keyboard.okButton(); }
   engine::Sprite* getPlayBtn() const { return playBtn; }
   engine::Sprite* getBackBtn() const { return backBtn; }
-  engine::Node* getResultMark() const { return resultMark; }
+  engine::Node* getResultMark() const { return mark.node(); }
   // The result screen's value labels (questions, right, wrong, percentage); empty before it.
-  const std::map<int, engine::Label*>& getResultValues() const { return resultValues; }
-  engine::Node* getWrongList() const { return wrongList; }
+  const std::map<int, engine::Label*>& getResultValues() const { return resultPanel.values(); }
+  engine::Node* getWrongList() const;
 
  protected:
   bool build() override;
 
  private:
-  void buildKeyboard();
-  void addResultRow(float y, const char* captionKey, const std::string& value, int row);
-  void addWrongList();
   void setAnswer(const std::string& text);
 
   char textBuf[256] = {};
@@ -94,15 +99,7 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
   std::map<int, int> orderMap;
   bool isFinished = false;
   bool isRoundShowing = false;
-  bool isUpperCase = false;
-  std::map<int, engine::Sprite*> keySprites;
-  std::map<int, engine::Label*> keyLabels;
-  std::map<int, std::string> lowerKeys;
-  std::map<int, std::string> upperKeys;
-  float keyScale = 0.26f;
   float playBtnScale = 0.4f;
-  std::shared_ptr<engine::Texture> keyUpYesTex;
-  std::shared_ptr<engine::Texture> keyUpNoTex;
   float testCnFontSize = 0;
   float resultCnFontSize = 0;
   float resultEnFontSize = 0;
@@ -111,18 +108,14 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
   engine::Label* enLabel = nullptr;
   engine::Sprite* answerBox = nullptr;
   engine::Vec2 answerScale;
-  engine::Sprite* shiftBtn = nullptr;
-  engine::Sprite* spaceBtn = nullptr;
-  engine::Sprite* delBtn = nullptr;
-  engine::Sprite* okBtn = nullptr;
+  SpellingKeyboard keyboard;
   engine::Sprite* backBtn = nullptr;
   engine::Sprite* playBtn = nullptr;
-  engine::Node* resultMark = nullptr;
+  AnswerMark mark;
   int wrongCount = 0;
   std::map<int, int> wrongQuestionMap;
   std::map<int, std::string> wrongAnswerMap;
-  std::map<int, engine::Label*> resultValues;
-  engine::Node* wrongList = nullptr;
+  ResultPanel resultPanel;
 };
 
 }  // namespace wf

@@ -17,18 +17,18 @@
 
 namespace wf {
 
-int TestOptionSence::bookIndex = 1;
+TestOptionSence::HandOver TestOptionSence::handOver;
 
 std::unique_ptr<engine::Scene> TestOptionSence::createScene(int bookIndex) {
-  TestOptionSence::bookIndex = bookIndex;
+  handOver.bookIndex = bookIndex;
   return makeScene();
 }
 
 bool TestOptionSence::build() {
   const Placement placement = this->placement();
-  bookId = getBookId(bookIndex);
+  bookId = getBookId(handOver.bookIndex);
   dictMap = configuration->getMap(kWordDictionaryKey);
-  unitCount = unitCountOf(dictMap, bookIndex);
+  unitCount = unitCountOf(dictMap, handOver.bookIndex);
   for (int i = 1; i <= unitCount; ++i) tickedUnits[i] = false;
   tickedUnits[1] = true;
 
@@ -41,7 +41,8 @@ bool TestOptionSence::build() {
   const float radioX[2] = {13, 58};
   const char* captions[2] = {"test_option_type1.png", "test_option_type2.png"};
   for (int t = 0; t < 2; ++t) {
-    auto radio = engine::RadioButton::create("radio_button_off.png", "radio_button_on.png");
+    auto radio =
+        engine::RadioButton::create(findServices(), "radio_button_off.png", "radio_button_on.png");
     radio->setPosition(placement.at(radioX[t], 70));
     radio->setScale(placement.scaleX());
     typeGroup->addRadioButton(addChild(std::move(radio)));
@@ -53,7 +54,8 @@ bool TestOptionSence::build() {
   std::vector<UnitSlot> grid = unitGrid(unitCount);
   for (int i = 1; i <= static_cast<int>(grid.size()); ++i) {
     const UnitSlot& slot = grid[i - 1];
-    auto box = engine::CheckBox::create("check_box_normal.png", "check_box_active.png");
+    auto box =
+        engine::CheckBox::create(findServices(), "check_box_normal.png", "check_box_active.png");
     placement.place(box.get(), slot.boxX, slot.y);
     box->setSelected(i == 1);
     box->setTag(i);
@@ -94,7 +96,7 @@ void TestOptionSence::startTest() {
     if (!tickedUnits[i]) continue;
     playClickSound();
     int type = typeGroup->getSelectedButtonIndex() + 1;
-    fadeTo(TestKeyboardSence::createScene(bookIndex, tickedUnits, type));
+    fadeTo(TestKeyboardSence::createScene(handOver.bookIndex, tickedUnits, type));
     return;
   }
   noUnitMsg->setVisible(true);
@@ -102,7 +104,7 @@ void TestOptionSence::startTest() {
 }
 
 void TestOptionSence::keyback() {
-  backTo(BookMenuSence::createScene(bookIndex));
+  backTo(BookMenuSence::createScene(handOver.bookIndex));
 }
 
 }  // namespace wf

@@ -1,5 +1,6 @@
 #include "scenes/words/book_word_list_sence.h"
 
+#include "app/list_rows.h"
 #include "app/pictures.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
@@ -9,14 +10,13 @@
 #include "engine/scene/sprite.h"
 #include "engine/storage/configuration.h"
 #include "scenes/bookmenu/book_menu_sence.h"
-#include "scenes/words/word_rows.h"
 
 namespace wf {
 
-int BookWordListSence::bookIndex = 1;
+BookWordListSence::HandOver BookWordListSence::handOver;
 
 std::unique_ptr<engine::Scene> BookWordListSence::createScene(int bookIndex) {
-  BookWordListSence::bookIndex = bookIndex;
+  handOver.bookIndex = bookIndex;
   return makeScene();
 }
 
@@ -27,25 +27,23 @@ bool BookWordListSence::compare_wordInfo(const WordInfo& a, const WordInfo& b) {
 bool BookWordListSence::build() {
   stopMusicIfPlaying(engine());
   dictMap = configuration->getMap(kWordDictionaryKey);
-  listFontSize = dictInt(dictMap, bookWordListFontSizeKey(bookIndex));
+  listFontSize = dictInt(dictMap, bookWordListFontSizeKey(handOver.bookIndex));
   const Placement at = placement();
   addPicture(*this, at, "bookwordlist_bg.png", 50, 50, 1, -1);
   addPicture(*this, at, "bookwordlist_title.png", 50, 86, 0.4f);
-  listView = addWordListView(*this, at, {{465, 575}, 50, 43},
-                             [this](engine::ListView* sender, engine::ListViewEventType type) {
-                               selectedItemEvent(sender, type);
-                             });
+  listView = addListView(*this, at, {{465, 575}, 50, 43},
+                         [this](engine::ListView* sender, engine::ListViewEventType type) {
+                           selectedItemEvent(sender, type);
+                         });
 
-  wordList = gatherBookWords(dictMap, bookIndex);
+  wordList = gatherBookWords(dictMap, handOver.bookIndex);
   sortBookWords(wordList);
-  const WordRowStyle row{"bookwordlist_itembg.png",
-                         "bookwordlist_itembg_light.png",
+  const TextRowStyle row{{"bookwordlist_itembg.png", "bookwordlist_itembg_light.png"},
                          {465, 60},
-                         2.0f * static_cast<float>(listFontSize),
-                         0.06f};
+                         {2.0f * static_cast<float>(listFontSize), 0.06f, engine::kBlack}};
   int n = 1;
   for (WordInfo& word : wordList) {
-    addWordRow(*listView, row, word.getInfo());
+    addTextRow(*listView, row, word.getInfo());
     wordMap.emplace_hint(wordMap.end(), n++, word);
   }
 
@@ -64,13 +62,13 @@ void BookWordListSence::selectedItemEvent(engine::ListView* sender,
   auto it = wordMap.find(sender->getCurSelectedIndex() + 1);
   if (it == wordMap.end()) return;
   const WordInfo word = it->second;
-  playWordRecording(engine(), bookIndex, word.unitNum, word.wordNum);
+  playWordRecording(engine(), handOver.bookIndex, word.unitNum, word.wordNum);
 }
 
 void BookWordListSence::keyback() {
   stopMusicIfPlaying(engine());
   playClickSound();
-  fadeTo(BookMenuSence::createScene(bookIndex));
+  fadeTo(BookMenuSence::createScene(handOver.bookIndex));
 }
 
 }  // namespace wf

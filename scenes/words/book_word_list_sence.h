@@ -20,7 +20,11 @@ namespace wf {
 class BookWordListSence : public ScreenOf<BookWordListSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "BookWordListSence"};
-  static int bookIndex;
+  // Written by createScene; the values at process start are those below.
+  struct HandOver {
+    int bookIndex = 1;
+  };
+  static HandOver handOver;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
   static bool compare_wordInfo(const WordInfo& a, const WordInfo& b);

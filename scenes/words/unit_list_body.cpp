@@ -52,21 +52,24 @@ void UnitListBody::build(engine::Engine& engine, engine::Node& layer, const Plac
       addPicture(layer, placement, style_.plate.name, style_.plate.x, style_.plate.y, 1);
   plate->setScale(placement.scaleX(style_.plate.scale), placement.scaleY(style_.plateScaleY));
 
+  // A whole title too wide for one line wraps, centred, at the (smaller) size the catalogue
+  // chose so that every title of the book keeps to two lines.
+  const int titleSize = dictInt(dictMap, style_.titleFontSizeKey(bookIndex));
   auto label = engine::Label::createWithSystemFont(
-      dictText(dictMap, unitNameKey(bookIndex, unitNo)), "Arial", style_.titleFontSize);
+      dictText(dictMap, unitNameKey(bookIndex, unitNo)), "Arial",
+      titleSize > 0 ? static_cast<float>(titleSize) : style_.titleFontSize, {style_.titleWidth, 0},
+      engine::TextHAlign::Center);
   placement.place(label.get(), style_.titleX, style_.titleY, 0.5f);
   label->setTextColor(style_.titleColor);
   title = layer.addChild(std::move(label));
 
-  listView = addWordListView(layer, placement, style_.list, std::move(onRow));
-  const WordRowStyle row{style_.rowNormal,
-                         style_.rowPressed,
+  listView = addListView(layer, placement, style_.list, std::move(onRow));
+  const TextRowStyle row{style_.row,
                          {style_.list.content.width, 60},
-                         2.0f * static_cast<float>(listFontSize),
-                         0.05f};
+                         {2.0f * static_cast<float>(listFontSize), 0.05f, engine::kBlack}};
   const int words = wordCountOf(dictMap, bookIndex, unitNo);
   for (int i = 1; i <= words; ++i) {
-    addWordRow(*listView, row,
+    addTextRow(*listView, row,
                wordRowText(dictText(dictMap, wordEnKey(bookIndex, unitNo, i)),
                            dictText(dictMap, wordCnKey(bookIndex, unitNo, i))));
   }

@@ -2,15 +2,16 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "app/list_rows.h"
 #include "app/placement.h"
 #include "content/setting_keys.h"
 #include "engine/base/geometry.h"
 #include "engine/base/value.h"
 #include "engine/director/transition.h"
 #include "engine/ui/list_view.h"
-#include "scenes/words/word_rows.h"
 
 namespace wf::engine {
 class Engine;
@@ -35,12 +36,13 @@ struct UnitListStyle {
   const char* background;  // at (50 %, 50 %), design scale 1, z-order -1
   PlacedName plate;        // the list plate; `scale` is its design scale across
   float plateScaleY;       // and this one upright
-  float titleFontSize;     // drawn at design scale 0.5
+  float titleFontSize;     // drawn at design scale 0.5, unless the catalogue gives a size
+  std::string (*titleFontSizeKey)(int book);  // the catalogue's title size of a book
+  float titleWidth;  // label pixels between the items beside the title; it wraps within them
   float titleX, titleY;
   engine::Color titleColor;
-  WordListFrame list;
-  const char* rowNormal;
-  const char* rowPressed;
+  ListFrame list;
+  RowPictures row;  // the word rows' background button
   PlacedName back;
   float arrowScale;
   PlacedName prev;  // the arrows' scale is arrowScale

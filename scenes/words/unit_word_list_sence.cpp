@@ -1,6 +1,7 @@
 #include "scenes/words/unit_word_list_sence.h"
 
 #include "app/sounds.h"
+#include "content/content_keys.h"
 #include "content/setting_keys.h"
 #include "engine/engine.h"
 
@@ -11,12 +12,13 @@ const UnitListStyle UnitWordListSence::kStyle = {
     .plate = {"unitwordlist_wordbg.png", 50.7f, 49, 0.93f},
     .plateScaleY = 1,
     .titleFontSize = 76,
+    .titleFontSizeKey = unitWordListTitleFontSizeKey,
+    .titleWidth = 518,
     .titleX = 50,
     .titleY = 84.5f,
     .titleColor = engine::kBlack,
     .list = {{425, 462}, 49.8f, 50},
-    .rowNormal = "unitwordlist_itembg.png",
-    .rowPressed = "unitwordlist_itembg_light.png",
+    .row = {"unitwordlist_itembg.png", "unitwordlist_itembg_light.png"},
     .back = {"btn_back_unitwordlist.png", 13, 85, 0.5f},
     .arrowScale = 0.95f,
     .prev = {"unitwordlist_btn_prev.png", 13, 14, 0},
@@ -28,17 +30,17 @@ const UnitListStyle UnitWordListSence::kStyle = {
     .turn = engine::TransitionKind::FlipAngular,
 };
 
-int UnitWordListSence::bookIndex = 1;
-int UnitWordListSence::unitNo = 1;
+UnitWordListSence::HandOver UnitWordListSence::handOver;
 
 std::unique_ptr<engine::Scene> UnitWordListSence::createScene(int bookIndex, int unitNo) {
-  UnitWordListSence::bookIndex = bookIndex;
-  UnitWordListSence::unitNo = unitNo;
+  handOver.bookIndex = bookIndex;
+  handOver.unitNo = unitNo;
   return makeScene();
 }
 
 bool UnitWordListSence::build() {
-  body.build(engine(), *this, placement(), unitWordListUnitNoSetting(bookIndex), bookIndex, unitNo,
+  body.build(engine(), *this, placement(), unitWordListUnitNoSetting(handOver.bookIndex),
+             handOver.bookIndex, handOver.unitNo,
              [this](engine::ListView* sender, engine::ListViewEventType type) {
                selectedItemEvent(sender, type);
              });
@@ -47,7 +49,7 @@ bool UnitWordListSence::build() {
 
 bool UnitWordListSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   body.onTouch(
-      touch->getLocation(), unitNo, [this] { keyback(); }, [] { return makeScene(); });
+      touch->getLocation(), handOver.unitNo, [this] { keyback(); }, [] { return makeScene(); });
   return true;
 }
 
@@ -56,11 +58,11 @@ void UnitWordListSence::selectedItemEvent(engine::ListView* sender,
   if (type != engine::ListViewEventType::OnSelectedItemEnd || !sender) return;
   const int row = sender->getCurSelectedIndex();
   if (row < 0) return;
-  playWordRecording(engine(), bookIndex, unitNo, row + 1);
+  playWordRecording(engine(), handOver.bookIndex, handOver.unitNo, row + 1);
 }
 
 void UnitWordListSence::keyback() {
-  body.keyback(bookIndex);
+  body.keyback(handOver.bookIndex);
 }
 
 }  // namespace wf

@@ -1,6 +1,7 @@
 #include "scenes/words/word_list_sence.h"
 
 #include "app/sounds.h"
+#include "content/content_keys.h"
 #include "content/setting_keys.h"
 #include "engine/engine.h"
 #include "scenes/words/word_sence.h"
@@ -12,12 +13,13 @@ const UnitListStyle WordListSence::kStyle = {
     .plate = {"wordlist_listbg.png", 50, 50, 0.92f},
     .plateScaleY = 0.9f,
     .titleFontSize = 70,
+    .titleFontSizeKey = wordListTitleFontSizeKey,
+    .titleWidth = 528,
     .titleX = 50,
     .titleY = 83.5f,
     .titleColor = engine::kWhite,
     .list = {{445, 480}, 49.7f, 48.9f},
-    .rowNormal = "wordlist_listitembg.png",
-    .rowPressed = "wordlist_listitembg_light.png",
+    .row = {"wordlist_listitembg.png", "wordlist_listitembg_light.png"},
     .back = {"btn_back_wordlist.png", 10, 5, 0.65f},
     .arrowScale = 0.7f,
     .prev = {"wordlist_btn_prev.png", 15, 83.5f, 0},
@@ -29,17 +31,17 @@ const UnitListStyle WordListSence::kStyle = {
     .turn = engine::TransitionKind::FlipX,
 };
 
-int WordListSence::bookIndex = 1;
-int WordListSence::unitNo = 1;
+WordListSence::HandOver WordListSence::handOver;
 
 std::unique_ptr<engine::Scene> WordListSence::createScene(int bookIndex, int unitNo) {
-  WordListSence::bookIndex = bookIndex;
-  WordListSence::unitNo = unitNo;
+  handOver.bookIndex = bookIndex;
+  handOver.unitNo = unitNo;
   return makeScene();
 }
 
 bool WordListSence::build() {
-  body.build(engine(), *this, placement(), wordListUnitNoSetting(bookIndex), bookIndex, unitNo,
+  body.build(engine(), *this, placement(), wordListUnitNoSetting(handOver.bookIndex),
+             handOver.bookIndex, handOver.unitNo,
              [this](engine::ListView* sender, engine::ListViewEventType type) {
                selectedItemEvent(sender, type);
              });
@@ -48,7 +50,7 @@ bool WordListSence::build() {
 
 bool WordListSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   body.onTouch(
-      touch->getLocation(), unitNo, [this] { keyback(); }, [] { return makeScene(); });
+      touch->getLocation(), handOver.unitNo, [this] { keyback(); }, [] { return makeScene(); });
   return true;
 }
 
@@ -56,11 +58,11 @@ void WordListSence::selectedItemEvent(engine::ListView* sender, engine::ListView
   if (type != engine::ListViewEventType::OnSelectedItemEnd || !sender) return;
   const int row = sender->getCurSelectedIndex();
   if (row < 0) return;
-  fadeTo(WordSence::createScene(bookIndex, unitNo, row + 1, false, false));
+  fadeTo(WordSence::createScene(handOver.bookIndex, handOver.unitNo, row + 1, false, false));
 }
 
 void WordListSence::keyback() {
-  body.keyback(bookIndex);
+  body.keyback(handOver.bookIndex);
 }
 
 }  // namespace wf

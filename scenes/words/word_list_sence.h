@@ -14,8 +14,12 @@ class WordListSence : public ScreenOf<WordListSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "WordListSence"};
   static const UnitListStyle kStyle;
-  static int bookIndex;
-  static int unitNo;
+  // Written by createScene; the values at process start are those below.
+  struct HandOver {
+    int bookIndex = 1;
+    int unitNo = 1;
+  };
+  static HandOver handOver;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex, int unitNo);
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;

@@ -28,19 +28,15 @@ constexpr float kFrameEdgeWidth = 4;
 
 }  // namespace
 
-int WordSence::bookIndex = 1;
-int WordSence::unit = 1;
-int WordSence::index = 1;
-bool WordSence::isAutoPlayUnit = false;
-bool WordSence::isAutoPlayAll = false;
+WordSence::HandOver WordSence::handOver;
 
 std::unique_ptr<engine::Scene> WordSence::createScene(int bookIndex, int unit, int index,
                                                       bool isAutoPlayUnit, bool isAutoPlayAll) {
-  WordSence::bookIndex = bookIndex;
-  WordSence::unit = unit;
-  WordSence::index = index;
-  WordSence::isAutoPlayUnit = isAutoPlayUnit;
-  WordSence::isAutoPlayAll = isAutoPlayAll;
+  handOver.bookIndex = bookIndex;
+  handOver.unit = unit;
+  handOver.index = index;
+  handOver.isAutoPlayUnit = isAutoPlayUnit;
+  handOver.isAutoPlayAll = isAutoPlayAll;
   return makeScene();
 }
 
@@ -48,24 +44,26 @@ bool WordSence::build() {
   stopMusicIfPlaying(engine());
   dictMap = configuration->getMap(kWordDictionaryKey);
   tickCount = 0;
-  unitCount = unitCountOf(dictMap, bookIndex);
-  wordCount = wordCountOf(dictMap, bookIndex, unit);
-  enFontSize = dictInt(dictMap, wordEnFontSizeKey(bookIndex));
-  cnFontSize = dictInt(dictMap, wordCnFontSizeKey(bookIndex)) + 20;
-  ybFontSize = dictInt(dictMap, wordYbFontSizeKey(bookIndex)) + 20;
+  unitCount = unitCountOf(dictMap, handOver.bookIndex);
+  wordCount = wordCountOf(dictMap, handOver.bookIndex, handOver.unit);
+  enFontSize = dictInt(dictMap, wordEnFontSizeKey(handOver.bookIndex));
+  cnFontSize = dictInt(dictMap, wordCnFontSizeKey(handOver.bookIndex)) + 20;
+  ybFontSize = dictInt(dictMap, wordYbFontSizeKey(handOver.bookIndex)) + 20;
 
   const Placement at = placement();
   addPicture(*this, at, "wordbg.png", 50, 50, 1, -1);
   engine::Sprite* panel = addPicture(*this, at, "word_detailbg.png", 50, 46, 1);
   panel->setScale(at.scaleX(0.9f), at.scaleY(1));
-  titleLabel = addText(joinText({"Unit ", std::to_string(unit), " - ", std::to_string(index)}), 60,
-                       83, engine::kWhite);
-  cnLabel = addText(dictText(dictMap, wordCnKey(bookIndex, unit, index)),
+  titleLabel = addText(
+      joinText({"Unit ", std::to_string(handOver.unit), " - ", std::to_string(handOver.index)}), 60,
+      83, engine::kWhite);
+  cnLabel = addText(dictText(dictMap, wordCnKey(handOver.bookIndex, handOver.unit, handOver.index)),
                     2.0f * static_cast<float>(cnFontSize), 70, engine::kBlack);
   addWordPicture();
-  ybLabel = addText(phoneticLine(dictText(dictMap, wordYbKey(bookIndex, unit, index))),
-                    2.0f * static_cast<float>(ybFontSize), 26, engine::kBlack);
-  enLabel = addText(dictText(dictMap, wordEnKey(bookIndex, unit, index)),
+  ybLabel = addText(
+      phoneticLine(dictText(dictMap, wordYbKey(handOver.bookIndex, handOver.unit, handOver.index))),
+      2.0f * static_cast<float>(ybFontSize), 26, engine::kBlack);
+  enLabel = addText(dictText(dictMap, wordEnKey(handOver.bookIndex, handOver.unit, handOver.index)),
                     2.0f * static_cast<float>(enFontSize), 19, engine::kBlack);
   backBtn = addPicture(*this, at, "btn_back_word.png", 12, 6, 0.55f);
   playAllBtn = addPicture(*this, at, "word_btn_playall.png", 50, 6, 0.75f);
@@ -73,7 +71,7 @@ bool WordSence::build() {
   prevBtn = addPicture(*this, at, "word_btn_prev.png", 68, 6, 0.75f);
   nextBtn = addPicture(*this, at, "word_btn_next.png", 86, 6, 0.75f);
 
-  if (isAutoPlayAll) {
+  if (handOver.isAutoPlayAll) {
     hideenPlayBtnShowCancelBtn();
   } else {
     hideenCancelBtnShowPlayBtn();
@@ -92,7 +90,8 @@ engine::Label* WordSence::addText(const std::string& text, float fontSize, float
 // A missing or unreadable picture leaves an empty frame of the pictures' size in its place, so
 // the card keeps its shape and the frame still replays the word when touched.
 void WordSence::addWordPicture() {
-  auto picture = engine::Sprite::create(wordPictureName(bookIndex, unit, index));
+  auto picture = engine::Sprite::create(
+      findServices(), wordPictureName(handOver.bookIndex, handOver.unit, handOver.index));
   if (!picture->getTexture()) {
     pictureMissing = true;
     picture->setContentSize(kPictureFrame);
@@ -136,13 +135,13 @@ bool WordSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   } else if (isTouchHit(playAllBtn, p)) {
     playClickSound();
     hideenPlayBtnShowCancelBtn();
-    isAutoPlayAll = true;
+    handOver.isAutoPlayAll = true;
     playWord();
   } else if (isTouchHit(cancelBtn, p)) {
     // The recording that plays is left to finish.
     playClickSound();
     hideenCancelBtnShowPlayBtn();
-    isAutoPlayAll = false;
+    handOver.isAutoPlayAll = false;
   }
   return true;
 }
@@ -152,7 +151,7 @@ void WordSence::update(float) {
     playWord();
     return;
   }
-  if (!isAutoPlayAll || engine().audio().isBackgroundMusicPlaying()) return;
+  if (!handOver.isAutoPlayAll || engine().audio().isBackgroundMusicPlaying()) return;
   unscheduleUpdate();
   playClickSound();
   showNext();
@@ -162,11 +161,11 @@ void WordSence::keyback() {
   stopMusicIfPlaying(engine());
   unscheduleUpdate();
   playClickSound();
-  fadeTo(WordListSence::createScene(bookIndex, unit));
+  fadeTo(WordListSence::createScene(handOver.bookIndex, handOver.unit));
 }
 
 void WordSence::playWord() {
-  playWordRecording(engine(), bookIndex, unit, index);
+  playWordRecording(engine(), handOver.bookIndex, handOver.unit, handOver.index);
 }
 
 void WordSence::hideenPlayBtnShowCancelBtn() {
@@ -184,18 +183,18 @@ void WordSence::hideenCancelBtnShowPlayBtn() {
 }
 
 void WordSence::showPrev() {
-  turnTo(prevWordPosition({unit, index}, unitCount,
-                          [this](int u) { return wordCountOf(dictMap, bookIndex, u); }),
+  turnTo(prevWordPosition({handOver.unit, handOver.index}, unitCount,
+                          [this](int u) { return wordCountOf(dictMap, handOver.bookIndex, u); }),
          true);
 }
 
 void WordSence::showNext() {
-  turnTo(nextWordPosition({unit, index}, wordCount, unitCount), false);
+  turnTo(nextWordPosition({handOver.unit, handOver.index}, wordCount, unitCount), false);
 }
 
 void WordSence::turnTo(WordPosition to, bool backwards) {
-  unit = to.unit;
-  index = to.index;
+  handOver.unit = to.unit;
+  handOver.index = to.index;
   switchTo(engine::TransitionPageTurn::create(kPageTurnSeconds, makeScene(), backwards));
 }
 

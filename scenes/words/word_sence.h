@@ -25,11 +25,15 @@ class WordSence : public ScreenOf<WordSence> {
   // pictures are drawn at.
   static constexpr engine::Size kPictureFrame{300, 260};
 
-  static int bookIndex;
-  static int unit;
-  static int index;
-  static bool isAutoPlayUnit;
-  static bool isAutoPlayAll;
+  // Written by createScene; the values at process start are those below.
+  struct HandOver {
+    int bookIndex = 1;
+    int unit = 1;
+    int index = 1;
+    bool isAutoPlayUnit = false;
+    bool isAutoPlayAll = false;
+  };
+  static HandOver handOver;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex, int unit, int index,
                                                     bool isAutoPlayUnit, bool isAutoPlayAll);

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "deploy/postgres_cluster.h"
-#include "engine/net/form_encoding.h"
+#include "engine/base/form_encoding.h"
 #include "support/http_request.h"
 #include "support/install_fixture.h"
 #include "support/local_server.h"

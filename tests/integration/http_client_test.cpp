@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "engine/automation/trace.h"
+#include "engine/base/form_encoding.h"
 #include "engine/base/main_thread_queue.h"
-#include "engine/net/form_encoding.h"
 #include "engine/net/net_worker.h"
 #include "support/local_server.h"
 #include "support/process.h"

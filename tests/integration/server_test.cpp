@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/net/form_encoding.h"
+#include "engine/base/form_encoding.h"
 #include "support/content_fixture.h"
 #include "support/http_request.h"
 #include "support/local_server.h"

@@ -121,13 +121,13 @@ TEST_F(AccountFormsTest, AfterSendingOnlyTheDialogBackOrTheBackKeyLeave) {
       }
       test::expectLastReplace(app, "MenuSence", "fade");
       ASSERT_TRUE(app.untilScene("MenuSence", 2));
-      EXPECT_EQ(MenuSence::bookIndex, 5);
+      EXPECT_EQ(MenuSence::handOver.bookIndex, 5);
     }
   }
 }
 
 TEST_F(AccountFormsTest, LeavingBeforeSendingStoresAndPostsNothing) {
-  app.settings().setString("user_comment", "kept");
+  ASSERT_TRUE(app.settings().setString("user_comment", "kept"));
   for (const Form* form : {&kComment, &kUpdate, &kDelete}) {
     for (bool byBackKey : {false, true}) {
       SCOPED_TRACE(std::string(form->name) + (byBackKey ? " by the back key" : " by leave"));
@@ -165,7 +165,7 @@ TEST_F(AccountFormsTest, TheUpdateFormOpensWithTheFeedbackSentAndSendDisabled) {
 }
 
 TEST_F(AccountFormsTest, ADeletionEmptiesTheStoredTextAndPostsNoComment) {
-  app.settings().setString("user_comment", "old text");
+  ASSERT_TRUE(app.settings().setString("user_comment", "old text"));
   ASSERT_TRUE(open(app, kDelete));
   EXPECT_TRUE(partsOf(app).send->isEnabled());
   app.tap(kDelete.spots.sendX, kDelete.spots.sendY);
@@ -212,7 +212,7 @@ TEST(AccountFormsLayout, FormsAreBuiltWhereTheLayoutSaysOnAStretchedWindow) {
   const engine::Size window{600, 960};
   AppHarness app(window);
   ASSERT_TRUE(test::bootForForms(app, "1700000000", test::unusedLoopbackUrl()));
-  app.settings().setString("user_comment", "stored");
+  ASSERT_TRUE(app.settings().setString("user_comment", "stored"));
 
   struct Case {
     const Form* form;

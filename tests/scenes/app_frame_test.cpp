@@ -2,6 +2,7 @@
 
 #include "engine/action/interval_actions.h"
 #include "engine/scene/label.h"
+#include "engine/scene/scene.h"
 #include "scenes/account/comment_sence.h"
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/menu/menu_sence.h"
@@ -39,16 +40,16 @@ TEST(AppFrameTest, BackgroundStopsTheFrameLoopAndForegroundResumesWhereItWas) {
 
 TEST(AppFrameTest, HandOverStaticsStartWithTheirInitialValuesAndKeepTheLastWrite) {
   EXPECT_EQ(CommentSence::packge, "com.marowind.larkspur");
-  EXPECT_EQ(TestKeyboardSence::type, 1);
-  EXPECT_TRUE(TestKeyboardSence::checkdUnitMap.empty());
-  EXPECT_FALSE(WordSence::isAutoPlayAll);
+  EXPECT_EQ(TestKeyboardSence::handOver.type, 1);
+  EXPECT_TRUE(TestKeyboardSence::handOver.checkdUnitMap.empty());
+  EXPECT_FALSE(WordSence::handOver.isAutoPlayAll);
   AppHarness app;
   ASSERT_TRUE(app.bootEngine());
   app.engine().director().runWithScene(WordSence::createScene(3, 2, 5, true, false));
-  EXPECT_EQ(WordSence::bookIndex, 3);
-  EXPECT_EQ(WordSence::unit, 2);
-  EXPECT_EQ(WordSence::index, 5);
-  EXPECT_TRUE(WordSence::isAutoPlayUnit);
+  EXPECT_EQ(WordSence::handOver.bookIndex, 3);
+  EXPECT_EQ(WordSence::handOver.unit, 2);
+  EXPECT_EQ(WordSence::handOver.index, 5);
+  EXPECT_TRUE(WordSence::handOver.isAutoPlayUnit);
   EXPECT_EQ(app.sceneName(), "WordSence");
   // Back goes to the word list with the same book and unit.
   app.back();
@@ -63,8 +64,8 @@ TEST(AppFrameTest, HandOverStaticsStartWithTheirInitialValuesAndKeepTheLastWrite
   EXPECT_NEAR(arrivals[0].at("t").asDouble() - replaces[0].at("t").asDouble(), 1.0, 2e-3);
   EXPECT_EQ(app.countEvents("effect", {{"file", "ef_btn.mp3"}}), 1u);
   // A screen entered again without new values sees those of the last entry.
-  EXPECT_EQ(WordSence::bookIndex, 3);
-  EXPECT_EQ(WordSence::unit, 2);
+  EXPECT_EQ(WordSence::handOver.bookIndex, 3);
+  EXPECT_EQ(WordSence::handOver.unit, 2);
 }
 
 TEST(AppFrameTest, ShellsGoBackToTheirParents) {
@@ -89,7 +90,7 @@ TEST(AppFrameTest, ShellsGoBackToTheirParents) {
     EXPECT_TRUE(app.untilScene(c.parent, 2));
     // The current book travels back with the switch.
     if (std::string(c.parent) == "MenuSence") {
-      EXPECT_EQ(MenuSence::bookIndex, 2);
+      EXPECT_EQ(MenuSence::handOver.bookIndex, 2);
     }
   }
 }
@@ -103,10 +104,17 @@ TEST(AppFrameTest, MenuBackKeyEndsTheApp) {
   EXPECT_EQ(app.traceEvents("end").size(), 1u);
 }
 
+// A screen builds its layer before the scene runs: a label under it measures through the
+// services the layer holds, and one under nothing has no rasterizer to measure with.
 TEST(AppFrameTest, ALabelKnowsItsSizeBeforeItIsDrawn) {
   AppHarness app;
   ASSERT_TRUE(app.bootEngine());
-  auto label = engine::Label::createWithSystemFont("wordfinch", "Arial", 30);
+  auto loose = engine::Label::createWithSystemFont("wordfinch", "Arial", 30);
+  EXPECT_EQ(loose->getContentSize(), (engine::Size{0, 0}));
+  auto layer = engine::Layer::create();
+  layer->setServices(&app.engine().sceneServices());
+  engine::Label* label =
+      layer->addChild(engine::Label::createWithSystemFont("wordfinch", "Arial", 30));
   engine::Size size = label->getContentSize();
   EXPECT_GT(size.width, 60);
   EXPECT_GT(size.height, 20);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "app/screen.h"
@@ -119,12 +121,12 @@ TEST(BookMenuSenceTest, EntriesLeadToTheirScreensWithTheStoredUnits) {
     BookMenuSence* menu = openBookMenu(app, 3);
     ASSERT_NE(menu, nullptr);
     if (c.storeUnits) {
-      app.settings().setInt("book_3_wordlist_unitno", 4);
-      app.settings().setInt("book_3_unitwordlist_unitno", 6);
+      ASSERT_TRUE(app.settings().setInt("book_3_wordlist_unitno", 4));
+      ASSERT_TRUE(app.settings().setInt("book_3_unitwordlist_unitno", 6));
       // Another book's units are not this book's.
-      app.settings().setInt("book_2_wordlist_unitno", 9);
+      ASSERT_TRUE(app.settings().setInt("book_2_wordlist_unitno", 9));
     }
-    WordListSence::unitNo = UnitWordListSence::unitNo = 0;
+    WordListSence::handOver.unitNo = UnitWordListSence::handOver.unitNo = 0;
     app.advance(kEntranceSeconds);
     auto [x, y] = kEntryFinal.at(c.tag);
     app.tap(x, y);
@@ -132,18 +134,18 @@ TEST(BookMenuSenceTest, EntriesLeadToTheirScreensWithTheStoredUnits) {
     ASSERT_TRUE(app.untilScene(c.scene, 2)) << c.scene;
     EXPECT_EQ(clicks(app), 1) << c.scene;
     if (c.tag == 1) {
-      EXPECT_EQ(WordListSence::bookIndex, 3);
-      EXPECT_EQ(WordListSence::unitNo, c.storeUnits ? 4 : 1);
+      EXPECT_EQ(WordListSence::handOver.bookIndex, 3);
+      EXPECT_EQ(WordListSence::handOver.unitNo, c.storeUnits ? 4 : 1);
     }
     if (c.tag == 2) {
-      EXPECT_EQ(TestOptionSence::bookIndex, 3);
+      EXPECT_EQ(TestOptionSence::handOver.bookIndex, 3);
     }
     if (c.tag == 3) {
-      EXPECT_EQ(UnitWordListSence::bookIndex, 3);
-      EXPECT_EQ(UnitWordListSence::unitNo, c.storeUnits ? 6 : 1);
+      EXPECT_EQ(UnitWordListSence::handOver.bookIndex, 3);
+      EXPECT_EQ(UnitWordListSence::handOver.unitNo, c.storeUnits ? 6 : 1);
     }
     if (c.tag == 4) {
-      EXPECT_EQ(BookWordListSence::bookIndex, 3);
+      EXPECT_EQ(BookWordListSence::handOver.bookIndex, 3);
     }
   }
 }
@@ -154,7 +156,9 @@ TEST(BookMenuSenceTest, TextbookEntryOpensTheCatalogueOnlyWithTheInstalledFlag) 
     AppHarness app;
     BookMenuSence* menu = openBookMenu(app, 5);
     ASSERT_NE(menu, nullptr);
-    if (otherBook) app.settings().setBool("isKbBook4DownFinish", true);
+    if (otherBook) {
+      ASSERT_TRUE(app.settings().setBool("isKbBook4DownFinish", true));
+    }
     app.advance(kEntranceSeconds);
     app.tap(84, 35);
     app.advance(1.2);
@@ -162,13 +166,57 @@ TEST(BookMenuSenceTest, TextbookEntryOpensTheCatalogueOnlyWithTheInstalledFlag) 
     EXPECT_TRUE(menu->isDialogShown());
     EXPECT_EQ(clicks(app), 1);
   }
-  AppHarness app;
-  ASSERT_NE(openBookMenu(app, 5), nullptr);
-  app.settings().setBool("isKbBook5DownFinish", true);
-  app.advance(kEntranceSeconds);
-  app.tap(84, 35);
-  ASSERT_TRUE(app.untilScene("CatalogSence", 2));
-  EXPECT_EQ(CatalogSence::bookIndex, 5);
+}
+
+// Book 3 (id 103) with its flag set: the catalogue opens only while its content dictionary is
+// there and reads as one; otherwise the flag is stored false and the download dialog shows, so
+// a book whose files were removed can be downloaded again.
+TEST(BookMenuSenceTest, TextbookEntryWithTheFlagNeedsTheBooksDictionary) {
+  const char* const kDictionary =
+      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>dict</key><dict/></dict></plist>";
+  struct Case {
+    const char* what;
+    const char* plist;  // null: no content folder at all
+    bool folderInstead = false;
+    bool opens = false;
+  };
+  const Case cases[] = {
+      {"installed", kDictionary, false, true},
+      {"files removed", nullptr},
+      {"not a property list", "PK\x03\x04 half an archive"},
+      {"an array, not a dictionary",
+       "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"},
+      {"a folder in its place", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppHarness app;
+    BookMenuSence* menu = openBookMenu(app, 3);
+    ASSERT_NE(menu, nullptr);
+    const std::string content = app.writablePath() + "103/103/";
+    if (c.plist) {
+      std::filesystem::create_directories(content);
+      if (c.folderInstead) {
+        std::filesystem::create_directories(content + "strings.plist");
+      } else {
+        std::ofstream(content + "strings.plist", std::ios::binary) << c.plist;
+      }
+    }
+    app.settings().setBool("isKbBook3DownFinish", true);
+    app.advance(kEntranceSeconds);
+    app.tap(84, 35);
+    if (c.opens) {
+      EXPECT_TRUE(app.untilScene("CatalogSence", 2));
+      EXPECT_TRUE(app.settings().getBool("isKbBook3DownFinish", false));
+      EXPECT_EQ(app.countEvents("setting", {{"key", "isKbBook3DownFinish"}, {"value", false}}), 0u);
+      continue;
+    }
+    app.advance(1.2);
+    EXPECT_EQ(app.sceneName(), "BookMenuSence");
+    EXPECT_TRUE(menu->isDialogShown());
+    EXPECT_FALSE(app.settings().getBool("isKbBook3DownFinish", true));
+    EXPECT_EQ(app.countEvents("setting", {{"key", "isKbBook3DownFinish"}, {"value", false}}), 1u);
+  }
 }
 
 TEST(BookMenuSenceTest, ARecordingStillPlayingIsStoppedWhenTheMenuIsBuilt) {
@@ -206,7 +254,7 @@ TEST(BookMenuSenceTest, BackButtonAndBackKeyFadeToTheShelfOnThisBook) {
     }
     ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, "MenuSence", "fade"));
     ASSERT_TRUE(app.untilScene("MenuSence", 2));
-    EXPECT_EQ(MenuSence::bookIndex, 6);
+    EXPECT_EQ(MenuSence::handOver.bookIndex, 6);
     EXPECT_EQ(clicks(app), 1);
     // A tap elsewhere on the book menu does nothing; the shelf shows no tip the second time.
     auto* shelf = app.runningLayer<MenuSence>();

@@ -86,7 +86,7 @@ TEST(BookWordListSenceTest, BackButtonAndKeyStopTheRecordingAndFadeToTheBookMenu
     EXPECT_EQ(clicks(app), 1);
     test::expectLastReplace(app, "BookMenuSence", "fade");
     ASSERT_TRUE(app.untilScene("BookMenuSence", 2));
-    EXPECT_EQ(BookMenuSence::bookIndex, 2);
+    EXPECT_EQ(BookMenuSence::handOver.bookIndex, 2);
   }
 }
 

@@ -131,10 +131,10 @@ TEST(LoadingSenceTest, MenuOpensOnTheStoredBookOrBookOne) {
     if (stored) {
       ASSERT_TRUE(app.settings().setInt("currentBookNo", stored));
     }
-    MenuSence::bookIndex = 99;
+    MenuSence::handOver.bookIndex = 99;
     app.startApp();
     ASSERT_TRUE(app.untilScene("MenuSence", 5));
-    EXPECT_EQ(MenuSence::bookIndex, stored ? stored : 1);
+    EXPECT_EQ(MenuSence::handOver.bookIndex, stored ? stored : 1);
   }
 }
 

@@ -64,7 +64,7 @@ inline bool bootShelf(AppHarness& app, bool consented) {
   resetHandOverStatics();
   writeShelfFixture(app.resources());
   if (!app.bootEngine()) return false;
-  if (consented) app.settings().setInt("appUseTime_new", 1);
+  if (consented && !app.settings().setInt("appUseTime_new", 1)) return false;
   app.startApp();
   return app.untilScene("MenuSence", 5);
 }

@@ -27,9 +27,9 @@ constexpr double kLeftX = 85, kLeftY = 32 - 50.0 / 8;
 void carryOverSettings(AppHarness& from, AppHarness& to) {
   engine::SettingsStore& a = from.settings();
   engine::SettingsStore& b = to.settings();
-  b.setInt("appUseTime_new", a.getInt("appUseTime_new", 0));
-  b.setString("user_id", a.getString("user_id", ""));
-  b.setInt("currentBookNo", a.getInt("currentBookNo", 1));
+  ASSERT_TRUE(b.setInt("appUseTime_new", a.getInt("appUseTime_new", 0)));
+  ASSERT_TRUE(b.setString("user_id", a.getString("user_id", "")));
+  ASSERT_TRUE(b.setInt("currentBookNo", a.getInt("currentBookNo", 1)));
 }
 
 bool restart(AppHarness& from, AppHarness& to) {
@@ -70,7 +70,7 @@ TEST(MenuSenceTest, FreshInstallShowsTheDialogOverTheShelfAndTheTipUnderIt) {
   // The shelf does not react while the dialog is up: no step, no sound.
   app.tap(kRightX, kRightY);
   app.tap(10, 6);
-  EXPECT_EQ(MenuSence::bookIndex, 1);
+  EXPECT_EQ(MenuSence::handOver.bookIndex, 1);
   EXPECT_FALSE(app.engine().hasEnded());
   EXPECT_EQ(clicks(app), 0);
   EXPECT_TRUE(menu->getTipHand()->isVisible());
@@ -92,7 +92,7 @@ TEST(MenuSenceTest, FreshInstallShowsTheDialogOverTheShelfAndTheTipUnderIt) {
   EXPECT_FALSE(menu->getTipHand()->isVisible());
   EXPECT_FALSE(menu->getTipText()->isVisible());
   EXPECT_EQ(menu->getTipHand()->getNumberOfRunningActions(), 0);
-  EXPECT_EQ(MenuSence::bookIndex, 8);
+  EXPECT_EQ(MenuSence::handOver.bookIndex, 8);
   EXPECT_EQ(clicks(app), 2);
   EXPECT_EQ(app.settings().getInt("appUseTime_new", -1), 1);
 }
@@ -220,7 +220,7 @@ TEST(MenuSenceTest, RefusalStoresZeroEndsTheAppAfterAFifthOfASecondAndAsksAgainN
   EXPECT_TRUE(first.traceEvents("host").empty());
   // The menu below still does not react.
   first.tap(kRightX, kRightY);
-  EXPECT_EQ(MenuSence::bookIndex, 1);
+  EXPECT_EQ(MenuSence::handOver.bookIndex, 1);
 
   first.tap(32, 31);
   EXPECT_EQ(first.settings().getInt("appUseTime_new", -1), 0);
@@ -289,7 +289,7 @@ TEST(MenuSenceTest, CarouselWrapsBothWaysWithFastRepeatedTaps) {
   const int expectedNext[] = {8, 7, 6};
   for (int want : expectedNext) {
     app.tap(kRightX, kRightY);
-    EXPECT_EQ(MenuSence::bookIndex, want);
+    EXPECT_EQ(MenuSence::handOver.bookIndex, want);
   }
   app.advance(1.6);
   EXPECT_NEAR(percentY(covers.at(6)), 32, 0.01);
@@ -297,12 +297,12 @@ TEST(MenuSenceTest, CarouselWrapsBothWaysWithFastRepeatedTaps) {
   for (int gone : {1, 8, 7}) EXPECT_NEAR(percentY(covers.at(gone)), 128, 0.01) << gone;
 
   app.tap(kLeftX, kLeftY);
-  EXPECT_EQ(MenuSence::bookIndex, 7);
+  EXPECT_EQ(MenuSence::handOver.bookIndex, 7);
   app.advance(1.6);
   const int expectedPrev[] = {8, 1, 2};
   for (int want : expectedPrev) {
     app.tap(kLeftX, kLeftY);
-    EXPECT_EQ(MenuSence::bookIndex, want);
+    EXPECT_EQ(MenuSence::handOver.bookIndex, want);
   }
   app.advance(1.6);
   EXPECT_NEAR(percentY(covers.at(2)), 32, 0.01);
@@ -323,14 +323,14 @@ TEST(MenuSenceTest, ReversingDuringAStepLeavesTheCentredCoverCentred) {
   app.tap(kRightX, kRightY);
   app.advance(0.2);
   app.tap(kLeftX, kLeftY);
-  ASSERT_EQ(MenuSence::bookIndex, 1);
+  ASSERT_EQ(MenuSence::handOver.bookIndex, 1);
   app.advance(1.6);
   EXPECT_NEAR(percentY(covers.at(1)), 32, 0.01);
   EXPECT_NEAR(percentY(covers.at(8)), -28, 0.01);
   // The centred cover is where a tap finds it.
   app.tap(kCoverX, kCoverY);
   EXPECT_EQ(app.sceneName(), "BookMenuSence");
-  EXPECT_EQ(BookMenuSence::bookIndex, 1);
+  EXPECT_EQ(BookMenuSence::handOver.bookIndex, 1);
 }
 
 TEST(MenuSenceTest, OpeningABookStoresItAndBackShowsNoTip) {
@@ -338,11 +338,11 @@ TEST(MenuSenceTest, OpeningABookStoresItAndBackShowsNoTip) {
   ASSERT_TRUE(bootShelf(app, true));
   app.tap(kRightX, kRightY);
   app.tap(kRightX, kRightY);
-  ASSERT_EQ(MenuSence::bookIndex, 7);
+  ASSERT_EQ(MenuSence::handOver.bookIndex, 7);
   app.advance(1.6);
   app.tap(kCoverX, kCoverY);
   EXPECT_EQ(app.sceneName(), "BookMenuSence");
-  EXPECT_EQ(BookMenuSence::bookIndex, 7);
+  EXPECT_EQ(BookMenuSence::handOver.bookIndex, 7);
   EXPECT_EQ(app.settings().getInt("currentBookNo", 0), 7);
   ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, "BookMenuSence", "none"));
 
@@ -361,7 +361,7 @@ TEST(MenuSenceTest, OpeningABookStoresItAndBackShowsNoTip) {
   // The next start centres the shelf on the book opened last.
   AppHarness next;
   ASSERT_TRUE(restart(app, next));
-  EXPECT_EQ(MenuSence::bookIndex, 7);
+  EXPECT_EQ(MenuSence::handOver.bookIndex, 7);
   EXPECT_TRUE(next.runningLayer<MenuSence>()->getIsTipShown());
 }
 
@@ -369,13 +369,13 @@ TEST(MenuSenceTest, StoredBookWithoutACoverStartsOnBookOne) {
   AppHarness app;
   test::writeShelfFixture(app.resources());
   ASSERT_TRUE(app.bootEngine());
-  app.settings().setInt("appUseTime_new", 1);
-  app.settings().setInt("currentBookNo", 12);
+  ASSERT_TRUE(app.settings().setInt("appUseTime_new", 1));
+  ASSERT_TRUE(app.settings().setInt("currentBookNo", 12));
   app.startApp();
   ASSERT_TRUE(app.untilScene("MenuSence", 5));
   auto* menu = app.runningLayer<MenuSence>();
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(MenuSence::bookIndex, 1);
+  EXPECT_EQ(MenuSence::handOver.bookIndex, 1);
   EXPECT_NEAR(menu->getBookMap().at(1)->getPositionX(), 480 * 0.40, 0.01);
   app.tap(kCoverX, kCoverY);
   EXPECT_EQ(app.sceneName(), "BookMenuSence");
@@ -446,13 +446,13 @@ TEST(MenuSenceTest, AccountEntriesFadeToTheirScreensWithTheBook) {
     const int* bookIndex;
   };
   const Case cases[] = {
-      {9, 50, "CommentSence", true, 1, &CommentSence::bookIndex},
-      {91, 62, "DelAccountSence", true, 1, &DelAccountSence::bookIndex},
-      {91, 56, "AccountUpdateSence", true, 1, &AccountUpdateSence::bookIndex},
-      {91, 62, "DelAccountSence", false, 0, &DelAccountSence::bookIndex},
-      {91, 56, "AccountUpdateSence", false, 0, &AccountUpdateSence::bookIndex},
+      {9, 50, "CommentSence", true, 1, &CommentSence::handOver.bookIndex},
+      {91, 62, "DelAccountSence", true, 1, &DelAccountSence::handOver.bookIndex},
+      {91, 56, "AccountUpdateSence", true, 1, &AccountUpdateSence::handOver.bookIndex},
+      {91, 62, "DelAccountSence", false, 0, &DelAccountSence::handOver.bookIndex},
+      {91, 56, "AccountUpdateSence", false, 0, &AccountUpdateSence::handOver.bookIndex},
       // The feedback entry clicks whatever the switch says.
-      {9, 50, "CommentSence", false, 1, &CommentSence::bookIndex},
+      {9, 50, "CommentSence", false, 1, &CommentSence::handOver.bookIndex},
   };
   for (const Case& c : cases) {
     AppHarness app;

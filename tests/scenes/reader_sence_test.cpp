@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "app/screen.h"
+#include "content/package_dictionary.h"
 #include "engine/base/value.h"
+#include "engine/engine.h"
+#include "engine/media/audio_player.h"
 #include "engine/scene/draw_node.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
@@ -16,6 +19,7 @@
 #include "scenes/reader/book_sence.h"
 #include "scenes/reader/catalog_sence.h"
 #include "support/content_fixture.h"
+#include "support/fifo_watchdog.h"
 #include "support/sound_files.h"
 
 namespace wf {
@@ -83,9 +87,9 @@ class ReaderTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    BookSence::bookIndex = CatalogSence::bookIndex = 1;
-    BookSence::pageNo = 1;
-    BookSence::isAutoPlay = false;
+    BookSence::handOver.bookIndex = CatalogSence::handOver.bookIndex = 1;
+    BookSence::handOver.pageNo = 1;
+    BookSence::handOver.isAutoPlay = false;
     test::FixtureResources& res = app.resources();
     res.writeCatalogue(
         "<key>book2_id</key><integer>102</integer>"
@@ -255,7 +259,7 @@ TEST_F(ReaderTest, PagesTurnWithWrapBothWays) {
     auto replaces = app.traceEvents("replace");
     EXPECT_TRUE(test::hasFields(
         replaces.back(), {{"name", "BookSence"}, {"transition", "page-turn"}, {"duration", 1}}));
-    EXPECT_EQ(BookSence::pageNo, c.to);
+    EXPECT_EQ(BookSence::handOver.pageNo, c.to);
     ASSERT_TRUE(app.untilScene("BookSence", 2));
     BookSence* turned = app.runningLayer<BookSence>();
     ASSERT_NE(turned, nullptr);
@@ -282,8 +286,8 @@ TEST_F(ReaderTest, AutoPlayReadsEachRegionAfterTheLastEndedAndRunsOnThroughTheBo
   for (int i = 0; i < 40 && played().size() < 4; ++i) app.advance(0.5);
   EXPECT_EQ(played(), (std::vector<std::string>{recording("2-1.mp3"), recording("named_2_2.mp3"),
                                                 "b2_w1_1.mp3", recording("1-1.mp3")}));
-  EXPECT_EQ(BookSence::pageNo, 1);
-  EXPECT_TRUE(BookSence::isAutoPlay);
+  EXPECT_EQ(BookSence::handOver.pageNo, 1);
+  EXPECT_TRUE(BookSence::handOver.isAutoPlay);
   EXPECT_EQ(app.countEvents("replace", {{"transition", "page-turn"}}), 2u);
 }
 
@@ -291,7 +295,7 @@ TEST_F(ReaderTest, SwitchingOffWhileRegionThreePlaysAndOnAgainReplaysRegionThree
   BookSence* page = openPage(1);
   ASSERT_NE(page, nullptr);
   tapAutoPlay();
-  EXPECT_TRUE(BookSence::isAutoPlay);
+  EXPECT_TRUE(BookSence::handOver.isAutoPlay);
   EXPECT_EQ(page->getAutoPlayBtn()->getTexture(),
             app.engine().textureCache().getTextureForKey("book_cancelplay.png"));
   for (int i = 0; i < 20 && (played().empty() || played().back() != recording("1-3.mp3")); ++i)
@@ -303,7 +307,7 @@ TEST_F(ReaderTest, SwitchingOffWhileRegionThreePlaysAndOnAgainReplaysRegionThree
   EXPECT_EQ(page->getCnLabel()->getString(), "第3句");
   std::size_t stops = app.countEvents("music-stop");
   tapAutoPlay();
-  EXPECT_FALSE(BookSence::isAutoPlay);
+  EXPECT_FALSE(BookSence::handOver.isAutoPlay);
   EXPECT_EQ(page->getAutoPlayBtn()->getTexture(),
             app.engine().textureCache().getTextureForKey("book_autoplay.png"));
   EXPECT_EQ(app.countEvents("music-stop"), stops + 1);
@@ -334,7 +338,7 @@ TEST_F(ReaderTest, BackGoesToTheCatalogueKeepingAutoPlayAndTheCatalogueTurnsItOf
   app.advance(2.2);
   app.back();
   ASSERT_TRUE(app.untilScene("CatalogSence", 2));
-  EXPECT_TRUE(BookSence::isAutoPlay);
+  EXPECT_TRUE(BookSence::handOver.isAutoPlay);
   EXPECT_GE(app.countEvents("music-stop"), 1u);
   CatalogSence* catalog = app.runningLayer<CatalogSence>();
   ASSERT_NE(catalog, nullptr);
@@ -344,9 +348,9 @@ TEST_F(ReaderTest, BackGoesToTheCatalogueKeepingAutoPlayAndTheCatalogueTurnsItOf
   app.advance(0.2);
   app.tap(48.7, 50.1 + 240.0 / 8 - 90.0 / 8);
   ASSERT_TRUE(app.untilScene("BookSence", 2));
-  EXPECT_EQ(BookSence::pageNo, 3);
-  EXPECT_FALSE(BookSence::isAutoPlay);
-  EXPECT_EQ(BookSence::bookIndex, kBook);
+  EXPECT_EQ(BookSence::handOver.pageNo, 3);
+  EXPECT_FALSE(BookSence::handOver.isAutoPlay);
+  EXPECT_EQ(BookSence::handOver.bookIndex, kBook);
 }
 
 TEST_F(ReaderTest, CatalogueWithoutRowsShowsAnEmptyListAndBackOpensTheBookMenu) {
@@ -358,6 +362,100 @@ TEST_F(ReaderTest, CatalogueWithoutRowsShowsAnEmptyListAndBackOpensTheBookMenu) 
   EXPECT_EQ(catalog->getList()->getItemCount(), 0u);
   app.tap(10, 6);
   ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, "BookMenuSence", "fade"));
+}
+
+// A dictionary claiming the largest int of rows, regions and font sizes, a rectangle reaching
+// far past its page, one wholly off it and a recording named outside the book's folder: both
+// screens open and show what they can.
+TEST_F(ReaderTest, HostileClaimsAreReadWithinTheLimits) {
+  ValueMap d = readerDictionary();
+  const Value most(2147483647);
+  d["catalog_num"] = most;
+  d["catalog_name_fontsize"] = most;
+  d["catalog_pageno_fontsize"] = most;
+  d["page_1_num"] = most;
+  d["page_1_1_x2"] = Value(1e9);
+  d["page_1_2_x1"] = Value(5000.0);
+  d["page_1_2_x2"] = Value(6000.0);
+  d["file_1_3"] = Value("../../../settings");
+  writeContent("strings.plist", test::plistXml(Value(ValueMap{{"dict", Value(d)}})));
+
+  app.show(CatalogSence::createScene(kBook));
+  app.frames(1);
+  CatalogSence* catalog = app.runningLayer<CatalogSence>();
+  ASSERT_NE(catalog, nullptr);
+  EXPECT_EQ(catalog->getList()->getItemCount(), static_cast<std::size_t>(kMaxCatalogRows));
+  EXPECT_EQ(catalog->getRowPages().at(2), 3);
+
+  BookSence* page = openPage(1);
+  ASSERT_NE(page, nullptr);
+  // Region 2 lies wholly right of the 600 pixels wide page: left out.
+  EXPECT_EQ(page->getRegionSprites().size(), static_cast<std::size_t>(kMaxPageRegions - 1));
+  EXPECT_EQ(page->getRegionSprites().count(2), 0u);
+  // Region 1 is cut at the picture's right edge.
+  EXPECT_NEAR(page->getRegionSprites().at(1)->getBoundingBox().size.width, 0.764 * (600 - 50),
+              1e-2);
+  tapRegion(page, 3);
+  EXPECT_EQ(app.countEvents("music"), 0u) << "a name outside the folder plays nothing";
+  tapRegion(page, 4);
+  EXPECT_EQ(app.countEvents("music", {{"file", content + "1-4.mp3"}}), 1u);
+}
+
+// Links planted in the writable folder pointing out of it, and named pipes in place of the
+// dictionary, a page picture and a recording: each reads as missing, and nothing blocks.
+TEST_F(ReaderTest, PlantedLinksAndPipesReadAsMissingWithoutBlocking) {
+  namespace fs = std::filesystem;
+  test::ScratchDir outside;
+  const std::string dictionary =
+      test::plistXml(Value(ValueMap{{"dict", Value(readerDictionary())}}));
+  outside.write("strings.plist", dictionary);
+  fs::copy_file(content + "1.jpg", outside.file("1.jpg"));
+  fs::copy_file(content + "1-1.mp3", outside.file("1-1.mp3"));
+  auto rows = [this] {
+    app.show(CatalogSence::createScene(kBook));
+    app.frames(1);
+    CatalogSence* catalog = app.runningLayer<CatalogSence>();
+    return catalog ? catalog->getList()->getItemCount() : 99u;
+  };
+  ASSERT_EQ(rows(), 2u);
+
+  fs::remove(content + "strings.plist");
+  fs::create_symlink(outside.file("strings.plist"), content + "strings.plist");
+  EXPECT_EQ(rows(), 0u) << "dictionary through a link";
+  fs::remove(content + "strings.plist");
+  ASSERT_TRUE(test::FifoWatchdog::plant(content + "strings.plist"));
+  {
+    test::FifoWatchdog watchdog({content + "strings.plist"}, 10);
+    EXPECT_EQ(rows(), 0u) << "dictionary as a pipe";
+    EXPECT_FALSE(watchdog.fired()) << "the catalogue blocked on the pipe";
+  }
+
+  fs::remove(content + "strings.plist");
+  writeContent("strings.plist", dictionary);
+  fs::remove(content + "1.jpg");
+  ASSERT_TRUE(test::FifoWatchdog::plant(content + "1.jpg"));
+  fs::remove(content + "1-1.mp3");
+  fs::create_symlink(outside.file("1-1.mp3"), content + "1-1.mp3");
+  fs::remove(content + "1-2.mp3");
+  ASSERT_TRUE(test::FifoWatchdog::plant(content + "1-2.mp3"));
+  test::FifoWatchdog watchdog({content + "1.jpg", content + "1-2.mp3"}, 10);
+  BookSence* page = openPage(1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->getPagePicture()->getTexture(), nullptr) << "page picture as a pipe";
+  engine::AudioPlayer& audio = app.engine().audio();
+  for (int region : {1, 2, 3}) {
+    SCOPED_TRACE(region);
+    tapRegion(page, region);
+    app.frames(1);
+    // 1: a link out of the folder; 2: a pipe; 3: the plain file, which plays.
+    EXPECT_EQ(audio.isBackgroundMusicPlaying(), region == 3);
+  }
+  EXPECT_FALSE(watchdog.fired()) << "the page blocked on a pipe";
+
+  // The content folder itself a link out of the writable folder.
+  fs::remove_all(content);
+  fs::create_symlink(outside.path(), app.writablePath() + "102/102");
+  EXPECT_EQ(rows(), 0u) << "content folder through a link";
 }
 
 }  // namespace

@@ -449,7 +449,7 @@ TEST_F(TestKeyboardSenceTest, BackLeavesInEveryStateAndStopsTheRecording) {
       EXPECT_EQ(app.traceEvents("music-stop").size(), stops + 1);
       EXPECT_FALSE(app.engine().audio().isBackgroundMusicPlaying());
       EXPECT_TRUE(app.untilScene("TestOptionSence", 2));
-      EXPECT_EQ(TestOptionSence::bookIndex, 2);
+      EXPECT_EQ(TestOptionSence::handOver.bookIndex, 2);
       // A mark left behind puts no next question: no recording after leaving.
       app.advance(kMarkSeconds);
       EXPECT_EQ(app.traceEvents("music").size(), music);

@@ -102,9 +102,9 @@ TEST_F(TestOptionSenceTest, StartOpensTheTestWithTheBookTheTickedUnitsAndTheType
     EXPECT_TRUE(app.traceEvents("replace").empty()) << "the widgets take their own touches";
     app.tap(50, 9);
     ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, "TestKeyboardSence", "fade"));
-    EXPECT_EQ(TestKeyboardSence::bookIndex, 1);
-    EXPECT_EQ(TestKeyboardSence::checkdUnitMap, c.units);
-    EXPECT_EQ(TestKeyboardSence::type, c.type);
+    EXPECT_EQ(TestKeyboardSence::handOver.bookIndex, 1);
+    EXPECT_EQ(TestKeyboardSence::handOver.checkdUnitMap, c.units);
+    EXPECT_EQ(TestKeyboardSence::handOver.type, c.type);
     EXPECT_EQ(effects(app, kClick), 1);
     EXPECT_TRUE(app.untilScene("TestKeyboardSence", 2));
   }
@@ -130,7 +130,7 @@ TEST_F(TestOptionSenceTest, NoUnitTickedShowsTheMessageUntilItIsTouched) {
   EXPECT_EQ(effects(app, kClick), 1);
   app.tap(50, 9);
   ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, "TestKeyboardSence", "fade"));
-  EXPECT_EQ(TestKeyboardSence::checkdUnitMap,
+  EXPECT_EQ(TestKeyboardSence::handOver.checkdUnitMap,
             (std::map<int, bool>{{1, false}, {2, true}, {3, false}}));
 }
 
@@ -165,7 +165,7 @@ TEST_F(TestOptionSenceTest, BackKeyAndBackButtonReturnToTheBookMenuAlsoWithTheMe
       app.tap(50, 9);
       ASSERT_TRUE(options->getNoUnitMsg()->isVisible());
     }
-    BookMenuSence::bookIndex = 7;  // so that the switch is seen to write it
+    BookMenuSence::handOver.bookIndex = 7;  // so that the switch is seen to write it
     if (c.key)
       app.back();
     else
@@ -173,7 +173,7 @@ TEST_F(TestOptionSenceTest, BackKeyAndBackButtonReturnToTheBookMenuAlsoWithTheMe
     ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, "BookMenuSence", "fade"));
     EXPECT_EQ(effects(app, kClick), 1);
     EXPECT_TRUE(app.untilScene("BookMenuSence", 2));
-    EXPECT_EQ(BookMenuSence::bookIndex, 1);
+    EXPECT_EQ(BookMenuSence::handOver.bookIndex, 1);
   }
 }
 

@@ -52,7 +52,7 @@ const UnitListBody* unitWordListBody(AppHarness& app) {
 const Twin kTwins[] = {
     {"WordListSence",
      WordListSence::createScene,
-     [] { return WordListSence::unitNo; },
+     [] { return WordListSence::handOver.unitNo; },
      wordListBody,
      "book_%d_wordlist_unitno",
      "flip-x",
@@ -73,7 +73,7 @@ const Twin kTwins[] = {
      0.65},
     {"UnitWordListSence",
      UnitWordListSence::createScene,
-     [] { return UnitWordListSence::unitNo; },
+     [] { return UnitWordListSence::handOver.unitNo; },
      unitWordListBody,
      "book_%d_unitwordlist_unitno",
      "flip-angular",
@@ -261,7 +261,7 @@ TEST(WordListSenceTest, BackButtonAndKeyStopTheRecordingAndFadeToTheBookMenu) {
       EXPECT_EQ(clicks(app), 1) << t.name;
       test::expectLastReplace(app, "BookMenuSence", "fade");
       ASSERT_TRUE(app.untilScene("BookMenuSence", 2)) << t.name;
-      EXPECT_EQ(BookMenuSence::bookIndex, 2);
+      EXPECT_EQ(BookMenuSence::handOver.bookIndex, 2);
     }
   }
 }
@@ -281,18 +281,18 @@ TEST(WordListSenceTest, BuildingTheListStopsARecordingStillPlaying) {
 TEST(WordListSenceTest, ARowOpensTheWordCardWithBothRunFlagsOff) {
   AppHarness app;
   ASSERT_TRUE(test::bootWords(app, test::plainBook(4, 5)));
-  WordSence::isAutoPlayAll = true;
+  WordSence::handOver.isAutoPlayAll = true;
   test::showNow(app, WordListSence::createScene(2, 3));
   const UnitListBody* body = wordListBody(app);
   auto [x, y] = test::rowPoint(app, *body->getListView(), 2);
   app.tap(x, y);
   test::expectLastReplace(app, "WordSence", "fade");
   EXPECT_TRUE(app.traceEvents("effect").empty()) << "a row plays no click";
-  EXPECT_EQ(WordSence::bookIndex, 2);
-  EXPECT_EQ(WordSence::unit, 3);
-  EXPECT_EQ(WordSence::index, 3);
-  EXPECT_FALSE(WordSence::isAutoPlayAll);
-  EXPECT_FALSE(WordSence::isAutoPlayUnit);
+  EXPECT_EQ(WordSence::handOver.bookIndex, 2);
+  EXPECT_EQ(WordSence::handOver.unit, 3);
+  EXPECT_EQ(WordSence::handOver.index, 3);
+  EXPECT_FALSE(WordSence::handOver.isAutoPlayAll);
+  EXPECT_FALSE(WordSence::handOver.isAutoPlayUnit);
   ASSERT_TRUE(app.untilScene("WordSence", 2));
 }
 

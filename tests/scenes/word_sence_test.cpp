@@ -114,8 +114,8 @@ TEST(WordSenceTest, PreviousAndNextCrossUnitsAndWrapAtBothEnds) {
     ASSERT_TRUE(test::bootWords(app, unevenBook()));
     test::showNow(app, WordSence::createScene(2, c.unit, c.index, false, false));
     test::tapNode(app, c.next ? card(app)->getNextBtn() : card(app)->getPrevBtn());
-    EXPECT_EQ(WordSence::unit, c.toUnit) << c.unit << "-" << c.index;
-    EXPECT_EQ(WordSence::index, c.toIndex) << c.unit << "-" << c.index;
+    EXPECT_EQ(WordSence::handOver.unit, c.toUnit) << c.unit << "-" << c.index;
+    EXPECT_EQ(WordSence::handOver.index, c.toIndex) << c.unit << "-" << c.index;
     EXPECT_EQ(clicks(app), 1);
     const auto turns = pageTurns(app);
     ASSERT_EQ(turns.size(), 1u);
@@ -142,7 +142,7 @@ TEST(WordSenceTest, TheRunWaitsForEachRecordingCrossesUnitsAndWrapsToTheFirstWor
       test::writeRecording(app.resources(), 2, u, w, seconds[u - 1][w - 1]);
   test::showNow(app, WordSence::createScene(2, 1, 2, false, false));
   test::tapNode(app, card(app)->getPlayAllBtn());
-  EXPECT_TRUE(WordSence::isAutoPlayAll);
+  EXPECT_TRUE(WordSence::handOver.isAutoPlayAll);
   EXPECT_FALSE(card(app)->getPrevBtn()->isVisible());
   EXPECT_FALSE(card(app)->getNextBtn()->isVisible());
   EXPECT_TRUE(card(app)->getCancelBtn()->isVisible());
@@ -170,7 +170,7 @@ TEST(WordSenceTest, TheRunWaitsForEachRecordingCrossesUnitsAndWrapsToTheFirstWor
     EXPECT_FALSE(turns[i].second) << "forwards";
   }
   EXPECT_EQ(clicks(app), 1 + static_cast<int>(turns.size()));
-  EXPECT_TRUE(WordSence::isAutoPlayAll);
+  EXPECT_TRUE(WordSence::handOver.isAutoPlayAll);
   ASSERT_NE(card(app), nullptr);
   EXPECT_TRUE(card(app)->getCancelBtn()->isVisible());
 }
@@ -186,7 +186,7 @@ TEST(WordSenceTest, CancelLetsTheRecordingEndAndNoCardFollows) {
   ASSERT_EQ(test::musicFiles(app).size(), 1u);
   const std::size_t stops = app.traceEvents("music-stop").size();
   test::tapNode(app, card(app)->getCancelBtn());
-  EXPECT_FALSE(WordSence::isAutoPlayAll);
+  EXPECT_FALSE(WordSence::handOver.isAutoPlayAll);
   EXPECT_EQ(clicks(app), 1);
   EXPECT_TRUE(app.engine().audio().isBackgroundMusicPlaying());
   EXPECT_EQ(app.traceEvents("music-stop").size(), stops);
@@ -219,8 +219,8 @@ TEST(WordSenceTest, TouchingATextDuringARunRestartsTheWordAndTheRunWaitsForIt) {
   EXPECT_GE(turns[0].first - restarted, 2.0);
   EXPECT_LE(turns[0].first - restarted, 3.1);
   EXPECT_GT(turns[0].first - start, 4.0) << "later than the first recording alone would allow";
-  EXPECT_EQ(WordSence::unit, 1);
-  EXPECT_EQ(WordSence::index, 2);
+  EXPECT_EQ(WordSence::handOver.unit, 1);
+  EXPECT_EQ(WordSence::handOver.index, 2);
 }
 
 TEST(WordSenceTest, QuickTouchesRestartTheWordAndPulseFromTheLayoutScale) {
@@ -298,7 +298,7 @@ TEST(WordSenceTest, BackReturnsToTheListAtTheCardsUnitAndKeepsTheRunFlag) {
       test::showNow(app, WordSence::createScene(2, 1, 3, false, false));
       test::tapNode(app, card(app)->getNextBtn());
       app.advance(2.2);
-      ASSERT_EQ(WordSence::unit, 2);
+      ASSERT_EQ(WordSence::handOver.unit, 2);
       if (run) test::tapNode(app, card(app)->getPlayAllBtn());
       ASSERT_TRUE(app.engine().audio().isBackgroundMusicPlaying());
       if (useKey) {
@@ -308,9 +308,9 @@ TEST(WordSenceTest, BackReturnsToTheListAtTheCardsUnitAndKeepsTheRunFlag) {
       }
       EXPECT_FALSE(app.engine().audio().isBackgroundMusicPlaying());
       test::expectLastReplace(app, "WordListSence", "fade");
-      EXPECT_EQ(WordListSence::bookIndex, 2);
-      EXPECT_EQ(WordListSence::unitNo, 2);
-      EXPECT_EQ(WordSence::isAutoPlayAll, run);
+      EXPECT_EQ(WordListSence::handOver.bookIndex, 2);
+      EXPECT_EQ(WordListSence::handOver.unitNo, 2);
+      EXPECT_EQ(WordSence::handOver.isAutoPlayAll, run);
       ASSERT_TRUE(app.untilScene("WordListSence", 2));
       // The card's tick stopped with it: nothing more is spoken.
       const std::size_t spoken = app.traceEvents("music").size();

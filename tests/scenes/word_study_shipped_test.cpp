@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "content/book_paths.h"
+#include "content/content_keys.h"
+#include "engine/engine.h"
 #include "engine/media/audio_player.h"
 #include "engine/scene/sprite.h"
+#include "engine/storage/configuration.h"
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "words_fixture.h"
 
@@ -63,6 +66,39 @@ TEST(WordStudyShippedTest, ArrowsBallsAndBackOfBothListsLieClearOfEachOther) {
       expectApart(items, std::string(twin == 0 ? "word list" : "unit word list") + " of book " +
                              std::to_string(book));
     }
+  }
+}
+
+// A whole title too wide for one line wraps into two, at the book's title size from the
+// catalogue, between the items beside it and above the rows.
+TEST(WordStudyShippedTest, ALongUnitTitleStaysWholeOnTwoLinesBetweenTheItemsBesideIt) {
+  for (int twin = 0; twin < 2; ++twin) {
+    AppHarness app;
+    ASSERT_TRUE(test::bootShipped(app));
+    test::showNow(
+        app, twin == 0 ? WordListSence::createScene(7, 3) : UnitWordListSence::createScene(7, 3));
+    const UnitListBody* body = twin == 0 ? &app.runningLayer<WordListSence>()->getBody()
+                                         : &app.runningLayer<UnitWordListSence>()->getBody();
+    const std::string where = twin == 0 ? "word list" : "unit word list";
+    const engine::Label* title = body->getTitle();
+    ASSERT_NE(title, nullptr) << where;
+    EXPECT_EQ(title->getString(), "Unit 3 How do you come to school?") << where;
+    const engine::ValueMap dict = app.engine().configuration().getMap(kWordDictionaryKey);
+    const std::string sizeKey =
+        twin == 0 ? wordListTitleFontSizeKey(7) : unitWordListTitleFontSizeKey(7);
+    ASSERT_TRUE(dict.count(sizeKey)) << sizeKey;
+    EXPECT_EQ(title->getSystemFontSize(), static_cast<float>(dict.at(sizeKey).asInt())) << where;
+    const float lines = title->getContentSize().height / (title->getSystemFontSize() * 1.2f);
+    EXPECT_GT(lines, 1.5f) << where << ": wraps";
+    EXPECT_LT(lines, 2.9f) << where << ": into two lines";
+    std::vector<Named> items = {{"title", title}, {"rows", body->getListView()}};
+    if (twin == 0) {
+      items.push_back({"previous", body->getPrevBtn()});
+      items.push_back({"next", body->getNextBtn()});
+    } else {
+      items.push_back({"back", body->getBackBtn()});
+    }
+    expectApart(items, where);
   }
 }
 

@@ -43,9 +43,9 @@ bool bootForForms(AppHarness& app, const std::string& userId, const std::string&
   resetHandOverStatics();
   writeAccountFormsFixture(app.resources());
   if (!app.bootEngine(limits) || !app.loadCatalogue()) return false;
-  if (!userId.empty()) app.settings().setString("user_id", userId);
+  if (!userId.empty() && !app.settings().setString("user_id", userId)) return false;
   // The menu the forms lead back to must not stop on the consent dialog.
-  app.settings().setInt("appUseTime_new", 1);
+  if (!app.settings().setInt("appUseTime_new", 1)) return false;
   app.engine().setServiceUrls(app.engine().contentUrl(), accountUrl);
   return true;
 }

@@ -4,12 +4,13 @@
 
 #include "app/app_delegate.h"
 #include "content/interface_pictures.h"
+#include "scenes/loading/loading_sence.h"
 #include "support/content_fixture.h"
 
 namespace wf::test {
 
 void AppHarness::startApp() {
-  AppDelegate app(engine());
+  AppDelegate app(engine(), LoadingSence::createScene);
   app.applicationDidFinishLaunching();
   // The delegate's life-cycle hooks must not outlive it; the engine's defaults do the same.
   engine().onEnterBackground = [e = &engine()] { e->director().stopAnimation(); };

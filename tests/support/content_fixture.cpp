@@ -196,20 +196,4 @@ std::string sharedPagesPackage(int pages) {
   return rawZip(entries);
 }
 
-engine::ValueMap shippedWordDictionary() {
-  const std::string path = std::string(WF_TEST_BINARY_DIR) + "/resources/strings.plist";
-  const engine::ValueMap root = engine::readPlistMap(path);
-  auto data = root.find("data");
-  if (data == root.end() || data->second.type() != Value::Type::Map) {
-    ADD_FAILURE() << path << ": no catalogue \"data\"";
-    return {};
-  }
-  auto dict = data->second.asValueMap().find(kWordDictionaryKey);
-  if (dict == data->second.asValueMap().end() || dict->second.type() != Value::Type::Map) {
-    ADD_FAILURE() << path << ": no word dictionary";
-    return {};
-  }
-  return dict->second.asValueMap();
-}
-
 }  // namespace wf::test

@@ -29,10 +29,6 @@ std::vector<ZipFixtureEntry> packageEntries(int id, const engine::ValueMap& dict
 // points at that same local header, so all of them share its data.
 std::string sharedPagesPackage(int pages);
 
-// The "dict" word dictionary of the catalogue the build generated (empty, with a test failure,
-// when it cannot be read).
-engine::ValueMap shippedWordDictionary();
-
 // Resources folder holding the catalogue, every word and interface file (empty files).
 void writeResources(const std::string& dir, const engine::ValueMap& catalogueData);
 

@@ -29,7 +29,7 @@ inline constexpr double kEntranceSeconds = 1.1 + 5 * 0.25 + 0.1;
 class InstallFixture : public ::testing::Test {
  protected:
   void boot(engine::TransferLimits limits = {5, 5}) {
-    BookMenuSence::bookIndex = CatalogSence::bookIndex = 1;
+    BookMenuSence::handOver.bookIndex = CatalogSence::handOver.bookIndex = 1;
     test::FixtureResources& res = app.resources();
     res.writeCatalogue(
         "<key>book1_id</key><integer>301</integer><key>book1_name</key><string>Book One</string>"

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "content/package_dictionary.h"
 #include "engine/storage/configuration.h"
 #include "engine/storage/plist.h"
 #include "engine/storage/zip_archive.h"
@@ -23,17 +24,11 @@ using engine::ValueMap;
 
 // Picture pixels per region unit for each click type: type 2 regions are drawn on a grid
 // smaller than the picture by the factors the reader scales them up with.
-bool clickScale(int type, double& sx, double& sy) {
-  if (type == 0 || type == 1) {
-    sx = sy = 1.0;
-    return true;
-  }
-  if (type == 2) {
-    sx = 1.25;
-    sy = 1.3215859;
-    return true;
-  }
-  return false;
+bool checkedClickScale(int type, double& sx, double& sy) {
+  if (type < 0 || type > 2) return false;
+  sx = wf::clickScale(type).x;
+  sy = wf::clickScale(type).y;
+  return true;
 }
 
 std::string pageKey(int p, const char* tail) {
@@ -101,6 +96,9 @@ class PackageWalk {
       return;
     }
     dict_ = &dict->asValueMap();
+    // The app reads no more than these; a package beyond them would not show whole.
+    for (const LimitFault& f : dictionaryLimitFaults(*dict_))
+      report_.fault("dict/" + f.key + ": " + f.why);
     checkPages();
   }
 
@@ -298,11 +296,8 @@ class PackageWalk {
         checkBare = false;
       }
     }
-    // A page count this large is a broken dictionary, not a book.
-    if (last - start > 10000) {
-      report_.fault("dict/page_num: " + std::to_string(last - start + 1) + " pages");
-      return;
-    }
+    // Reported with the other limits; the pages beyond are not walked.
+    if (last - start >= kMaxPages) return;
     for (int p = start; p <= last; ++p) {
       std::string picture = std::to_string(p) + ".jpg";
       PictureSize size;
@@ -320,15 +315,16 @@ class PackageWalk {
         pictureOk = true;
       }
       int regions = integer(pageKey(p, "_num"), false);
-      if (regions <= 0) continue;
+      // Beyond the limit is reported with the limits; its regions are not walked.
+      if (regions <= 0 || regions > kMaxPageRegions) continue;
       int type = integer(pageKey(p, "_clicktype"), false);
       double sx = 1, sy = 1;
-      if (!clickScale(type < 0 ? 0 : type, sx, sy)) {
+      if (!checkedClickScale(type < 0 ? 0 : type, sx, sy)) {
         report_.fault("dict/" + pageKey(p, "_clicktype") + ": click type " + std::to_string(type) +
                       " is not 0, 1 or 2");
         continue;
       }
-      for (int n = 1; n <= regions && n <= 1000; ++n) {
+      for (int n = 1; n <= regions; ++n) {
         checkRegion(p, n, sx, sy, pictureOk ? &size : nullptr);
         checkRecording(p, n, wordStart, wordEnd, checkBare ? bookIndex : 0);
       }
@@ -364,6 +360,8 @@ class PackageWalk {
     if (value.empty()) {
       std::string name = std::to_string(p) + "-" + std::to_string(n) + ".mp3";
       if (!has(name)) report_.fault(where + ": recording " + top_ + name + " missing");
+    } else if (!isSafePackageFileName(value)) {
+      return;  // reported with the limits
     } else if (wordStart <= p && p <= wordEnd) {
       if (bookIndex == 0) return;
       std::string name = "b" + std::to_string(bookIndex) + "_" + value + ".mp3";
@@ -377,7 +375,8 @@ class PackageWalk {
 
   void checkCatalogRows(int start, int last) {
     int rows = integer("catalog_num", false);
-    for (int i = 1; i <= rows && i <= 10000; ++i) {
+    if (rows > kMaxCatalogRows) return;  // reported with the limits
+    for (int i = 1; i <= rows; ++i) {
       std::string k = "catalog_" + std::to_string(i) + "_pageno";
       int page = integer(k, true);
       if (page < 0) continue;

@@ -57,19 +57,34 @@ def caption_faults(captions):
     return faults
 
 
-# The unit title of the word lists stands between two items: the arrows of the word list
-# (size 70) and the back button of the unit word list and its mirror (size 76). Room in
+# The unit title of the word lists stands between two items: the arrows of the word list and
+# the back button of the unit word list and its mirror. Each list draws the whole title
+# centred, wrapped into lines of the room's width, at the size the catalogue gives for the
+# book: the largest up to the list's own size at which every title of the book takes at most
+# TITLE_LINES lines no taller than the room above the list's rows. Sizes, room and height in
 # the label's own pixels (label scale 0.5).
-UNIT_TITLE_RULES = ((70, 528), (76, 518))
+#   key suffix: (size of the list, smallest size, room, height)
+UNIT_TITLE_RULES = {
+    "wordlist_title_fontsize": (70, 30, 528, 146),
+    "unitwordlist_title_fontsize": (76, 30, 518, 178),
+}
+TITLE_LINES = 2
 
 
-def unit_name(title):
-    """The unit's title as the word lists show it: whole if it fits, else only "Unit N"."""
+def title_size(titles, high, low, room, height):
+    """Largest size in [low, high] at which every title wraps into TITLE_LINES lines in the room."""
     face = text_fit.label_face()
-    if all(text_fit.text_width(title, size, face) <= room for size, room in UNIT_TITLE_RULES):
-        return title
-    words = title.split()
-    return " ".join(words[:2]) if len(words) > 2 and words[0] == "Unit" else title
+    for size in range(high, low - 1, -1):
+        if all(text_fit.line_count(t, size, room, face) <= TITLE_LINES and
+               text_fit.wrapped_height(t, size, room, face) <= height for t in titles):
+            return size
+    return low
+
+
+def title_sizes(book):
+    titles = [u.title for u in book.units]
+    return {"b%d_%s" % (book.index, suffix): title_size(titles, *rule)
+            for suffix, rule in sorted(UNIT_TITLE_RULES.items())}
 
 
 def _words(book):
@@ -92,13 +107,14 @@ def catalogue(books, captions):
         n = book.index
         words["b%d_unit_num" % n] = len(book.units)
         for u, unit in enumerate(book.units, start=1):
-            words["b%d_unitname_%d" % (n, u)] = unit_name(unit.title)
+            words["b%d_unitname_%d" % (n, u)] = unit.title
             words["b%d_wordnum_unit%d" % (n, u)] = len(unit.words)
             for w, word in enumerate(unit.words, start=1):
                 words["b%d_en%d_%d" % (n, u, w)] = word.en
                 words["b%d_cn%d_%d" % (n, u, w)] = word.cn
                 words["b%d_yb%d_%d" % (n, u, w)] = word.yb
         words.update(font_sizes(book))
+        words.update(title_sizes(book))
     data["dict"] = words
     return {"metadata": {"format": 1}, "data": data}
 

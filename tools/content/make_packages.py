@@ -1,16 +1,21 @@
 #!/usr/bin/python3
 """Builds one textbook package per book: <server>/book_kb/<id>.zip.
 
-    make_packages.py --series DIR --sentences DIR --server DIR [--jobs N]
+    make_packages.py --series DIR --sentences DIR --server DIR [--jobs N] [--sheets DIR]
 
 Each archive holds, under the top folder "<id>/", the page pictures P.jpg, the
 sentence recordings made by make_audio.py (read from --sentences/<id>/) and the
-content dictionary strings.plist. Every region is checked: the printed text
-lies inside its rectangle, and the reader's mapping puts a touch on the text
-inside the region's hit box. Every archive is tested with unzip -t.
+content dictionary strings.plist. The dialogue pages' scenes and speakers come
+from the scene plan (scenes.json, see scene_plan.py). Every region is checked:
+the printed text lies inside its rectangle, the reader's mapping puts a touch on
+the text inside the region's hit box, and the region keeps out of the bands the
+reader's translation may cover. Every archive is tested with unzip -t. With
+--sheets, a review sheet per package (every page at a third of its size) is
+written there as pages<id>.png.
 """
 
 import argparse
+import functools
 import io
 import multiprocessing
 import os
@@ -22,6 +27,7 @@ import zipfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import reader_mapping  # noqa: E402
+import scene_plan  # noqa: E402
 import series  # noqa: E402
 import text_fit  # noqa: E402
 import textbook_plan  # noqa: E402
@@ -31,6 +37,11 @@ MIN_PAGES = 12
 MAX_PAGES = 30
 MIN_REGIONS = 2
 MAX_REGIONS = 8
+# The reader catalogue's row: its title starts at 5 % of the 400-wide row, its page number at 88 %.
+CATALOG_TITLE_ROOM = 0.88 * 400 - 0.05 * 400 - 12
+CATALOG_PAGENO_FONTSIZE = 20
+SHEET_SCALE = 3
+SHEET_COLUMNS = 6
 
 
 class PackageError(Exception):
@@ -42,7 +53,10 @@ def _render(job):
 
     plan, page_index = job
     page = plan.pages[page_index]
-    jpeg, boxes = page_pictures.draw_page(plan, page)
+    try:
+        jpeg, boxes = page_pictures.draw_page(plan, page)
+    except page_pictures.PageError as e:
+        return page.number, None, str(e)
     return page.number, jpeg, boxes
 
 
@@ -63,24 +77,41 @@ def check_regions(plan, page, boxes):
             faults.append("%s region %d: text %s is not inside its rectangle %s" % (where, n, text, rect))
         if not reader_mapping.touch_hits_region(text, stored, plan.click_type):
             faults.append("%s region %d: a touch on the text misses the region" % (where, n))
+        if not reader_mapping.clear_of_translation_bands(stored, plan.click_type):
+            faults.append("%s region %d: %s lies in the translation's band at the top or bottom" % (where, n, rect))
         for m, (other, _) in enumerate(boxes[:n - 1], start=1):
             if rect[0] < other[2] and other[0] < rect[2] and rect[1] < other[3] and other[1] < rect[3]:
                 faults.append("%s: regions %d and %d overlap" % (where, m, n))
     return faults
 
 
+def catalogue_rows(plan):
+    """The reader catalogue's (title, page) rows: as the contents page lists them, words last."""
+    import page_pictures
+
+    return page_pictures.contents_rows(plan)
+
+
+def catalogue_faults(plan, name_size):
+    """Rows whose title at name_size runs into the page number."""
+    return ["book %d: catalogue row %r is %d wide at %d, the row leaves %d before its page number" % (
+        plan.book.index, title, text_fit.text_width(title, name_size), name_size, CATALOG_TITLE_ROOM)
+        for title, _ in catalogue_rows(plan) if text_fit.text_width(title, name_size) > CATALOG_TITLE_ROOM]
+
+
 def content_dictionary(plan, boxes_by_page):
+    rows = catalogue_rows(plan)
     d = {
         "page_num": plan.pages[-1].number,
         "page_start_no": plan.pages[0].number,
         "page_word_start_no": plan.word_start,
         "page_word_end_no": plan.word_end,
-        "catalog_num": len(plan.book.units),
-        "catalog_name_fontsize": text_fit.largest_fitting([u.title for u in plan.book.units], 320, 14, 22),
-        "catalog_pageno_fontsize": 20,
+        "catalog_num": len(rows),
+        "catalog_name_fontsize": text_fit.largest_fitting([t for t, _ in rows], CATALOG_TITLE_ROOM, 10, 22),
+        "catalog_pageno_fontsize": CATALOG_PAGENO_FONTSIZE,
     }
-    for i, (unit, start) in enumerate(zip(plan.book.units, plan.unit_start_pages), start=1):
-        d["catalog_%d_name" % i] = unit.title
+    for i, (title, start) in enumerate(rows, start=1):
+        d["catalog_%d_name" % i] = title
         d["catalog_%d_pageno" % i] = start
     for page in plan.pages:
         p = page.number
@@ -93,6 +124,7 @@ def content_dictionary(plan, boxes_by_page):
             d["page_%d_%d_x2" % (p, n)] = float(x2)
             d["page_%d_%d_y2" % (p, n)] = float(y2)
             d["page_%d_%d_cn" % (p, n)] = region.cn
+            d["page_%d_%d_en" % (p, n)] = region.en
             if region.audio:
                 d["file_%d_%d" % (p, n)] = region.audio
     return {"dict": d}
@@ -169,6 +201,9 @@ def build_package(plan, rendered, sentences_dir, out_path):
     entries = {}
     for page in plan.pages:
         jpeg, boxes = rendered[page.number]
+        if jpeg is None:
+            faults.append(boxes)
+            continue
         faults += check_regions(plan, page, boxes)
         boxes_by_page[page.number] = boxes
         entries["%s/%d.jpg" % (top, page.number)] = jpeg
@@ -181,26 +216,74 @@ def build_package(plan, rendered, sentences_dir, out_path):
                 entries["%s/%s" % (top, name)] = f.read()
         except OSError as e:
             raise PackageError("%s: missing sentence recording (run make_audio.py first): %s" % (path, e.strerror))
+    dictionary = content_dictionary(plan, boxes_by_page)
+    faults = catalogue_faults(plan, dictionary["dict"]["catalog_name_fontsize"])
+    if faults:
+        raise PackageError("\n".join(faults))
     buf = io.BytesIO()
-    plistlib.dump(content_dictionary(plan, boxes_by_page), buf, fmt=plistlib.FMT_XML, sort_keys=True)
+    plistlib.dump(dictionary, buf, fmt=plistlib.FMT_XML, sort_keys=True)
     entries["%s/strings.plist" % top] = buf.getvalue()
     write_zip(out_path, entries)
     verify_zip(out_path)
     check_archive(out_path, plan.book)
 
 
-def generate(books, sentences_dir, server_dir, jobs):
-    plans = [textbook_plan.plan_book(b) for b in books]
+@functools.lru_cache(maxsize=None)
+def _sheet_font(size):
+    from PIL import ImageFont
+
+    path = subprocess.run(["fc-match", "-f", "%{file}", "DejaVu Sans:bold"], capture_output=True, text=True).stdout
+    try:
+        return ImageFont.truetype(path, size)
+    except OSError:
+        return ImageFont.load_default()
+
+
+def _sheet(job):
+    """One package's review sheet: every page at a third of its size, numbered, in page order."""
+    from PIL import Image, ImageDraw
+
+    plan, pages, path = job
+    tw, th = reader_mapping.PAGE_WIDTH // SHEET_SCALE, reader_mapping.PAGE_HEIGHT // SHEET_SCALE
+    cell_w, cell_h = tw + 12, th + 30
+    rows = -(-len(pages) // SHEET_COLUMNS)
+    sheet = Image.new("RGB", (SHEET_COLUMNS * cell_w + 12, rows * cell_h + 60), (255, 255, 255))
+    pen = ImageDraw.Draw(sheet)
+    ink = (41, 46, 64)
+    pen.text((12, 14), "Book %d (package %d): %d pages" % (plan.book.index, plan.book.id, len(pages)), ink,
+             font=_sheet_font(24))
+    for i, (number, jpeg) in enumerate(pages):
+        x, y = 12 + (i % SHEET_COLUMNS) * cell_w, 52 + (i // SHEET_COLUMNS) * cell_h
+        page = Image.open(io.BytesIO(jpeg)).convert("RGB")
+        sheet.paste(page.reduce(SHEET_SCALE), (x, y))
+        pen.text((x + tw / 2, y + th + 4), str(number), ink, font=_sheet_font(15), anchor="mt")
+    tmp = path + ".tmp"
+    sheet.save(tmp, "PNG", compress_level=1)
+    os.replace(tmp, path)
+    return path
+
+
+def generate(books, sentences_dir, server_dir, jobs, series_dir, sheets_dir=None):
+    stage = scene_plan.load(series_dir, books)
+    plans = [textbook_plan.plan_book(b, stage) for b in books]
     tasks = [(plan, i) for plan in plans for i in range(len(plan.pages))]
-    with multiprocessing.Pool(max(1, jobs)) as pool:
-        results = pool.map(_render, tasks, chunksize=2)
     out_dir = os.path.join(server_dir, "book_kb")
     os.makedirs(out_dir, exist_ok=True)
-    start = 0
-    for plan in plans:
-        rendered = {number: (jpeg, boxes) for number, jpeg, boxes in results[start:start + len(plan.pages)]}
-        start += len(plan.pages)
-        build_package(plan, rendered, sentences_dir, os.path.join(out_dir, "%d.zip" % plan.book.id))
+    with multiprocessing.Pool(max(1, jobs)) as pool:
+        results = pool.map(_render, tasks, chunksize=2)
+        start = 0
+        sheets = []
+        for plan in plans:
+            part = results[start:start + len(plan.pages)]
+            rendered = {number: (jpeg, boxes) for number, jpeg, boxes in part}
+            start += len(plan.pages)
+            build_package(plan, rendered, sentences_dir, os.path.join(out_dir, "%d.zip" % plan.book.id))
+            if sheets_dir:
+                pages = [(number, jpeg) for number, jpeg, _ in part]
+                sheets.append((plan, pages, os.path.join(sheets_dir, "pages%d.png" % plan.book.id)))
+        if sheets:
+            os.makedirs(sheets_dir, exist_ok=True)
+            pool.map(_sheet, sheets)
 
 
 def main(argv):
@@ -209,9 +292,10 @@ def main(argv):
     parser.add_argument("--sentences", required=True, help="work folder filled by make_audio.py")
     parser.add_argument("--server", required=True, help="the content server's folder")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    parser.add_argument("--sheets", help="folder to write a review sheet per package into")
     args = parser.parse_args(argv)
     try:
-        generate(series.load_books(args.series), args.sentences, args.server, args.jobs)
+        generate(series.load_books(args.series), args.sentences, args.server, args.jobs, args.series, args.sheets)
     except (series.SeriesError, PackageError, OSError) as e:
         print("make_packages: %s" % e, file=sys.stderr)
         return 1

@@ -58,5 +58,22 @@ def touch_hits_region(text_rect, stored, click_type):
     return True
 
 
+# Another line of the reader (the translation) may cover this much of the page picture's top and
+# bottom, in design units; no region may lie there.
+TRANSLATION_BAND = 80.0
+
+
+def picture_design_span():
+    """(bottom, top) in design units, y upwards, of the page picture as the sprite shows it."""
+    return picture_point(0, PAGE_HEIGHT)[1], picture_point(0, 0)[1]
+
+
+def clear_of_translation_bands(stored, click_type):
+    """True when the region's hit box stays out of the picture's top and bottom bands."""
+    _, bottom, _, top = region_design_box(stored, click_type)
+    low, high = picture_design_span()
+    return bottom >= low + TRANSLATION_BAND and top <= high - TRANSLATION_BAND
+
+
 def inside(inner, outer):
     return outer[0] <= inner[0] and outer[1] <= inner[1] and inner[2] <= outer[2] and inner[3] <= outer[3]

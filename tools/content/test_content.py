@@ -14,9 +14,13 @@ sys.path.insert(0, HERE)
 
 import make_audio  # noqa: E402
 import make_catalogue  # noqa: E402
+import text_fit  # noqa: E402
 import make_packages  # noqa: E402
 import measure_intelligibility  # noqa: E402
+import page_pictures  # noqa: E402
+import page_scenes  # noqa: E402
 import reader_mapping  # noqa: E402
+import scene_plan  # noqa: E402
 import series  # noqa: E402
 import textbook_plan  # noqa: E402
 
@@ -122,15 +126,32 @@ class PlanAndCatalogue(unittest.TestCase):
         self.assertNotIn("b9_unit_num", d)
 
 
-    def test_unit_titles_too_wide_for_the_word_lists_keep_only_the_unit_number(self):
-        cases = [("Unit 1 Hello!", "Unit 1 Hello!"),
-                 ("Unit 3 How do you come to school?", "Unit 3"),
-                 ("Unit 10 Healthy habits and a long walk", "Unit 10")]
-        for title, shown in cases:
-            with self.subTest(title=title):
-                self.assertEqual(make_catalogue.unit_name(title), shown)
+    def test_unit_titles_stay_whole_and_take_at_most_two_lines_at_the_books_title_size(self):
         d = make_catalogue.catalogue(self.books, self.captions)["data"]["dict"]
-        self.assertEqual(d["b7_unitname_3"], "Unit 3")
+        face = text_fit.label_face()
+        for book in self.books:
+            for u, unit in enumerate(book.units, start=1):
+                self.assertEqual(d["b%d_unitname_%d" % (book.index, u)], unit.title)
+            for suffix, (high, low, room, height) in make_catalogue.UNIT_TITLE_RULES.items():
+                size = d["b%d_%s" % (book.index, suffix)]
+                self.assertTrue(low <= size <= high, suffix)
+                for unit in book.units:
+                    self.assertLessEqual(text_fit.line_count(unit.title, size, room, face), 2, unit.title)
+                    self.assertLessEqual(text_fit.wrapped_height(unit.title, size, room, face), height)
+        self.assertEqual(d["b7_unitname_3"], "Unit 3 How do you come to school?")
+        # The largest size that fits is chosen: a short title keeps the list's own size, a long
+        # one gets smaller type, and one that fits nowhere the smallest.
+        cases = [(["Unit 1 Hi"], 70), (["Unit 1 Hi", "Unit 3 How do you come to school?"], None),
+                 (["Unit 1 " + "verylongword" * 6], 30)]
+        for titles, expected in cases:
+            with self.subTest(titles=titles):
+                size = make_catalogue.title_size(titles, 70, 30, 528, 146)
+                if expected is None:
+                    self.assertLess(size, 70)
+                    self.assertGreater(size, 30)
+                    self.assertEqual(text_fit.line_count(titles[1], size, 528, face), 2)
+                else:
+                    self.assertEqual(size, expected)
 
     def test_boxed_captions_fit_the_room_their_screens_leave(self):
         self.assertEqual(make_catalogue.caption_faults(self.captions), [])
@@ -306,6 +327,191 @@ class Archives(unittest.TestCase):
 
 
 
+
+
+class ScenePlan(unittest.TestCase):
+    """The plan of scenes and speakers, and what the build makes of it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.books = series.load_books(SERIES)
+        cls.stage = scene_plan.load(SERIES, cls.books)
+
+    def _load_edited(self, change):
+        with tempfile.TemporaryDirectory() as tmp:
+            for name in os.listdir(SERIES):
+                shutil.copy(os.path.join(SERIES, name), tmp)
+            path = os.path.join(tmp, scene_plan.FILE_NAME)
+            with open(path, encoding="utf-8") as f:
+                data = json.load(f)
+            change(data)
+            with open(path, "w", encoding="utf-8") as f:
+                json.dump(data, f, ensure_ascii=False)
+            return scene_plan.load(tmp, series.load_books(tmp))
+
+    def test_a_plan_fault_fails_with_its_field(self):
+        def text(d, b, u, t):
+            return d["books"][str(b)][u][t]
+        cases = [
+            (lambda d: text(d, 2, 2, 0).pop("scene"), "books.2[2][0].scene", "missing"),
+            (lambda d: text(d, 1, 0, 0)["speakers"].pop(), "books.1[0][0].speakers", "a speaker for each"),
+            (lambda d: text(d, 1, 0, 0)["speakers"].__setitem__(2, "Zed"), "speakers[2]", "not in the cast"),
+            # "Hello, I'm Leo." in Lily's bubble.
+            (lambda d: text(d, 1, 0, 0)["speakers"].__setitem__(0, "Lily"), "books.1[0][0].speakers[0]",
+             "introduces Leo but is said by Lily"),
+            (lambda d: text(d, 1, 0, 1)["speakers"].__setitem__(3, "Miss Green"), "books.1[0][1].speakers[3]",
+             "introduces Nora"),
+            # "Goodbye, Leo." said by Leo.
+            (lambda d: text(d, 1, 0, 2)["speakers"].__setitem__(0, "Leo"), "books.1[0][2].speakers[0]",
+             "Leo addresses themselves"),
+            (lambda d: text(d, 3, 1, 0)["scene"].__setitem__("place", "moon"), "scene.place", "must be one of"),
+            (lambda d: text(d, 3, 1, 0)["scene"].__setitem__("row", [{"pile": ["x"]}]), "row[0]", "unknown kind"),
+            (lambda d: text(d, 4, 0, 0).__setitem__("scene", {"place": "park"}), "books.4[0][0].scene", "nothing"),
+            (lambda d: text(d, 5, 0, 1).__setitem__("title", "Let's talk"), "books.5[0][1].title", "the text is"),
+            (lambda d: d["books"]["8"].pop(), "books.8", "must list the 4 units"),
+            (lambda d: d["cast"]["Ben"].__setitem__("colour", "brown"), "cast.Ben.colour", "#rrggbb"),
+        ]
+        for change, field, why in cases:
+            with self.subTest(field=field, why=why):
+                with self.assertRaises(series.SeriesError) as caught:
+                    self._load_edited(change)
+                message = str(caught.exception)
+                self.assertIn("scenes.json: ", message)
+                self.assertIn(field, message)
+                self.assertIn(why, message)
+
+    def test_who_may_say_a_line(self):
+        cast = self.stage.cast
+        cases = [
+            ("Hello, I'm Leo.", "Leo", False),
+            ("Hello, I'm Leo.", "Lily", True),
+            ("My name is Lin Tao.", "Lin Tao", False),
+            ("My name is Lin Tao.", "Nora", True),
+            ("I am Nora.", "Ben", True),
+            ("I'm fine, thank you.", "Ben", False),
+            ("I'm from the UK.", "Mr Brown", False),
+            ("Good morning, Miss Green.", "Miss Green", True),
+            ("Thank you, doctor. I'm tired.", "Doctor", True),
+            ("Mum, where is my ball?", "Mum", True),
+            ("Mum, where is my ball?", "Ben", False),
+            ("Ben has a little pig.", "Ben", False),
+            ("His name is Fido.", "Lily", False),
+        ]
+        for text, speaker, faulty in cases:
+            with self.subTest(text=text, speaker=speaker):
+                self.assertEqual(bool(scene_plan.line_faults(text, speaker, cast)), faulty)
+
+    def test_the_cast_holds_everyone_the_texts_name_with_readable_colours(self):
+        for name in ("Leo", "Lily", "Lin Tao", "Nora", "Ben", "Wang Xiaoyu", "Zhou Mei", "Miss Green",
+                     "Mr Brown", "Mum", "Doctor", "Tom", "Anna", "Jack"):
+            self.assertIn(name, self.stage.cast)
+        faces = [p.face for p in self.stage.cast.values()]
+        self.assertEqual(len(faces), len(set(faces)), "two people share a face")
+        for person in self.stage.cast.values():
+            with self.subTest(person=person.name):
+                # The name is printed in this colour on the paper, the bubble's edge on white.
+                self.assertGreaterEqual(page_pictures.contrast(person.colour, page_pictures.PAPER), 4.5)
+        self.assertGreaterEqual(page_pictures.contrast(page_scenes.CHALK, page_scenes.BOARD), 4.5)
+
+    def test_every_dialogue_page_has_its_scene_speakers_and_dictionary_rows(self):
+        book = self.books[0]
+        plan = textbook_plan.plan_book(book, self.stage)
+        rendered = {}
+        for page in plan.pages:
+            image, boxes, shown = page_pictures.render(plan, page)
+            self.assertEqual(image.size, (reader_mapping.PAGE_WIDTH, reader_mapping.PAGE_HEIGHT))
+            self.assertEqual(make_packages.check_regions(plan, page, boxes), [])
+            rendered[page.number] = boxes
+            if page.kind == "text":
+                self.assertIsNotNone(page.scene)
+                names = [t for t, _ in shown]
+                for region in page.regions:
+                    self.assertIn(region.speaker, plan.cast)
+                    self.assertIn(region.speaker, names)
+                    self.assertEqual(scene_plan.line_faults(region.en, region.speaker, plan.cast), [])
+                # Each bubble's sentence is printed below the scene, never in the translation bands.
+                for rect, _ in boxes:
+                    self.assertGreaterEqual(rect[1], page_pictures.REGION_TOP)
+                    self.assertLessEqual(rect[3], page_pictures.REGION_BOTTOM)
+            for text, box in shown:
+                self.assertTrue(0 <= box[0] and box[2] <= reader_mapping.PAGE_WIDTH, text)
+        d = make_packages.content_dictionary(plan, rendered)["dict"]
+        rows = d["catalog_num"]
+        self.assertEqual(rows, len(book.units) + 1)
+        self.assertEqual(d["catalog_%d_name" % rows], "Words")
+        self.assertEqual(d["catalog_%d_pageno" % rows], d["page_word_start_no"])
+        self.assertEqual(make_packages.catalogue_faults(plan, d["catalog_name_fontsize"]), [])
+        text_pages = [p for p in plan.pages if p.kind == "text"]
+        self.assertEqual(len(text_pages), sum(len(u.texts) for u in book.units))
+        for page in plan.pages:
+            for n, region in enumerate(page.regions, start=1):
+                self.assertEqual(d["page_%d_%d_en" % (page.number, n)], region.en)
+
+    def test_every_book_is_planned_and_the_catalogue_titles_fit(self):
+        for book in self.books:
+            plan = textbook_plan.plan_book(book, self.stage)
+            with self.subTest(book=book.index):
+                for page in plan.pages:
+                    if page.kind == "text":
+                        self.assertIsNotNone(page.scene)
+                        self.assertTrue(all(r.speaker in plan.cast for r in page.regions))
+                size = make_packages.content_dictionary(plan, {p.number: [((0, 0, 1, 1), None)] * len(p.regions)
+                                                               for p in plan.pages})["dict"]["catalog_name_fontsize"]
+                self.assertEqual(make_packages.catalogue_faults(plan, size), [])
+        plan = textbook_plan.plan_book(self.books[6], self.stage)
+        wide = series.Unit("Unit 3 " + "How do you come to school every single morning? " * 2, [], [])
+        long_book = series.Book(7, 601, "六年级上册", 6, 1, [wide])
+        long_plan = textbook_plan.Plan(long_book, plan.pages, 0, [3], 4, 5)
+        self.assertEqual(len(make_packages.catalogue_faults(long_plan, 14)), 1)
+
+    def test_long_titles_fit_the_page_and_low_contrast_text_is_refused(self):
+        book = self.books[6]
+        plan = textbook_plan.plan_book(book, self.stage)
+        page = next(p for p in plan.pages if p.kind == "text")
+        for title in ("Unit 3 How do you come to school?",
+                      "Unit 10 Healthy habits and a long walk through the park every sunny morning"):
+            with self.subTest(title=title):
+                long_page = textbook_plan.Page(page.number, "text", title, page.title, page.regions, page.scene)
+                _, boxes, shown = page_pictures.render(plan, long_page)
+                heading = [box for text, box in shown if text == title]
+                self.assertEqual(len(heading), 1)
+                self.assertTrue(0 <= heading[0][0] and heading[0][2] <= reader_mapping.PAGE_WIDTH)
+                self.assertEqual(make_packages.check_regions(plan, long_page, boxes), [])
+        pg = page_pictures._Page(plan, page)
+        pg.cr.set_source_rgb(*page_pictures.UNIT_COLOURS[4])
+        pg.cr.paint()
+        pg.show(page_pictures._layout(pg.cr, "Words", page_pictures.LATIN, 30), 50, 50, page_pictures.WHITE)
+        pg.show(page_pictures._layout(pg.cr, "Words", page_pictures.LATIN, 30), 50, 150, page_pictures.INK)
+        self.assertEqual(len(pg.faults), 1)
+        self.assertIn("'Words' has contrast", pg.faults[0])
+
+    def test_regions_in_the_translation_bands_are_reported(self):
+        plan = textbook_plan.plan_book(self.books[7], self.stage)
+        page = next(p for p in plan.pages if p.kind == "text")
+        top = [((40, 60 + 70 * i, 560, 120 + 70 * i), (60, 70 + 70 * i, 400, 110 + 70 * i))
+               for i in range(len(page.regions))]
+        faults = make_packages.check_regions(plan, page, top)
+        self.assertEqual(sum("translation's band" in f for f in faults), 1)
+        bottom = [((40, 790 - 70 * i, 560, 850 - 70 * i), (60, 800 - 70 * i, 400, 840 - 70 * i))
+                  for i in range(len(page.regions))]
+        faults = make_packages.check_regions(plan, page, bottom)
+        self.assertEqual(sum("translation's band" in f for f in faults), 1)
+
+    def test_a_review_sheet_shows_every_page_at_a_third(self):
+        from PIL import Image
+
+        plan = textbook_plan.plan_book(self.books[0], self.stage)
+        pages = [(p.number, page_pictures.draw_page(plan, p)[0]) for p in plan.pages[:7]]
+        with tempfile.TemporaryDirectory() as tmp:
+            path = make_packages._sheet((plan, pages, os.path.join(tmp, "pages301.png")))
+            sheet = Image.open(path).convert("RGB")
+            cell = make_packages.SHEET_COLUMNS
+            self.assertEqual(sheet.size, (cell * 212 + 12, 2 * 330 + 60))
+            # The seventh page opens the second row; past it the sheet is blank.
+            second_row = sheet.crop((12, 52 + 330, 12 + 200, 52 + 330 + 300))
+            self.assertGreater(len(second_row.getcolors(200 * 300) or range(1000)), 50)
+            blank = sheet.crop((12 + 212, 52 + 330, 12 + 412, 52 + 630))
+            self.assertEqual(blank.getcolors(), [(200 * 300, (255, 255, 255))])
 
 
 class Intelligibility(unittest.TestCase):

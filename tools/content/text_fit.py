@@ -53,6 +53,11 @@ def wrapped_height(text, size, width, family=LABEL_FAMILY):
     return _layout(text, size, family, width).get_pixel_extents()[1].height
 
 
+def line_count(text, size, width, family=LABEL_FAMILY):
+    """Lines text takes when wrapped into lines of at most width pixels."""
+    return _layout(text, size, family, width).get_line_count()
+
+
 def largest_fitting(texts, width, low, high, design_size=lambda v: v):
     """Largest value in [low, high] whose design font size fits every text in width.
 

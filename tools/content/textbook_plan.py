@@ -22,6 +22,8 @@ class Region:
     audio: str
     # (unit, word) for word-page regions, None for sentences.
     word: tuple = None
+    # Who says a sentence (a cast name), "" for words and when no scene plan is given.
+    speaker: str = ""
 
 
 @dataclass
@@ -31,6 +33,8 @@ class Page:
     unit_title: str = ""
     title: str = ""
     regions: List[Region] = field(default_factory=list)
+    # The scene a dialogue page opens with (see scene_plan), None without a scene plan.
+    scene: dict = None
 
 
 @dataclass
@@ -41,6 +45,8 @@ class Plan:
     unit_start_pages: List[int]
     word_start: int
     word_end: int
+    # Cast name -> scene_plan.Person, for the speakers' faces and colours.
+    cast: dict = field(default_factory=dict)
 
     def sentence_recordings(self):
         """(file name inside the package folder, English text) for every sentence region."""
@@ -74,18 +80,22 @@ def _split_even(items, most):
     return chunks
 
 
-def plan_book(book):
+def plan_book(book, stage=None):
+    """The book's pages; with a scene_plan.Stage, dialogue pages carry their scenes and speakers."""
+    texts = stage.texts(book.index) if stage is not None else None
     pages = [Page(1, "cover", title=book.name), Page(2, "contents", title="Contents")]
     unit_start_pages = []
-    for unit in book.units:
+    for u, unit in enumerate(book.units):
         unit_start_pages.append(len(pages) + 1)
-        for text in unit.texts:
+        for t, text in enumerate(unit.texts):
             number = len(pages) + 1
+            planned = texts[u][t] if texts is not None else None
             regions = [
-                Region(line.en, line.cn, _named_audio(number, n, len(text.lines)))
+                Region(line.en, line.cn, _named_audio(number, n, len(text.lines)),
+                       speaker=planned.speakers[n - 1] if planned else "")
                 for n, line in enumerate(text.lines, start=1)
             ]
-            pages.append(Page(number, "text", unit.title, text.title, regions))
+            pages.append(Page(number, "text", unit.title, text.title, regions, planned.scene if planned else None))
     words = [
         (u, w, word)
         for u, unit in enumerate(book.units, start=1)
@@ -99,4 +109,5 @@ def plan_book(book):
         label = "Unit %d" % units[0] if len(units) == 1 else "Units %d-%d" % (units[0], units[-1])
         pages.append(Page(number, "words", label, "Words", regions))
     word_end = len(pages)
-    return Plan(book, pages, CLICK_TYPE_BY_BOOK.get(book.index, 0), unit_start_pages, word_start, word_end)
+    return Plan(book, pages, CLICK_TYPE_BY_BOOK.get(book.index, 0), unit_start_pages, word_start, word_end,
+                dict(stage.cast) if stage is not None else {})

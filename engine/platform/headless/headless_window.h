@@ -15,7 +15,8 @@ namespace wf::engine {
 // postEvent (scripts and tests).
 class HeadlessWindow : public Window {
  public:
-  static std::unique_ptr<HeadlessWindow> open(int width, int height, std::string& error);
+  [[nodiscard]] static std::unique_ptr<HeadlessWindow> open(int width, int height,
+                                                            std::string& error);
   ~HeadlessWindow() override;
   HeadlessWindow(const HeadlessWindow&) = delete;
   HeadlessWindow& operator=(const HeadlessWindow&) = delete;

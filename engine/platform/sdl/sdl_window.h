@@ -20,7 +20,8 @@ namespace wf::engine {
 class SdlWindow : public Window {
  public:
   // Null (error set) when no display or renderer could be opened.
-  static std::unique_ptr<SdlWindow> open(const PlatformOptions& options, std::string& error);
+  [[nodiscard]] static std::unique_ptr<SdlWindow> open(const PlatformOptions& options,
+                                                       std::string& error);
   ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;

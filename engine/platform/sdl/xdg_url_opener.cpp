@@ -1,5 +1,6 @@
 #include "engine/platform/sdl/xdg_url_opener.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -44,8 +45,25 @@ bool XdgUrlOpener::open(const std::string& url) {
   std::string program = "xdg-open";
   std::string argument = url;
   char* argv[] = {program.data(), argument.data(), nullptr};
+  // The app blocks its stop signals for the watcher thread, and libraries ignore some (SIGPIPE);
+  // an exec keeps both. The browser starts as if from a shell: nothing blocked, every signal at
+  // its default.
+  posix_spawnattr_t attr;
+  if (posix_spawnattr_init(&attr) != 0) return false;
+  sigset_t none;
+  sigset_t all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  sigdelset(&all, SIGKILL);
+  sigdelset(&all, SIGSTOP);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+  bool ready =
+      posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0 &&
+      posix_spawnattr_setsigmask(&attr, &none) == 0 &&
+      posix_spawnattr_setsigdefault(&attr, &all) == 0;
+  bool spawned = ready && posix_spawnp(&pid, "xdg-open", nullptr, &attr, argv, environ) == 0;
+  posix_spawnattr_destroy(&attr);
+  if (!spawned) return false;
   // Reap the child off the main thread so no zombie is left and the frame loop never waits.
   std::thread([pid] {
     int status = 0;

@@ -9,12 +9,31 @@
 
 #include "content/content_keys.h"
 #include "content/word_dictionary.h"
-#include "support/content_fixture.h"
+#include "engine/storage/plist.h"
 
 namespace wf {
 namespace {
 
 using Parts = std::vector<std::string>;
+
+// The "dict" word dictionary of the catalogue the build generated (empty, with a test failure,
+// when it cannot be read).
+engine::ValueMap shippedWordDictionary() {
+  const std::string path = std::string(WF_TEST_BINARY_DIR) + "/resources/strings.plist";
+  const engine::ValueMap root = engine::readPlistMap(path);
+  auto data = root.find("data");
+  if (data == root.end() || data->second.type() != engine::Value::Type::Map) {
+    ADD_FAILURE() << path << ": no catalogue \"data\"";
+    return {};
+  }
+  auto dict = data->second.asValueMap().find(kWordDictionaryKey);
+  if (dict == data->second.asValueMap().end() || dict->second.type() != engine::Value::Type::Map) {
+    ADD_FAILURE() << path << ": no word dictionary";
+    return {};
+  }
+  return dict->second.asValueMap();
+}
+
 
 TEST(AnswerAlternatives, MeaningPartsDropNotesAndBlanks) {
   const std::pair<const char*, Parts> cases[] = {
@@ -49,7 +68,7 @@ TEST(AnswerAlternatives, MeaningsShareOnePart) {
 
 class ShippedCatalogue : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { dict_ = new engine::ValueMap(test::shippedWordDictionary()); }
+  static void SetUpTestSuite() { dict_ = new engine::ValueMap(shippedWordDictionary()); }
   static void TearDownTestSuite() {
     delete dict_;
     dict_ = nullptr;

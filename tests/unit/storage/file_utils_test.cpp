@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "support/fifo_watchdog.h"
 #include "support/scratch_dir.h"
 
 namespace wf::engine {
@@ -83,8 +87,8 @@ TEST(FileUtils, CreateDirectoryWithParents) {
 
 TEST(FileUtils, BareNamesResolveThroughSearchPathsInOrder) {
   test::ScratchDir dir;
-  FileUtils::createDirectory(dir.file("res/ui"));
-  FileUtils::createDirectory(dir.file("res/words"));
+  ASSERT_TRUE(FileUtils::createDirectory(dir.file("res/ui")));
+  ASSERT_TRUE(FileUtils::createDirectory(dir.file("res/words")));
   dir.write("res/strings.plist", "root");
   dir.write("res/ui/bg.png", "ui");
   dir.write("res/words/bg.png", "words");
@@ -116,6 +120,53 @@ TEST(FileUtils, ValueMapFromFile) {
   EXPECT_TRUE(FileUtils::getValueMapFromFile(dir.file("none.plist")).empty());
   EXPECT_TRUE(FileUtils::isFileExist(good));
   EXPECT_FALSE(FileUtils::isFileExist(dir.path()));
+}
+
+// Below the root (itself reached through a link, as a user may make it) only regular files
+// open, and no link is followed; a pipe reads as missing without blocking.
+TEST(FileUtilsTest, BelowTheRootOnlyRegularFilesOpenAndNoLinkIsFollowed) {
+  test::ScratchDir dir;
+  namespace fs = std::filesystem;
+  const std::string real = dir.path() + "real/";
+  fs::create_directories(real + "7/7");
+  fs::create_directories(dir.path() + "outside");
+  dir.write("outside/secret.plist", "<plist><dict/></plist>");
+  dir.write("real/7/7/strings.plist", "<plist><dict/></plist>");
+  fs::create_symlink(real, dir.path() + "root");
+  const std::string root = dir.path() + "root/";
+  fs::create_symlink(dir.path() + "outside/secret.plist", real + "7/7/linked.plist");
+  fs::create_symlink(dir.path() + "outside", real + "7/linked");
+  fs::create_directories(real + "7/7/folder.jpg");
+  ASSERT_TRUE(test::FifoWatchdog::plant(real + "7/7/1.jpg"));
+  test::FifoWatchdog watchdog({real + "7/7/1.jpg"}, 5);
+
+  struct Case {
+    const char* name;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"7/7/strings.plist", true},       {"7/7/linked.plist", false},
+      {"7/linked/secret.plist", false},  {"7/7/1.jpg", false},
+      {"7/7/folder.jpg", false},         {"7/7/missing.plist", false},
+      {"7/7/../7/strings.plist", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int fd = openRegularFile(root + c.name, root);
+    EXPECT_EQ(fd >= 0, c.opens);
+    if (fd >= 0) ::close(fd);
+    std::string bytes, error;
+    EXPECT_EQ(readRegularFile(root + c.name, root, bytes, error), c.opens) << error;
+    FileUtils files;
+    ASSERT_TRUE(files.setWritablePath(root, error)) << error;
+    EXPECT_EQ(files.readablePath(root + c.name).empty(), !c.opens);
+  }
+  // Outside the root links are followed as ever; pipes still never open.
+  int followed = openRegularFile(real + "7/7/linked.plist", "");
+  EXPECT_GE(followed, 0);
+  if (followed >= 0) ::close(followed);
+  EXPECT_LT(openRegularFile(real + "7/7/1.jpg", ""), 0);
+  EXPECT_FALSE(watchdog.fired()) << "a reader blocked on the pipe";
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST(SettingsStore, UnreadableFileIsLeftAlone) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   test::ScratchDir dir;
   const std::string path = dir.file("settings.sqlite");
-  openStore(path)->setInt("k", 1);
+  ASSERT_TRUE(openStore(path)->setInt("k", 1));
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
   std::string error;
   auto store = SettingsStore::open(path, error, 100);

@@ -20,7 +20,8 @@ struct ButtonStage : UiStage {
   bool startWithButton() {
     if (!start()) return false;
     // Stretched per axis, as on a window that is not 480 x 800: 80 x 20 around (100, 100).
-    button = layer()->addChild(Button::create("t_normal.png", "t_pressed.png", "t_disabled.png"));
+    button = layer()->addChild(
+        Button::create(layer()->findServices(), "t_normal.png", "t_pressed.png", "t_disabled.png"));
     button->setPosition(100, 100);
     button->setScale(2, 1);
     button->setTag(7);
@@ -143,7 +144,7 @@ TEST(Button, DisabledShowsItsDisabledPictureOrElseItsNormalOne) {
   auto& cache = s.engine().textureCache();
   s.button->setEnabled(false);
   EXPECT_EQ(s.button->currentTexture(), cache.getTextureForKey("t_disabled.png").get());
-  Button* plain = s.layer()->addChild(Button::create("t_normal.png"));
+  Button* plain = s.layer()->addChild(Button::create(s.layer()->findServices(), "t_normal.png"));
   plain->setEnabled(false);
   EXPECT_EQ(plain->currentTexture(), cache.getTextureForKey("t_normal.png").get());
   s.button->setEnabled(true);
@@ -154,7 +155,7 @@ TEST(Button, TheOneDrawnOnTopTakesTheTouch) {
   ButtonStage s;
   ASSERT_TRUE(s.startWithButton());
   std::vector<TouchEventType> topEvents;
-  Button* top = s.layer()->addChild(Button::create("t_normal.png"), 2);
+  Button* top = s.layer()->addChild(Button::create(s.layer()->findServices(), "t_normal.png"), 2);
   top->setPosition(110, 100);
   top->addTouchEventListener([&](Widget*, TouchEventType t) { topEvents.push_back(t); });
   s.frames(1);
@@ -167,7 +168,8 @@ TEST(Button, TheOneDrawnOnTopTakesTheTouch) {
 TEST(Button, NineSliceTakesTheContentSizeForDrawingAndHitting) {
   ButtonStage s;
   ASSERT_TRUE(s.startWithButton());
-  Button* row = s.layer()->addChild(Button::create("t_frame.png", "t_row_light.png"));
+  Button* row = s.layer()->addChild(
+      Button::create(s.layer()->findServices(), "t_frame.png", "t_row_light.png"));
   EXPECT_EQ(row->getContentSize(), (Size{30, 30}));
   row->setContentSize({200, 40});
   // Without nine-slice the picture keeps its own size.
@@ -191,15 +193,17 @@ TEST(Button, NineSliceTakesTheContentSizeForDrawingAndHitting) {
 TEST(Button, DrawsItsPicturesAtPerAxisScale) {
   UiStage s({160, 120});
   ASSERT_TRUE(s.start());
-  Button* plain = s.layer()->addChild(Button::create("t_normal.png", "t_pressed.png"));
+  Button* plain = s.layer()->addChild(
+      Button::create(s.layer()->findServices(), "t_normal.png", "t_pressed.png"));
   plain->setPosition(40, 90);
   plain->setScale(1.5f, 0.75f);
-  Button* sliced = s.layer()->addChild(Button::create("t_frame.png"));
+  Button* sliced = s.layer()->addChild(Button::create(s.layer()->findServices(), "t_frame.png"));
   sliced->setScale9Enabled(true);
   sliced->setContentSize({100, 36});
   sliced->setPosition(90, 40);
   sliced->setScale(1.2f, 0.8f);
-  Button* disabled = s.layer()->addChild(Button::create("t_normal.png", "", "t_disabled.png"));
+  Button* disabled = s.layer()->addChild(
+      Button::create(s.layer()->findServices(), "t_normal.png", "", "t_disabled.png"));
   disabled->setPosition(120, 90);
   disabled->setEnabled(false);
   s.down({40, 90});

@@ -14,7 +14,8 @@ using test::UiStage;
 TEST(CheckBox, ATapTogglesTheTickAndTellsTheListener) {
   UiStage s;
   ASSERT_TRUE(s.start());
-  CheckBox* box = s.layer()->addChild(CheckBox::create("t_box.png", "t_tick.png"));
+  CheckBox* box =
+      s.layer()->addChild(CheckBox::create(s.layer()->findServices(), "t_box.png", "t_tick.png"));
   box->setPosition(100, 100);
   box->setScale(2, 1);
   box->setTag(3);
@@ -47,11 +48,13 @@ TEST(CheckBox, ATapTogglesTheTickAndTellsTheListener) {
 TEST(CheckBox, DrawsTheTickOverItsBox) {
   UiStage s({160, 120});
   ASSERT_TRUE(s.start());
-  CheckBox* on = s.layer()->addChild(CheckBox::create("t_box.png", "t_tick.png"));
+  CheckBox* on =
+      s.layer()->addChild(CheckBox::create(s.layer()->findServices(), "t_box.png", "t_tick.png"));
   on->setPosition(50, 60);
   on->setScale(2, 1.25f);
   on->setSelected(true);
-  CheckBox* off = s.layer()->addChild(CheckBox::create("t_box.png", "t_tick.png"));
+  CheckBox* off =
+      s.layer()->addChild(CheckBox::create(s.layer()->findServices(), "t_box.png", "t_tick.png"));
   off->setPosition(110, 60);
   off->setScale(2, 1.25f);
   s.frames(1);

@@ -7,6 +7,10 @@
 
 #include "engine/base/utf8.h"
 #include "engine/director/transition.h"
+#include "engine/scene/label.h"
+#include "engine/scene/scene_services.h"
+#include "engine/scene/sprite.h"
+#include "engine/ui/button.h"
 #include "support/scratch_dir.h"
 #include "ui_stage.h"
 
@@ -31,7 +35,7 @@ struct EditStage : UiStage {
 
   bool startWithBox() {
     if (!start()) return false;
-    box = layer()->addChild(EditBox::create({200, 100}, "t_edit.png"));
+    box = layer()->addChild(EditBox::create(layer()->findServices(), {200, 100}, "t_edit.png"));
     box->setPosition(240, 400);
     box->setScale(1.2f, 0.8f);
     box->setFontName("Arial");
@@ -64,7 +68,7 @@ TEST(EditBox, TellsItsDelegateInOrder) {
   EXPECT_TRUE(s.driver().type("ab"));
   s.key(KeyCode::Backspace);
   s.key(KeyCode::Return);
-  s.driver().type("c");
+  EXPECT_TRUE(s.driver().type("c"));
   s.tap({20, 20});  // elsewhere: the editing ends and the touch goes on to the screen
   EXPECT_EQ(s.delegate.calls, (std::vector<std::string>{"begin", "changed:ab", "changed:a",
                                                         "changed:a\n", "changed:a\nc", "return"}));
@@ -79,11 +83,11 @@ TEST(EditBox, MaximumLengthCountsCharactersNotBytes) {
   ASSERT_TRUE(s.startWithBox());
   s.box->setMaxLength(5);
   s.box->beginEditing();
-  s.driver().type("你好世界");
-  s.driver().type("再见吧");
+  EXPECT_TRUE(s.driver().type("你好世界"));
+  EXPECT_TRUE(s.driver().type("再见吧"));
   EXPECT_EQ(s.box->getText(), "你好世界再");
   EXPECT_EQ(utf8::length(s.box->getText()), 5u);
-  s.driver().type("a");
+  EXPECT_TRUE(s.driver().type("a"));
   EXPECT_EQ(s.delegate.calls,
             (std::vector<std::string>{"begin", "changed:你好世界", "changed:你好世界再"}));
   // Text set from code is cut to the limit too, and tells nobody.
@@ -140,7 +144,7 @@ TEST(EditBox, SingleLineModeEndsOnReturnAndDropsLineBreaks) {
   ASSERT_TRUE(s.startWithBox());
   s.box->setInputMode(EditBoxInputMode::SingleLine);
   s.box->beginEditing();
-  s.driver().type("a\r\nb\x01");
+  EXPECT_TRUE(s.driver().type("a\r\nb\x01"));
   EXPECT_EQ(s.box->getText(), "ab");
   s.key(KeyCode::Return);
   EXPECT_FALSE(s.box->isEditing());
@@ -171,6 +175,29 @@ TEST(EditBox, TextTypedWhileItsSceneFadesOutIsNotTaken) {
   EXPECT_EQ(s.box->getText(), "a");
 }
 
+// Nodes reach pictures, fonts and the focus through their scene's services alone: with no
+// current engine, what is made from the services has its pictures and sizes at once, and a
+// tapped box takes the focus and the typed text.
+TEST(EditBox, NodesWorkThroughTheirSceneWithNoCurrentEngine) {
+  EditStage s;
+  ASSERT_TRUE(s.start());
+  Engine::setCurrent(nullptr);
+  const SceneServices* services = &s.engine().sceneServices();
+  auto sprite = Sprite::create(services, "t_normal.png");
+  EXPECT_EQ(sprite->getContentSize(), (Size{40, 20}));
+  EXPECT_EQ(Button::create(services, "t_row.png")->getContentSize(), (Size{30, 30}));
+  EXPECT_EQ(Sprite::create(nullptr, "t_normal.png")->getTexture(), nullptr);
+  Label* label = s.layer()->addChild(Label::createWithSystemFont("abc", "Arial", 20));
+  EXPECT_GT(label->getContentSize().width, 0);
+  s.box = s.layer()->addChild(EditBox::create(services, {200, 100}, "t_edit.png"));
+  s.box->setPosition(240, 400);
+  s.frames(1);
+  s.tap({240, 400});
+  EXPECT_EQ(s.engine().director().getFocusedTextInput(), s.box);
+  EXPECT_TRUE(s.driver().type("hi"));
+  EXPECT_EQ(s.box->getText(), "hi");
+}
+
 TEST(EditBox, AnEngineTornDownWhileABoxHasTheFocusEndsCleanly) {
   test::ScratchDir dir;
   EngineOptions options;
@@ -181,7 +208,7 @@ TEST(EditBox, AnEngineTornDownWhileABoxHasTheFocusEndsCleanly) {
   ASSERT_TRUE(engine) << error;
   Engine::setCurrent(engine.get());
   auto scene = Scene::create();
-  auto* box = scene->addChild(EditBox::create({100, 40}, ""));
+  auto* box = scene->addChild(EditBox::create(&engine->sceneServices(), {100, 40}, ""));
   Recorder delegate;
   box->setDelegate(&delegate);
   engine->director().runWithScene(std::move(scene));
@@ -202,7 +229,7 @@ TEST(EditBox, LongTextScrollsSoTheCaretStaysInsideTheBorder) {
   for (int i = 0; i < 20; ++i) {
     std::string piece = i % 2 ? "你好世界再见吧一二" : "word dog ";
     piece += std::to_string(i % 10);
-    s.driver().type(piece);
+    EXPECT_TRUE(s.driver().type(piece));
     typed += piece;
   }
   ASSERT_EQ(utf8::length(s.box->getText()), 200u);
@@ -248,13 +275,15 @@ TEST(EditBox, LongTextScrollsSoTheCaretStaysInsideTheBorder) {
 TEST(EditBox, DrawsWrappedTextAndPlaceholder) {
   UiStage s({160, 120});
   ASSERT_TRUE(s.start());
-  EditBox* filled = s.layer()->addChild(EditBox::create({120, 50}, "t_frame.png"));
+  EditBox* filled =
+      s.layer()->addChild(EditBox::create(s.layer()->findServices(), {120, 50}, "t_frame.png"));
   filled->setPosition(80, 85);
   filled->setScale(1.2f, 0.8f);
   filled->setFontSize(16);
   filled->setFontColor(kBlack);
   filled->setText("Hello 你好 wrapped words here");
-  EditBox* empty = s.layer()->addChild(EditBox::create({120, 40}, "t_edit.png"));
+  EditBox* empty =
+      s.layer()->addChild(EditBox::create(s.layer()->findServices(), {120, 40}, "t_edit.png"));
   empty->setPosition(80, 30);
   empty->setScale(1.2f, 0.8f);
   empty->setPlaceHolder("please input");

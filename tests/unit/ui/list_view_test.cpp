@@ -42,7 +42,7 @@ struct ListStage : UiStage {
     list->addScrollViewEventListener(
         [this](ListView*, ScrollViewEventType type) { scrolls.push_back(type); });
     for (int i = 0; i < rows; ++i) {
-      auto button = Button::create("t_row.png", "t_row_light.png");
+      auto button = Button::create(layer()->findServices(), "t_row.png", "t_row_light.png");
       button->setScale9Enabled(true);
       button->setContentSize({200, 50});
       auto row = Container::create();
@@ -100,7 +100,7 @@ TEST(ListView, ASelectionHandlerMayRebuildTheRows) {
     for (int i = 0; i < 3; ++i) {
       auto row = Container::create();
       row->setContentSize({200, 50});
-      row->addChild(Button::create("t_row.png"))->setPosition(100, 25);
+      row->addChild(Button::create(sender->findServices(), "t_row.png"))->setPosition(100, 25);
       sender->pushBackCustomItem(std::move(row));
     }
   });
@@ -240,7 +240,7 @@ TEST(ListView, DrawsClippedRowsAndItsBar) {
   list->setPosition(80, 60);
   list->setScale(1.2f, 0.9f);
   for (int i = 0; i < 6; ++i) {
-    auto button = Button::create(i % 2 ? "t_row.png" : "t_frame.png");
+    auto button = Button::create(s.layer()->findServices(), i % 2 ? "t_row.png" : "t_frame.png");
     button->setScale9Enabled(true);
     button->setContentSize({100, 30});
     auto row = Container::create();

@@ -17,11 +17,12 @@ struct RadioStage : UiStage {
   bool startWithGroup() {
     if (!start()) return false;
     group = layer()->addChild(RadioButtonGroup::create());
-    left = layer()->addChild(RadioButton::create("t_off.png", "t_on.png"));
+    left = layer()->addChild(RadioButton::create(layer()->findServices(), "t_off.png", "t_on.png"));
     left->setPosition(100, 100);
     left->setScale(1.5f, 1);
     group->addRadioButton(left);
-    right = layer()->addChild(RadioButton::create("t_off.png", "t_on.png"));
+    right =
+        layer()->addChild(RadioButton::create(layer()->findServices(), "t_off.png", "t_on.png"));
     right->setPosition(200, 100);
     right->setScale(1.5f, 1);
     group->addRadioButton(right);
@@ -69,7 +70,8 @@ TEST(RadioButtonGroup, DrawsOneOnAndOneOff) {
   ASSERT_TRUE(s.start());
   RadioButtonGroup* group = s.layer()->addChild(RadioButtonGroup::create());
   for (float x : {50.0f, 110.0f}) {
-    RadioButton* b = s.layer()->addChild(RadioButton::create("t_off.png", "t_on.png"));
+    RadioButton* b = s.layer()->addChild(
+        RadioButton::create(s.layer()->findServices(), "t_off.png", "t_on.png"));
     b->setPosition(x, 60);
     b->setScale(1.8f, 1.2f);
     group->addRadioButton(b);

@@ -1,7 +1,7 @@
 # Interface and word pictures. Included by tools/content/CMakeLists.txt, which
-# owns the wf_content target; this file only defines the command and its stamp.
+# owns the wf_generated_content target; this file only defines the command and its stamp.
 #   include(${CMAKE_CURRENT_SOURCE_DIR}/art/art.cmake)
-#   -> WF_ART_STAMP: add it to the DEPENDS of wf_content.
+#   -> WF_ART_STAMP: add it to the DEPENDS of wf_generated_content.
 find_program(WF_SYSTEM_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
 set(_wf_art_dir ${CMAKE_CURRENT_LIST_DIR})
 set(_wf_art_series ${PROJECT_SOURCE_DIR}/resources/series)
@@ -22,9 +22,10 @@ add_test(NAME content_art_generator
          COMMAND ${WF_SYSTEM_PYTHON} -m unittest -q test_generate_art
          WORKING_DIRECTORY ${_wf_art_dir})
 set_tests_properties(content_art_generator PROPERTIES LABELS unit)
-# The drawn pictures fit the room their screens give them.
+# The drawn pictures fit the room their screens give them, and the texts over them stand out.
 if(WF_GENERATE_CONTENT)
   add_test(NAME content.layout
-           COMMAND ${WF_SYSTEM_PYTHON} ${_wf_art_dir}/check_layout.py --ui ${CMAKE_BINARY_DIR}/resources/ui)
+           COMMAND ${WF_SYSTEM_PYTHON} ${_wf_art_dir}/check_layout.py --ui ${CMAKE_BINARY_DIR}/resources/ui
+                   --catalogue ${CMAKE_BINARY_DIR}/resources/strings.plist)
   set_tests_properties(content.layout PROPERTIES LABELS content)
 endif()

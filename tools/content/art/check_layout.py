@@ -10,16 +10,26 @@ two listed pictures may overlap, every one must lie inside the window, and a pic
 with "inside" must lie within the ink of the one it names. Pictures that pulse are checked
 at the top of the pulse.
 
+Texts the screens draw over our art (SCREEN_TEXTS) must stand out: a WCAG contrast ratio of
+at least MIN_CONTRAST against at least MIN_SHARE of the pixels of the pictures behind them,
+inside the text's box. With --catalogue the word lists' unit titles of every unit of every
+book are checked so as well, and must fit their room: at most two lines, clear of the items
+beside them and of the list below.
+
 Quiet on success; on failure one line per fault on standard error and exit status 1.
 """
 
 import argparse
 import os
+import plistlib
 import sys
 
 import cairo
 
 import picture_names
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import text_fit  # noqa: E402
 
 DESIGN_W, DESIGN_H = 480.0, 800.0
 PULSE = 1.1
@@ -287,11 +297,207 @@ def check(ui_dir, screens=None, frames=None):
     return faults
 
 
+MIN_CONTRAST = 4.5
+MIN_SHARE = 0.95
+
+
+class Text:
+    """A label a screen draws over pictures: centred (or anchored) at (x %, y %) of its canvas."""
+
+    def __init__(self, text, x, y, size, colour, scale=0.5, anchor=(0.5, 0.5), width=0):
+        self.text, self.x, self.y, self.size, self.colour = text, x, y, size, colour
+        self.scale, self.anchor, self.width = scale, anchor, width
+
+
+class Backdrop:
+    """Pictures drawn in order on a canvas of w x h design units: (name, x %, y %, sx, sy)."""
+
+    def __init__(self, pictures, w=DESIGN_W, h=DESIGN_H):
+        self.pictures, self.w, self.h = pictures, w, h
+
+
+_WORD_LIST = Backdrop([("wordlistbg.png", 50, 50, 1, 1), ("wordlist_listbg.png", 50, 50, 0.92, 0.9)])
+_UNIT_WORD_LIST = Backdrop([("unitwordlist_bg.png", 50, 50, 1, 1),
+                            ("unitwordlist_wordbg.png", 50.7, 49, 0.93, 1)])
+_WORD_CARD = Backdrop([("wordbg.png", 50, 50, 1, 1)])
+# A catalogue row as its list draws it, at design scale 1 on its own 400 x 60 canvas.
+_CATALOGUE_ROW = Backdrop([("catalog_listitembg.png", 50, 50, 1, 1)], 400, 60)
+_CATALOGUE_ROW_PRESSED = Backdrop([("catalog_listitembg_light.png", 50, 50, 1, 1)], 400, 60)
+
+_WHITE = (255, 255, 255)
+_GOLD = (254, 194, 0)
+_LONG_ROW_TITLE = "Unit 6 What's the weather like?"
+
+# Labels the screens place over our art (their colours are the screens' own) and what lies
+# behind them. The catalogue's row titles and page numbers are checked at a large size.
+SCREEN_TEXTS = {
+    "word list title": (_WORD_LIST, Text("Unit 1 Hello!", 50, 83.5, 70, _WHITE, width=528)),
+    "unit word list title": (_UNIT_WORD_LIST, Text("Unit 1 Hello!", 50, 84.5, 76, (0, 0, 0), width=518)),
+    "word card title": (_WORD_CARD, Text("Unit 10 - 12", 50, 83, 60, _WHITE)),
+    "catalogue row title": (_CATALOGUE_ROW, Text(_LONG_ROW_TITLE, 5, 50, 36, _GOLD, anchor=(0, 0.5))),
+    "catalogue row title, pressed": (_CATALOGUE_ROW_PRESSED,
+                                     Text(_LONG_ROW_TITLE, 5, 50, 36, _GOLD, anchor=(0, 0.5))),
+    "catalogue page number": (_CATALOGUE_ROW, Text("88", 88, 50, 36, _GOLD, anchor=(0, 0.5))),
+    "catalogue page number, pressed": (_CATALOGUE_ROW_PRESSED, Text("88", 88, 50, 36, _GOLD, anchor=(0, 0.5))),
+}
+
+# The unit titles of the word lists: the catalogue's title size key, the list's own size, the
+# items beside the title (name, x %, y %, scale) and the top of the list below, in design units.
+TITLE_SCREENS = {
+    "word list": ("wordlist_title_fontsize", SCREEN_TEXTS["word list title"], 631.2,
+                  [("wordlist_btn_prev.png", 15, 83.5, 0.7), ("wordlist_btn_next.png", 85, 83.5, 0.7)]),
+    "unit word list": ("unitwordlist_title_fontsize", SCREEN_TEXTS["unit word list title"], 631.0,
+                       [("btn_back_unitwordlist.png", 13, 85, 0.5), ("btn_back_unitwordlist.png", 87, 85, 0.5)]),
+}
+TITLE_LINES = 2
+
+
+def luminance(rgb):
+    """WCAG relative luminance of an sRGB colour given as 0..255 channels."""
+    def channel(c):
+        c = c / 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def text_box(text, size=None):
+    """(x0, y0, x1, y1) of a text's lines on its canvas, y down, in design units."""
+    size = text.size if size is None else size
+    width = text.width or None
+    layout = text_fit._layout(text.text, size, text_fit.label_face(), width)
+    _, logical = layout.get_pixel_extents()
+    # A label with a fixed width centres its lines in it; the box is the lines themselves.
+    w, h = logical.width * text.scale, logical.height * text.scale
+    return w, h
+
+
+class Compositor:
+    def __init__(self, ui_dir):
+        self.ui_dir = ui_dir
+        self.canvases = {}
+        self.surfaces = {}
+
+    def _surface(self, name):
+        if name not in self.surfaces:
+            self.surfaces[name] = cairo.ImageSurface.create_from_png(os.path.join(self.ui_dir, name))
+        return self.surfaces[name]
+
+    def canvas(self, backdrop):
+        """The backdrop drawn at one pixel per design unit, over white."""
+        key = id(backdrop)
+        if key not in self.canvases:
+            w, h = int(backdrop.w), int(backdrop.h)
+            target = cairo.ImageSurface(cairo.FORMAT_RGB24, w, h)
+            ctx = cairo.Context(target)
+            ctx.set_source_rgb(1, 1, 1)
+            ctx.paint()
+            for name, x, y, sx, sy in backdrop.pictures:
+                picture = self._surface(name)
+                pw, ph = picture.get_width() * sx, picture.get_height() * sy
+                ctx.save()
+                ctx.translate(x * w / 100.0 - pw / 2.0, h - y * h / 100.0 - ph / 2.0)
+                ctx.scale(sx, sy)
+                ctx.set_source_surface(picture, 0, 0)
+                ctx.paint()
+                ctx.restore()
+            target.flush()
+            self.canvases[key] = (w, h, target.get_stride(), bytes(target.get_data()))
+        return self.canvases[key]
+
+    def share(self, backdrop, text, size=None):
+        """(share of the pixels in the text's box it stands out against, box in design units)."""
+        w, h, stride, data = self.canvas(backdrop)
+        tw, th = text_box(text, size)
+        x0 = text.x * w / 100.0 - text.anchor[0] * tw
+        y0 = h - text.y * h / 100.0 - (1 - text.anchor[1]) * th
+        left, top = max(0, int(x0)), max(0, int(y0))
+        right, bottom = min(w, int(x0 + tw + 0.999)), min(h, int(y0 + th + 0.999))
+        good = total = 0
+        cache = {}
+        for py in range(top, bottom):
+            row = data[py * stride + 4 * left:py * stride + 4 * right]
+            for px in range(0, len(row), 4):
+                # Native-endian RGB24: blue, green, red on little-endian machines.
+                rgb = (row[px + 2], row[px + 1], row[px]) if sys.byteorder == "little" else \
+                    (row[px + 1], row[px + 2], row[px + 3])
+                ok = cache.get(rgb)
+                if ok is None:
+                    ok = cache[rgb] = contrast(rgb, text.colour) >= MIN_CONTRAST
+                good += ok
+                total += 1
+        box = (x0, h - (y0 + th), x0 + tw, h - y0)
+        return (good / float(total) if total else 0.0), box
+
+
+def contrast_faults(ui_dir, texts=None, compositor=None):
+    texts = SCREEN_TEXTS if texts is None else texts
+    compositor = compositor or Compositor(ui_dir)
+    faults = []
+    for name, (backdrop, text) in texts.items():
+        try:
+            share, _ = compositor.share(backdrop, text)
+        except (cairo.Error, OSError) as e:
+            faults.append("%s: cannot read its pictures: %s" % (name, e))
+            continue
+        if share < MIN_SHARE:
+            faults.append("%s: only %.0f %% of the pixels behind it give a contrast of %.1f:1"
+                          % (name, 100 * share, MIN_CONTRAST))
+    return faults
+
+
+def title_faults(ui_dir, catalogue):
+    """The whole unit title of every unit of every book fits its word lists and stands out."""
+    words = catalogue["data"]["dict"]
+    compositor = Compositor(ui_dir)
+    layout = Layout(ui_dir)
+    faults = []
+    book = 1
+    while "b%d_unit_num" % book in words:
+        for unit in range(1, words["b%d_unit_num" % book] + 1):
+            title = words.get("b%d_unitname_%d" % (book, unit), "")
+            for screen, (suffix, (backdrop, base), list_top, beside) in TITLE_SCREENS.items():
+                size = words.get("b%d_%s" % (book, suffix), base.size)
+                text = Text(title, base.x, base.y, size, base.colour, base.scale, base.anchor, base.width)
+                where = "book %d unit %d, %s title '%s'" % (book, unit, screen, title)
+                lines = text_fit.line_count(title, size, text.width, text_fit.label_face())
+                if lines > TITLE_LINES:
+                    faults.append("%s: takes %d lines at size %d" % (where, lines, size))
+                share, box = compositor.share(backdrop, text)
+                if share < MIN_SHARE:
+                    faults.append("%s: only %.0f %% of the pixels behind it give a contrast of %.1f:1"
+                                  % (where, 100 * share, MIN_CONTRAST))
+                if box[1] < list_top:
+                    faults.append("%s: runs into the list below" % where)
+                for name, x, y, scale in beside:
+                    other = layout.placed(name, x, y, scale, scale)
+                    if other is not None and _boxes_overlap(box, other):
+                        faults.append("%s: overlaps %s at (%g, %g)" % (where, name, x, y))
+        book += 1
+    if book == 1:
+        faults.append("the catalogue has no books")
+    return faults
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--ui", required=True, help="folder of the interface pictures")
+    parser.add_argument("--catalogue", help="the catalogue (strings.plist) whose unit titles to check")
     args = parser.parse_args(argv)
-    faults = check(args.ui)
+    faults = check(args.ui) + contrast_faults(args.ui)
+    if args.catalogue:
+        try:
+            with open(args.catalogue, "rb") as f:
+                catalogue = plistlib.load(f)
+        except (OSError, plistlib.InvalidFileException) as e:
+            faults.append("%s: cannot read: %s" % (args.catalogue, e))
+        else:
+            faults += title_faults(args.ui, catalogue)
     for fault in faults:
         print("check_layout: %s" % fault, file=sys.stderr)
     return 1 if faults else 0

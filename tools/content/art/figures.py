@@ -22,7 +22,7 @@ first key names the figure, the other keys are its options:
     {"road": "left"|"right"|"straight"|"crossing"}
     {"compare": [a, b], "mark": i}   a small and a big emoji, the i-th ringed
     {"podium": n}                    a three-step podium with step n marked
-    {"past": a}                      an action with a turned-back clock
+    {"past": a, "turn": deg}         an action beside yesterday's calendar leaf, tipped over by deg
     {"think": a}                     a thought bubble holding an emoji
     {"arrow": [a, b]}                one emoji turning into another
     {"cover": text, "tone": t}       a book with a label on its cover
@@ -30,13 +30,25 @@ first key names the figure, the other keys are its options:
     {"timetable": true}              a grid of lessons
     {"mound": a, "tone": "grass"}    a mound of soil (or grass) with an emoji on it; "seeds": true
     {"drawn": name}                  a drawn object: eraser, sharpener, wall, floor, fan, fridge, fork,
-                                     skirt, jacket, sweater, pipa
-    {"table": a}                     a table with an emoji on it; "desk": true draws a desk
+                                     skirt, jacket, sweater, pipa, bottle, thermometer, knife
+    {"table": a}                     a table with an emoji on it; "desk": true draws a desk; "who": b
+                                     someone busy at the table beside it
     {"lake": a}                      a lake with an emoji on the water
     {"stamp": a}                     a postage stamp; "postcard": true draws a postcard with it
     {"distance": "near"|"far", "pair": [a, b]}
     {"kin": "uncle"|"aunt"|"cousin"} a small family tree with that relative ringed
     {"stretch": a, "x": k}           an emoji squeezed (k < 1) or stretched sideways beside a plain one
+    {"height": "tall"|"short"}       two drawn children beside a ruler, the one the word names starred
+    {"build": "thin"|"fat"}          a thin and a round child, one starred
+    {"ropes": "long"|"short"}        a long and a short rope, one starred
+    {"point": a, "at": [dx, dy], "ring": k}   an emoji with one part ringed and pointed at
+    {"body_part": "head"}            a drawn child with its head ringed
+    {"speak": a, "say": text}        someone saying a short text in a speech bubble
+    {"carry": a, "prop": b}          a person holding what their job carries; "tray": [..] a tray
+    {"pain": a}                      an aching face with zigzags of pain about its head
+    {"marked_pair": [a, b], "mark": i}   two emoji of one size, the i-th ringed
+    {"box_place": "in"|"on"}         a ball in an open box or on a closed one
+    week "sun": true puts a sun over every marked day; days "badge": a adds a badge
 """
 
 import math
@@ -215,6 +227,9 @@ def week(ctx, cx, cy, r, spec, check):
     w, h = r * 1.6, r * 0.8
     x, y = cx - w / 2, cy - h / 2 - (r * 0.15 if arrow else 0)
     _cells(ctx, x, y, w, h, 7, 7, set(spec["week"]), _WEEK_LABELS, "星期")
+    if spec.get("sun"):
+        for d in spec["week"]:
+            _emoji(ctx, "☀️", x + w * (d - 0.5) / 7.0, y - r * 0.12, w / 7.0 * 0.8, check)
     if arrow:
         _arrow(ctx, cx + (r * 0.5 if arrow == "next" else -r * 0.5), cy + r * 0.65, r * 0.55,
                "right" if arrow == "next" else "left")
@@ -237,7 +252,9 @@ def days(ctx, cx, cy, r, spec, check):
         ctx.set_source_rgb(*(P.CORAL if i == marked else P.GREY))
         ctx.fill()
         draw.text(ctx, str(14 + i), x, y + s * 0.22, s * 0.45, P.NAVY if i == marked else P.GREY_DEEP)
-    if marked == 1:
+    if "badge" in spec:
+        _small_badge(ctx, cx, cy + r * 0.05, r, spec["badge"], check)
+    elif marked == 1:
         _ring(ctx, cx, cy - r * 0.1, r * 0.5)
     else:
         _arrow(ctx, cx, cy + r * 0.62, r * 0.5, "right" if marked == 2 else "left")
@@ -246,8 +263,14 @@ def days(ctx, cx, cy, r, spec, check):
 def colour(ctx, cx, cy, r, spec, check):
     value = spec["colour"].lstrip("#")
     rgb = tuple(int(value[i:i + 2], 16) / 255.0 for i in (0, 2, 4))
+    light = sum(rgb) > 2.4
+    if light:
+        # Light paint shows on a dark card, never on the pale ground.
+        _panel(ctx, cx - r * 0.85, cy - r * 0.75, r * 1.7, r * 1.5, 24, P.NAVY, P.darken(P.NAVY, 0.3), 4)
     ctx.save()
     ctx.translate(cx, cy)
+    if light:
+        ctx.scale(0.68, 0.68)
     ctx.new_path()
     for i in range(24):
         a = i * math.pi / 12
@@ -392,24 +415,6 @@ def podium(ctx, cx, cy, r, spec, check):
             _emoji(ctx, "🏆", x + w / 2, top - r * 0.3, r * 0.5, check)
 
 
-def past(ctx, cx, cy, r, spec, check):
-    _emoji(ctx, spec["past"], cx - r * 0.12, cy - r * 0.08, r * 1.15, check)
-    bx, by, br = cx + r * 0.55, cy + r * 0.5, r * 0.36
-    _disc(ctx, bx, by, br, P.WHITE, P.PLUM_DEEP, 4)
-    ctx.set_line_width(5)
-    ctx.set_source_rgb(*P.PLUM_DEEP)
-    ctx.move_to(bx, by)
-    ctx.line_to(bx, by - br * 0.6)
-    ctx.move_to(bx, by)
-    ctx.line_to(bx - br * 0.45, by)
-    ctx.stroke()
-    ctx.arc_negative(bx, by, br * 0.82, -0.3, -2.2)
-    ctx.set_line_width(4)
-    ctx.stroke()
-    draw.arrow(ctx, bx + math.cos(-2.2) * br * 0.82, by + math.sin(-2.2) * br * 0.82, br * 0.5, "down")
-    ctx.fill()
-
-
 def think(ctx, cx, cy, r, spec, check):
     bx, by = cx + r * 0.12, cy - r * 0.15
     ctx.set_source_rgb(*P.WHITE)
@@ -493,7 +498,7 @@ def mound(ctx, cx, cy, r, spec, check):
 FIGURES = {
     "pair": pair, "trio": trio, "row": row, "badge": badge, "room": room, "box": box, "clock": clock, "week": week,
     "month": month, "days": days, "colour": colour, "place": place, "road": road, "compare": compare,
-    "podium": podium, "past": past, "think": think, "arrow": arrow, "cover": cover, "board": board,
+    "podium": podium, "think": think, "arrow": arrow, "cover": cover, "board": board,
     "timetable": timetable, "mound": mound,
 }
 
@@ -537,7 +542,13 @@ def table(ctx, cx, cy, r, spec, check):
     if spec.get("desk"):
         _wood(ctx, cx + w * 0.05, top + r * 0.16, w * 0.38, r * 0.3, 3)
         _disc(ctx, cx + w * 0.24, top + r * 0.31, 5, P.NAVY)
-    _emoji(ctx, spec["table"], cx, top - r * 0.36, r * 0.7, check)
+    if "who" in spec:
+        # someone busy at it: what lies on the table left, the busy hand right, drops of effort
+        _emoji(ctx, spec["table"], cx - r * 0.38, top - r * 0.36, r * 0.7, check)
+        _emoji(ctx, spec["who"], cx + r * 0.4, top - r * 0.4, r * 0.75, check)
+        _emoji(ctx, "💦", cx + r * 0.72, top - r * 0.95, r * 0.35, check)
+    else:
+        _emoji(ctx, spec["table"], cx, top - r * 0.36, r * 0.7, check)
 
 
 def lake(ctx, cx, cy, r, spec, check):
@@ -928,3 +939,358 @@ _DRAWN = {"eraser": _eraser, "sharpener": _sharpener, "wall": _wall, "floor": _f
 
 FIGURES.update({"table": table, "lake": lake, "stamp": stamp, "distance": distance, "kin": kin,
                 "stretch": stretch, "drawn": drawn})
+
+
+# Figures that tell apart words a child would otherwise mix up: pairs drawn side by side with
+# the word's own half marked, roles by what they carry, past actions with yesterday's leaf.
+
+_SKIN = (0.992, 0.835, 0.690)
+_SKIN_EDGE = (0.800, 0.580, 0.420)
+_HAIR = (0.361, 0.231, 0.141)
+
+
+def _child(ctx, x, foot, height, girth, shirt, long_hair=False):
+    """A drawn child standing on the line foot, height pixels tall; girth widens the body."""
+    head = height * 0.2
+    hy = foot - height + head
+    body_top, body_bottom = hy + head * 0.95, foot - height * 0.36
+    half = height * 0.1 * girth
+    ctx.set_line_cap(1)
+    ctx.set_line_width(max(5.0, height * 0.06))
+    ctx.set_source_rgb(*P.NAVY)
+    for k in (-0.45, 0.45):
+        ctx.move_to(x + half * k, body_bottom - 2)
+        ctx.line_to(x + half * k * 1.1, foot - 3)
+    ctx.stroke()
+    ctx.set_line_width(max(4.0, height * 0.05))
+    ctx.set_source_rgb(*_SKIN_EDGE)
+    for side in (-1, 1):
+        ctx.move_to(x + side * half * 0.9, body_top + height * 0.06)
+        ctx.line_to(x + side * (half + height * 0.09), body_top + height * 0.3)
+    ctx.stroke()
+    draw.rounded_rect(ctx, x - half, body_top, 2 * half, body_bottom - body_top,
+                      min(half, height * (0.08 if girth <= 1.5 else 0.2)))
+    _fill_stroke(ctx, shirt, P.darken(shirt, 0.3), 3)
+    if long_hair:
+        draw.rounded_rect(ctx, x - head * 1.05, hy - head * 0.6, head * 2.1, head * 1.9, head * 0.8)
+        ctx.set_source_rgb(*_HAIR)
+        ctx.fill()
+    _disc(ctx, x, hy, head, _SKIN, _SKIN_EDGE, 3)
+    ctx.arc(x, hy - head * 0.15, head * 1.02, math.pi * 1.05, math.pi * 1.95)
+    ctx.close_path()
+    ctx.set_source_rgb(*_HAIR)
+    ctx.fill()
+    for k in (-0.38, 0.38):
+        _disc(ctx, x + head * k, hy + head * 0.12, max(2.0, head * 0.11), P.NAVY)
+    ctx.arc(x, hy + head * 0.3, head * 0.35, 0.2 * math.pi, 0.8 * math.pi)
+    ctx.set_line_width(max(2.0, head * 0.1))
+    ctx.set_source_rgb(*P.CORAL_DEEP)
+    ctx.stroke()
+    return hy, head
+
+
+def _star_mark(ctx, x, y, size):
+    draw.star(ctx, x, y, size, size * 0.45)
+    _fill_stroke(ctx, P.SUN, P.SUN_DEEP, 3)
+
+
+def _ground_line(ctx, x0, x1, y):
+    ctx.set_line_cap(1)
+    ctx.set_line_width(6)
+    ctx.set_source_rgb(*P.GRASS_DEEP)
+    ctx.move_to(x0, y)
+    ctx.line_to(x1, y)
+    ctx.stroke()
+
+
+def height(ctx, cx, cy, r, spec, check):
+    """Two children beside a ruler; "height": "tall" or "short" marks the one the word names."""
+    foot = cy + r * 0.78
+    _ground_line(ctx, cx - r * 0.85, cx + r * 0.85, foot)
+    rx, top = cx - r * 0.05, foot - r * 1.5
+    ctx.rectangle(rx - r * 0.09, top, r * 0.18, foot - top)
+    _fill_stroke(ctx, P.SUN, P.SUN_DEEP, 3)
+    ctx.set_line_width(3)
+    ctx.set_source_rgb(*P.NAVY)
+    for i in range(1, 12):
+        y = foot - (foot - top) * i / 12.0
+        ctx.move_to(rx - r * 0.09, y)
+        ctx.line_to(rx - r * (0.0 if i % 2 == 0 else 0.04), y)
+    ctx.stroke()
+    tall_hy, tall_head = _child(ctx, cx - r * 0.48, foot, r * 1.42, 1.0, P.SKY)
+    short_hy, short_head = _child(ctx, cx + r * 0.45, foot, r * 0.82, 1.0, P.CORAL)
+    tall = spec["height"] == "tall"
+    x, hy, head = (cx - r * 0.48, tall_hy, tall_head) if tall else (cx + r * 0.45, short_hy, short_head)
+    ctx.set_dash([8, 6])
+    ctx.set_line_width(4)
+    ctx.set_source_rgb(*P.CORAL_DEEP)
+    ctx.move_to(x, hy - head)
+    ctx.line_to(rx, hy - head)
+    ctx.stroke()
+    ctx.set_dash([])
+    _star_mark(ctx, x + (r * 0.3 if tall else r * 0.32), hy - head * 1.1, r * 0.13)
+
+
+def build(ctx, cx, cy, r, spec, check):
+    """A thin child beside a round one; "build": "thin" or "fat" marks the one the word names."""
+    foot = cy + r * 0.75
+    _ground_line(ctx, cx - r * 0.85, cx + r * 0.85, foot)
+    thin_x, fat_x = cx - r * 0.42, cx + r * 0.38
+    _child(ctx, thin_x, foot, r * 1.2, 0.35, P.GRASS)
+    hy, head = _child(ctx, fat_x, foot, r * 1.2, 3.4, P.PLUM)
+    x = thin_x if spec["build"] == "thin" else fat_x
+    _star_mark(ctx, x, foot - r * 1.35, r * 0.14)
+
+
+def _rope(ctx, x0, x1, y, colour):
+    ctx.set_line_cap(1)
+    ctx.move_to(x0, y)
+    n = max(2, int((x1 - x0) / 22))
+    for i in range(1, n + 1):
+        x = x0 + (x1 - x0) * i / n
+        ctx.line_to(x, y + (5 if i % 2 else -5))
+    ctx.set_line_width(16)
+    ctx.set_source_rgb(*P.darken(colour, 0.35))
+    ctx.stroke_preserve()
+    ctx.set_line_width(10)
+    ctx.set_source_rgb(*colour)
+    ctx.stroke()
+    for x in (x0, x1):
+        _disc(ctx, x, y, 11, P.darken(colour, 0.35))
+
+
+def ropes(ctx, cx, cy, r, spec, check):
+    """A long and a short rope, one above the other; "ropes": "long" or "short" marks one."""
+    x0 = cx - r * 0.85
+    _rope(ctx, x0, cx + r * 0.85, cy - r * 0.3, P.CORAL)
+    _rope(ctx, x0, cx - r * 0.15, cy + r * 0.35, P.SKY_DEEP)
+    if spec["ropes"] == "long":
+        _star_mark(ctx, cx + r * 0.62, cy - r * 0.66, r * 0.14)
+    else:
+        _star_mark(ctx, cx + r * 0.12, cy + r * 0.35, r * 0.14)
+
+
+def point(ctx, cx, cy, r, spec, check):
+    """An emoji with a ring round one part of it and an arrow at the ring: "at" [dx, dy] in r."""
+    _emoji(ctx, spec["point"], cx - r * 0.1, cy + r * 0.08, r * 1.25, check)
+    dx, dy = spec.get("at", [0, 0])
+    rr = spec.get("ring", 0.3) * r
+    x, y = cx - r * 0.1 + dx * r, cy + r * 0.08 + dy * r
+    ctx.arc(x, y, rr, 0, 2 * math.pi)
+    ctx.set_line_width(8)
+    ctx.set_source_rgb(*P.CORAL_DEEP)
+    ctx.stroke()
+    _arrow(ctx, x + rr + r * 0.28, y - r * 0.02, r * 0.42, "left")
+
+
+def body_part(ctx, cx, cy, r, spec, check):
+    """A drawn child with one part ringed ("part": "head")."""
+    foot = cy + r * 0.85
+    hy, head = _child(ctx, cx - r * 0.1, foot, r * 1.6, 1.1, P.SKY)
+    ctx.arc(cx - r * 0.1, hy - head * 0.1, head * 1.45, 0, 2 * math.pi)
+    ctx.set_line_width(8)
+    ctx.set_source_rgb(*P.CORAL_DEEP)
+    ctx.stroke()
+    _arrow(ctx, cx - r * 0.1 + head * 1.45 + r * 0.3, hy, r * 0.42, "left")
+
+
+def _bubble(ctx, x, y, w, h, tail_x, tail_y, text):
+    draw.rounded_rect(ctx, x, y, w, h, h * 0.4)
+    ctx.move_to(x + w * 0.22, y + h - 2)
+    ctx.line_to(tail_x, tail_y)
+    ctx.line_to(x + w * 0.45, y + h - 2)
+    ctx.close_path()
+    _fill_stroke(ctx, P.WHITE, P.NAVY, 4)
+    draw.rounded_rect(ctx, x + 3, y + 3, w - 6, h - 8, h * 0.35)
+    ctx.set_source_rgb(*P.WHITE)
+    ctx.fill()
+    draw.text(ctx, text, x + w / 2.0, y + h * 0.47, h * 0.55, P.NAVY, family=P.LATIN_FONT, max_w=w * 0.85)
+
+
+def speak(ctx, cx, cy, r, spec, check):
+    """Someone saying a word of their own: the emoji with a speech bubble holding "say"."""
+    _emoji(ctx, spec["speak"], cx - r * 0.3, cy + r * 0.28, r * 1.05, check)
+    _bubble(ctx, cx - r * 0.05, cy - r * 0.9, r * 0.9, r * 0.5, cx - r * 0.05, cy - r * 0.2, spec["say"])
+
+
+def carry(ctx, cx, cy, r, spec, check):
+    """A person with what their job makes them carry, drawn big in front: "prop" or a "tray"."""
+    _emoji(ctx, spec["carry"], cx - r * 0.3, cy - r * 0.15, r * 1.05, check)
+    if "tray" in spec:
+        x, y, w, h = cx - r * 0.25, cy + r * 0.32, r * 1.05, r * 0.2
+        _ellipse(ctx, x + w / 2, y + h * 0.6, w * 0.55, h * 0.7)
+        _fill_stroke(ctx, P.lighten(P.GREY, 0.5), P.GREY_DEEP, 4)
+        items = spec["tray"]
+        for i, glyphs in enumerate(items):
+            _emoji(ctx, glyphs, x + w * (i + 0.5) / len(items), y - r * 0.1, r * 0.36, check)
+    else:
+        _emoji(ctx, spec["prop"], cx + r * 0.42, cy + r * 0.38, r * 0.8, check)
+
+
+def leaf(ctx, x, y, w, h):
+    """Yesterday's calendar leaf: a page headed "昨天" with a date and a back arrow."""
+    ctx.save()
+    ctx.translate(x, y)
+    ctx.rotate(-0.08)
+    _panel(ctx, -w / 2, -h / 2, w, h, 10, P.WHITE, P.CORAL_DEEP, 5)
+    draw.rounded_rect(ctx, -w / 2, -h / 2, w, h * 0.32, 10)
+    ctx.set_source_rgb(*P.darken(P.CORAL_DEEP, 0.25))
+    ctx.fill()
+    for k in (-0.25, 0.25):
+        _disc(ctx, w * k, -h / 2, 5, P.NAVY)
+    draw.text(ctx, "昨天", 0, -h / 2 + h * 0.16, h * 0.22, P.WHITE, max_w=w * 0.9)
+    draw.text(ctx, "14", 0, h * 0.18, h * 0.42, P.NAVY, family=P.LATIN_FONT)
+    ctx.restore()
+
+
+def past(ctx, cx, cy, r, spec, check):
+    """An action with yesterday's calendar leaf beside it; "turn" tips the action over (degrees)."""
+    turn = spec.get("turn", 0)
+    ax, ay = cx - r * 0.28, cy + r * 0.12
+    if turn:
+        ctx.save()
+        ctx.translate(ax, ay)
+        ctx.rotate(math.radians(turn))
+        _emoji(ctx, spec["past"], 0, 0, r * 1.05, check)
+        ctx.restore()
+        _emoji(ctx, "💫", ax - r * 0.35, ay - r * 0.45, r * 0.4, check)
+        _ground_line(ctx, cx - r * 0.85, cx + r * 0.3, ay + r * 0.48)
+    else:
+        _emoji(ctx, spec["past"], ax, ay, r * 1.05, check)
+    leaf(ctx, cx + r * 0.55, cy - r * 0.42, r * 0.62, r * 0.66)
+
+
+def _bottle(ctx, cx, cy, r):
+    w, h = r * 0.62, r * 1.3
+    x, y = cx - w / 2, cy - h / 2 + r * 0.12
+    draw.rounded_rect(ctx, x + w * 0.3, y - r * 0.22, w * 0.4, r * 0.22, 5)
+    _fill_stroke(ctx, P.SKY_DEEP, P.NAVY, 4)
+    draw.rounded_rect(ctx, x, y, w, h, w * 0.3)
+    _fill_stroke(ctx, P.lighten(P.SKY, 0.75), P.SKY_DEEP, 5)
+    ctx.save()
+    draw.rounded_rect(ctx, x, y, w, h, w * 0.3)
+    ctx.clip()
+    ctx.rectangle(x, y + h * 0.35, w, h)
+    ctx.set_source_rgba(*P.SKY, 0.85)
+    ctx.fill()
+    ctx.restore()
+    ctx.rectangle(x + 3, y + h * 0.5, w - 6, h * 0.2)
+    ctx.set_source_rgb(*P.WHITE)
+    ctx.fill()
+    ctx.set_source_rgb(*P.GRASS_DEEP)
+    draw.star(ctx, cx, y + h * 0.6, w * 0.14, w * 0.06)
+    ctx.fill()
+    draw.rounded_rect(ctx, x + w * 0.14, y + h * 0.08, w * 0.1, h * 0.3, w * 0.05)
+    ctx.set_source_rgba(1, 1, 1, 0.7)
+    ctx.fill()
+
+
+def _thermometer(ctx, cx, cy, r):
+    x, top, bottom = cx - r * 0.25, cy - r * 0.8, cy + r * 0.45
+    draw.rounded_rect(ctx, x - r * 0.12, top, r * 0.24, bottom - top, r * 0.12)
+    _fill_stroke(ctx, P.WHITE, P.GREY_DEEP, 4)
+    _disc(ctx, x, bottom + r * 0.08, r * 0.2, P.CORAL_DEEP, P.GREY_DEEP, 4)
+    ctx.rectangle(x - r * 0.055, top + r * 0.18, r * 0.11, bottom - top - r * 0.1)
+    ctx.set_source_rgb(*P.CORAL_DEEP)
+    ctx.fill()
+    ctx.set_line_width(3)
+    ctx.set_source_rgb(*P.NAVY)
+    for i in range(6):
+        y = top + r * 0.15 + i * (bottom - top - r * 0.25) / 5.0
+        ctx.move_to(x + r * 0.12, y)
+        ctx.line_to(x + r * 0.22, y)
+    ctx.stroke()
+    _panel(ctx, cx + r * 0.05, cy - r * 0.72, r * 0.72, r * 0.42, 12, P.WHITE, P.CORAL_DEEP, 4)
+    draw.text(ctx, "39°", cx + r * 0.41, cy - r * 0.51, r * 0.3, P.darken(P.CORAL_DEEP, 0.2),
+              family=P.LATIN_FONT)
+
+
+def _knife(ctx, cx, cy, r):
+    """A round-tipped table knife, the kind laid beside a plate."""
+    ctx.save()
+    ctx.translate(cx, cy)
+    ctx.rotate(-0.35)
+    draw.rounded_rect(ctx, -r * 0.09, r * 0.05, r * 0.18, r * 0.85, r * 0.08)
+    _fill_stroke(ctx, P.SKY_DEEP, P.NAVY, 4)
+    ctx.move_to(-r * 0.09, r * 0.05)
+    ctx.line_to(-r * 0.09, -r * 0.75)
+    ctx.curve_to(-r * 0.05, -r * 0.95, r * 0.12, -r * 0.95, r * 0.12, -r * 0.7)
+    ctx.line_to(r * 0.09, r * 0.05)
+    ctx.close_path()
+    _fill_stroke(ctx, P.lighten(P.GREY, 0.45), P.GREY_DEEP, 4)
+    ctx.restore()
+
+
+_DRAWN.update({"bottle": _bottle, "thermometer": _thermometer, "knife": _knife})
+
+
+def pain(ctx, cx, cy, r, spec, check):
+    """An aching face with red zigzags of pain about the part that hurts ("where": "head")."""
+    _emoji(ctx, spec["pain"], cx, cy + r * 0.15, r * 1.15, check)
+    ctx.set_line_cap(1)
+    ctx.set_line_join(1)
+    ctx.set_line_width(7)
+    ctx.set_source_rgb(*P.CORAL_DEEP)
+    for a in (-2.4, -1.57, -0.74):
+        x, y = cx + math.cos(a) * r * 0.72, cy + r * 0.15 + math.sin(a) * r * 0.72
+        ux, uy = math.cos(a), math.sin(a)
+        px, py = -uy, ux
+        ctx.move_to(x, y)
+        for k in range(1, 4):
+            s = 1 if k % 2 else -1
+            ctx.line_to(x + ux * r * 0.08 * k + px * s * r * 0.05, y + uy * r * 0.08 * k + py * s * r * 0.05)
+        ctx.stroke()
+
+
+def marked_pair(ctx, cx, cy, r, spec, check):
+    """Two emoji of one size side by side, "mark" (0 or 1) ringed: young beside old."""
+    a, b = spec["marked_pair"]
+    mark = spec.get("mark", 0)
+    xs = (cx - r * 0.45, cx + r * 0.45)
+    for x, glyphs in zip(xs, (a, b)):
+        _emoji(ctx, glyphs, x, cy + r * 0.05, r * 0.8, check)
+    _ring(ctx, xs[mark], cy + r * 0.05, r * 0.5)
+    _star_mark(ctx, xs[mark], cy - r * 0.6, r * 0.13)
+
+
+def box_place(ctx, cx, cy, r, spec, check):
+    """A ball and a box: "in" an open box, "on" a closed box with its lid taped down."""
+    thing = spec.get("thing", "⚽")
+    where = spec["box_place"]
+    s, ball = r * 1.0, r * 0.55
+    x0, top, bottom = cx - s * 0.6, cy - r * 0.05, cy + r * 0.7
+    card, card_edge, inside = (0.827, 0.627, 0.404), (0.557, 0.369, 0.180), (0.478, 0.306, 0.149)
+    if where == "in":
+        # back of the open box, the ball sunk into it, then the front and the open flaps
+        ctx.rectangle(x0, top - s * 0.12, s * 1.2, s * 0.2)
+        ctx.set_source_rgb(*inside)
+        ctx.fill()
+        _emoji(ctx, thing, cx, top - ball * 0.08, ball, check)
+        ctx.rectangle(x0, top + ball * 0.08, s * 1.2, bottom - top - ball * 0.08)
+        _fill_stroke(ctx, card, card_edge, 5)
+        for side in (-1, 1):
+            ex = cx + side * s * 0.6
+            ctx.move_to(ex, top + ball * 0.08)
+            ctx.line_to(ex + side * s * 0.32, top - s * 0.28)
+            ctx.line_to(ex + side * s * 0.12, top - s * 0.32)
+            ctx.line_to(ex - side * s * 0.02, top - s * 0.1)
+            ctx.close_path()
+            _fill_stroke(ctx, P.lighten(card, 0.15), card_edge, 4)
+        _arrow(ctx, cx + s * 0.62, top - s * 0.7, r * 0.35, "down")
+    else:
+        ctx.rectangle(x0, top, s * 1.2, bottom - top)
+        _fill_stroke(ctx, card, card_edge, 5)
+        ctx.rectangle(x0 - 6, top - s * 0.1, s * 1.2 + 12, s * 0.14)
+        _fill_stroke(ctx, P.lighten(card, 0.1), card_edge, 4)
+        ctx.rectangle(cx - s * 0.08, top - s * 0.1, s * 0.16, bottom - top + s * 0.1)
+        ctx.set_source_rgb(*P.SKY_DEEP)
+        ctx.fill()
+        _ellipse(ctx, cx, top - s * 0.1, ball * 0.4, ball * 0.1)
+        ctx.set_source_rgba(0.1, 0.14, 0.22, 0.35)
+        ctx.fill()
+        _emoji(ctx, thing, cx, top - s * 0.1 - ball * 0.48, ball, check)
+
+
+FIGURES.update({"height": height, "build": build, "ropes": ropes, "point": point, "body_part": body_part,
+                "speak": speak, "carry": carry, "pain": pain, "marked_pair": marked_pair,
+                "box_place": box_place, "past": past})

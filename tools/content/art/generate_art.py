@@ -5,7 +5,8 @@
     generate_art.py --series DIR --list      (prints every output file, relative to --out)
 
 Word pictures come from the picture table DIR/pictures.json, keyed by word and
-meaning. Two words of one book with the same figure fail the run. With --sheets a
+meaning. Two words of one book with the same figure fail the run, and so does an
+entry showing one of REFUSED_EMOJI (alcohol, weapons, frightening images). With --sheets a
 contact sheet per book (book<N>.png: every picture with its word and meaning) and
 summary.txt (drawn share, text cards) are written there.
 
@@ -89,6 +90,39 @@ def load_table(series_dir, books):
     if missing:
         raise SourceError("%s: no picture for %s" % (path, ", ".join(missing)))
     return table
+
+
+# Emoji no picture of a children's app may show: alcohol, smoking, weapons and frightening
+# images. Compared without variation selectors and skin tones, so every form is caught.
+REFUSED_EMOJI = frozenset(
+    "🍾🍷🍸🍹🍺🍻🥂🥃🍶🧉🚬"        # alcohol and smoking
+    "🔫🔪🗡⚔💣🧨🏹🪓🪃🩸💉⚰⚱"     # weapons, blood, needles, coffins
+    "💀☠👻👹👺👿😈🧟🧛🎃🕷🕸🦂😱🤬😡👽👾🤡🤯"  # frightening faces and creatures
+)
+_MODIFIERS = {"\ufe0e", "\ufe0f"} | {chr(c) for c in range(0x1F3FB, 0x1F400)}
+
+
+def _glyphs_of(spec):
+    """Every string of a table entry, options included."""
+    if isinstance(spec, str):
+        yield spec
+    elif isinstance(spec, dict):
+        for value in spec.values():
+            yield from _glyphs_of(value)
+    elif isinstance(spec, list):
+        for value in spec:
+            yield from _glyphs_of(value)
+
+
+def refused_faults(table):
+    """One fault per picture table entry that shows a refused emoji."""
+    faults = []
+    for (en, cn), spec in sorted(table.items()):
+        shown = {c for text in _glyphs_of(spec) for c in text if c not in _MODIFIERS}
+        refused = sorted(shown & REFUSED_EMOJI)
+        if refused:
+            faults.append("picture of '%s' (%s) shows refused emoji %s" % (en, cn, " ".join(refused)))
+    return faults
 
 
 def word_tasks(books, table=None):
@@ -209,10 +243,16 @@ def main(argv):
         sys.stdout.write("".join(t[1] + "\n" for t in ui_tasks() + word_tasks(books)))
         return 0
     try:
-        tasks = ui_tasks() + word_tasks(books, load_table(args.series, books))
+        table = load_table(args.series, books)
     except SourceError as e:
         print("generate_art: %s" % e, file=sys.stderr)
         return 1
+    errors = refused_faults(table)
+    if errors:
+        for e in errors:
+            print("generate_art: %s" % e, file=sys.stderr)
+        return 1
+    tasks = ui_tasks() + word_tasks(books, table)
     if not args.out:
         parser.error("--out is required unless --list is given")
 

@@ -28,6 +28,11 @@ TONES = {
     "grey": (GREY, GREY_DEEP),
     "navy": ((0.247, 0.341, 0.502), NAVY),
     "ocean": ((0.169, 0.475, 0.733), (0.098, 0.306, 0.533)),
+    # Dark grounds for light labels the screens draw over them (white, gold): dark enough for a
+    # contrast of 4.5:1 even where their gradients are lightest.
+    "deep": ((0.055, 0.176, 0.337), (0.027, 0.098, 0.208)),
+    "dusk": ((0.160, 0.120, 0.360), (0.090, 0.060, 0.220)),
+    "forest": ((0.180, 0.420, 0.160), (0.110, 0.300, 0.090)),
 }
 
 # Grade colours of the book covers: grade 3 green, 4 blue, 5 orange, 6 purple.

@@ -115,12 +115,12 @@ PICTURES = [
       for i, (icon, caption, tone) in enumerate(_BOOK_MENU)],
     _back("btn_back.png", 0.65),
 
-    # Catalogue (row titles are golden, so the rows are deep blue).
+    # Catalogue (row titles are golden, so the rows are deep blue, and deep purple when pressed).
     ("catalogbg.png", W, H, "background",
      _bg(top=(0.996, 0.93, 0.62), bottom=(1.0, 0.973, 0.906), clouds=True, dots=True, seed=5)),
     ("catalog_listbg.png", 630, 800, "list_frame", {"tone": "sky"}),
-    ("catalog_listitembg.png", 400, 60, "row", {"tone": "ocean"}),
-    ("catalog_listitembg_light.png", 400, 60, "row", {"tone": "ocean", "state": "light"}),
+    ("catalog_listitembg.png", 400, 60, "row", {"tone": "deep"}),
+    ("catalog_listitembg_light.png", 400, 60, "row", {"tone": "dusk", "edge": "sun"}),
     _back("btn_back_catalog.png", 0.65),
 
     # Page reader.
@@ -137,9 +137,11 @@ PICTURES = [
     ("book_cnbg.png", 460, 80, "input_box", {"tone": "sun", "radius": 30, "line": 4}),
     ("book_red_dot.png", 64, 64, "red_dot", {}),
 
-    # Word list (white unit title on the band).
-    ("wordlistbg.png", W, H, "background", _bg(band="sky", band_h=190, dots=True, seed=11)),
-    ("wordlist_listbg.png", 505, 600, "list_frame", {"tone": "sky", "aspect": (0.92, 0.9)}),
+    # Word list (white unit title on the dark band; a title of two lines reaches down onto the
+    # plate's dark head, which ends where the rows begin).
+    ("wordlistbg.png", W, H, "background", _bg(band="deep", band_h=190, dots=True, seed=11)),
+    ("wordlist_listbg.png", 505, 600, "list_frame",
+     {"tone": "sky", "edge": "deep", "head": 52, "aspect": (0.92, 0.9)}),
     ("wordlist_listitembg.png", 445, 60, "row", {"tone": "cream"}),
     ("wordlist_listitembg_light.png", 445, 60, "row", {"tone": "cream", "state": "light"}),
     ("wordlist_ball.png", 40, 40, "ball", {"tone": "sun"}),
@@ -149,7 +151,7 @@ PICTURES = [
     _back("btn_back_wordlist.png", 0.65),
 
     # Word card (white title on the band).
-    ("wordbg.png", W, H, "background", _bg(band="grass", band_h=190, dots=True, seed=13)),
+    ("wordbg.png", W, H, "background", _bg(band="forest", band_h=190, dots=True, seed=13)),
     _panel("word_detailbg.png", 480, 520, tone="cream", radius=40, aspect=(0.9, 1.0)),
     _round("word_btn_prev.png", 100, "left", "grass"),
     _round("word_btn_next.png", 100, "right", "grass"),

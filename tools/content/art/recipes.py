@@ -428,6 +428,8 @@ def list_frame(ctx, w, h, p, books):
     x, y, bw, bh = m, m, w - 2 * m, h - 2 * m - 6
     r = p.get("radius", 30)
     draw.soft_shadow(ctx, x, y, bw, bh, r, offset=5, spread=10, alpha=0.3)
+    if p.get("edge"):
+        edge = _tone(p["edge"])[1]
     draw.rounded_rect(ctx, x, y, bw, bh, r)
     ctx.set_source_rgb(*edge)
     ctx.fill()
@@ -435,6 +437,15 @@ def list_frame(ctx, w, h, p, books):
     draw.rounded_rect(ctx, x + b, y + b, bw - 2 * b, bh - 2 * b, r - b / 2)
     ctx.set_source(draw.vertical_gradient(y, y + bh, [(0, P.lighten(face, 0.55)), (1, P.lighten(face, 0.4))]))
     ctx.fill()
+    if p.get("head"):
+        # A head in the rim's colour under the top edge, for a title that reaches onto the frame.
+        ctx.save()
+        draw.rounded_rect(ctx, x + b, y + b, bw - 2 * b, bh - 2 * b, r - b / 2)
+        ctx.clip()
+        ctx.rectangle(x, y, bw, b + p["head"])
+        ctx.set_source_rgb(*edge)
+        ctx.fill()
+        ctx.restore()
     # Bolts in the corners, like a toy board.
     for cx, cy in ((x + b / 2, y + b / 2), (x + bw - b / 2, y + b / 2),
                    (x + b / 2, y + bh - b / 2), (x + bw - b / 2, y + bh - b / 2)):

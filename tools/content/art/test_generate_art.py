@@ -119,14 +119,21 @@ class GenerateArtTest(unittest.TestCase):
             ({"apple": "🍎", "let's|让我们": "🍏"}, "key 'apple' is not 'word|meaning'"),
             ({"apple|苹果": {"sparkle": 1}, "let's|让我们": "🍏"}, "picture of 'apple' (苹果) names no figure"),
             ({"apple|苹果": "\U000F0000", "let's|让我们": "🍏"}, "cannot draw"),
+            # Refused emoji, also inside a figure's options and with a variation selector.
+            ({"apple|苹果": "🍾", "let's|让我们": "🍏"}, "picture of 'apple' (苹果) shows refused emoji 🍾"),
+            ({"apple|苹果": "🍎", "let's|让我们": {"pair": ["🙋", "🗡️"]}},
+             "picture of 'let's' (让我们) shows refused emoji 🗡"),
+            ({"apple|苹果": {"carry": "🧑", "tray": ["🍎", "🍺"]}, "let's|让我们": "🍏"}, "refused emoji 🍺"),
         ]
-        out = os.path.join(self.tmp.name, "out")
-        for pictures, fault in cases:
+        for n, (pictures, fault) in enumerate(cases):
             with self.subTest(fault=fault):
+                out = os.path.join(self.tmp.name, "out%d" % n)
                 _write_table(self.series, pictures)
                 rc, _, err = _run(["--series", self.series, "--out", out, "--jobs", "1"])
                 self.assertEqual(rc, 1)
                 self.assertIn(fault, err)
+                if "refused" in fault:
+                    self.assertFalse(os.path.exists(os.path.join(out, "words")), "refused before drawing")
 
     def test_contact_sheets_show_every_word_and_count_the_cards(self):
         out, sheets = os.path.join(self.tmp.name, "out"), os.path.join(self.tmp.name, "sheets")
@@ -199,6 +206,62 @@ class LayoutCheckTest(unittest.TestCase):
             "framed: wide.png sticks out of panel.png",
             "empty: blank.png draws nothing",
         ])
+
+
+def _ground(folder, name, w, h, colour):
+    import cairo
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
+    ctx = cairo.Context(surface)
+    ctx.set_source_rgb(*colour)
+    ctx.paint()
+    surface.write_to_png(os.path.join(folder, name))
+
+
+class ContrastCheckTest(unittest.TestCase):
+    def test_ratio_follows_wcag(self):
+        self.assertAlmostEqual(check_layout.contrast((255, 255, 255), (0, 0, 0)), 21.0, places=3)
+        self.assertAlmostEqual(check_layout.contrast((255, 255, 255), (255, 255, 255)), 1.0)
+        # The word list's white title on the old pale sky band, the catalogue's gold on mid-blue.
+        self.assertLess(check_layout.contrast((255, 255, 255), (91, 192, 235)), 4.5)
+        self.assertLess(check_layout.contrast((254, 194, 0), (43, 121, 187)), 4.5)
+
+    def test_a_text_needs_contrast_against_most_of_what_lies_behind_it(self):
+        Text, Backdrop = check_layout.Text, check_layout.Backdrop
+        with tempfile.TemporaryDirectory() as ui:
+            _ground(ui, "dark.png", 480, 800, (0.05, 0.1, 0.25))
+            _ground(ui, "pale.png", 480, 800, (0.7, 0.85, 0.95))
+            # A pale strip 10 units high across the middle of the dark ground.
+            _ground(ui, "strip.png", 480, 10, (0.7, 0.85, 0.95))
+            white = (255, 255, 255)
+            texts = {
+                "on dark": (Backdrop([("dark.png", 50, 50, 1, 1)]), Text("Unit 1 Hello!", 50, 50, 60, white)),
+                "on pale": (Backdrop([("pale.png", 50, 50, 1, 1)]), Text("Unit 1 Hello!", 50, 50, 60, white)),
+                "black on pale": (Backdrop([("pale.png", 50, 50, 1, 1)]),
+                                  Text("Unit 1 Hello!", 50, 50, 60, (0, 0, 0))),
+                "over a strip": (Backdrop([("dark.png", 50, 50, 1, 1), ("strip.png", 50, 50, 1, 1)]),
+                                 Text("Unit 1 Hello!", 50, 50, 60, white)),
+                "beside a strip": (Backdrop([("dark.png", 50, 50, 1, 1), ("strip.png", 50, 20, 1, 1)]),
+                                   Text("Unit 1 Hello!", 50, 50, 60, white)),
+            }
+            faults = check_layout.contrast_faults(ui, texts)
+        self.assertEqual([f.split(":")[0] for f in faults], ["on pale", "over a strip"])
+
+    def test_every_unit_title_must_fit_and_stand_out(self):
+        def catalogue(title, size):
+            return {"data": {"dict": {"b1_unit_num": 1, "b1_unitname_1": title,
+                                      "b1_wordlist_title_fontsize": size,
+                                      "b1_unitwordlist_title_fontsize": size}}}
+        with tempfile.TemporaryDirectory() as ui:
+            for name in ("wordlistbg.png", "wordlist_listbg.png", "unitwordlist_bg.png", "unitwordlist_wordbg.png"):
+                _ground(ui, name, 10, 10, (0.5, 0.5, 0.5))
+            _ground(ui, "wordlistbg.png", 480, 800, (0.05, 0.1, 0.25))
+            _ground(ui, "unitwordlist_bg.png", 480, 800, (1.0, 0.85, 0.2))
+            for name in ("wordlist_btn_prev.png", "wordlist_btn_next.png", "btn_back_unitwordlist.png"):
+                _picture(ui, name, 90, 90)
+            self.assertEqual(check_layout.title_faults(ui, catalogue("Unit 1 Hello!", 40)), [])
+            faults = check_layout.title_faults(ui, catalogue("Unit 3 How do you come to school?", 76))
+        self.assertTrue(any("takes 3 lines" in f for f in faults), faults)
+        self.assertTrue(any("runs into the list below" in f for f in faults), faults)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-#include "engine/net/form_encoding.h"
+#include "engine/base/form_encoding.h"
 
 #include <gtest/gtest.h>
 

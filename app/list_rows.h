@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/base/geometry.h"
+#include "engine/ui/container.h"
+#include "engine/ui/list_view.h"
+
+namespace wf::engine {
+class Label;
+class Node;
+struct SceneServices;
+}  // namespace wf::engine
+
+namespace wf {
+
+class Placement;
+
+// Where a list sits: content size in list units, centre at (px %, py %).
+struct ListFrame {
+  engine::Size content;
+  float px;
+  float py;
+};
+
+// A vertical list with bounce, drawn at the stretched design scale, anchored at its centre, its
+// scroll bar 7 x 7 from its corner, added to `layer`. `onSelect`, where given, gets the
+// selection events; scroll events go to a handler that does nothing.
+engine::ListView* addListView(engine::Node& layer, const Placement& placement,
+                              const ListFrame& frame,
+                              engine::ListView::SelectionCallback onSelect = {});
+
+// The nine-slice pictures of a row's background button.
+struct RowPictures {
+  const char* normal;
+  const char* pressed;
+};
+
+// A row: a container holding the background button centred in it, both of `size`, or of the
+// normal picture's own size when none is given.
+// The pictures come through `services` (the list's scene's).
+std::unique_ptr<engine::Container> makeListRow(const engine::SceneServices* services,
+                                               const RowPictures& pictures,
+                                               std::optional<engine::Size> size = std::nullopt);
+
+// How a row label looks: its font size (drawn at half scale), its left edge as a share of the
+// row's width, its colour.
+struct RowLabelStyle {
+  float fontSize;
+  float x;
+  engine::Color color = engine::kWhite;
+};
+
+// Adds the text to the row, anchored at its left middle on the row's middle line.
+engine::Label* addRowLabel(engine::Node& row, const std::string& text, const RowLabelStyle& style);
+
+// A row of one label, as the word lists have.
+struct TextRowStyle {
+  RowPictures pictures;
+  engine::Size size;
+  RowLabelStyle label;
+};
+
+// Appends a row of the style's size holding `text` to the list.
+void addTextRow(engine::ListView& list, const TextRowStyle& style, const std::string& text);
+
+}  // namespace wf

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace wf::engine {
+class Configuration;
+class Label;
+class ListView;
+class Node;
+}  // namespace wf::engine
+
+namespace wf {
+
+class Placement;
+
+// One wrong answer of a test.
+struct WrongAnswer {
+  std::string cnText;  // the word's meaning
+  std::string enText;  // the word
+  std::string typed;   // what was typed
+};
+
+// What a finished test shows.
+struct SpellingResult {
+  int questionCount = 0;
+  std::vector<WrongAnswer> wrong;  // in the order they were given
+};
+
+// Font sizes of the wrong-answer rows, as the catalogue gives them (the rows draw them at
+// half scale, twice as large).
+struct ResultFonts {
+  float cn = 0;
+  float en = 0;
+};
+
+// The result over the whole layer: a dark cover, the panel, four rows of caption and value
+// (questions, right, wrong, share right; captions from the catalogue's "totalnum", "rightnum",
+// "wrongnum" and "rightpercent"), the title of the list and, when any answer was wrong, a
+// scrolling list of meaning, word and typed answer.
+class ResultPanel {
+ public:
+  void show(engine::Node& layer, const Placement& placement, const engine::Configuration& captions,
+            const SpellingResult& result, const ResultFonts& fonts);
+
+  // The value labels by row (1 questions, 2 right, 3 wrong, 4 share); empty before show().
+  const std::map<int, engine::Label*>& values() const { return values_; }
+  // The wrong answers' list; null before show() or when none was wrong.
+  engine::ListView* wrongList() const { return wrongList_; }
+
+ private:
+  void addRow(engine::Node& layer, const Placement& placement, float y, const std::string& caption,
+              const std::string& value, int row);
+  void addWrongList(engine::Node& layer, const Placement& placement,
+                    const std::vector<WrongAnswer>& wrong, const ResultFonts& fonts);
+
+  std::map<int, engine::Label*> values_;
+  engine::ListView* wrongList_ = nullptr;
+};
+
+}  // namespace wf
