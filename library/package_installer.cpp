@@ -89,6 +89,7 @@ void PackageInstaller::cancelInstall() {
   if (!state_.busy()) return;
   playClickSound(engine_);
   ++attempt_;
+  if (unpackCancelled_) unpackCancelled_->store(true);
   downloader->cancel();
   // Its end (failure Stopped) cleans up on the worker and reports to an attempt now over.
   unpacker.stop();
@@ -163,6 +164,7 @@ void PackageInstaller::unCompressBook(int bookIndex) {
   int bookId = bookIdOf(engine_.configuration(), bookIndex).value;
   if (state_.busy()) state_.phase = InstallState::Phase::Unpacking;
   const int attempt = attempt_;
+  unpackCancelled_ = std::make_shared<std::atomic<bool>>(false);
   const std::string staging = stagingPath(bookId);
   const std::string aside = replacedPath(bookId);
   const std::string bookFolder = getBookSavePath(bookId);
@@ -177,10 +179,16 @@ void PackageInstaller::unCompressBook(int bookIndex) {
     (void)engine::FileUtils::removeAll(staging);
     (void)engine::FileUtils::removeAll(aside);
   };
-  job.afterExtract = [hook = stagingHook_, staging, bookFolder, aside](
-                         std::string& error, engine::ExtractFailure& kind) {
+  job.afterExtract = [hook = stagingHook_, cancelled = unpackCancelled_, staging, bookFolder,
+                      aside](std::string& error, engine::ExtractFailure& kind) {
     if (hook && !hook(staging, error)) {
       kind = engine::ExtractFailure::Damaged;
+      return false;
+    }
+    // Cancelled while the hook ran: nothing goes into place.
+    if (cancelled->load()) {
+      error = engine::kExtractStoppedMessage;
+      kind = engine::ExtractFailure::Stopped;
       return false;
     }
     if (!engine::FileUtils::moveEntriesInto(staging, bookFolder, aside, error)) {

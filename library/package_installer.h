@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -104,6 +105,8 @@ class PackageInstaller {
   // Counts installs started and cancelled: a report of an earlier one does nothing.
   int attempt_ = 0;
   StagingHook stagingHook_;
+  // Told the running unpacking's last step that it was cancelled.
+  std::shared_ptr<std::atomic<bool>> unpackCancelled_;
   InstallState state_;
   DownloadDialog dialog_;
   std::unique_ptr<engine::Downloader> downloader;

@@ -387,12 +387,6 @@ CURLcode Transfer::perform(CURL* easy) {
   return result;
 }
 
-// Whether a redirect from `from` may go to `to`: http and https only, never down from https.
-bool redirectAllowed(const std::string& from, const std::string& to) {
-  if (startsWithNoCase(to, "https://")) return true;
-  return startsWithNoCase(to, "http://") && !startsWithNoCase(from, "https://");
-}
-
 Outcome Transfer::run() {
   folder_ = task_.storagePath.substr(0, task_.storagePath.rfind('/') + 1);
   if (!folder_.empty() && !FileUtils::createDirectory(folder_))
@@ -455,7 +449,7 @@ Outcome Transfer::run() {
       redirectFault = "more than " + std::to_string(Downloader::kMaxRedirects) + " redirects";
       break;
     }
-    if (!redirectAllowed(url, target)) {
+    if (!Downloader::isRedirectAllowed(url, target)) {
       redirectFault = "a redirect from " + url + " to " + target + " is not followed";
       break;
     }
@@ -525,6 +519,11 @@ Outcome Transfer::run() {
 }
 
 }  // namespace
+
+bool Downloader::isRedirectAllowed(const std::string& from, const std::string& to) {
+  if (startsWithNoCase(to, "https://")) return true;
+  return startsWithNoCase(to, "http://") && !startsWithNoCase(from, "https://");
+}
 
 std::string Downloader::partialPath(const std::string& storagePath) {
   return storagePath + ".part";

@@ -97,6 +97,10 @@ class Downloader {
   Success onFileTaskSuccess;
   Error onTaskError;
 
+  // Whether a redirect from one address may be followed to another: http and https only, and
+  // never from https down to http.
+  static bool isRedirectAllowed(const std::string& from, const std::string& to);
+
   // The temporary and validator files kept beside a destination.
   static std::string partialPath(const std::string& storagePath);
   static std::string validatorPath(const std::string& storagePath);

@@ -70,7 +70,10 @@ class SpaceWatch {
       : folder_(folder), limits_(limits), zip_(zip) {}
 
   bool isShort() {
-    if (limits_.reserveBytes == 0 || zip_.inflatedBytes() < nextCheck_) return false;
+    if (limits_.reserveBytes == 0) return false;
+    // Many small entries inflate little but each takes at least a block: they count as well.
+    if (zip_.inflatedBytes() < nextCheck_ && ++calls_ < kCallsPerCheck) return false;
+    calls_ = 0;
     nextCheck_ = zip_.inflatedBytes() + kFreeSpaceCheckBytes;
     std::optional<std::uint64_t> free = FileUtils::freeBytes(folder_);
     constexpr std::uint64_t kAhead = 2 * kFreeSpaceCheckBytes;
@@ -83,7 +86,9 @@ class SpaceWatch {
   const std::string& folder_;
   const ExtractLimits& limits_;
   const ZipArchive& zip_;
+  static constexpr int kCallsPerCheck = 16;
   std::uint64_t nextCheck_ = 0;
+  int calls_ = 0;
   bool tripped_ = false;
 };
 

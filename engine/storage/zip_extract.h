@@ -21,8 +21,9 @@ namespace wf::engine {
 // also the most they may inflate to) against maxBytes and maxRatio x the archive's size, and,
 // with the free space on the folder's file system, the declared sum plus reserveBytes, all
 // before anything is written. While writing, free space is looked at again every
-// kFreeSpaceCheckBytes, so the run stops before the reserve is crossed even when the file
-// system's own overhead or another writer takes more than the sizes said.
+// kFreeSpaceCheckBytes or every few entries, so the run stops before the reserve is crossed even
+// when the file system's own overhead (a block for each small file) or another writer takes more
+// than the sizes said.
 struct ExtractLimits {
   std::uint64_t maxBytes = UINT64_MAX;
   std::uint64_t maxRatio = 0;      // 0: no ratio bound
