@@ -100,9 +100,15 @@ class Transfer {
         counts_(counts),
         report_(std::move(report)) {}
 
-  Outcome run();
+  // A failed transfer keeps its partial file only when a validator lets the next one resume.
+  Outcome run() {
+    Outcome outcome = transfer();
+    if (!outcome.ok && !FileUtils::isFileExist(validatorFile_)) std::remove(part_.c_str());
+    return outcome;
+  }
 
  private:
+  Outcome transfer();
   static size_t onHeader(char* data, size_t size, size_t count, void* self);
   static size_t onBody(char* data, size_t size, size_t count, void* self);
   static int onProgress(void* self, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t);
@@ -387,7 +393,7 @@ CURLcode Transfer::perform(CURL* easy) {
   return result;
 }
 
-Outcome Transfer::run() {
+Outcome Transfer::transfer() {
   folder_ = task_.storagePath.substr(0, task_.storagePath.rfind('/') + 1);
   if (!folder_.empty() && !FileUtils::createDirectory(folder_))
     return fail(DownloadError::FileWrite, 0, "can not create directory " + folder_);
@@ -461,8 +467,6 @@ Outcome Transfer::run() {
   out_ = nullptr;
 
   if (taskCancel_.load()) {
-    // Kept for a resume only when the next task can ask for the rest of the same version.
-    if (!FileUtils::isFileExist(validatorFile_)) std::remove(part_.c_str());
     return fail(DownloadError::Cancelled, CURLE_ABORTED_BY_CALLBACK,
                 Downloader::kCancelledMessage);
   }

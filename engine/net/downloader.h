@@ -12,8 +12,9 @@
 // set after the task. Progress reaches the main thread at most once a frame (one report waits
 // in the queue at a time, carrying the latest counts). The body goes to a temporary file beside
 // the destination ("<dest>.part") that is renamed over the destination only once the transfer
-// is complete, so a failed download never leaves a half file there. A cut download keeps its
-// temporary file and the server's validator ("<dest>.part.validator"): the next task for the
+// is complete, so a failed download never leaves a half file there. A cut or cancelled download
+// whose answer had a validator keeps its temporary file and the validator
+// ("<dest>.part.validator"; without one the temporary file goes): the next task for the
 // same destination asks for the rest with Range and If-Range, and appends only when the server
 // answers 206 from that offset with the same validator; a part from elsewhere or of another
 // version is never spliced in (the task fails and the partial file goes). Counts always cover
