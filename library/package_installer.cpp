@@ -211,8 +211,8 @@ void PackageInstaller::unCompressBook(int bookIndex) {
         if (attempt == attempt_) unCompressBookDone(bookIndex, outcome);
       });
   if (!started) {
-    unCompressBookDone(bookIndex, {false, engine::ExtractFailure::Write,
-                                   "the last unpacking is still running"});
+    unCompressBookDone(
+        bookIndex, {false, engine::ExtractFailure::Write, "the last unpacking is still running"});
   }
 }
 

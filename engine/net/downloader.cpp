@@ -45,8 +45,8 @@ struct Counts {
 class RateWindow {
  public:
   RateWindow(double seconds, double minBytesPerSecond)
-      : window_(std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(seconds))),
+      : window_(
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds))),
         minBytes_(minBytesPerSecond * seconds),
         start_(Clock::now()) {
     samples_.push_back({start_, 0});
@@ -55,7 +55,8 @@ class RateWindow {
   // Whether the bytes of the window that ends now fall short, once a whole window has passed.
   bool tooSlow(Clock::time_point now, std::int64_t bytes) {
     if (window_.count() <= 0 || minBytes_ <= 0) return false;
-    if (now - samples_.back().at >= std::chrono::milliseconds(250)) samples_.push_back({now, bytes});
+    if (now - samples_.back().at >= std::chrono::milliseconds(250))
+      samples_.push_back({now, bytes});
     if (now - start_ < window_) return false;
     while (samples_.size() > 1 && samples_[1].at <= now - window_) samples_.pop_front();
     return static_cast<double>(bytes - samples_.front().bytes) < minBytes_;
@@ -113,9 +114,7 @@ class Transfer {
   static size_t onBody(char* data, size_t size, size_t count, void* self);
   static int onProgress(void* self, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t);
 
-  bool cancelled() const {
-    return taskCancel_.load() || workerCancel_.load() || stop_.load();
-  }
+  bool cancelled() const { return taskCancel_.load() || workerCancel_.load() || stop_.load(); }
   // False when the transfer is to end here (a flag names why).
   bool header(std::string line);
   bool headersComplete();
@@ -190,8 +189,7 @@ bool headerValue(const std::string& line, const char* name, std::string& value) 
 
 size_t Transfer::onHeader(char* data, size_t size, size_t count, void* self) {
   // A short count ends the transfer with a write error; the flags say why.
-  return static_cast<Transfer*>(self)->header(std::string(data, size * count)) ? size * count
-                                                                                 : 0;
+  return static_cast<Transfer*>(self)->header(std::string(data, size * count)) ? size * count : 0;
 }
 
 void Transfer::startAnswer() {
@@ -253,7 +251,8 @@ bool Transfer::headersComplete() {
   }
   std::optional<std::uint64_t> free = FileUtils::freeBytes(folder_);
   const auto needed = static_cast<std::uint64_t>(contentLength_);
-  if (free && (*free < packageLimits_.reserveBytes || *free - packageLimits_.reserveBytes < needed)) {
+  if (free &&
+      (*free < packageLimits_.reserveBytes || *free - packageLimits_.reserveBytes < needed)) {
     noSpace_ = true;
     limitDetail_ = "not enough free space to download: " + std::to_string(needed) +
                    " bytes needed beside the reserve of " +
@@ -324,8 +323,8 @@ bool Transfer::body(const char* data, std::size_t bytes) {
   const auto after = static_cast<std::uint64_t>(base_ + written_) + bytes;
   if (after > packageLimits_.maxPackageBytes) {
     tooLarge_ = true;
-    limitDetail_ = "the package grew beyond the " +
-                   std::to_string(packageLimits_.maxPackageBytes) + " bytes allowed";
+    limitDetail_ = "the package grew beyond the " + std::to_string(packageLimits_.maxPackageBytes) +
+                   " bytes allowed";
     return false;
   }
   // What stdio may still hold counts as written: the reserve is never reached, only neared.
@@ -359,7 +358,7 @@ int Transfer::onProgress(void* self, curl_off_t total, curl_off_t now, curl_off_
 
 CURLcode Transfer::perform(CURL* easy) {
   std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
-                                                               curl_multi_cleanup);
+                                                              curl_multi_cleanup);
   if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_FAILED_INIT;
   CURLcode result = CURLE_OK;
   for (;;) {
@@ -467,8 +466,7 @@ Outcome Transfer::transfer() {
   out_ = nullptr;
 
   if (taskCancel_.load()) {
-    return fail(DownloadError::Cancelled, CURLE_ABORTED_BY_CALLBACK,
-                Downloader::kCancelledMessage);
+    return fail(DownloadError::Cancelled, CURLE_ABORTED_BY_CALLBACK, Downloader::kCancelledMessage);
   }
   if (workerCancel_.load() || stop_.load())
     return fail(DownloadError::Network, CURLE_ABORTED_BY_CALLBACK, "the download was stopped");
@@ -481,8 +479,7 @@ Outcome Transfer::transfer() {
                 "the download was slower than " +
                     std::to_string(static_cast<long long>(limits_.minAverageBytesPerSecond)) +
                     " bytes a second over " +
-                    std::to_string(static_cast<long long>(limits_.rateWindowSeconds)) +
-                    " seconds");
+                    std::to_string(static_cast<long long>(limits_.rateWindowSeconds)) + " seconds");
   }
   if (!redirectFault.empty()) return fail(DownloadError::Redirect, hops, redirectFault);
   if (otherVersion_) {
@@ -504,8 +501,7 @@ Outcome Transfer::transfer() {
   if (rc != CURLE_OK) {
     std::string text = errorText[0] != '\0' ? errorText : curl_easy_strerror(rc);
     // Connected and then too little came: the no-progress limit, not a missing network.
-    if (rc == CURLE_OPERATION_TIMEDOUT && connected_)
-      return fail(DownloadError::TooSlow, rc, text);
+    if (rc == CURLE_OPERATION_TIMEDOUT && connected_) return fail(DownloadError::TooSlow, rc, text);
     return fail(DownloadError::Network, rc, text);
   }
   // An empty body of 200 still makes the (empty) file.

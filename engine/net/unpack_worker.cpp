@@ -52,30 +52,30 @@ bool UnpackWorker::start(Job job, Progress progress, Finished finished) {
   auto end = alive_.guard([finished = std::move(finished)](const Outcome& outcome) {
     if (finished) finished(outcome);
   });
-  thread_ = std::thread([this, job = std::move(job), latest, deliver, end,
-                         ticket = queue_.beginWork()]() mutable {
-    Outcome outcome;
-    if (job.before) job.before();
-    outcome.ok = extractArchive(
-        job.zipPath, job.folder,
-        [&](float percent) {
-          latest->percent = percent;
-          if (!latest->queued.exchange(true)) queue_.post(deliver);
-        },
-        outcome.error, [this] { return stop_.load(); }, job.limits, &outcome.failure);
-    if (outcome.ok && job.afterExtract) {
-      if (stop_.load()) {
-        outcome = {false, ExtractFailure::Stopped, kExtractStoppedMessage};
-      } else if (!job.afterExtract(outcome.error, outcome.failure)) {
-        outcome.ok = false;
-      }
-    }
-    if (!outcome.ok && job.afterFailure) job.afterFailure();
-    running_ = false;
-    queue_.post([end, outcome]() mutable { end(outcome); });
-    // After the end is posted, so the queue never looks idle in between.
-    ticket.release();
-  });
+  thread_ = std::thread(
+      [this, job = std::move(job), latest, deliver, end, ticket = queue_.beginWork()]() mutable {
+        Outcome outcome;
+        if (job.before) job.before();
+        outcome.ok = extractArchive(
+            job.zipPath, job.folder,
+            [&](float percent) {
+              latest->percent = percent;
+              if (!latest->queued.exchange(true)) queue_.post(deliver);
+            },
+            outcome.error, [this] { return stop_.load(); }, job.limits, &outcome.failure);
+        if (outcome.ok && job.afterExtract) {
+          if (stop_.load()) {
+            outcome = {false, ExtractFailure::Stopped, kExtractStoppedMessage};
+          } else if (!job.afterExtract(outcome.error, outcome.failure)) {
+            outcome.ok = false;
+          }
+        }
+        if (!outcome.ok && job.afterFailure) job.afterFailure();
+        running_ = false;
+        queue_.post([end, outcome]() mutable { end(outcome); });
+        // After the end is posted, so the queue never looks idle in between.
+        ticket.release();
+      });
   return true;
 }
 

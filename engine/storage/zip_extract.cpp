@@ -96,8 +96,7 @@ class SpaceWatch {
 
 bool extractArchive(const std::string& zipPath, const std::string& folder,
                     const std::function<void(float)>& progress, std::string& error,
-                    const StopRequest& stop, const ExtractLimits& limits,
-                    ExtractFailure* failure) {
+                    const StopRequest& stop, const ExtractLimits& limits, ExtractFailure* failure) {
   ExtractFailure kind = ExtractFailure::None;
   bool ok = [&] {
     auto report = [&progress](float percent) {

@@ -356,7 +356,6 @@ TEST_F(DownloaderTest, ADownloaderThatGoesAwayStopsItsTransferAndReportsNothing)
   EXPECT_FALSE(fs::exists(dest));
 }
 
-
 // Redirects are followed hop by hop within their limits; every other answer but 200 and 206 is
 // an error that names its status, and nothing lands at the destination.
 TEST_F(DownloaderTest, RedirectsAreFollowedWithinTheirLimitsAndOtherStatusesFail) {
@@ -435,16 +434,11 @@ TEST(DownloaderRedirect, OnlyHttpAndHttpsAreFollowedAndNeverDownFromHttps) {
     bool allowed;
   };
   const Case cases[] = {
-      {"http://a/x.zip", "http://b/x.zip", true},
-      {"http://a/x.zip", "https://b/x.zip", true},
-      {"https://a/x.zip", "https://b/x.zip", true},
-      {"https://a/x.zip", "HTTPS://b/x.zip", true},
-      {"https://a/x.zip", "http://a/x.zip", false},
-      {"HTTPS://a/x.zip", "http://a/x.zip", false},
-      {"http://a/x.zip", "file:///etc/passwd", false},
-      {"http://a/x.zip", "ftp://a/x.zip", false},
-      {"http://a/x.zip", "gopher://a/", false},
-      {"http://a/x.zip", "", false},
+      {"http://a/x.zip", "http://b/x.zip", true},      {"http://a/x.zip", "https://b/x.zip", true},
+      {"https://a/x.zip", "https://b/x.zip", true},    {"https://a/x.zip", "HTTPS://b/x.zip", true},
+      {"https://a/x.zip", "http://a/x.zip", false},    {"HTTPS://a/x.zip", "http://a/x.zip", false},
+      {"http://a/x.zip", "file:///etc/passwd", false}, {"http://a/x.zip", "ftp://a/x.zip", false},
+      {"http://a/x.zip", "gopher://a/", false},        {"http://a/x.zip", "", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Downloader::isRedirectAllowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
@@ -462,12 +456,12 @@ TEST_F(DownloaderTest, APartOfAnotherVersionIsNotSplicedIn) {
     if (changed && !range.empty()) {
       // Ignores If-Range and sends the rest of the new version.
       const std::size_t from = std::stoul(range.substr(6));
-      c.send(ScriptedPeer::answer(
-          206,
-          {"ETag: \"v2\"", "Content-Range: bytes " + std::to_string(from) + "-" +
-                               std::to_string(script.body.size() - 1) + "/" +
-                               std::to_string(script.body.size())},
-          script.body.substr(from)));
+      c.send(
+          ScriptedPeer::answer(206,
+                               {"ETag: \"v2\"", "Content-Range: bytes " + std::to_string(from) +
+                                                    "-" + std::to_string(script.body.size() - 1) +
+                                                    "/" + std::to_string(script.body.size())},
+                               script.body.substr(from)));
       return;
     }
     script.answer(head, c);
@@ -542,8 +536,8 @@ TEST_F(DownloaderTest, CancelKeepsAResumablePartAndRemovesAnyOther) {
     EXPECT_EQ(fs::exists(Downloader::validatorPath(dest)), c.partKept);
     auto events = test::parseJsonLines(test::readFileBytes(dir.file("trace.jsonl")));
     ASSERT_FALSE(events.empty());
-    EXPECT_TRUE(test::hasFields(
-        events.back(), {{"ev", "download"}, {"error", true}, {"message", "cancelled"}}));
+    EXPECT_TRUE(test::hasFields(events.back(),
+                                {{"ev", "download"}, {"error", true}, {"message", "cancelled"}}));
     fs::remove(partial());
     fs::remove(Downloader::validatorPath(dest));
   }
@@ -585,9 +579,8 @@ TEST_F(DownloaderTest, ATransferUnderTheMinimumAverageRateFailsWithinItsWindow) 
       o.message = message;
     };
     downloaders.back()->onFileTaskSuccess = [&o](const DownloadTask&) { ++o.successes; };
-    downloaders.back()->createDownloadFileTask(peers.back()->url("/slow.zip"),
-                                               dir.file("slow" + std::to_string(i) + "/x.zip"),
-                                               "3");
+    downloaders.back()->createDownloadFileTask(
+        peers.back()->url("/slow.zip"), dir.file("slow" + std::to_string(i) + "/x.zip"), "3");
   }
   auto ended = [&] {
     return std::all_of(outcomes.begin(), outcomes.end(), [](const Seen& o) { return o.done(); });

@@ -6,8 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -54,9 +54,7 @@ class LeaveTest : public test::InstallFixture {
   bool downloadEnabled() const {
     return test::childNamed<engine::Button>(*menu, "downloadBtn")->isEnabled();
   }
-  std::string partFile() const {
-    return engine::Downloader::partialPath(bookFolder() + "301.zip");
-  }
+  std::string partFile() const { return engine::Downloader::partialPath(bookFolder() + "301.zip"); }
   // What the writable root holds beside the app's own files.
   std::vector<std::string> leftOver() const {
     std::vector<std::string> out = strayFiles();
@@ -121,8 +119,9 @@ TEST_F(LeaveTest, ADripIsLeftByCancelOrBackAtOnce) {
     EXPECT_FALSE(menu->isDialogShown());
     EXPECT_FALSE(menu->isMsgShown());
     EXPECT_EQ(app.sceneName(), "BookMenuSence");
-    ASSERT_TRUE(framesUntil(
-        [&] { return app.countEvents("download", {{"error", true}}) > endsBefore; }));
+    ASSERT_TRUE(framesUntil([&] {
+      return app.countEvents("download", {{"error", true}}) > endsBefore;
+    }));
     auto downloads = app.traceEvents("download");
     ASSERT_FALSE(downloads.empty());
     EXPECT_TRUE(test::hasFields(downloads.back(), {{"error", true}, {"message", "cancelled"}}));
@@ -166,9 +165,8 @@ TEST_F(LeaveTest, ADripFailsByItselfAsTooSlow) {
 TEST_F(LeaveTest, PostsAndDownloadsNeverWaitForEachOther) {
   ASSERT_NO_FATAL_FAILURE(boot());
   ScriptedPeer silent([](const std::string&, PeerConnection& c) { c.stall(20); });
-  ScriptedPeer answering([](const std::string&, PeerConnection& c) {
-    c.send(ScriptedPeer::answer(200, {}, "ok"));
-  });
+  ScriptedPeer answering(
+      [](const std::string&, PeerConnection& c) { c.send(ScriptedPeer::answer(200, {}, "ok")); });
   bool stuckAnswered = false;
   app.engine().http().send(engine::HttpRequest::form(silent.url("/feedback"), "a=1"),
                            [&](const engine::HttpResponse&) { stuckAnswered = true; });
@@ -294,11 +292,10 @@ TEST_F(LeaveTest, AFillingDiskKeepsTheReserveAndLeavesNothing) {
   for (std::size_t i = 0; i < random.size(); ++i)
     random[i] = static_cast<char>((i * 2654435761u) >> 13);
   // Honest sizes, under the ratio limit, but more than the free space above the reserve.
-  const std::string tooBigToUnpack =
-      test::rawZip({{"301/strings.plist", "<plist/>"},
-                    {"301/1.jpg", random},
-                    {"301/2.jpg", test::deflated(std::string(10 << 20, 'z')), 8,
-                     std::int64_t{10} << 20}});
+  const std::string tooBigToUnpack = test::rawZip(
+      {{"301/strings.plist", "<plist/>"},
+       {"301/1.jpg", random},
+       {"301/2.jpg", test::deflated(std::string(10 << 20, 'z')), 8, std::int64_t{10} << 20}});
   // Tiny entries: a few kilobytes by their sizes, a block each on the disk.
   std::vector<RawZipEntry> many;
   for (int i = 0; i < 3000; ++i) many.push_back({"301/" + std::to_string(i) + ".mp3", "x"});
@@ -316,8 +313,9 @@ TEST_F(LeaveTest, AFillingDiskKeepsTheReserveAndLeavesNothing) {
       for (int i = 0; i < 2000 && c.send(chunk); ++i) {
       }
     } else {
-      const std::string& body =
-          mode == "unpack" ? tooBigToUnpack : mode == "many" ? manySmallFiles : fits;
+      const std::string& body = mode == "unpack" ? tooBigToUnpack
+                                : mode == "many" ? manySmallFiles
+                                                 : fits;
       c.send(ScriptedPeer::answer(200, {"ETag: \"" + mode + "\""}, body));
     }
   });

@@ -19,10 +19,10 @@ TEST(FailureMessage, EveryDownloadErrorHasTheSentenceOfItsClass) {
     const char* key;
   };
   const Case cases[] = {
-      {DownloadError::Network, "err_network"},   {DownloadError::HttpStatus, "err_server"},
-      {DownloadError::Redirect, "err_server"},   {DownloadError::TooLarge, "err_server"},
-      {DownloadError::TooSlow, "err_slow"},      {DownloadError::NoSpace, "err_space"},
-      {DownloadError::FileWrite, "err_space"},   {DownloadError::Cancelled, "err_network"},
+      {DownloadError::Network, "err_network"}, {DownloadError::HttpStatus, "err_server"},
+      {DownloadError::Redirect, "err_server"}, {DownloadError::TooLarge, "err_server"},
+      {DownloadError::TooSlow, "err_slow"},    {DownloadError::NoSpace, "err_space"},
+      {DownloadError::FileWrite, "err_space"}, {DownloadError::Cancelled, "err_network"},
   };
   for (const Case& c : cases) {
     EXPECT_STREQ(failureKey(classifyDownloadFailure(static_cast<int>(c.code))), c.key)
@@ -52,8 +52,7 @@ TEST(FailureMessage, EveryUnpackingFailureHasTheSentenceOfItsClass) {
 TEST(FailureMessage, TheFiveClassesHaveFiveKeys) {
   const FailureClass all[] = {FailureClass::Network, FailureClass::Server, FailureClass::Slow,
                               FailureClass::Damaged, FailureClass::Space};
-  const std::string keys[] = {"err_network", "err_server", "err_slow", "err_damaged",
-                              "err_space"};
+  const std::string keys[] = {"err_network", "err_server", "err_slow", "err_damaged", "err_space"};
   for (std::size_t i = 0; i < std::size(all); ++i) EXPECT_EQ(failureKey(all[i]), keys[i]);
 }
 
