@@ -129,6 +129,8 @@ std::string PackageInstaller::replacedPath(int bookId) const {
 
 void PackageInstaller::downloadBook(int bookIndex, int bookId) {
   ++attempt_;
+  // A cancelled unpacking removes its archive as it ends: that must not be the new one.
+  unpacker.waitForStopped();
   downloader->createDownloadFileTask(packageUrl(bookId), getBookSaveFullPath(bookId),
                                      int2str(bookIndex));
   // A cancelled task never calls back; these are the running one's.
@@ -212,7 +214,7 @@ void PackageInstaller::unCompressBook(int bookIndex) {
       });
   if (!started) {
     unCompressBookDone(
-        bookIndex, {false, engine::ExtractFailure::Write, "the last unpacking is still running"});
+        bookIndex, {false, engine::ExtractFailure::Damaged, "the last unpacking is still running"});
   }
 }
 

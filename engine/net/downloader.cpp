@@ -464,6 +464,12 @@ Outcome Transfer::transfer() {
   }
   if (out_ != nullptr && std::fclose(out_) != 0) writeFailed_ = true;
   out_ = nullptr;
+  curl_off_t connectMicroseconds = 0;
+  if (curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectMicroseconds) == CURLE_OK &&
+      connectMicroseconds > 0)
+    connected_ = true;
+  // A part with no bytes, and so never refused at its first one.
+  if (rc == CURLE_OK && status_ == 206 && base_ == 0) strayPart_ = true;
 
   if (taskCancel_.load()) {
     return fail(DownloadError::Cancelled, CURLE_ABORTED_BY_CALLBACK, Downloader::kCancelledMessage);

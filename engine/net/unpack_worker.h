@@ -57,6 +57,10 @@ class UnpackWorker {
   // Main thread. Ends a running extraction within one chunk (or its last step when that has
   // begun); its end is still reported, with the failure Stopped.
   void stop() { stop_ = true; }
+  // Main thread. Waits for a run told to stop to have ended (one chunk and its clean-up).
+  void waitForStopped() {
+    if (stop_.load() && thread_.joinable()) thread_.join();
+  }
   bool running() const { return running_.load(); }
 
  private:
