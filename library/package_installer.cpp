@@ -29,7 +29,7 @@ std::string progressCaption(const std::string& caption, float percent) {
 
 PackageInstaller::PackageInstaller(engine::Engine& engine)
     : engine_(engine),
-      downloader(std::make_unique<engine::Downloader>(engine.downloadWorker(), &engine.trace(),
+      downloader(std::make_unique<engine::Downloader>(engine.netWorker(), &engine.trace(),
                                                       engine.transferLimits(),
                                                       engine.packageLimits())),
       unpacker(engine.queue()) {}
