@@ -87,6 +87,7 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
       std::make_unique<AudioPlayer>(*engine->platform_.audio, resolve, &engine->trace_);
   engine->netWorker_ = std::make_unique<NetWorker>(engine->queue_);
   engine->transferLimits_ = options.transferLimits;
+  engine->packageLimits_ = options.packageLimits;
   engine->http_ =
       std::make_unique<HttpClient>(engine->queue_, &engine->trace_, options.transferLimits);
   engine->outbox_ = std::make_unique<Outbox>(*engine->settings_, *engine->http_, &engine->trace_);

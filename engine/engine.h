@@ -17,6 +17,7 @@
 #include "engine/scene/scene_services.h"
 #include "engine/storage/configuration.h"
 #include "engine/storage/file_utils.h"
+#include "engine/storage/package_limits.h"
 #include "engine/storage/settings_store.h"
 
 namespace wf::engine {
@@ -43,6 +44,8 @@ struct EngineOptions {
   int textureWorkers = 0;
   // Real-time limits of every network transfer (tests shorten them).
   TransferLimits transferLimits;
+  // What a downloaded package may take: its size, what it unpacks to, the free space kept.
+  PackageLimits packageLimits;
   // The time of day at launch in seconds since 1970; unset takes the system's. Fixed in tests
   // and scripts so that random orders and dates repeat.
   std::optional<double> wallClockAtLaunch;
@@ -83,6 +86,7 @@ class Engine {
   HttpClient& http() { return *http_; }
   Outbox& outbox() { return *outbox_; }
   const TransferLimits& transferLimits() const { return transferLimits_; }
+  const PackageLimits& packageLimits() const { return packageLimits_; }
   Configuration& configuration() { return configuration_; }
   SettingsStore& settings() { return *settings_; }
   FileUtils& fileUtils() { return fileUtils_; }
@@ -146,6 +150,7 @@ class Engine {
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<Outbox> outbox_;
   TransferLimits transferLimits_;
+  PackageLimits packageLimits_;
   std::unique_ptr<Director> director_;
   SceneServices sceneServices_;
   std::unique_ptr<WallClock> wallClock_;

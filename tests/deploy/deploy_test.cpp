@@ -214,6 +214,36 @@ TEST_F(NginxTest, ServesPackagesRangesAndPagesLikeOurServerAndNothingElse) {
   }
 }
 
+// The content folder in a checkout whose path runs through a link: served all the same, while
+// links inside it, even to its own files, are still never followed.
+TEST(NginxLinkedCheckout, ServesThroughALinkedPathAndFollowsNoLinkInside) {
+  test::ScratchDir dir;
+  fs::create_directories(dir.file("real/checkout"));
+  test::ScratchDir content;
+  const std::string package = test::writeServedContent(content);
+  fs::rename(content.file("content"), dir.file("real/checkout/content"));
+  dir.write("secret.txt", "outside");
+  fs::create_symlink(dir.file("real"), dir.file("home"));
+  const std::string served = dir.file("home/checkout/content/");
+  fs::create_symlink(dir.file("secret.txt"), served + "html/link.html");
+  fs::create_symlink(served + "book_kb/105.zip", served + "book_kb/106.zip");
+  fs::create_directory_symlink(served + "book_kb", served + "html/kb");
+  test::NginxServer nginx;
+  std::string error;
+  ASSERT_TRUE(nginx.start(dir.file("home/checkout/content"), error)) << error;
+  Reply whole = test::httpRequest(nginx.base() + "/book_kb/105.zip");
+  EXPECT_EQ(whole.status, 200);
+  EXPECT_TRUE(whole.body == package);
+  Reply page = test::httpRequest(nginx.base() + "/html/yszc/yszc_wordfinch_v10.html");
+  EXPECT_EQ(page.status, 200);
+  for (const char* path : {"/html/link.html", "/book_kb/106.zip", "/html/kb/105.zip"}) {
+    Reply r = test::httpRequest(nginx.base() + path);
+    EXPECT_TRUE(r.status == 403 || r.status == 404) << path << " " << r.status;
+    EXPECT_EQ(r.body.find("outside"), std::string::npos) << path;
+    EXPECT_NE(r.body, package) << path;
+  }
+}
+
 using NginxInstallTest = test::InstallFixture;
 
 TEST_F(NginxInstallTest, TheGeneratedPackageInstallsFromNginxAsFromOurServer) {
