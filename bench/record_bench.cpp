@@ -49,7 +49,9 @@ struct Store {
 std::vector<wf::engine::SqlStatement> event(long long i) {
   const int book = static_cast<int>(i % 8) + 1;
   const int unit = static_cast<int>(i / 8 % 10) + 1;
-  const wf::RecordedWord word{book, unit, "w" + std::to_string(i / 80 % 10)};
+  std::string text = std::to_string(i / 80 % 10);
+  text.insert(text.begin(), 'w');
+  const wf::RecordedWord word{book, unit, text};
   const double when = static_cast<double>(kStart + i * 600);
   switch (i % 10) {
     case 0:

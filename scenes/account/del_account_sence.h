@@ -7,9 +7,9 @@
 
 namespace wf {
 
-// The account-deletion request: an explanatory text and one press that posts the request to
-// the account web service and empties the stored "user_comment". Its click sounds follow
-// GameUtil::isSoundOpen.
+// The account-deletion request: an explanatory text and a send button that asks first; only
+// 确定 in that question posts the request to the account web service and empties the stored
+// "user_comment". Its click sounds follow GameUtil::isSoundOpen.
 class DelAccountSence : public AccountForm<DelAccountSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "DelAccountSence"};
@@ -22,19 +22,26 @@ class DelAccountSence : public AccountForm<DelAccountSence> {
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
   void commitRequest() override;
-  // Deleting an account cannot be undone: a press of send (or a confirmation's 确定) opens the
-  // parent gate, and the request goes out only once the gate is passed.
-  void askParentThenSend();
-  void beginSend() override { askParentThenSend(); }
-  // The back key closes the gate when it is up; otherwise it leaves the form.
+
+  // 确定 in the question: it closes and the parent gate opens; the deletion is sent only once
+  // the gate is passed (an account deleted cannot be brought back).
+  void confirmDeletion();
+  // The back key closes the parent gate when it is up; otherwise it leaves the form.
   void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
   const ParentGateDialog& getParentGate() const { return parentGate; }
+  // 取消 in the question: it closes and nothing is posted.
+  void cancelDeletion();
+  engine::Container* getConfirmDialog() const { return confirmDialog; }
 
  protected:
   bool build() override;
   void playFormClick() const override;
+  void onSendPressed() override;
+  bool coveredByDialog() const override;
 
  private:
+  void addConfirmDialog();
+  engine::Container* confirmDialog = nullptr;
   ParentGateDialog parentGate;
 };
 
