@@ -31,7 +31,9 @@ Pcm stretchedFile(const std::string& path, float speed) {
   pcm.rate = rate;
   pcm.channels = channels;
   pcm.samples.resize(decoded->alen / sizeof(std::int16_t));
-  std::memcpy(pcm.samples.data(), decoded->abuf, pcm.samples.size() * sizeof(std::int16_t));
+  if (!pcm.samples.empty()) {
+    std::memcpy(pcm.samples.data(), decoded->abuf, pcm.samples.size() * sizeof(std::int16_t));
+  }
   Mix_FreeChunk(decoded);
   return stretchPcm(pcm, speed);
 }
@@ -126,9 +128,10 @@ void SdlAudio::stretchLoop() {
     }
     Pcm pcm = stretchedFile(job->path, job->speed);
     Stretched sound;
-    sound.bytes.resize(pcm.samples.size() * sizeof(std::int16_t));
-    std::memcpy(sound.bytes.data(), pcm.samples.data(), sound.bytes.size());
-    if (!sound.bytes.empty()) {
+    // An unreadable file gives no samples, and no chunk.
+    if (!pcm.samples.empty()) {
+      sound.bytes.resize(pcm.samples.size() * sizeof(std::int16_t));
+      std::memcpy(sound.bytes.data(), pcm.samples.data(), sound.bytes.size());
       sound.chunk = Mix_QuickLoad_RAW(sound.bytes.data(), static_cast<Uint32>(sound.bytes.size()));
     }
     std::lock_guard lock(mutex_);
