@@ -25,6 +25,7 @@ class TextureCache;
 class AudioPlayer;
 class NetWorker;
 class HttpClient;
+class Outbox;
 
 struct EngineOptions {
   bool headless = false;
@@ -45,6 +46,9 @@ struct EngineOptions {
   // The time of day at launch in seconds since 1970; unset takes the system's. Fixed in tests
   // and scripts so that random orders and dates repeat.
   std::optional<double> wallClockAtLaunch;
+  // Makes the platform in place of the window or headless backend (tests give one with a
+  // real clock and a window of their own); empty takes the backend `headless` names.
+  std::function<bool(const PlatformOptions&, Platform&, std::string&)> makePlatform;
 };
 
 // Everything the screens reach: platform, director, caches, stores, trace and the main-thread
@@ -73,9 +77,11 @@ class Engine {
   Director& director() { return *director_; }
   TextureCache& textureCache() { return *textureCache_; }
   AudioPlayer& audio() { return *audio_; }
-  // The network thread that transfers run on, and the HTTP client that uses it.
+  // The network thread that downloads run on; the HTTP client, whose posts run on threads of
+  // their own; the outbox of form posts not yet acknowledged, over the client.
   NetWorker& netWorker() { return *netWorker_; }
   HttpClient& http() { return *http_; }
+  Outbox& outbox() { return *outbox_; }
   const TransferLimits& transferLimits() const { return transferLimits_; }
   Configuration& configuration() { return configuration_; }
   SettingsStore& settings() { return *settings_; }
@@ -138,6 +144,7 @@ class Engine {
   std::unique_ptr<AudioPlayer> audio_;
   std::unique_ptr<NetWorker> netWorker_;
   std::unique_ptr<HttpClient> http_;
+  std::unique_ptr<Outbox> outbox_;
   TransferLimits transferLimits_;
   std::unique_ptr<Director> director_;
   SceneServices sceneServices_;

@@ -9,6 +9,9 @@ struct TransferLimits {
   long connectTimeoutSeconds = 30;
   // Giving up when not a byte moved for this long once connected.
   long noProgressSeconds = 30;
+  // A form post not answered within this time counts as not acknowledged: the form says so
+  // and the post waits in the outbox for a later try.
+  long postAnswerSeconds = 15;
 };
 
 }  // namespace wf::engine

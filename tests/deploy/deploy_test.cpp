@@ -31,6 +31,7 @@ using RowsFn = std::function<std::vector<std::string>()>;
 // The account posts every store must keep the same way, sent round-robin to the servers:
 // fixed cases with awkward text, refusals that store nothing, then 8 clients posting at once.
 void checkAccountPosts(const std::vector<std::string>& bases, const RowsFn& rows) {
+  const std::string kPostId = "0123456789abcdef0123456789abcdef";
   const std::string hard = "a&b=c+d%e f\r\nline two 你好，世界";
   const struct {
     const char* path;
@@ -52,6 +53,14 @@ void checkAccountPosts(const std::vector<std::string>& bases, const RowsFn& rows
       {"/app/accountUpdate.php", "packge=p&comment=%FF&userid=1", 400, ""},
       {"/app/accountUpdate.php", "packge=p&comment=a%00b&userid=1", 400, ""},
       {"/app/delAccount.php", "userid=1", 400, ""},
+      // A postid is stored once: its retry (sent round-robin, so to the other server where
+      // there are two) is acknowledged without a second row; posts without one never clash.
+      {"/app/addComment.php", "packge=p&comment=once&userid=9&postid=" + kPostId, 200,
+       "addComment|p|9|once|received"},
+      {"/app/addComment.php", "packge=p&comment=once&userid=9&postid=" + kPostId, 200, ""},
+      {"/app/delAccount.php", "packge=p&userid=9&postid=" + kPostId, 200, ""},
+      {"/app/delAccount.php", "packge=p&userid=9&postid=", 200, "delAccount|p|9|<none>|pending"},
+      {"/app/delAccount.php", "packge=p&userid=9&postid=", 200, "delAccount|p|9|<none>|pending"},
   };
   std::vector<std::string> expected;
   std::size_t turn = 0;
@@ -79,6 +88,19 @@ void checkAccountPosts(const std::vector<std::string>& bases, const RowsFn& rows
     });
   }
   for (std::thread& c : clients) c.join();
+  // The same retry from every client at once: all acknowledged, one row.
+  std::vector<long> statuses(kClients);
+  clients.clear();
+  for (int t = 0; t < kClients; ++t) {
+    clients.emplace_back([&, t] {
+      std::string body = "packge=p&comment=racing&userid=r&postid=fedcba9876543210fedcba9876543210";
+      statuses[t] =
+          test::httpRequest(bases[t % bases.size()] + "/app/addComment.php", &body).status;
+    });
+  }
+  for (std::thread& c : clients) c.join();
+  EXPECT_EQ(statuses, std::vector<long>(kClients, 200));
+  expected.push_back("addComment|p|r|racing|received");
   for (const auto& a : acknowledged) {
     EXPECT_EQ(a.size(), static_cast<std::size_t>(kPosts));
     expected.insert(expected.end(), a.begin(), a.end());
