@@ -79,7 +79,7 @@ class Director {
   // a scene switch, a step in which something ran (an action, a transition, a call-back), or a
   // change reported through markChanged (a finished task, a window event). Drawing clears it.
   bool frameCanDiffer() const { return changed_; }
-  void markChanged() { changed_ = true; }
+  void markChanged();
   // Seconds of app time before an update would have anything to do: 0 while an action, a
   // transition or an every-frame call-back runs; infinity when nothing is scheduled at all.
   double secondsUntilWork() const;

@@ -12,9 +12,10 @@ class Texture;
 enum class TransitionKind { Fade, FlipX, FlipAngular, PageTurn };
 enum class TransitionOrientation { LeftOver, RightOver, UpOver, DownOver };
 
-// A switch from the running scene to a new one, drawn over `duration` seconds. Both scenes are
-// drawn into offscreen targets and combined; neither receives input meanwhile. The new scene's
-// actions and ticks run during the switch, the old scene stands still.
+// A switch from the running scene to a new one, drawn over `duration` seconds. Each scene is
+// drawn once into an offscreen target, again only when it may have changed, and every frame
+// combines the two pictures; neither scene receives input meanwhile. The new scene's actions
+// and ticks run during the switch, the old scene stands still.
 class TransitionScene : public Scene {
  public:
   TransitionScene(TransitionKind kind, float duration, std::unique_ptr<Scene> inScene);
@@ -37,12 +38,18 @@ class TransitionScene : public Scene {
 
   void onEnter() override;
   void onExit() override;
-  // Ticks the new scene and moves the switch on.
+  // Ticks the new scene and moves the switch on. A step in which the new scene had work to do
+  // has it drawn again.
   void advance(float dt);
+  // Something outside the steps (a finished task, a window event) may have changed either
+  // scene: both are drawn again at the next frame.
+  void invalidateCaptures();
   void drawTransition(DrawContext& ctx, Size winSize);
 
  protected:
-  // Combines the two pictures at progress t (0..1); both cover the whole window.
+  // Combines the two pictures at progress t (0..1); both cover the whole window. Pieces are
+  // plain rectangle copies and flat fills where the look allows, which the software renderer
+  // does far cheaper than textured triangles (and which look the same in a window).
   virtual void composite(DrawContext& ctx, const Texture* out, const Texture* in, float t,
                          Size win) = 0;
 
@@ -54,6 +61,8 @@ class TransitionScene : public Scene {
   std::unique_ptr<Scene> outScene_;
   std::shared_ptr<Texture> outTarget_;
   std::shared_ptr<Texture> inTarget_;
+  bool outChanged_ = true;
+  bool inChanged_ = true;
 };
 
 // Through a colour (black by default): the old scene darkens, then the new one appears.
