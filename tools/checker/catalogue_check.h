@@ -49,6 +49,14 @@ inline constexpr const char* kFontSizeKeyTails[] = {
     "_testkeyboard_resulten_fontsize",
 };
 
+// The word lists' unit title sizes, chosen by the content build so that every title of a book
+// fits: optional, since the screens fall back to their own size without them, but when given
+// they must be integers the app can read.
+inline constexpr const char* kOptionalFontSizeKeyTails[] = {
+    "_wordlist_title_fontsize",
+    "_unitwordlist_title_fontsize",
+};
+
 // Checks a catalogue file: the format rule, every key of books 1 to 8, counts that agree with
 // the word keys present, unit counts the screens can lay out, and (with a resources folder)
 // every word recording and picture and every interface picture.
