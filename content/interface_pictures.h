@@ -140,6 +140,9 @@ inline constexpr const char* kOnDemandPictures[] = {
     "del_account_title.png",
     "del_account_btn_ok.png",
     "del_account_dialog_bg.png",
+    "del_confirm_bg.png",
+    "del_confirm_btn_cancel.png",
+    "del_confirm_btn_ok.png",
 };
 
 // The book covers always cover the full shelf of eight, whatever the shelf size says.

@@ -125,6 +125,11 @@ float TransitionScene::getProgress() const {
 
 void TransitionScene::onEnter() {
   Scene::onEnter();
+  // The director gave both scenes its own flag; while the switch runs, each tells its own.
+  outChanged_.raise();
+  inChanged_.raise();
+  if (outScene_) outScene_->setRedrawFlag(&outChanged_);
+  if (inScene_) inScene_->setRedrawFlag(&inChanged_);
   if (outScene_ && outScene_->isRunning()) outScene_->onExit();
   if (inScene_ && !inScene_->isRunning()) inScene_->onEnter();
 }
@@ -135,34 +140,32 @@ void TransitionScene::onExit() {
 }
 
 void TransitionScene::advance(float dt) {
-  if (inScene_) {
-    // What runs in the new scene may change it; a scene that only waits looks the same.
-    if (inScene_->secondsUntilWork() <= dt) inChanged_ = true;
-    inScene_->tick(dt);
-  }
+  if (inScene_) inScene_->tick(dt);
   elapsed_ += dt;
 }
 
 void TransitionScene::invalidateCaptures() {
-  outChanged_ = true;
-  inChanged_ = true;
+  outChanged_.raise();
+  inChanged_.raise();
 }
 
 void TransitionScene::drawTransition(DrawContext& ctx, Size win) {
   int w = std::max(1, static_cast<int>(std::lround(win.width)));
   int h = std::max(1, static_cast<int>(std::lround(win.height)));
-  auto capture = [&](Scene* scene, std::shared_ptr<Texture>& target, bool& changed) {
+  auto capture = [&](Scene* scene, std::shared_ptr<Texture>& target, RedrawFlag& changed) {
     if (!target) {
       target = ctx.renderer.createTarget(w, h);
-      changed = true;
+      changed.raise();
     }
-    if (!target || !changed) return;
-    changed = false;
+    if (!target || !changed.isRaised()) return;
+    // Lowered first: a node that changes while it is drawn has the scene drawn again.
+    changed.lower();
     ctx.renderer.setTarget(target.get());
     ctx.renderer.clear(kBlack);
     if (scene) scene->visit(ctx, Affine{}, 1);
   };
-  const bool recapture = outChanged_ || inChanged_ || !outTarget_ || !inTarget_;
+  const bool recapture =
+      outChanged_.isRaised() || inChanged_.isRaised() || !outTarget_ || !inTarget_;
   capture(outScene_.get(), outTarget_, outChanged_);
   capture(inScene_.get(), inTarget_, inChanged_);
   if (recapture) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/scene/redraw_flag.h"
 #include "engine/scene/scene.h"
 
 namespace wf::engine {
@@ -38,8 +39,7 @@ class TransitionScene : public Scene {
 
   void onEnter() override;
   void onExit() override;
-  // Ticks the new scene and moves the switch on. A step in which the new scene had work to do
-  // has it drawn again.
+  // Ticks the new scene and moves the switch on.
   void advance(float dt);
   // Something outside the steps (a finished task, a window event) may have changed either
   // scene: both are drawn again at the next frame.
@@ -57,12 +57,15 @@ class TransitionScene : public Scene {
   TransitionKind kind_;
   float duration_;
   double elapsed_ = 0;
+  // What each scene's nodes raise while the switch runs (set on entering): a scene is drawn
+  // into its target again only when its own flag is up. Declared before the scenes, which
+  // may still reach them as they go.
+  RedrawFlag outChanged_;
+  RedrawFlag inChanged_;
   std::unique_ptr<Scene> inScene_;
   std::unique_ptr<Scene> outScene_;
   std::shared_ptr<Texture> outTarget_;
   std::shared_ptr<Texture> inTarget_;
-  bool outChanged_ = true;
-  bool inChanged_ = true;
 };
 
 // Through a colour (black by default): the old scene darkens, then the new one appears.

@@ -176,6 +176,10 @@ SCREENS = {
     "form result dialog": [
         Item("comment_btn_back.png", 50, 40, 0.9, inside="comment_dialog_bg.png"),
     ],
+    "deletion question": [
+        Item("del_confirm_btn_cancel.png", 32, 42, 0.75, inside="del_confirm_bg.png"),
+        Item("del_confirm_btn_ok.png", 68, 42, 0.75, inside="del_confirm_bg.png"),
+    ],
 }
 
 # Where the pictures named by "inside" stand (centred): position and scale.
@@ -183,6 +187,7 @@ FRAMES = {
     "yszc_bg.png": (50, 40) + _ASPECT["yszc_bg.png"],
     "menu_down_dialog.png": (50, 35, 0.9, 0.9),
     "comment_dialog_bg.png": (50, 50, 0.9, 0.9),
+    "del_confirm_bg.png": (50, 50, 0.9, 0.9),
     "test_option_unitbg.png": (50, 36) + _ASPECT["test_option_unitbg.png"],
 }
 

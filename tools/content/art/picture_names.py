@@ -249,6 +249,10 @@ PICTURES = [
     _pill("del_account_btn_ok.png", 200, 80, "确认注销", "coral"),
     _panel("del_account_dialog_bg.png", 400, 300, tone="cream", badge="\U0001F4E8",
            lines=[_line("申请已提交", 0.24, 40), _line("我们会尽快处理你的注销申请", 0.46, 26, bold=False)]),
+    # The question before a deletion is sent: the text is drawn by the app over this panel.
+    _panel("del_confirm_bg.png", 400, 300, tone="cream"),
+    _pill("del_confirm_btn_cancel.png", 200, 80, "取消", "sky"),
+    _pill("del_confirm_btn_ok.png", 200, 80, "确定", "coral"),
     *[("click_%d.png" % i, 120, 120, "tap_hand", {"frame": i}) for i in range(1, 5)],
     *[("menu_book%d.png" % i, 320, 416, "book_cover", {"book": i}) for i in range(1, 9)],
 ]
