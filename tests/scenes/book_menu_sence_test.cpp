@@ -202,7 +202,7 @@ TEST(BookMenuSenceTest, TextbookEntryWithTheFlagNeedsTheBooksDictionary) {
         std::ofstream(content + "strings.plist", std::ios::binary) << c.plist;
       }
     }
-    app.settings().setBool("isKbBook3DownFinish", true);
+    ASSERT_TRUE(app.settings().setBool("isKbBook3DownFinish", true));
     app.advance(kEntranceSeconds);
     app.tap(84, 35);
     if (c.opens) {

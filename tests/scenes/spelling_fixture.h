@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/content_keys.h"
+#include "content/stored_schema.h"
 #include "engine/base/value.h"
 #include "menu_fixture.h"
 #include "scenes/hand_over.h"
@@ -131,6 +132,10 @@ bool bootSpelling(AppHarness& app, Make make, double now) {
   writeSpellingFixture(app.resources());
   app.setWallClockAtLaunch(now);
   if (!app.bootEngine() || !app.loadCatalogue()) return false;
+  // The stored tables, as the app makes them at start.
+  std::string schemaError;
+  app.settings().migrate(storedSchema(), schemaError);
+  if (!schemaError.empty()) return false;
   app.engine().director().setAnimationInterval(1.0 / 30);
   app.engine().director().runWithScene(make());
   app.frames(1);
