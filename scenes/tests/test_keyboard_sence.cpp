@@ -364,8 +364,6 @@ void TestKeyboardSence::endCopy() {
   skipBtn->setVisible(false);
   setPromptVisible(true);
   isCopying = false;
-  // showNext starts the next recording itself; the copy's may still be playing.
-  stopMusicIfPlaying(engine());
 }
 
 void TestKeyboardSence::practiseAgain() {
@@ -388,6 +386,8 @@ void TestKeyboardSence::showNext() {
     if (handOver.type == 2 || handOver.type == kReviewType) playWord();
   } else {
     isFinished = true;
+    // The copy step may have shown OK again; the result screen has none.
+    keyboard.setOkVisible(false);
     showResult();
   }
 }
