@@ -59,17 +59,16 @@ bool readSummary(const engine::SettingsStore& store, int book, WallSeconds now,
                  NotebookSummary& summary, std::string& error) {
   summary = {};
   std::vector<SqlRow> rows;
-  if (!store.query({"SELECT COUNT(*), MIN(due), COALESCE(SUM(due <= ?), 0) FROM notebook "
-                    "WHERE book = ?",
-                    {SqlValue(now), SqlValue(static_cast<long long>(book))}},
+  const SqlValue b(static_cast<long long>(book));
+  if (!store.query({"SELECT (SELECT MIN(due) FROM notebook WHERE book = ?), (SELECT COUNT(*) FROM "
+                    "(SELECT 1 FROM notebook WHERE book = ? AND due <= ? LIMIT ?))",
+                    {b, b, SqlValue(now), SqlValue(static_cast<long long>(kDueCountCap))}},
                    rows, error))
     return false;
-  if (rows.empty() || rows.front().size() < 3) return true;
+  if (rows.empty() || rows.front().size() < 2) return true;
   const SqlRow& row = rows.front();
-  summary.entries = static_cast<std::size_t>(engine::sqlInt(row[0]));
-  if (summary.entries > 0 && !std::holds_alternative<std::nullptr_t>(row[1]))
-    summary.nextDue = engine::sqlInt(row[1]);
-  summary.dueNow = static_cast<std::size_t>(engine::sqlInt(row[2]));
+  if (!std::holds_alternative<std::nullptr_t>(row[0])) summary.nextDue = engine::sqlInt(row[0]);
+  summary.dueNow = static_cast<std::size_t>(engine::sqlInt(row[1]));
   return true;
 }
 

@@ -30,11 +30,12 @@ struct NotebookEntry {
   friend bool operator==(const NotebookEntry&, const NotebookEntry&) = default;
 };
 
-// What the book menu needs: how many entries are due now, the earliest due day, the size.
+// What the book menu needs: how many entries are due now (counted up to kDueCountCap, as the
+// badge shows no more), the earliest due day (none for an empty notebook).
+inline constexpr std::size_t kDueCountCap = 100;
 struct NotebookSummary {
   std::size_t dueNow = 0;
   std::optional<WallSeconds> nextDue;
-  std::size_t entries = 0;
 };
 
 // The entries of one book due at `now`, earliest due first (equal dues in the order they were
@@ -48,7 +49,8 @@ struct NotebookSummary {
 std::optional<NotebookEntry> readEntry(const engine::SettingsStore& store, int book, int unit,
                                        const std::string& word, std::string& error);
 
-// Counts for one book; a zero summary with error when unreadable.
+// Counts for one book, through the index: a large notebook costs no more than a small one. A
+// zero summary with error when unreadable.
 [[nodiscard]] bool readSummary(const engine::SettingsStore& store, int book, WallSeconds now,
                                NotebookSummary& summary, std::string& error);
 

@@ -177,8 +177,9 @@ void BookMenuSence::openNotebook() {
   NotebookSummary summary;
   if (error.empty() && !readSummary(settings(), handOver.bookIndex, now, summary, error))
     std::fprintf(stderr, "mistakes notebook: cannot be read, shown empty: %s\n", error.c_str());
-  const std::string body = summary.nextDue ? kNextReviewText + monthDayText(*summary.nextDue)
-                                           : std::string(kEmptyNotebookText);
+  const std::string body = summary.nextDue
+                               ? std::string(kNextReviewText) + monthDayText(*summary.nextDue)
+                               : std::string(kEmptyNotebookText);
   installer->showMsg(handOver.bookIndex, true, kNothingDueTitle, body);
 }
 

@@ -118,6 +118,24 @@ TEST_F(NotebookTest, AnswersMoveAnEntryThroughTheBoxesAndOut) {
   }
 }
 
+TEST_F(NotebookTest, TheDueCountStopsWhereTheBadgeDoes) {
+  std::vector<engine::SqlStatement> rows;
+  for (std::size_t i = 0; i < kDueCountCap + 5; ++i) {
+    std::string word = "w";
+    word += std::to_string(i);
+    rows.push_back({"INSERT INTO notebook (book, unit, word, box, due) VALUES (1, 1, ?, 1, ?)",
+                    {engine::SqlValue(word),
+                     engine::SqlValue(kMidnight - static_cast<WallSeconds>(i))}});
+  }
+  std::string error;
+  ASSERT_TRUE(store_->run(rows, error)) << error;
+  NotebookSummary summary;
+  ASSERT_TRUE(readSummary(*store_, 1, kNoon, summary, error)) << error;
+  EXPECT_EQ(summary.dueNow, kDueCountCap);
+  EXPECT_EQ(badgeText(summary.dueNow), "99+");
+  EXPECT_EQ(summary.nextDue, kMidnight - static_cast<WallSeconds>(kDueCountCap + 4));
+}
+
 TEST_F(NotebookTest, AWrongAnswerKeepsTheLastTypedTextAndOneRowPerWord) {
   answer("bye", false, AnswerSource::Test, kNoon, "by");
   answer("bye", false, AnswerSource::Test, kNoon, "bey");
@@ -171,11 +189,9 @@ TEST_F(NotebookTest, DueEntriesComeEarliestFirstLimitedAndOnlyOfTheirBook) {
   NotebookSummary summary;
   std::string error;
   ASSERT_TRUE(readSummary(*store_, 1, now, summary, error)) << error;
-  EXPECT_EQ(summary.entries, 5u);
   EXPECT_EQ(summary.dueNow, 4u);
   EXPECT_EQ(summary.nextDue, kMidnight - kDay);
   ASSERT_TRUE(readSummary(*store_, 3, now, summary, error)) << error;
-  EXPECT_EQ(summary.entries, 0u);
   EXPECT_EQ(summary.dueNow, 0u);
   EXPECT_FALSE(summary.nextDue.has_value());
 }
@@ -194,11 +210,12 @@ TEST_F(NotebookTest, AMissingOrBadTableReadsEmptyWithAReason) {
     EXPECT_FALSE(readDueEntries(*store_, 1, kNoon, 20, entries, error));
     EXPECT_NE(error, "");
     EXPECT_TRUE(entries.empty());
-    NotebookSummary summary{7, kNoon, 7};
+    NotebookSummary summary{7, kNoon};
     error.clear();
     EXPECT_FALSE(readSummary(*store_, 1, kNoon, summary, error));
     EXPECT_NE(error, "");
-    EXPECT_EQ(summary.entries, 0u);
+    EXPECT_EQ(summary.dueNow, 0u);
+    EXPECT_FALSE(summary.nextDue.has_value());
     NotebookChange change;
     error.clear();
     EXPECT_FALSE(
