@@ -89,10 +89,11 @@ struct Bench {
     for (int i = 0; i < entries; ++i) {
       const int u = 1 + i / kWordsPerUnit;
       const int w = 1 + i % kWordsPerUnit;
-      rows.push_back({"INSERT INTO notebook (book, unit, word, box, due, wrong, typed) "
-                      "VALUES (1, ?, ?, 1, ?, 1, 'x')",
-                      {engine::SqlValue(static_cast<long long>(u)), engine::SqlValue(wordOf(u, w)),
-                       engine::SqlValue(static_cast<long long>(kNow - 86400 - i))}});
+      rows.push_back(
+          {"INSERT INTO notebook (book, unit, word, box, due, wrong, typed) "
+           "VALUES (1, ?, ?, 1, ?, 1, 'x')",
+           {engine::SqlValue(static_cast<long long>(u)), engine::SqlValue(wordOf(u, w)),
+            engine::SqlValue(static_cast<long long>(kNow - 86400 - i))}});
     }
     if (!rows.empty() && !engine->settings().run(rows, error)) {
       std::fprintf(stderr, "notebook: %s\n", error.c_str());

@@ -33,8 +33,9 @@ bool readDueEntries(const engine::SettingsStore& store, int book, WallSeconds no
   std::vector<SqlRow> rows;
   const std::string sql = std::string("SELECT ") + kColumns +
                           " FROM notebook WHERE book = ? AND due <= ? ORDER BY due, rowid LIMIT ?";
-  if (!store.query({sql, {SqlValue(static_cast<long long>(book)), SqlValue(now),
-                          SqlValue(static_cast<long long>(limit))}},
+  if (!store.query({sql,
+                    {SqlValue(static_cast<long long>(book)), SqlValue(now),
+                     SqlValue(static_cast<long long>(limit))}},
                    rows, error))
     return false;
   entries.reserve(rows.size());
@@ -47,8 +48,9 @@ std::optional<NotebookEntry> readEntry(const engine::SettingsStore& store, int b
   std::vector<SqlRow> rows;
   const std::string sql =
       std::string("SELECT ") + kColumns + " FROM notebook WHERE book = ? AND unit = ? AND word = ?";
-  if (!store.query({sql, {SqlValue(static_cast<long long>(book)),
-                          SqlValue(static_cast<long long>(unit)), SqlValue(word)}},
+  if (!store.query({sql,
+                    {SqlValue(static_cast<long long>(book)), SqlValue(static_cast<long long>(unit)),
+                     SqlValue(word)}},
                    rows, error) ||
       rows.empty())
     return std::nullopt;
@@ -111,7 +113,8 @@ bool recordAnswer(engine::SettingsStore& store, int book, int unit, const std::s
     statement = {
         "INSERT INTO notebook (book, unit, word, box, due, wrong, typed) "
         "VALUES (?, ?, ?, ?, ?, 1, ?) ON CONFLICT (book, unit, word) DO UPDATE SET "
-        "box = excluded.box, due = excluded.due, wrong = notebook.wrong + 1, typed = excluded.typed",
+        "box = excluded.box, due = excluded.due, wrong = notebook.wrong + 1, typed = "
+        "excluded.typed",
         {b, u, word, SqlValue(static_cast<long long>(after->box)), SqlValue(after->due), typed}};
   } else {
     statement = {"UPDATE notebook SET box = ?, due = ? WHERE book = ? AND unit = ? AND word = ?",

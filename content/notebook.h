@@ -25,8 +25,8 @@ struct NotebookEntry {
   std::string word;  // the English text
   int box = 1;
   WallSeconds due = 0;
-  int wrong = 0;       // times answered wrong
-  std::string typed;   // the last wrong answer as typed
+  int wrong = 0;      // times answered wrong
+  std::string typed;  // the last wrong answer as typed
   friend bool operator==(const NotebookEntry&, const NotebookEntry&) = default;
 };
 

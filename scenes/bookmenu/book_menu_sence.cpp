@@ -215,7 +215,7 @@ void BookMenuSence::bookMoveCallback(engine::Node*) {
 
 void BookMenuSence::btnMove(int tag) {
   auto it = entryBtns.find(tag);
-  engine::Button* button = tag == kNotebookTag ? notebookBtn
+  engine::Button* button = tag == kNotebookTag     ? notebookBtn
                            : it == entryBtns.end() ? nullptr
                                                    : it->second;
   if (!button) return;

@@ -76,7 +76,8 @@ engine::Node* addLetterLine(engine::Node& parent, const std::vector<AlignedLette
       added->setPosition(left, 0);
       if (cell.kind == Kind::Extra && side == LetterSide::Typed) {
         if (!strokes) strokes = line->addChild(engine::DrawNode::create(), 1);
-        strokes->drawLine({left, 0}, {left + width, 0}, kWrongLetter, std::max(2.0f, fontSize / 12));
+        strokes->drawLine({left, 0}, {left + width, 0}, kWrongLetter,
+                          std::max(2.0f, fontSize / 12));
       }
     }
     const float column = i < columns.size() ? columns[i] : width;
@@ -116,7 +117,8 @@ void LetterComparison::show(engine::Node& layer, const Placement& placement,
   }
   word_ = addLetterLine(*node_, cells, LetterSide::Word, fontSize, columns);
   typed_ = addLetterLine(*node_, cells, LetterSide::Typed, fontSize, columns);
-  const float lineHeight = std::max(word_->getContentSize().height, typed_->getContentSize().height);
+  const float lineHeight =
+      std::max(word_->getContentSize().height, typed_->getContentSize().height);
   // Each line stands by its left middle; the word above, the typed text below.
   word_->setPosition(-width / 2, lineHeight * kLineGap / 2);
   typed_->setPosition(-width / 2, -lineHeight * kLineGap / 2);

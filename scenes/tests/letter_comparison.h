@@ -27,7 +27,8 @@ enum class LetterSide { Word, Typed };
 // the cells' widths (so two lines stand letter under letter); otherwise each cell takes its own
 // label's width. Gives the line; its content size is the line's.
 engine::Node* addLetterLine(engine::Node& parent, const std::vector<AlignedLetter>& cells,
-                            LetterSide side, float fontSize, const std::vector<float>& columns = {});
+                            LetterSide side, float fontSize,
+                            const std::vector<float>& columns = {});
 
 // The widths the cells need so both lines fit in each column, at this font size.
 std::vector<float> letterColumns(engine::Node& parent, const std::vector<AlignedLetter>& cells,
@@ -40,8 +41,8 @@ std::string letterLineText(const engine::Node& line);
 // centred at (px %, py %) and drawn with a smaller font when it would run beyond x 10-90 %.
 class LetterComparison {
  public:
-  void show(engine::Node& layer, const Placement& placement, const std::vector<AlignedLetter>& cells,
-            float fontSize, float px, float py);
+  void show(engine::Node& layer, const Placement& placement,
+            const std::vector<AlignedLetter>& cells, float fontSize, float px, float py);
   void remove();
   // The comparison while it is shown (its two lines are its children, word first).
   engine::Node* node() const { return node_; }

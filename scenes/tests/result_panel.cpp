@@ -10,10 +10,10 @@
 #include "content/spelling.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
-#include "scenes/tests/letter_comparison.h"
 #include "engine/storage/configuration.h"
 #include "engine/ui/container.h"
 #include "engine/ui/list_view.h"
+#include "scenes/tests/letter_comparison.h"
 
 namespace wf {
 
@@ -97,9 +97,9 @@ void ResultPanel::addWrongList(engine::Node& layer, const Placement& placement,
   const RowLabelStyle cn{2 * fonts.cn, 0.03f};
   const RowLabelStyle en{2 * fonts.en, 0.37f};
   for (const WrongAnswer& answer : wrong) {
-    auto row = makeListRow(list->findServices(),
-                           {"result_listitembg.png", "result_listitembg_light.png"},
-                           engine::Size{kListWidth, kRowHeight});
+    auto row =
+        makeListRow(list->findServices(), {"result_listitembg.png", "result_listitembg_light.png"},
+                    engine::Size{kListWidth, kRowHeight});
     addRowLabel(*row, answer.cnText, cn);
     addRowLabel(*row, answer.enText, en);
     engine::Widget* added = list->pushBackCustomItem(std::move(row));

@@ -333,8 +333,8 @@ void TestKeyboardSence::setPromptVisible(bool visible) {
 void TestKeyboardSence::showCopy() {
   const WordInfo word = getCurrentWordInfo();
   setPromptVisible(false);
-  comparison.show(*this, placement(), alignLetters(word.enText, lastTyped), kComparisonFontSize,
-                  50, 70);
+  comparison.show(*this, placement(), alignLetters(word.enText, lastTyped), kComparisonFontSize, 50,
+                  70);
   playWord();
   setAnswer("");
   keyboard.setOkVisible(true);

@@ -145,9 +145,12 @@ TEST(HandOverTest, ResetPutsEveryStaticBack) {
        [] { EXPECT_EQ(TestOptionSence::handOver.bookIndex, 1); }},
       {"TestKeyboardSence",
        [] {
-         TestKeyboardSence::handOver = {
-             5, {{1, true}, {2, false}}, 2, {WordInfo(5, 1, 1, "猫", "cat")},
-             AnswerSource::Review, true};
+         TestKeyboardSence::handOver = {5,
+                                        {{1, true}, {2, false}},
+                                        2,
+                                        {WordInfo(5, 1, 1, "猫", "cat")},
+                                        AnswerSource::Review,
+                                        true};
        },
        [] {
          EXPECT_EQ(TestKeyboardSence::handOver.bookIndex, 1);

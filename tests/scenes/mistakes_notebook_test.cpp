@@ -178,12 +178,14 @@ TEST_F(MistakesNotebookTest, AComparisonTooWideIsDrawnSmallerWithinTheWindowsMid
   AppHarness app;
   TestKeyboardSence* test = openTest(app, 3, {{1, true}}, 1);
   ASSERT_NE(test, nullptr);
-  while (test->getCurrentWordInfo().enText.size() < 20) answer(app, ""), tapAt(app, test::kSkipButton);
+  while (test->getCurrentWordInfo().enText.size() < 20)
+    answer(app, ""), tapAt(app, test::kSkipButton);
   answer(app, "onceuponatimeinafarawaylandxx");
   ASSERT_TRUE(test->getIsCopying());
   const engine::Node* node = test->getComparison().node();
   ASSERT_NE(node, nullptr);
-  for (const engine::Node* line : {test->getComparison().wordLine(), test->getComparison().typedLine()}) {
+  for (const engine::Node* line :
+       {test->getComparison().wordLine(), test->getComparison().typedLine()}) {
     const engine::Rect box = line->getBoundingBox();
     const float left = node->getPositionX() + box.minX() * node->getScaleX();
     const float right = node->getPositionX() + box.maxX() * node->getScaleX();
@@ -221,9 +223,10 @@ TEST_F(MistakesNotebookTest, TwinWordsOfTheShippedBooksAreMarkedRight) {
     tapAt(app, test::kOkKey);
     EXPECT_EQ(test::soundsOf(app).back(), "effect:ef_right.mp3");
     EXPECT_EQ(test->getWrongCount(), wrongBefore);
-    EXPECT_EQ(app.countEvents("answer", {{"word", c.asked}, {"typed", c.typed}, {"right", true},
-                                         {"source", "test"}}),
-              1u);
+    EXPECT_EQ(
+        app.countEvents(
+            "answer", {{"word", c.asked}, {"typed", c.typed}, {"right", true}, {"source", "test"}}),
+        1u);
     app.advance(kMarkSeconds);
     EXPECT_FALSE(test->getIsCopying());
   }

@@ -140,10 +140,9 @@ bool badgeShown(const std::string& png) {
     for (int dx = 0; dx <= 4; dx += 2) {
       const int x = 403 + 36 - 9 + dx;
       const int y = 800 - (448 + 37) + dy;
-      const std::size_t at =
-          (static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) +
-           static_cast<std::size_t>(x)) *
-          4;
+      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) +
+                              static_cast<std::size_t>(x)) *
+                             4;
       const std::uint8_t p[3] = {image->rgba[at], image->rgba[at + 1], image->rgba[at + 2]};
       red += p[0] > 180 && p[1] < 90 && p[2] < 90;
     }
@@ -161,8 +160,8 @@ std::vector<StoredEntry> storedNotebook(const std::string& data) {
   std::string error;
   auto store = engine::SettingsStore::open(data + "settings.sqlite", error);
   std::vector<engine::SqlRow> rows;
-  EXPECT_TRUE(store->query({"SELECT word, box, due, wrong FROM notebook ORDER BY word", {}}, rows,
-                           error))
+  EXPECT_TRUE(
+      store->query({"SELECT word, box, due, wrong FROM notebook ORDER BY word", {}}, rows, error))
       << error;
   std::vector<StoredEntry> out;
   for (const auto& r : rows)
@@ -179,7 +178,8 @@ TEST(NotebookCliTest, TwoWrongAnswersComeBackTheNextDayAndMoveByTheirReview) {
     // The asking order of this second, tried out on a data folder of its own.
     std::string probe = kFirstTest;
     for (int i = 0; i < 10; ++i) probe += answerScript("", true);
-    const std::vector<std::string> order = askedWords(cli.run(cli.scratch.file("p/"), kNoon, probe));
+    const std::vector<std::string> order =
+        askedWords(cli.run(cli.scratch.file("p/"), kNoon, probe));
     ASSERT_EQ(order.size(), 10u);
 
     // Wrong, right, wrong, then right to the end (or killed after the second wrong one).
@@ -233,9 +233,9 @@ TEST(NotebookCliTest, TwoWrongAnswersComeBackTheNextDayAndMoveByTheirReview) {
         askedWords(cli.run(cli.copyOf(data), kNoon + kDay, tryOut));
     ASSERT_EQ(reviewOrder.size(), 2u);
     EXPECT_EQ(std::set<std::string>(reviewOrder.begin(), reviewOrder.end()), wrong);
-    events = cli.run(data, kNoon + kDay,
-                     review + answerScript(reviewOrder[0], false) + answerScript("qq", true) +
-                         "quit\n");
+    events =
+        cli.run(data, kNoon + kDay,
+                review + answerScript(reviewOrder[0], false) + answerScript("qq", true) + "quit\n");
     EXPECT_TRUE(badgeShown(cli.scratch.file("next-day.png")));
     const auto answers = eventsOf(events, "answer");
     ASSERT_EQ(answers.size(), 2u);

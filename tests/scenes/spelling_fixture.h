@@ -153,9 +153,8 @@ inline std::pair<double, double> keyAt(char c) {
   return {0, 0};
 }
 
-inline constexpr std::pair<double, double> kShiftKey{15, 8}, kSpaceKey{38, 8},
-    kDeleteKey{62, 8}, kOkKey{85, 8}, kTestBack{10, 84}, kPlayButton{50, 70},
-    kSkipButton{88, 84}, kAgainButton{50, 9};
+inline constexpr std::pair<double, double> kShiftKey{15, 8}, kSpaceKey{38, 8}, kDeleteKey{62, 8},
+    kOkKey{85, 8}, kTestBack{10, 84}, kPlayButton{50, 70}, kSkipButton{88, 84}, kAgainButton{50, 9};
 
 inline void tapAt(AppHarness& app, std::pair<double, double> at) {
   app.tap(at.first, at.second);

@@ -12,8 +12,8 @@
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/list_view.h"
-#include "spelling_fixture.h"
 #include "scenes/tests/letter_comparison.h"
+#include "spelling_fixture.h"
 #include "support/sound_files.h"
 
 namespace wf {

@@ -78,8 +78,8 @@ TEST_F(NotebookTest, AnswersMoveAnEntryThroughTheBoxesAndOut) {
       {"wrong in a test", false, AnswerSource::Test, kNoon, true, 1, kMidnight + kDay, 1},
       {"wrong again the same day", false, AnswerSource::Again, kNoon + 60, true, 1,
        kMidnight + kDay, 2},
-      {"right outside a review", true, AnswerSource::Again, kNoon + 120, false, 1,
-       kMidnight + kDay, 2},
+      {"right outside a review", true, AnswerSource::Again, kNoon + 120, false, 1, kMidnight + kDay,
+       2},
       {"right review: box 2, two days on", true, AnswerSource::Review, kNoon + kDay, true, 2,
        kMidnight + 3 * kDay, 2},
       {"box 3, four days on", true, AnswerSource::Review, kNoon + 3 * kDay, true, 3,
@@ -123,9 +123,9 @@ TEST_F(NotebookTest, TheDueCountStopsWhereTheBadgeDoes) {
   for (std::size_t i = 0; i < kDueCountCap + 5; ++i) {
     std::string word = "w";
     word += std::to_string(i);
-    rows.push_back({"INSERT INTO notebook (book, unit, word, box, due) VALUES (1, 1, ?, 1, ?)",
-                    {engine::SqlValue(word),
-                     engine::SqlValue(kMidnight - static_cast<WallSeconds>(i))}});
+    rows.push_back(
+        {"INSERT INTO notebook (book, unit, word, box, due) VALUES (1, 1, ?, 1, ?)",
+         {engine::SqlValue(word), engine::SqlValue(kMidnight - static_cast<WallSeconds>(i))}});
   }
   std::string error;
   ASSERT_TRUE(store_->run(rows, error)) << error;
@@ -142,8 +142,8 @@ TEST_F(NotebookTest, AWrongAnswerKeepsTheLastTypedTextAndOneRowPerWord) {
   answer("bye", false, AnswerSource::Test, kNoon, "bye", 2);  // the same text in another unit
   std::vector<engine::SqlRow> rows;
   std::string error;
-  ASSERT_TRUE(store_->query({"SELECT unit, wrong, typed FROM notebook ORDER BY unit", {}}, rows,
-                            error))
+  ASSERT_TRUE(
+      store_->query({"SELECT unit, wrong, typed FROM notebook ORDER BY unit", {}}, rows, error))
       << error;
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(engine::sqlInt(rows[0][1]), 2);
@@ -159,9 +159,9 @@ TEST_F(NotebookTest, DueEntriesComeEarliestFirstLimitedAndOnlyOfTheirBook) {
     const char* word;
     WallSeconds wrongAt;
   };
-  const Written written[] = {{1, "c", kNoon},       {1, "a", kNoon - 2 * kDay},
-                             {2, "other", kNoon - 5 * kDay}, {1, "b", kNoon},
-                             {1, "later", kNoon + kDay},     {1, "d", kNoon - kDay}};
+  const Written written[] = {
+      {1, "c", kNoon}, {1, "a", kNoon - 2 * kDay}, {2, "other", kNoon - 5 * kDay},
+      {1, "b", kNoon}, {1, "later", kNoon + kDay}, {1, "d", kNoon - kDay}};
   for (const Written& w : written) {
     NotebookChange change;
     std::string error;

@@ -125,6 +125,7 @@ SCREENS = {
         Item("bookmenu_btn3.png", 50, 10, 0.6, pulse=True, round=True),
         Item("bookmenu_btn4.png", 78, 19, 0.6, pulse=True, round=True),
         Item("bookmenu_btn5.png", 84, 35, 0.6, pulse=True, round=True),
+        Item("bookmenu_notebook.png", 84, 56, 0.5, pulse=True, round=True),
         Item("btn_back.png", 10, 6, 0.65),
     ],
     "download dialog": [
@@ -153,6 +154,21 @@ SCREENS = {
     "test options of 10 units": _TEST_OPTIONS + _units(10),
     "spelling test, meaning shown": _KEYBOARD,
     "spelling test, word spoken": _KEYBOARD + [Item("test_playbtn.png", 50, 70, 0.4, round=True)],
+    "spelling test, review": _KEYBOARD + [Item("test_playbtn.png", 50, 79, 0.3, round=True)],
+    "spelling test, copy step": _KEYBOARD + [Item("test_skipbtn.png", 88, 84, 0.5)],
+    # The result over the keyboard: the panel below the back button, the stars and the list's
+    # title on the panel, the round-again button below it.
+    "spelling test result": [
+        Item("btn_back_testkeyboard.png", 10, 84, 0.55),
+        Item("result_listbg.png", 50, 47.5, 1.15, 0.975),
+        Item("result_againbtn.png", 50, 9, 0.5),
+    ],
+    "spelling test result, on the panel": [
+        Item("result_star.png", 40, 76.8, 0.34, inside="result_listbg.png"),
+        Item("result_star.png", 50, 76.8, 0.34, inside="result_listbg.png"),
+        Item("result_star_off.png", 60, 76.8, 0.34, inside="result_listbg.png"),
+        Item("result_listitem_title.png", 50, 39, 1, inside="result_listbg.png"),
+    ],
     "feedback form": [
         Item("comment_title.png", 50, 73, 0.5),
         Item("comment_editbox_bg.png", 50, 55, 0.8),
@@ -181,6 +197,7 @@ FRAMES = {
     "menu_down_dialog.png": (50, 35, 0.9, 0.9),
     "comment_dialog_bg.png": (50, 50, 0.9, 0.9),
     "test_option_unitbg.png": (50, 36) + _ASPECT["test_option_unitbg.png"],
+    "result_listbg.png": (50, 47.5, 1.15, 0.975),
 }
 
 
