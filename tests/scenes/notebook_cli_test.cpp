@@ -60,12 +60,23 @@ const std::string kFirstTest = kToBookMenu + "tap 68 22\nwait 1\n" + kOpenBook1 
 
 struct CliRuns {
   CliRuns() {
+    if (const char* old = std::getenv("TZ")) savedZone = old;
     setenv("TZ", "UTC", 1);
     const char* current = std::getenv("LSAN_OPTIONS");
     std::string options = current ? std::string(current) + ":" : std::string();
     if (options.find("print_suppressions=0") == std::string::npos)
       setenv("LSAN_OPTIONS", (options + "print_suppressions=0").c_str(), 1);
   }
+  ~CliRuns() {
+    if (savedZone.empty())
+      unsetenv("TZ");
+    else
+      setenv("TZ", savedZone.c_str(), 1);
+  }
+  CliRuns(const CliRuns&) = delete;
+  CliRuns& operator=(const CliRuns&) = delete;
+
+  std::string savedZone;
   test::ScratchDir scratch;
   int count = 0;
 
