@@ -6,6 +6,7 @@
 
 #include "content/stored_schema.h"
 #include "engine/engine.h"
+#include "engine/net/outbox.h"
 
 namespace wf {
 
@@ -32,6 +33,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
   // The settings stay usable; a table the step could not make reads as empty.
   if (!schemaError.empty())
     std::fprintf(stderr, "wordfinch: stored tables: %s\n", schemaError.c_str());
+  // Form posts a former run could not deliver go out again, oldest first.
+  engine_.outbox().flush();
   engine::Director& director = engine_.director();
   director.setDisplayStats(false);
   director.setAnimationInterval(1.0 / 30);

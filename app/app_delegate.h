@@ -20,8 +20,9 @@ class AppDelegate {
 
   AppDelegate(engine::Engine& engine, FirstScreen firstScreen);
 
-  // Loads the catalogue, switches the frame statistics off, sets the frame tick to 1/30 s and
-  // runs the first screen without a transition. Always true: a missing catalogue only leaves
+  // Loads the catalogue, moves the stored tables forward, sends the form posts still in the
+  // outbox, switches the frame statistics off, sets the frame tick to 1/30 s and runs the
+  // first screen without a transition. Always true: a missing catalogue only leaves
   // every caption empty.
   bool applicationDidFinishLaunching();
   // Only the frame loop stops and starts again; sounds and the running scene are untouched.

@@ -30,7 +30,19 @@ inline std::string resourcesRoot() {
   return std::string(WF_BENCH_BINARY_DIR) + "/resources/";
 }
 
-// What one frame hands to a renderer.
+// A texture of a size and nothing else: what labels draw their text into while recording.
+class SizedTexture : public Texture {
+ public:
+  SizedTexture(int w, int h) : w_(w), h_(h) {}
+  int width() const override { return w_; }
+  int height() const override { return h_; }
+
+ private:
+  int w_;
+  int h_;
+};
+
+// What one frame hands to the output (drawing into offscreen targets is left out).
 class RecordingRenderer : public Renderer {
  public:
   struct Draw {
@@ -39,16 +51,25 @@ class RecordingRenderer : public Renderer {
   };
   Size outputSize() const override { return {480, 800}; }
   std::shared_ptr<Texture> createTexture(const PixelImage&) override { return nullptr; }
-  std::shared_ptr<Texture> createTarget(int, int) override { return nullptr; }
-  void setTarget(Texture*) override {}
+  std::shared_ptr<Texture> createTarget(int w, int h) override {
+    auto t = std::make_shared<SizedTexture>(w, h);
+    targets.push_back(t);
+    return t;
+  }
+  void setTarget(Texture* target) override { target_ = target; }
+  Texture* getTarget() const override { return target_; }
   void clear(Color) override {}
   void drawTriangles(const Vertex* v, int count, const Texture* texture) override {
-    draws.push_back({std::vector<Vertex>(v, v + count), texture});
+    if (target_ == nullptr) draws.push_back({std::vector<Vertex>(v, v + count), texture});
   }
   void setClip(std::optional<Rect>) override {}
   std::optional<PixelImage> readPixels() override { return std::nullopt; }
   void present() override {}
   std::vector<Draw> draws;
+  std::vector<std::shared_ptr<Texture>> targets;
+
+ private:
+  Texture* target_ = nullptr;
 };
 
 // The app started headless on a fresh writable folder and brought to the shelf, with the first
@@ -115,10 +136,12 @@ struct RecordedFrame {
 };
 
 // Pictures come from their files; labels become pictures of their size, a third of their pixels
-// opaque as text's roughly are.
-inline RecordedFrame recordFrame(AppRun& run) {
+// opaque as text's roughly are. With `labelsThroughTextures`, as the director draws, labels are
+// copies of textures of their drawn size.
+inline RecordedFrame recordFrame(AppRun& run, bool labelsThroughTextures = false) {
   RecordingRenderer recorder;
   DrawContext ctx{recorder, run.engine->platform().text.get(), {{0, 0}, {480, 800}}};
+  ctx.labelsThroughTextures = labelsThroughTextures;
   run.engine->director().getRunningScene()->visit(ctx, Affine{}, 1);
   std::map<const Texture*, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(resourcesRoot() + "ui")) {

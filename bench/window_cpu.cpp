@@ -1,6 +1,8 @@
-// CPU of the app in a window over 20 s (a still screen, the shelf, the shelf under the consent
-// dialog) next to plain SDL programs in the same run: one that waits for events, and one that
-// draws the shelf's pictures at 30 frames a second. Then the time from SIGTERM to the exit, in
+// CPU of the app in a window over 20 s (a still screen, the list screens at rest, the shelf,
+// the shelf under the consent dialog) next to plain SDL programs in the same run: one that waits
+// for events, one that draws the shelf's pictures at 30 frames a second, and one that copies the
+// dialog frame's pictures to the same rectangles in the same order at 30 frames a second (its
+// plain replay). Then the time from SIGTERM to the exit, in
 // the window and headless. Needs a display: run it under xvfb-run.
 #include <SDL.h>
 #include <fcntl.h>
@@ -229,12 +231,13 @@ double endLineToExit(bool headless) {
 }
 
 // The plain programs: a window that shows the shelf's pictures once and then only waits for
-// events, or draws them again at 30 frames a second.
-int runPlain(bool animate, const std::string& ready) {
+// events, or draws them again at 30 frames a second; or the dialog's frame at 30 frames a second,
+// its labels copied from textures as the app's are.
+int runPlain(bool animate, const std::string& ready, bool dialog = false) {
   wf::bench::RecordedFrame frame;
   {
-    wf::bench::AppRun run(true);
-    frame = wf::bench::recordFrame(run);
+    wf::bench::AppRun run(!dialog);
+    frame = wf::bench::recordFrame(run, dialog);
   }
   // The headless run above chose SDL's dummy display; this one must be the real one.
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -272,6 +275,8 @@ int main(int argc, char** argv) {
   self = std::filesystem::canonical("/proc/self/exe").string();
   if (argc > 2 && std::strcmp(argv[1], "--plain-wait") == 0) return runPlain(false, argv[2]);
   if (argc > 2 && std::strcmp(argv[1], "--plain-30fps") == 0) return runPlain(true, argv[2]);
+  if (argc > 2 && std::strcmp(argv[1], "--plain-dialog-30fps") == 0)
+    return runPlain(true, argv[2], true);
   if (std::getenv("DISPLAY") == nullptr) {
     std::fprintf(stderr, "no display: run under xvfb-run\n");
     return 1;
@@ -283,28 +288,58 @@ int main(int argc, char** argv) {
   const AppCase shelf{"shelf", agree + "wait 100000\n", R"("call":"isUserAgreeYszc")"};
   const AppCase dialog{"shelf under the dialog", "until-scene MenuSence\nwait 100000\n",
                        R"("name":"MenuSence")"};
+  // The book menu opens from the cover; its entries lead to the list screens.
+  const std::string bookMenu = agree + "tap 40 32\nuntil-scene BookMenuSence\nwait 3\n";
+  const AppCase wordList{"word list at rest",
+                         bookMenu + "tap 16 35\nuntil-scene WordListSence\nwait 100000\n",
+                         R"("name":"WordListSence")"};
+  const AppCase unitList{"unit list at rest",
+                         bookMenu + "tap 50 10\nuntil-scene UnitWordListSence\nwait 100000\n",
+                         R"("name":"UnitWordListSence")"};
+  const AppCase bookList{"whole-book list at rest",
+                         bookMenu + "tap 78 19\nuntil-scene BookWordListSence\nwait 100000\n",
+                         R"("name":"BookWordListSence")"};
+  const AppCase options{"test options at rest",
+                        bookMenu + "tap 22 19\nuntil-scene TestOptionSence\nwait 100000\n",
+                        R"("name":"TestOptionSence")"};
   AppCase headless = shelf;
   headless.what = "headless shelf";
   headless.headless = true;
 
-  std::vector<Subject> window = {startPlain("plain SDL loop waiting for events", "--plain-wait"),
-                                 startPlain("plain SDL loop drawing at 30 fps", "--plain-30fps"),
-                                 startApp(still), startApp(shelf), startApp(dialog)};
+  std::vector<Subject> window = {
+      startPlain("plain SDL loop waiting for events", "--plain-wait"),
+      startPlain("plain SDL loop drawing at 30 fps", "--plain-30fps"),
+      startPlain("plain replay of the dialog at 30 fps", "--plain-dialog-30fps"),
+      startApp(still),
+      startApp(shelf),
+      startApp(dialog),
+      startApp(wordList),
+      startApp(unitList),
+      startApp(bookList),
+      startApp(options)};
   measureTogether(window, measureSeconds());
   const Subject& waiting = window[0];
   const Subject& drawing = window[1];
-  std::printf("window CPU over the same %.0f s, all five running at once, one core = 100 %%\n",
-              measureSeconds());
+  const Subject& replay = window[2];
+  const Subject& stillApp = window[3];
+  std::printf("window CPU over the same %.0f s, all %zu running at once, one core = 100 %%\n",
+              measureSeconds(), window.size());
   std::printf("  plain SDL loop waiting for events    %6.2f %%\n", waiting.cpuPercent);
   std::printf("  plain SDL loop drawing at 30 fps     %6.2f %%\n", drawing.cpuPercent);
+  std::printf("  plain replay of the dialog, 30 fps   %6.2f %%\n", replay.cpuPercent);
   std::printf("  app, still screen                    %6.2f %%  (%+.2f points from waiting)\n",
-              window[2].cpuPercent, window[2].cpuPercent - waiting.cpuPercent);
+              stillApp.cpuPercent, stillApp.cpuPercent - waiting.cpuPercent);
   std::printf("  app, shelf                           %6.2f %%  (%.2f x the 30 fps loop)\n",
-              window[3].cpuPercent, window[3].cpuPercent / drawing.cpuPercent);
-  std::printf("  app, shelf under the consent dialog  %6.2f %%  (%.2f x the 30 fps loop)\n",
               window[4].cpuPercent, window[4].cpuPercent / drawing.cpuPercent);
+  std::printf("  app, shelf under the consent dialog  %6.2f %%  (%.2f x its plain replay)\n",
+              window[5].cpuPercent, window[5].cpuPercent / replay.cpuPercent);
+  for (std::size_t i = 6; i < window.size(); ++i) {
+    std::printf("  app, %-31s %6.2f %%  (%+.2f points from waiting, %+.2f from the still screen)\n",
+                window[i].what, window[i].cpuPercent, window[i].cpuPercent - waiting.cpuPercent,
+                window[i].cpuPercent - stillApp.cpuPercent);
+  }
   std::printf("SIGTERM to exit\n");
-  for (std::size_t i = 2; i < window.size(); ++i) {
+  for (std::size_t i = 3; i < window.size(); ++i) {
     std::printf("  window, %-28s %6.1f ms, status %d\n", window[i].what,
                 window[i].stop.milliseconds, window[i].stop.status);
   }

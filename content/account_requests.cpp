@@ -5,12 +5,14 @@
 namespace wf {
 
 std::string commentRequestBody(const std::string& packge, const std::string& comment,
-                               const std::string& userId) {
-  return engine::formBody({{"packge", packge}, {"comment", comment}, {"userid", userId}});
+                               const std::string& userId, const std::string& postid) {
+  return engine::formBody(
+      {{"packge", packge}, {"comment", comment}, {"userid", userId}, {"postid", postid}});
 }
 
-std::string deleteRequestBody(const std::string& packge, const std::string& userId) {
-  return engine::formBody({{"packge", packge}, {"userid", userId}});
+std::string deleteRequestBody(const std::string& packge, const std::string& userId,
+                              const std::string& postid) {
+  return engine::formBody({{"packge", packge}, {"userid", userId}, {"postid", postid}});
 }
 
 FormButtonAction formButtonAction(int tag, bool touchEnded, bool dialogShown) {

@@ -11,6 +11,7 @@
 #include "engine/media/texture_cache.h"
 #include "engine/net/http_client.h"
 #include "engine/net/net_worker.h"
+#include "engine/net/outbox.h"
 
 namespace wf::engine {
 
@@ -19,6 +20,7 @@ Engine::~Engine() {
   director_.reset();
   // The network thread stops (a running transfer is cancelled) before its clients go.
   netWorker_.reset();
+  outbox_.reset();
   http_.reset();
   textureCache_.reset();
   audio_.reset();
@@ -33,8 +35,9 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   platformOptions.width = options.width;
   platformOptions.height = options.height;
   platformOptions.title = options.appName;
-  bool made = options.headless ? makeHeadlessPlatform(platformOptions, engine->platform_, error)
-                               : makeWindowPlatform(platformOptions, engine->platform_, error);
+  bool made = options.makePlatform ? options.makePlatform(platformOptions, engine->platform_, error)
+              : options.headless   ? makeHeadlessPlatform(platformOptions, engine->platform_, error)
+                                   : makeWindowPlatform(platformOptions, engine->platform_, error);
   if (!made) return nullptr;
   engine->trace_.setClock(engine->platform_.clock.get());
   double launch = options.wallClockAtLaunch.value_or(
@@ -84,8 +87,10 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
       std::make_unique<AudioPlayer>(*engine->platform_.audio, resolve, &engine->trace_);
   engine->netWorker_ = std::make_unique<NetWorker>(engine->queue_);
   engine->transferLimits_ = options.transferLimits;
+  engine->packageLimits_ = options.packageLimits;
   engine->http_ =
-      std::make_unique<HttpClient>(*engine->netWorker_, &engine->trace_, options.transferLimits);
+      std::make_unique<HttpClient>(engine->queue_, &engine->trace_, options.transferLimits);
+  engine->outbox_ = std::make_unique<Outbox>(*engine->settings_, *engine->http_, &engine->trace_);
   engine->director_ = std::make_unique<Director>(window.renderer(), window.size(),
                                                  engine->platform_.text.get(), &engine->trace_);
   engine->sceneServices_ = {engine->textureCache_.get(), engine->platform_.text.get(),

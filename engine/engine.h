@@ -17,6 +17,7 @@
 #include "engine/scene/scene_services.h"
 #include "engine/storage/configuration.h"
 #include "engine/storage/file_utils.h"
+#include "engine/storage/package_limits.h"
 #include "engine/storage/settings_store.h"
 
 namespace wf::engine {
@@ -25,6 +26,7 @@ class TextureCache;
 class AudioPlayer;
 class NetWorker;
 class HttpClient;
+class Outbox;
 
 struct EngineOptions {
   bool headless = false;
@@ -42,9 +44,14 @@ struct EngineOptions {
   int textureWorkers = 0;
   // Real-time limits of every network transfer (tests shorten them).
   TransferLimits transferLimits;
+  // What a downloaded package may take: its size, what it unpacks to, the free space kept.
+  PackageLimits packageLimits;
   // The time of day at launch in seconds since 1970; unset takes the system's. Fixed in tests
   // and scripts so that random orders and dates repeat.
   std::optional<double> wallClockAtLaunch;
+  // Makes the platform in place of the window or headless backend (tests give one with a
+  // real clock and a window of their own); empty takes the backend `headless` names.
+  std::function<bool(const PlatformOptions&, Platform&, std::string&)> makePlatform;
 };
 
 // Everything the screens reach: platform, director, caches, stores, trace and the main-thread
@@ -73,10 +80,13 @@ class Engine {
   Director& director() { return *director_; }
   TextureCache& textureCache() { return *textureCache_; }
   AudioPlayer& audio() { return *audio_; }
-  // The network thread that transfers run on, and the HTTP client that uses it.
+  // The network thread that downloads run on; the HTTP client, whose posts run on threads of
+  // their own; the outbox of form posts not yet acknowledged, over the client.
   NetWorker& netWorker() { return *netWorker_; }
   HttpClient& http() { return *http_; }
+  Outbox& outbox() { return *outbox_; }
   const TransferLimits& transferLimits() const { return transferLimits_; }
+  const PackageLimits& packageLimits() const { return packageLimits_; }
   Configuration& configuration() { return configuration_; }
   SettingsStore& settings() { return *settings_; }
   FileUtils& fileUtils() { return fileUtils_; }
@@ -138,7 +148,9 @@ class Engine {
   std::unique_ptr<AudioPlayer> audio_;
   std::unique_ptr<NetWorker> netWorker_;
   std::unique_ptr<HttpClient> http_;
+  std::unique_ptr<Outbox> outbox_;
   TransferLimits transferLimits_;
+  PackageLimits packageLimits_;
   std::unique_ptr<Director> director_;
   SceneServices sceneServices_;
   std::unique_ptr<WallClock> wallClock_;

@@ -97,7 +97,12 @@ void DownloadDialog::initMsg(engine::TextureCache& cache, engine::Node& layer,
                                           engine::TextHAlign::Center, engine::TextVAlign::Center);
   layout.place(content.get(), 50, 44);
   msgContent_ = addHidden(layer, std::move(content), z, "msgContent");
+  auto detail = engine::Label::createWithSystemFont(
+      "", kFont, 12, {360, 48}, engine::TextHAlign::Center, engine::TextVAlign::Top);
+  layout.place(detail.get(), 50, 33);
+  msgDetail_ = addHidden(layer, std::move(detail), z, "msgDetail");
   for (engine::Label* l : {msgBookName_, msgTitle_, msgContent_}) l->setTextColor(engine::kWhite);
+  msgDetail_->setTextColor({200, 200, 200, 255});
 }
 
 void DownloadDialog::render(const InstallState& state) {
@@ -112,8 +117,10 @@ void DownloadDialog::renderDialog(const InstallState& state) {
                 shown);
   setAllVisible({dialogQuestion_}, state.phase == InstallState::Phase::Asking);
   setAllVisible({percentLabel_, progressFrame_, progressBar_}, state.busy());
-  // A disabled button shows its disabled picture and ignores touches.
-  for (engine::Button* b : {downloadBtn_, cancelDownloadBtn_}) b->setEnabled(!state.busy());
+  // A disabled button shows its disabled picture and ignores touches. Cancel always works: a
+  // download or an unpacking can be left at any moment.
+  downloadBtn_->setEnabled(!state.busy());
+  cancelDownloadBtn_->setEnabled(true);
   percentLabel_->setString(state.progressText);
   progressBar_->setPercentage(state.barPercent);
 }
@@ -121,11 +128,13 @@ void DownloadDialog::renderDialog(const InstallState& state) {
 void DownloadDialog::renderMsg(const InstallState::Message& message) {
   if (!msgShade_) return;
   setAllVisible({msgShade_, msgIcon_, msgBookName_, msgTitle_, msgContent_}, message.shown);
+  msgDetail_->setVisible(message.shown && !message.detail.empty());
   const auto& texture = message.success ? successTexture_ : errorTexture_;
   if (msgIcon_->getTexture() != texture) msgIcon_->setTexture(texture);
   msgBookName_->setString(message.bookName);
   msgTitle_->setString(message.title);
   msgContent_->setString(message.body);
+  msgDetail_->setString(message.detail);
 }
 
 bool DownloadDialog::isOnMsgIcon(engine::Vec2 point) const {

@@ -25,7 +25,8 @@ class Placement;
 // that reports the outcome: a view over the installer's state, built hidden over a screen's
 // layer. It holds no state of its own: `render` makes every node show the state, and a touch
 // that ends on one of its buttons goes to `onButton` with the button's tag. Its nodes carry
-// their names ("dialogShade" ... "msgContent") on the layer.
+// their names ("dialogShade" ... "msgContent", and "msgDetail" for the technical detail in small
+// type beneath the message) on the layer.
 class DownloadDialog {
  public:
   static constexpr int kDialogZOrder = 2;
@@ -64,6 +65,7 @@ class DownloadDialog {
   engine::Label* msgBookName_ = nullptr;
   engine::Label* msgTitle_ = nullptr;
   engine::Label* msgContent_ = nullptr;
+  engine::Label* msgDetail_ = nullptr;
 };
 
 }  // namespace wf

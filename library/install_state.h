@@ -9,8 +9,8 @@ struct InstallState {
   enum class Phase {
     Idle,         // nothing of the dialog shows
     Asking,       // the question and both buttons
-    Downloading,  // progress, buttons disabled
-    Unpacking,    // progress, buttons disabled
+    Downloading,  // progress; the download button disabled, cancel enabled
+    Unpacking,    // progress; the download button disabled, cancel enabled
   };
   Phase phase = Phase::Idle;
 
@@ -26,6 +26,8 @@ struct InstallState {
     std::string bookName = "Book Name";
     std::string title = "Title";
     std::string body = "This is a test Content";
+    // The technical detail beneath the body, in small type; empty for a success.
+    std::string detail;
   };
   Message message;
 

@@ -11,6 +11,8 @@
 #include "engine/engine.h"
 #include "engine/net/downloader.h"
 #include "engine/storage/configuration.h"
+#include "engine/storage/file_utils.h"
+#include "library/failure_message.h"
 
 namespace wf {
 
@@ -28,7 +30,8 @@ std::string progressCaption(const std::string& caption, float percent) {
 PackageInstaller::PackageInstaller(engine::Engine& engine)
     : engine_(engine),
       downloader(std::make_unique<engine::Downloader>(engine.netWorker(), &engine.trace(),
-                                                      engine.transferLimits())),
+                                                      engine.transferLimits(),
+                                                      engine.packageLimits())),
       unpacker(engine.queue()) {}
 
 PackageInstaller::~PackageInstaller() = default;
@@ -67,15 +70,30 @@ void PackageInstaller::closeDownDialog() {
 }
 
 void PackageInstaller::onDialogButtonClicked(int tag) {
+  if (tag == DownloadDialog::kCancelTag && state_.busy()) {
+    cancelInstall();
+    return;
+  }
   playClickSound(engine_);
   if (tag == DownloadDialog::kCancelTag) {
     closeDownDialog();
     return;
   }
-  if (tag != DownloadDialog::kDownloadTag) return;
+  if (tag != DownloadDialog::kDownloadTag || state_.busy()) return;
   state_.phase = InstallState::Phase::Downloading;
   changed();
   downloadBook(bookIndex_, bookIdOf(engine_.configuration(), bookIndex_).value);
+}
+
+void PackageInstaller::cancelInstall() {
+  if (!state_.busy()) return;
+  playClickSound(engine_);
+  ++attempt_;
+  if (unpackCancelled_) unpackCancelled_->store(true);
+  downloader->cancel();
+  // Its end (failure Stopped) cleans up on the worker and reports to an attempt now over.
+  unpacker.stop();
+  endDialog();
 }
 
 bool PackageInstaller::onMsgTouch(engine::Vec2 point) {
@@ -101,9 +119,21 @@ std::string PackageInstaller::getBookSaveFullPath(int bookId) const {
   return wf::getBookSaveFullPath(engine_.fileUtils().writablePath(), BookId(bookId));
 }
 
+std::string PackageInstaller::stagingPath(int bookId) const {
+  return engine_.fileUtils().writablePath() + std::to_string(bookId) + ".staging/";
+}
+
+std::string PackageInstaller::replacedPath(int bookId) const {
+  return engine_.fileUtils().writablePath() + std::to_string(bookId) + ".replaced/";
+}
+
 void PackageInstaller::downloadBook(int bookIndex, int bookId) {
+  ++attempt_;
+  // A cancelled unpacking removes its archive as it ends: that must not be the new one.
+  unpacker.waitForStopped();
   downloader->createDownloadFileTask(packageUrl(bookId), getBookSaveFullPath(bookId),
                                      int2str(bookIndex));
+  // A cancelled task never calls back; these are the running one's.
   downloader->onTaskProgress = [this](const engine::DownloadTask&, std::int64_t,
                                       std::int64_t received, std::int64_t expected) {
     // Without a length from the server there is no percentage to show, rather than one
@@ -116,11 +146,12 @@ void PackageInstaller::downloadBook(int bookIndex, int bookId) {
   downloader->onFileTaskSuccess = [this](const engine::DownloadTask& task) {
     unCompressBook(str2int(task.identifier));
   };
-  downloader->onTaskError = [this](const engine::DownloadTask& task, int, int,
+  downloader->onTaskError = [this](const engine::DownloadTask& task, int code, int,
                                    const std::string& message) {
     int index = str2int(task.identifier);
     endDialog();
-    showMsg(index, false, catalogueText("down_fail"), message);
+    showMsg(index, false, catalogueText("down_fail"),
+            catalogueText(failureKey(classifyDownloadFailure(code))), message);
   };
 }
 
@@ -134,23 +165,70 @@ void PackageInstaller::updatePercentUI(const std::string& caption, float percent
 void PackageInstaller::unCompressBook(int bookIndex) {
   int bookId = bookIdOf(engine_.configuration(), bookIndex).value;
   if (state_.busy()) state_.phase = InstallState::Phase::Unpacking;
+  const int attempt = attempt_;
+  unpackCancelled_ = std::make_shared<std::atomic<bool>>(false);
+  const std::string staging = stagingPath(bookId);
+  const std::string aside = replacedPath(bookId);
+  const std::string bookFolder = getBookSavePath(bookId);
+  const std::string zipPath = getBookSaveFullPath(bookId);
+  const engine::PackageLimits& limits = engine_.packageLimits();
+  engine::UnpackWorker::Job job;
+  job.zipPath = zipPath;
+  job.folder = staging;
+  job.limits = {limits.maxUnpackedBytes, limits.maxUnpackRatio, limits.reserveBytes};
+  job.before = [staging, aside] {
+    // Left by an attempt the app did not live to finish.
+    (void)engine::FileUtils::removeAll(staging);
+    (void)engine::FileUtils::removeAll(aside);
+  };
+  job.afterExtract = [hook = stagingHook_, cancelled = unpackCancelled_, staging, bookFolder,
+                      aside](std::string& error, engine::ExtractFailure& kind) {
+    if (hook && !hook(staging, error)) {
+      kind = engine::ExtractFailure::Damaged;
+      return false;
+    }
+    // Cancelled while the hook ran: nothing goes into place.
+    if (cancelled->load()) {
+      error = engine::kExtractStoppedMessage;
+      kind = engine::ExtractFailure::Stopped;
+      return false;
+    }
+    if (!engine::FileUtils::moveEntriesInto(staging, bookFolder, aside, error)) {
+      kind = engine::ExtractFailure::Write;
+      return false;
+    }
+    return true;
+  };
+  job.afterFailure = [staging, zipPath] {
+    // Nothing of a failed attempt stays: the next one downloads and unpacks afresh.
+    (void)engine::FileUtils::removeAll(staging);
+    std::remove(zipPath.c_str());
+  };
   bool started = unpacker.start(
-      getBookSaveFullPath(bookId), getBookSavePath(bookId),
-      [this](float percent) { updatePercentUI(unzipCaption, percent); },
-      [this, bookIndex](bool ok, const std::string& error) {
-        unCompressBookDone(bookIndex, ok, error);
+      std::move(job),
+      [this, attempt](float percent) {
+        if (attempt == attempt_) updatePercentUI(unzipCaption, percent);
+      },
+      [this, bookIndex, attempt](const engine::UnpackWorker::Outcome& outcome) {
+        if (attempt == attempt_) unCompressBookDone(bookIndex, outcome);
       });
-  if (!started) unCompressBookDone(bookIndex, false, "the last unpacking is still running");
+  if (!started) {
+    unCompressBookDone(
+        bookIndex, {false, engine::ExtractFailure::Damaged, "the last unpacking is still running"});
+  }
 }
 
-void PackageInstaller::unCompressBookDone(int bookIndex, bool ok, const std::string& error) {
-  lastError = ok ? std::string() : error;
+void PackageInstaller::unCompressBookDone(int bookIndex,
+                                          const engine::UnpackWorker::Outcome& outcome) {
+  lastError = outcome.ok ? std::string() : outcome.error;
   endDialog();
-  if (ok) {
+  if (outcome.ok) {
     storeSetting(engine_.settings(), bookDownFinishSetting(bookIndex), true);
     showMsg(bookIndex, true, catalogueText("down_finish"), catalogueText("down_finish_tip"));
   } else {
-    showMsg(bookIndex, false, catalogueText("unzip_fail"), lastError);
+    showMsg(bookIndex, false, catalogueText("unzip_fail"),
+            catalogueText(failureKey(classifyUnpackFailure(static_cast<int>(outcome.failure)))),
+            lastError);
   }
 }
 
@@ -160,8 +238,9 @@ void PackageInstaller::endDialog() {
 }
 
 void PackageInstaller::showMsg(int bookIndex, bool success, const std::string& title,
-                               const std::string& body) {
-  state_.message = {true, success, bookNameOf(engine_.configuration(), bookIndex), title, body};
+                               const std::string& body, const std::string& detail) {
+  state_.message = {true,  success, bookNameOf(engine_.configuration(), bookIndex),
+                    title, body,    detail};
   playEffect(engine_, success ? kRightSound : kWrongSound);
   changed();
 }

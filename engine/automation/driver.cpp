@@ -45,26 +45,30 @@ void Driver::post(InputEvent::Kind kind, Vec2 position) {
   engine_.window().postEvent(e);
 }
 
+double Driver::stepLimit() const {
+  return engine_.director().getAnimationInterval();
+}
+
 void Driver::tap(double xPercent, double yPercent) {
   Vec2 p = toWindow(xPercent, yPercent);
   post(InputEvent::Kind::TouchBegan, p);
-  frame();
+  frame(stepLimit());
   post(InputEvent::Kind::TouchEnded, p);
-  frame();
+  frame(stepLimit());
 }
 
 void Driver::drag(double x1, double y1, double x2, double y2, double seconds) {
   double interval = engine_.director().getAnimationInterval();
   int steps = std::max(1, static_cast<int>(std::lround(seconds / interval)));
   post(InputEvent::Kind::TouchBegan, toWindow(x1, y1));
-  frame();
+  frame(stepLimit());
   for (int i = 1; i <= steps; ++i) {
     double f = static_cast<double>(i) / steps;
     post(InputEvent::Kind::TouchMoved, toWindow(x1 + (x2 - x1) * f, y1 + (y2 - y1) * f));
-    frame();
+    frame(stepLimit());
   }
   post(InputEvent::Kind::TouchEnded, toWindow(x2, y2));
-  frame();
+  frame(stepLimit());
 }
 
 void Driver::key(KeyCode code) {
@@ -74,7 +78,7 @@ void Driver::key(KeyCode code) {
   engine_.window().postEvent(e);
   e.kind = InputEvent::Kind::KeyReleased;
   engine_.window().postEvent(e);
-  frame();
+  frame(stepLimit());
 }
 
 bool Driver::type(const std::string& utf8) {
@@ -83,7 +87,7 @@ bool Driver::type(const std::string& utf8) {
   e.kind = InputEvent::Kind::TextInput;
   e.text = utf8;
   engine_.window().postEvent(e);
-  frame();
+  frame(stepLimit());
   return true;
 }
 
@@ -91,7 +95,8 @@ bool Driver::untilScene(const std::string& name, double seconds) {
   double deadline = engine_.appTime() + seconds;
   while (!expectScene(name)) {
     if (ended() || engine_.appTime() >= deadline - kTimeSlack) return false;
-    frame();
+    // In a window app time is real time: a still screen is waited on no longer than the rest.
+    frame(deadline - engine_.appTime());
   }
   return true;
 }
@@ -103,6 +108,8 @@ bool Driver::expectScene(const std::string& name) const {
 bool Driver::screenshot(const std::string& path, std::string& error) {
   engine_.director().drawScene();
   std::optional<PixelImage> pixels = engine_.window().renderer().readPixels();
+  // In a window this frame was drawn but not presented: the next one presents it.
+  if (!engine_.isHeadless()) engine_.director().markChanged();
   if (!pixels) {
     error = "cannot read the frame";
     return false;

@@ -11,7 +11,9 @@ namespace wf::engine {
 class Engine;
 
 // Drives a running engine as a user would: frames of app time, touches at percentages of the
-// window (origin bottom-left), keys and typed text. Scripts and tests both use it.
+// window (origin bottom-left), keys and typed text. Scripts and tests both use it. In a window
+// no command waits without a limit: a frame of a tap, drag, key or typed text waits at most one
+// frame interval for something to happen, wait and untilScene at most their own time.
 class Driver {
  public:
   explicit Driver(Engine& engine) : engine_(engine) {}
@@ -28,7 +30,8 @@ class Driver {
   void key(KeyCode code);
   // False when no text input has the focus.
   [[nodiscard]] bool type(const std::string& utf8);
-  // Runs until the running scene has the name; false after `seconds` of app time without it.
+  // Runs until the running scene has the name; false after `seconds` of app time (in a window,
+  // real time) without it.
   [[nodiscard]] bool untilScene(const std::string& name, double seconds);
   [[nodiscard]] bool expectScene(const std::string& name) const;
   // The frame as drawn now, written as PNG; false (message set) when it cannot be written.
@@ -40,6 +43,8 @@ class Driver {
 
  private:
   void post(InputEvent::Kind kind, Vec2 position);
+  // The most a frame of an input command waits on a still screen: one frame interval.
+  double stepLimit() const;
   Engine& engine_;
 };
 

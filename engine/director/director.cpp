@@ -29,7 +29,7 @@ void Director::announce(Scene* scene) {
 }
 
 void Director::setRunning(std::unique_ptr<Scene> scene) {
-  changed_ = true;
+  redraw_.raise();
   dispatcher_.cancelTouches();
   if (running_) {
     if (running_->isRunning()) running_->onExit();
@@ -46,6 +46,7 @@ void Director::adopt(Scene* scene) {
   if (scene == nullptr) return;
   scene->setReleasePool(&pool_);
   scene->setStepClock(&clock_);
+  scene->setRedrawFlag(&redraw_);
   scene->setServices(services_);
 }
 
@@ -107,7 +108,7 @@ void Director::replaceScene(std::unique_ptr<Scene> scene) {
   running_ = std::move(scene);
   adopt(running_.get());
   running_->onEnter();
-  changed_ = true;
+  redraw_.raise();
   if (transition->isFinished()) {
     finishTransition();
   } else {
@@ -116,7 +117,7 @@ void Director::replaceScene(std::unique_ptr<Scene> scene) {
 }
 
 void Director::finishTransition() {
-  changed_ = true;
+  redraw_.raise();
   auto* transition = static_cast<TransitionScene*>(running_.get());
   std::unique_ptr<Scene> in = transition->takeInScene();
   transition->onExit();
@@ -132,7 +133,7 @@ void Director::finishTransition() {
 void Director::end() {
   if (ended_) return;
   ended_ = true;
-  changed_ = true;
+  redraw_.raise();
   if (trace_) trace_->record("end");
   if (running_) {
     if (running_->isRunning()) running_->onExit();
@@ -145,7 +146,7 @@ void Director::handleInput(const InputEvent& event) {
   // Neither scene takes input while a switch runs: typed text would land in a leaving screen.
   if (ended_) return;
   // Input may change anything on screen; a frame more than needed costs little.
-  changed_ = true;
+  redraw_.raise();
   if (isInTransition()) return;
   using Kind = InputEvent::Kind;
   switch (event.kind) {
@@ -173,10 +174,10 @@ double Director::secondsUntilWork() const {
 
 void Director::update(float dt) {
   if (ended_ || !running_) return;
-  // Whatever runs in this step may move, change or replace what is drawn.
-  if (secondsUntilWork() <= dt) changed_ = true;
   clock_.beginStep();
   if (isInTransition()) {
+    // Each step of a switch draws the two scenes differently.
+    redraw_.raise();
     auto* transition = static_cast<TransitionScene*>(running_.get());
     transition->advance(dt);
     // A call-back of the new scene may have switched again: that switch is not this one.
@@ -188,17 +189,22 @@ void Director::update(float dt) {
 }
 
 void Director::drawScene() {
-  changed_ = false;
   renderer_.setTarget(nullptr);
   renderer_.setClip(std::nullopt);
   renderer_.clear(kBlack);
-  if (!running_) return;
-  DrawContext ctx{renderer_, text_, {{0, 0}, winSize_}};
-  if (isInTransition()) {
-    static_cast<TransitionScene*>(running_.get())->drawTransition(ctx, winSize_);
-  } else {
-    running_->visit(ctx, Affine{}, 1);
+  if (running_) {
+    DrawContext ctx{renderer_, text_, {{0, 0}, winSize_}};
+    ctx.labelsThroughTextures = labelsThroughTextures_;
+    if (isInTransition()) {
+      static_cast<TransitionScene*>(running_.get())->drawTransition(ctx, winSize_);
+    } else {
+      running_->visit(ctx, Affine{}, 1);
+    }
   }
+  ++drawnFrames_;
+  // Lowered after drawing: what drawing itself settles (a label measuring its new text) is in
+  // this frame already.
+  redraw_.lower();
 }
 
 void Director::present() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/director/scheduler.h"
 #include "engine/director/text_input_target.h"
 #include "engine/platform/input_event.h"
+#include "engine/scene/redraw_flag.h"
 #include "engine/scene/release_pool.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_services.h"
@@ -72,14 +74,24 @@ class Director {
   // Draws the running scene (or the transition) to the output; does not present.
   void drawScene();
   void present();
+  // Frames drawn so far (tests and benchmarks see what a screen at rest costs).
+  std::uint64_t drawnFrames() const { return drawnFrames_; }
   // Releases the nodes and scenes removed during the frame.
   void releasePending() { pool_.releaseAll(); }
 
   // Whether a frame drawn now could differ from the last one drawn: since then an input event,
-  // a scene switch, a step in which something ran (an action, a transition, a call-back), or a
-  // change reported through markChanged (a finished task, a window event). Drawing clears it.
-  bool frameCanDiffer() const { return changed_; }
-  void markChanged() { changed_ = true; }
+  // a scene switch, a step of a transition, a node of a running scene that changed what it
+  // draws (Node::markDirty), or a change reported through markChanged (a finished task, a
+  // window event). A tick, a call-back or an action that changes nothing leaves it down.
+  // Drawing clears it.
+  bool frameCanDiffer() const { return redraw_.isRaised(); }
+  void markChanged() { redraw_.raise(); }
+  // Labels are drawn once into a texture of their drawn size and copied from it (on by
+  // default); off, they are drawn through the triangles every frame, as the texture is made.
+  void setLabelsThroughTextures(bool on) {
+    labelsThroughTextures_ = on;
+    redraw_.raise();
+  }
   // Seconds of app time before an update would have anything to do: 0 while an action, a
   // transition or an every-frame call-back runs; infinity when nothing is scheduled at all.
   double secondsUntilWork() const;
@@ -110,7 +122,9 @@ class Director {
   bool animating_ = true;
   bool displayStats_ = false;
   bool ended_ = false;
-  bool changed_ = true;
+  bool labelsThroughTextures_ = true;
+  std::uint64_t drawnFrames_ = 0;
+  RedrawFlag redraw_;
 };
 
 }  // namespace wf::engine

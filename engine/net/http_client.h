@@ -1,22 +1,27 @@
 #pragma once
 
-// Asynchronous HTTP POST on the network worker (net_worker.h).
+// Asynchronous HTTP POST, each on a thread of its own: a post never waits behind a download on
+// the network worker (net_worker.h) nor behind another post to a peer that does not answer.
 //
 //   HttpRequest request = HttpRequest::form(url, formBody({{"name", value}}));
 //   engine.http().send(std::move(request), [](const HttpResponse& r) { ... });
 //
-// send() returns at once; the transfer runs on the worker and the call-back runs later on the
+// send() returns at once; the transfer runs on its thread and the call-back runs later on the
 // main thread, from the main-thread queue, with the outcome (also a failure: unreachable, time
 // out, TLS refused). A call-back still queued when the client is destroyed never runs; one whose
 // owner may be gone first (a screen) must be wrapped in that owner's liveness guard. Certificates
 // and host names are always verified, redirects are not followed, only http and https are
 // spoken, and the answer is cut off (a failure) beyond kMaxResponseBytes: the peer is outside
-// the app. Each request is recorded in the trace as "http" {method, url, body} when it is sent.
+// the app. A post not answered within TransferLimits::postAnswerSeconds fails. While a post is
+// in flight it counts as background work on the main-thread queue (headless app time holds).
+// Each request is recorded in the trace as "http" {method, url, body} when it is sent.
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/liveness.h"
@@ -24,7 +29,7 @@
 
 namespace wf::engine {
 
-class NetWorker;
+class MainThreadQueue;
 class Trace;
 
 struct HttpRequest {
@@ -51,7 +56,8 @@ class HttpClient {
   using Callback = std::function<void(const HttpResponse&)>;
   static constexpr std::size_t kMaxResponseBytes = 1 << 20;
 
-  HttpClient(NetWorker& worker, Trace* trace, TransferLimits limits = {});
+  HttpClient(MainThreadQueue& queue, Trace* trace, TransferLimits limits = {});
+  // Running posts are told to stop and are joined; their call-backs never run.
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -60,9 +66,18 @@ class HttpClient {
   void send(HttpRequest request, Callback done);
 
  private:
-  NetWorker& worker_;
+  struct Running {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> finished;
+  };
+  // Joins the threads of posts that have finished.
+  void reap();
+
+  MainThreadQueue& queue_;
   Trace* trace_;
   TransferLimits limits_;
+  std::atomic<bool> cancelled_{false};
+  std::vector<Running> running_;
   // Revoked on destruction; queued call-backs check it before they run.
   LivenessGuard alive_;
 };

@@ -27,8 +27,16 @@ UnpackWorker::~UnpackWorker() {
 
 bool UnpackWorker::start(const std::string& zipPath, const std::string& folder, Progress progress,
                          Done done) {
-  if (running_.exchange(true)) return false;
-  if (thread_.joinable()) thread_.join();  // the last run has posted its end already
+  return start(Job{zipPath, folder, {}, {}, {}, {}}, std::move(progress),
+               [done = std::move(done)](const Outcome& outcome) {
+                 if (done) done(outcome.ok, outcome.error);
+               });
+}
+
+bool UnpackWorker::start(Job job, Progress progress, Finished finished) {
+  if (running_.load() && !stop_.load()) return false;
+  if (thread_.joinable()) thread_.join();  // the last run has posted its end, or soon will
+  running_ = true;
   stop_ = false;
   auto latest = std::make_shared<LatestProgress>();
   // Guarded on the main thread, where the worker's owner lives and dies. The flag is cleared
@@ -41,21 +49,30 @@ bool UnpackWorker::start(const std::string& zipPath, const std::string& folder, 
     latest->delivered = percent;
     if (progress) progress(percent);
   });
-  auto end = alive_.guard([done = std::move(done)](bool ok, const std::string& error) {
-    if (done) done(ok, error);
+  auto end = alive_.guard([finished = std::move(finished)](const Outcome& outcome) {
+    if (finished) finished(outcome);
   });
   thread_ = std::thread(
-      [this, zipPath, folder, latest, deliver, end, ticket = queue_.beginWork()]() mutable {
-        std::string error;
-        bool ok = extractArchive(
-            zipPath, folder,
+      [this, job = std::move(job), latest, deliver, end, ticket = queue_.beginWork()]() mutable {
+        Outcome outcome;
+        if (job.before) job.before();
+        outcome.ok = extractArchive(
+            job.zipPath, job.folder,
             [&](float percent) {
               latest->percent = percent;
               if (!latest->queued.exchange(true)) queue_.post(deliver);
             },
-            error, [this] { return stop_.load(); });
+            outcome.error, [this] { return stop_.load(); }, job.limits, &outcome.failure);
+        if (outcome.ok && job.afterExtract) {
+          if (stop_.load()) {
+            outcome = {false, ExtractFailure::Stopped, kExtractStoppedMessage};
+          } else if (!job.afterExtract(outcome.error, outcome.failure)) {
+            outcome.ok = false;
+          }
+        }
+        if (!outcome.ok && job.afterFailure) job.afterFailure();
         running_ = false;
-        queue_.post([end, ok, error]() mutable { end(ok, error); });
+        queue_.post([end, outcome]() mutable { end(outcome); });
         // After the end is posted, so the queue never looks idle in between.
         ticket.release();
       });

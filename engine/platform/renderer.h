@@ -59,8 +59,16 @@ class Renderer {
   virtual std::shared_ptr<Texture> createTexture(const PixelImage& image) = 0;
   // An offscreen target of the given pixel size, drawn into after setTarget (transitions).
   virtual std::shared_ptr<Texture> createTarget(int width, int height) = 0;
-  // nullptr draws to the output again.
+  // nullptr draws to the output again. Setting a target lifts the clip.
   virtual void setTarget(Texture* target) = 0;
+  // The target drawn into now (nullptr: the output), and the clip set since it was set, so a
+  // node that draws into a texture of its own mid-frame can go back to both.
+  virtual Texture* getTarget() const { return nullptr; }
+  virtual std::optional<Rect> getClip() const { return std::nullopt; }
+  // Over blends what is drawn onto the target; Replace writes its colour and alpha as they are
+  // (drawing into a cleared texture that is later blended as a whole).
+  enum class Blend { Over, Replace };
+  virtual void setBlend(Blend /*blend*/) {}
 
   virtual void clear(Color color) = 0;
   // Triangles (three vertices each); texture may be null for flat colour.

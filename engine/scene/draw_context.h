@@ -13,6 +13,9 @@ struct DrawContext {
   Renderer& renderer;
   TextRasterizer* text = nullptr;
   Rect viewport;
+  // Labels copy their text from a texture of its drawn size instead of drawing it again (the
+  // director's frames do; off, the text is drawn through the triangles each time).
+  bool labelsThroughTextures = false;
 };
 
 }  // namespace wf::engine

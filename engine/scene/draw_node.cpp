@@ -8,6 +8,7 @@
 namespace wf::engine {
 
 void DrawNode::drawLine(Vec2 from, Vec2 to, Color color, float width) {
+  markDirty();
   Vec2 d = to - from;
   float len = std::sqrt(d.x * d.x + d.y * d.y);
   if (len <= 0) return;
@@ -23,6 +24,7 @@ void DrawNode::drawRect(Vec2 origin, Vec2 destination, Color color) {
 }
 
 void DrawNode::drawSolidRect(Vec2 origin, Vec2 destination, Color color) {
+  markDirty();
   Vertex a{origin, color, {}}, b{{destination.x, origin.y}, color, {}}, c{destination, color, {}},
       d{{origin.x, destination.y}, color, {}};
   triangles_.insert(triangles_.end(), {a, b, c, a, c, d});
@@ -48,6 +50,7 @@ void DrawNode::drawCardinalSpline(const std::vector<Vec2>& points, float tension
 }
 
 void DrawNode::drawDot(Vec2 center, float radius, Color color) {
+  markDirty();
   constexpr int kSides = 24;
   for (int i = 0; i < kSides; ++i) {
     float a0 = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kSides;

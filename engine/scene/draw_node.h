@@ -21,7 +21,10 @@ class DrawNode : public Node {
   void drawCardinalSpline(const std::vector<Vec2>& points, float tension, int segments, Color color,
                           float width = 1);
   void drawDot(Vec2 center, float radius, Color color);
-  void clear() { triangles_.clear(); }
+  void clear() {
+    if (!triangles_.empty()) markDirty();
+    triangles_.clear();
+  }
 
   std::size_t vertexCount() const { return triangles_.size(); }
 

@@ -1,6 +1,7 @@
 #include "engine/scene/label.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/platform/renderer.h"
 #include "engine/scene/scene_services.h"
@@ -28,32 +29,44 @@ void Label::setString(const std::string& text) {
   if (text == text_) return;
   text_ = text;
   dirty_ = true;
+  markDirty();
 }
 
 void Label::setSystemFontSize(float size) {
   style_.fontSize = size;
   dirty_ = true;
+  markDirty();
 }
 
 void Label::setSystemFontName(const std::string& font) {
   style_.fontFamily = font;
   dirty_ = true;
+  markDirty();
 }
 
 void Label::setDimensions(Size dimensions) {
   style_.dimensions = dimensions;
   dirty_ = true;
+  markDirty();
   setContentSize(dimensions.width > 0 && dimensions.height > 0 ? dimensions : textSize_);
 }
 
 void Label::setHorizontalAlignment(TextHAlign a) {
   style_.hAlign = a;
   dirty_ = true;
+  markDirty();
 }
 
 void Label::setVerticalAlignment(TextVAlign a) {
   style_.vAlign = a;
   dirty_ = true;
+  markDirty();
+}
+
+void Label::setTextColor(Color c) {
+  if (c == textColor_) return;
+  textColor_ = c;
+  markDirty();
 }
 
 void Label::updateTexture(TextRasterizer& rasterizer) {
@@ -117,9 +130,69 @@ void Label::draw(DrawContext& ctx, const Affine& world, float opacity) {
     if (style_.vAlign == TextVAlign::Center) y = (box.height - h) / 2;
   }
   // Text stays on the triangles: shrunk, a rectangle copy drops other rows and columns of the
-  // glyphs than the triangles do, and thin strokes come and go.
-  drawTexturedQuad(ctx, world, texture_.get(), {{x, y}, {w, h}}, {0, 0}, {1, 1}, c,
-                   /*asTriangles=*/true);
+  // glyphs than the triangles do, and thin strokes come and go. Those triangles are drawn once
+  // into a texture and copied from there unshrunk.
+  const Rect local{{x, y}, {w, h}};
+  if (ctx.labelsThroughTextures && drawThroughTexture(ctx, world, local, c)) return;
+  drawTexturedQuad(ctx, world, texture_.get(), local, {0, 0}, {1, 1}, c, /*asTriangles=*/true);
+}
+
+bool Label::drawThroughTexture(DrawContext& ctx, const Affine& world, Rect local, Color color) {
+  if (world.b != 0 || world.c != 0 || world.a <= 0 || world.d <= 0) return false;
+  const Rect onScreen = world.applyToRect(local);
+  if (!onScreen.intersects(ctx.viewport)) return true;
+  if (color.a == 0) return true;
+  // The texture starts at the whole pixel below and left of the text and holds every pixel the
+  // triangles could touch; the text keeps its fraction of a pixel inside it, so the triangles
+  // cover the same pixels there as they would on the output.
+  const float originX = std::floor(onScreen.minX());
+  const float originY = std::floor(onScreen.minY());
+  const int width = static_cast<int>(std::ceil(onScreen.maxX()) - originX) + 1;
+  const int height = static_cast<int>(std::ceil(onScreen.maxY()) - originY) + 1;
+  // The texture holds the text as it is rasterised; colour and opacity apply as it is copied,
+  // in the one blend the triangles would have done.
+  const Drawn wanted{texture_.get(), world.a, world.d, onScreen.minX() - originX,
+                     onScreen.minY() - originY};
+  Renderer& renderer = ctx.renderer;
+  // Cut by a clip, the triangles and the copy do not end on the same pixel row: a label that
+  // crosses the clip's edge stays on the triangles.
+  const std::optional<Rect> clip = renderer.getClip();
+  const Rect copied{{originX, originY}, {static_cast<float>(width), static_cast<float>(height)}};
+  if (clip && !(clip->contains({copied.minX(), copied.minY()}) &&
+                clip->contains({copied.maxX(), copied.maxY()}))) {
+    return false;
+  }
+  if (!drawnTexture_ || drawnTexture_->width() != width || drawnTexture_->height() != height ||
+      !(drawn_ == wanted)) {
+    if (!drawnTexture_ || drawnTexture_->width() != width || drawnTexture_->height() != height) {
+      drawnTexture_ = renderer.createTarget(width, height);
+      if (!drawnTexture_) return false;
+    }
+    Texture* previousTarget = renderer.getTarget();
+    renderer.setTarget(drawnTexture_.get());
+    renderer.clear({0, 0, 0, 0});
+    renderer.setBlend(Renderer::Blend::Replace);
+    Affine shifted = world;
+    shifted.tx -= originX;
+    shifted.ty -= originY;
+    DrawContext inside{
+        renderer, ctx.text, {{0, 0}, {static_cast<float>(width), static_cast<float>(height)}}};
+    drawTexturedQuad(inside, shifted, texture_.get(), local, {0, 0}, {1, 1}, kWhite,
+                     /*asTriangles=*/true);
+    renderer.setBlend(Renderer::Blend::Over);
+    renderer.setTarget(previousTarget);
+    renderer.setClip(clip);
+    drawn_ = wanted;
+    ++textureDrawCount_;
+  }
+  const Vec2 bottom{originX, originY};
+  const Vec2 top{originX + static_cast<float>(width), originY + static_cast<float>(height)};
+  const Vertex corners[4] = {{{bottom.x, bottom.y}, color, {0, 1}},
+                             {{top.x, bottom.y}, color, {1, 1}},
+                             {{top.x, top.y}, color, {1, 0}},
+                             {{bottom.x, top.y}, color, {0, 0}}};
+  renderer.drawQuad(corners, drawnTexture_.get());
+  return true;
 }
 
 }  // namespace wf::engine

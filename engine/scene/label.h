@@ -12,7 +12,10 @@ namespace wf::engine {
 class Texture;
 
 // Text in a system font. The text is rasterised when it is first drawn and again after it
-// changes; before that a label without fixed dimensions has no size.
+// changes; before that a label without fixed dimensions has no size. Unrotated, it is drawn
+// through the triangles once into a texture of its drawn size and copied from that 1:1 every
+// frame, tinted and faded as it is copied; drawn again only when its text, its size on screen
+// or the fraction of a pixel it stands at changes.
 class Label : public Node {
  public:
   static std::unique_ptr<Label> createWithSystemFont(const std::string& text,
@@ -29,12 +32,14 @@ class Label : public Node {
   void setDimensions(Size dimensions);
   void setHorizontalAlignment(TextHAlign a);
   void setVerticalAlignment(TextVAlign a);
-  void setTextColor(Color c) { textColor_ = c; }
+  void setTextColor(Color c);
   Color getTextColor() const { return textColor_; }
   const TextStyle& getStyle() const { return style_; }
 
   // How many times the text has been rasterised (tests check the laziness).
   int rasterizeCount() const { return rasterizeCount_; }
+  // How many times the text has been drawn through the triangles into its texture.
+  int textureDrawCount() const { return textureDrawCount_; }
   // Rasterises now if the text changed; drawing does this itself.
   void updateTexture(TextRasterizer& rasterizer);
 
@@ -50,6 +55,20 @@ class Label : public Node {
   void draw(DrawContext& ctx, const Affine& world, float opacity) override;
 
  private:
+  // What the drawn texture shows: the text's texture, its scale to output pixels and where it
+  // stands within a pixel. Another value means drawing it again.
+  struct Drawn {
+    const Texture* text = nullptr;
+    float scaleX = 0;
+    float scaleY = 0;
+    float fractionX = 0;
+    float fractionY = 0;
+    friend bool operator==(const Drawn&, const Drawn&) = default;
+  };
+  // Copies the text from its drawn texture, drawing that first if needed; false when the
+  // quad cannot be copied 1:1 (turned, mirrored, or no texture could be made).
+  bool drawThroughTexture(DrawContext& ctx, const Affine& world, Rect local, Color color);
+
   std::string text_;
   TextStyle style_;
   Color textColor_ = kWhite;
@@ -58,6 +77,9 @@ class Label : public Node {
   Size textSize_;
   bool dirty_ = true;
   int rasterizeCount_ = 0;
+  std::shared_ptr<Texture> drawnTexture_;
+  Drawn drawn_;
+  int textureDrawCount_ = 0;
 };
 
 }  // namespace wf::engine

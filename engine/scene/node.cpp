@@ -7,6 +7,7 @@
 
 #include "engine/action/action.h"
 #include "engine/director/event_listener.h"
+#include "engine/scene/redraw_flag.h"
 #include "engine/scene/release_pool.h"
 #include "engine/scene/step_clock.h"
 
@@ -32,6 +33,7 @@ Node* Node::addChild(std::unique_ptr<Node> child, int localZOrder, int tag) {
                               [](int z, const std::unique_ptr<Node>& n) { return z < n->zOrder_; });
   children_.insert(pos, std::move(child));
   if (running_) raw->onEnter();
+  markDirty();
   return raw;
 }
 
@@ -43,6 +45,7 @@ std::unique_ptr<Node> Node::detachChild(Node* child) {
   children_.erase(it);
   if (owned->running_) owned->onExit();
   owned->parent_ = nullptr;
+  markDirty();
   return owned;
 }
 
@@ -75,8 +78,16 @@ Node* Node::getChildByName(const std::string& name) const {
 }
 
 void Node::setLocalZOrder(int z) {
+  if (z == zOrder_) return;
   zOrder_ = z;
   if (parent_) parent_->sortChildren();
+  markDirty();
+}
+
+void Node::markDirty() const {
+  const Node* n = this;
+  while (n->parent_) n = n->parent_;
+  if (n->redrawFlag_ != nullptr) n->redrawFlag_->raise();
 }
 
 void Node::sortChildren() {

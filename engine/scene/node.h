@@ -14,6 +14,7 @@ namespace wf::engine {
 
 class Action;
 class EventListener;
+class RedrawFlag;
 class ReleasePool;
 class StepClock;
 struct SceneServices;
@@ -51,26 +52,27 @@ class Node {
   const std::vector<std::unique_ptr<Node>>& getChildren() const { return children_; }
   std::size_t getChildrenCount() const { return children_.size(); }
 
-  void setPosition(Vec2 p) { position_ = p; }
-  void setPosition(float x, float y) { position_ = {x, y}; }
+  // Setters of what affects drawing mark the scene dirty when the value changes (markDirty).
+  void setPosition(Vec2 p) { assign(position_, p); }
+  void setPosition(float x, float y) { assign(position_, Vec2{x, y}); }
   Vec2 getPosition() const { return position_; }
   float getPositionX() const { return position_.x; }
   float getPositionY() const { return position_.y; }
-  void setAnchorPoint(Vec2 a) { anchor_ = a; }
+  void setAnchorPoint(Vec2 a) { assign(anchor_, a); }
   Vec2 getAnchorPoint() const { return anchor_; }
-  void setScale(float s) { scaleX_ = scaleY_ = s; }
+  void setScale(float s) { setScale(s, s); }
   void setScale(float sx, float sy) {
-    scaleX_ = sx;
-    scaleY_ = sy;
+    assign(scaleX_, sx);
+    assign(scaleY_, sy);
   }
-  void setScaleX(float s) { scaleX_ = s; }
-  void setScaleY(float s) { scaleY_ = s; }
+  void setScaleX(float s) { assign(scaleX_, s); }
+  void setScaleY(float s) { assign(scaleY_, s); }
   float getScaleX() const { return scaleX_; }
   float getScaleY() const { return scaleY_; }
   // Degrees, clockwise.
-  void setRotation(float degrees) { rotation_ = degrees; }
+  void setRotation(float degrees) { assign(rotation_, degrees); }
   float getRotation() const { return rotation_; }
-  void setVisible(bool v) { visible_ = v; }
+  void setVisible(bool v) { assign(visible_, v); }
   bool isVisible() const { return visible_; }
   void setTag(int tag) { tag_ = tag; }
   int getTag() const { return tag_; }
@@ -78,11 +80,11 @@ class Node {
   const std::string& getName() const { return name_; }
   void setLocalZOrder(int z);
   int getLocalZOrder() const { return zOrder_; }
-  virtual void setContentSize(Size s) { contentSize_ = s; }
+  virtual void setContentSize(Size s) { assign(contentSize_, s); }
   virtual Size getContentSize() const { return contentSize_; }
-  void setOpacity(std::uint8_t o) { opacity_ = o; }
+  void setOpacity(std::uint8_t o) { assign(opacity_, o); }
   std::uint8_t getOpacity() const { return opacity_; }
-  void setColor(Color c) { color_ = {c.r, c.g, c.b, 255}; }
+  void setColor(Color c) { assign(color_, Color{c.r, c.g, c.b, 255}); }
   Color getColor() const { return color_; }
 
   // Parent coordinates of the node's content rectangle.
@@ -132,8 +134,13 @@ class Node {
   // Calls `fn` for the subtree in drawing order (back to front); children added meanwhile wait.
   void forEachInDrawOrder(const std::function<void(Node*)>& fn);
 
+  // What this node draws may have changed: the next frame is drawn. Nodes that draw more than
+  // the properties above (a picture, text, shapes) call it when that changes.
+  void markDirty() const;
+
   // Set on scenes by the director; nodes find them through their root.
   void setReleasePool(ReleasePool* pool) { releasePool_ = pool; }
+  void setRedrawFlag(RedrawFlag* flag) { redrawFlag_ = flag; }
   void setStepClock(StepClock* clock) { stepClock_ = clock; }
   // The clock of the frame being stepped; null outside a director's scene.
   StepClock* findStepClock() const;
@@ -156,6 +163,12 @@ class Node {
     std::uint64_t startedInStep = 0;
   };
 
+  template <class T>
+  void assign(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    markDirty();
+  }
   ReleasePool* findReleasePool() const;
   void sortChildren();
   void tickWith(float dt, StepClock* clock);
@@ -186,6 +199,7 @@ class Node {
   std::vector<ScheduledCall> schedules_;
   std::vector<std::shared_ptr<EventListener>> listeners_;
   ReleasePool* releasePool_ = nullptr;
+  RedrawFlag* redrawFlag_ = nullptr;
   StepClock* stepClock_ = nullptr;
   const SceneServices* services_ = nullptr;
 };

@@ -13,7 +13,10 @@ std::unique_ptr<ProgressTimer> ProgressTimer::create(std::unique_ptr<Sprite> spr
 }
 
 void ProgressTimer::setPercentage(float p) {
-  percentage_ = std::clamp(p, 0.0f, 100.0f);
+  const float clamped = std::clamp(p, 0.0f, 100.0f);
+  if (clamped == percentage_) return;
+  percentage_ = clamped;
+  markDirty();
 }
 
 Rect ProgressTimer::visibleFraction() const {

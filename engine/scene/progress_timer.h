@@ -15,11 +15,20 @@ class ProgressTimer : public Node {
 
   static std::unique_ptr<ProgressTimer> create(std::unique_ptr<Sprite> sprite);
 
-  void setType(Type t) { type_ = t; }
+  void setType(Type t) {
+    type_ = t;
+    markDirty();
+  }
   Type getType() const { return type_; }
-  void setMidpoint(Vec2 m) { midpoint_ = m; }
+  void setMidpoint(Vec2 m) {
+    midpoint_ = m;
+    markDirty();
+  }
   Vec2 getMidpoint() const { return midpoint_; }
-  void setBarChangeRate(Vec2 r) { rate_ = r; }
+  void setBarChangeRate(Vec2 r) {
+    rate_ = r;
+    markDirty();
+  }
   Vec2 getBarChangeRate() const { return rate_; }
   // Clamped to 0..100.
   void setPercentage(float p);

@@ -24,6 +24,7 @@ std::unique_ptr<Sprite> Sprite::create(const SceneServices* services, const std:
 }
 
 void Sprite::setTexture(std::shared_ptr<Texture> texture) {
+  if (texture != texture_) markDirty();
   texture_ = std::move(texture);
   if (texture_) {
     setContentSize({static_cast<float>(texture_->width()), static_cast<float>(texture_->height())});

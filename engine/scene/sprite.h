@@ -22,7 +22,10 @@ class Sprite : public Node {
 
   void setTexture(std::shared_ptr<Texture> texture);
   const std::shared_ptr<Texture>& getTexture() const { return texture_; }
-  void setFlippedX(bool f) { flippedX_ = f; }
+  void setFlippedX(bool f) {
+    if (f != flippedX_) markDirty();
+    flippedX_ = f;
+  }
   bool isFlippedX() const { return flippedX_; }
 
  protected:

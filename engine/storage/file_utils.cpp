@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 #include "engine/storage/plist.h"
 
@@ -215,6 +219,80 @@ bool FileUtils::createDirectory(const std::string& path) {
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& path) {
   return readPlistMap(path);
+}
+
+std::optional<std::uint64_t> FileUtils::freeBytes(const std::string& path) {
+  std::string at = path.empty() ? std::string(".") : path;
+  for (;;) {
+    struct statvfs fs {};
+    if (::statvfs(at.c_str(), &fs) == 0)
+      return static_cast<std::uint64_t>(fs.f_bavail) * static_cast<std::uint64_t>(fs.f_frsize);
+    if ((errno != ENOENT && errno != ENOTDIR) || at == "/" || at == ".") return std::nullopt;
+    while (at.size() > 1 && at.back() == '/') at.pop_back();
+    std::size_t slash = at.rfind('/');
+    at = slash == std::string::npos ? "." : slash == 0 ? "/" : at.substr(0, slash);
+  }
+}
+
+bool FileUtils::removeAll(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+  return !ec && !std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+bool FileUtils::moveEntriesInto(const std::string& from, const std::string& to,
+                                const std::string& aside, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!removeAll(aside) || !createDirectory(aside) || !createDirectory(to)) {
+    error = "can not prepare " + aside + " and " + to;
+    return false;
+  }
+  std::vector<fs::path> names;
+  for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(it->path().filename());
+  if (ec) {
+    error = "can not list " + from + ": " + ec.message();
+    return false;
+  }
+  // Undo journal: each entry moved in, and whether an old one was set aside for it.
+  std::vector<std::pair<fs::path, bool>> done;
+  auto undo = [&] {
+    std::error_code ignored;
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+      fs::rename(fs::path(to) / it->first, fs::path(from) / it->first, ignored);
+      if (it->second) fs::rename(fs::path(aside) / it->first, fs::path(to) / it->first, ignored);
+    }
+  };
+  for (const fs::path& name : names) {
+    fs::path target = fs::path(to) / name;
+    bool replaced = fs::exists(fs::symlink_status(target, ec));
+    if (replaced) {
+      fs::rename(target, fs::path(aside) / name, ec);
+      if (ec) {
+        error = "can not move " + target.string() + " aside: " + ec.message();
+        undo();
+        return false;
+      }
+    }
+    fs::rename(fs::path(from) / name, target, ec);
+    if (ec) {
+      error = "can not move " + name.string() + " into " + to + ": " + ec.message();
+      if (replaced) {
+        std::error_code ignored;
+        fs::rename(fs::path(aside) / name, target, ignored);
+      }
+      undo();
+      return false;
+    }
+    done.emplace_back(name, replaced);
+  }
+  // Everything is in place: what is left over is only space to give back.
+  if (!removeAll(aside) || !removeAll(from)) {
+    error = "can not remove " + aside + " or " + from;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace wf::engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,18 @@ class FileUtils {
   static bool isDirectoryExist(const std::string& path);
   // Creates the folder and its parents; true when it exists afterwards.
   [[nodiscard]] static bool createDirectory(const std::string& path);
+  // Bytes an unprivileged writer may still use on the file system that holds path (or, when
+  // path does not exist yet, its nearest existing parent); nothing when it cannot be told.
+  static std::optional<std::uint64_t> freeBytes(const std::string& path);
+  // Removes a file or a folder with everything below it (links are removed, never followed);
+  // true when nothing is left at path.
+  static bool removeAll(const std::string& path);
+  // Moves every top-level entry of the folder `from` into the folder `to` (created if missing),
+  // each replacing what `to` held under its name, then removes `from`. What is replaced is
+  // first moved into `aside` (made empty first) and removed once all are in; when a move fails,
+  // the entries moved so far go back and the replaced ones return. False (error set) then.
+  static bool moveEntriesInto(const std::string& from, const std::string& to,
+                              const std::string& aside, std::string& error);
   // The root dictionary of a property-list file, or an empty map.
   static ValueMap getValueMapFromFile(const std::string& path);
 

@@ -26,6 +26,7 @@ void Button::loadTextures(const SceneServices* services, const std::string& norm
   normal_ = widgetTexture(services, normal);
   pressed_ = widgetTexture(services, pressed);
   disabled_ = widgetTexture(services, disabled);
+  markDirty();
   fitToNormal();
 }
 
@@ -40,6 +41,7 @@ void Button::fitToNormal() {
 }
 
 void Button::setScale9Enabled(bool on) {
+  if (scale9_ != on) markDirty();
   scale9_ = on;
   fitToNormal();
 }

@@ -27,7 +27,10 @@ class Button : public Widget {
   // the content size is the normal picture's size.
   void setScale9Enabled(bool on);
   bool isScale9Enabled() const { return scale9_; }
-  void setCapInsets(CapInsets insets) { insets_ = insets; }
+  void setCapInsets(CapInsets insets) {
+    insets_ = insets;
+    markDirty();
+  }
   void setContentSize(Size s) override;
 
   // The picture drawn now: disabled, pressed or normal.

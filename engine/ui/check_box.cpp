@@ -21,6 +21,7 @@ void CheckBox::loadTextures(const SceneServices* services, const std::string& ba
                             const std::string& cross) {
   background_ = widgetTexture(services, background);
   cross_ = widgetTexture(services, cross);
+  markDirty();
   Size s;
   for (const auto* t : {background_.get(), cross_.get()}) {
     if (!t) continue;
@@ -33,6 +34,7 @@ void CheckBox::loadTextures(const SceneServices* services, const std::string& ba
 void CheckBox::releaseUpEvent() {
   Widget::releaseUpEvent();
   selected_ = !selected_;
+  markDirty();
   if (callback_)
     callback_(this, selected_ ? CheckBoxEventType::Selected : CheckBoxEventType::Unselected);
 }

@@ -13,7 +13,7 @@ ClipScope::ClipScope(DrawContext& outer, const Rect& box) : outer_(outer) {
   float y1 = std::min(box.maxY(), outer.viewport.maxY());
   if (x1 <= x0 || y1 <= y0) return;
   Rect clip{{x0, y0}, {x1 - x0, y1 - y0}};
-  inner_.emplace(DrawContext{outer.renderer, outer.text, clip});
+  inner_.emplace(DrawContext{outer.renderer, outer.text, clip, outer.labelsThroughTextures});
   outer.renderer.setClip(clip);
 }
 

@@ -21,6 +21,8 @@ constexpr float kSpringDecay = 0.0005f;
 constexpr float kStopSpeed = 8;
 // How far past an end a drag may pull, as a share of the box height.
 constexpr float kMaxOvershoot = 0.5f;
+// The key of the scrolling step.
+const char* const kScrollKey = "wf.list.scroll";
 
 }  // namespace
 
@@ -44,7 +46,17 @@ class ListView::Inner : public Node {
 ListView::ListView() {
   setAnchorPoint({0, 0});
   inner_ = addChild(std::make_unique<Inner>(this));
-  schedule([this](float dt) { step(dt); }, 0, "wf.list.scroll");
+}
+
+void ListView::updateStepping() {
+  // Stepped only while a drag, a glide or a spring-back moves it: a list at rest costs nothing.
+  const bool moving = (touchDown_ && dragging_) || settling_;
+  if (moving == isScheduled(kScrollKey)) return;
+  if (moving) {
+    schedule([this](float dt) { step(dt); }, 0, kScrollKey);
+  } else {
+    unschedule(kScrollKey);
+  }
 }
 
 ListView::~ListView() = default;
@@ -52,6 +64,7 @@ ListView::~ListView() = default;
 void ListView::setItemsMargin(float margin) {
   margin_ = margin;
   dirty_ = true;
+  markDirty();
 }
 
 void ListView::setContentSize(Size s) {
@@ -73,6 +86,7 @@ void ListView::removeAllItems() {
   selected_ = -1;
   dirty_ = true;
   offset_ = 0;
+  markDirty();
 }
 
 Widget* ListView::getItem(std::size_t index) const {
@@ -138,6 +152,7 @@ void ListView::jumpToOffset(float offset) {
   doLayout();
   velocity_ = 0;
   springing_ = settling_ = false;
+  updateStepping();
   setOffset(std::clamp(offset, 0.0f, getMaxScrollOffset()));
 }
 
@@ -252,6 +267,7 @@ void ListView::handleTouch(TouchEventType type, Touch* touch, Widget* sender) {
       break;
     }
   }
+  updateStepping();
 }
 
 void ListView::step(float dt) {
@@ -281,6 +297,7 @@ void ListView::step(float dt) {
     if (std::fabs(velocity_) < kStopSpeed && offset_ >= 0 && offset_ <= max) {
       velocity_ = 0;
       settling_ = false;
+      updateStepping();
       emitScroll(ScrollViewEventType::ScrollingEnded);
     }
     return;
@@ -299,6 +316,7 @@ void ListView::step(float dt) {
     velocity_ = 0;
     springing_ = false;
     settling_ = false;
+    updateStepping();
     emitScroll(ScrollViewEventType::ScrollingEnded);
   }
 }

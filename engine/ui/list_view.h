@@ -46,18 +46,36 @@ class ListView : public Widget {
   // The row of the last selection, -1 before any.
   int getCurSelectedIndex() const { return selected_; }
   // Items lay out again before the next draw or touch (after an item changed its size).
-  void requestDoLayout() { dirty_ = true; }
+  void requestDoLayout() {
+    dirty_ = true;
+    markDirty();
+  }
 
   using Node::addEventListener;
   void addEventListener(SelectionCallback callback) { onSelect_ = std::move(callback); }
   void addScrollViewEventListener(ScrollCallback callback) { onScroll_ = std::move(callback); }
 
-  void setScrollBarEnabled(bool on) { scrollBar_ = on; }
+  void setScrollBarEnabled(bool on) {
+    scrollBar_ = on;
+    markDirty();
+  }
   // The bar runs along the right edge, this far in from the top-right corner (list units).
-  void setScrollBarPositionFromCorner(Vec2 p) { barCorner_ = p; }
-  void setScrollBarWidth(float w) { barWidth_ = w; }
-  void setScrollBarColor(Color c) { barColor_ = {c.r, c.g, c.b, barColor_.a}; }
-  void setScrollBarOpacity(std::uint8_t a) { barColor_.a = a; }
+  void setScrollBarPositionFromCorner(Vec2 p) {
+    barCorner_ = p;
+    markDirty();
+  }
+  void setScrollBarWidth(float w) {
+    barWidth_ = w;
+    markDirty();
+  }
+  void setScrollBarColor(Color c) {
+    barColor_ = {c.r, c.g, c.b, barColor_.a};
+    markDirty();
+  }
+  void setScrollBarOpacity(std::uint8_t a) {
+    barColor_.a = a;
+    markDirty();
+  }
   // The bar's rectangle in list units; empty when the list does not scroll or has no bar.
   Rect scrollBarRect();
 
@@ -91,6 +109,8 @@ class ListView : public Widget {
   class Inner;
 
   void handleTouch(TouchEventType type, Touch* touch, Widget* sender);
+  // Schedules the scrolling step while the list moves and drops it once it rests.
+  void updateStepping();
   void step(float dt);
   void setOffset(float offset);
   void placeInner();

@@ -17,6 +17,7 @@ RadioButton::~RadioButton() {
 
 void RadioButton::setSelected(bool selected) {
   if (!group_) {
+    if (selected_ != selected) markDirty();
     selected_ = selected;
   } else if (selected) {
     group_->select(this);
@@ -30,6 +31,7 @@ void RadioButton::releaseUpEvent() {
     group_->select(this);
   } else {
     selected_ = true;
+    markDirty();
   }
   if (callback_) callback_(this, CheckBoxEventType::Selected);
 }
@@ -81,7 +83,10 @@ void RadioButtonGroup::setSelectedButton(RadioButton* button) {
 
 void RadioButtonGroup::select(RadioButton* button) {
   selected_ = button;
-  for (RadioButton* b : buttons_) b->selected_ = (b == button);
+  for (RadioButton* b : buttons_) {
+    if (b->selected_ != (b == button)) b->markDirty();
+    b->selected_ = (b == button);
+  }
 }
 
 }  // namespace wf::engine

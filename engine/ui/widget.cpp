@@ -22,6 +22,7 @@ Widget::~Widget() {
 void Widget::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  markDirty();
   if (!enabled_) {
     touching_ = false;
     setHighlighted(false);
@@ -60,6 +61,7 @@ Widget* Widget::interceptingAncestor() const {
 void Widget::setHighlighted(bool on) {
   if (highlighted_ == on) return;
   highlighted_ = on;
+  markDirty();
   onPressStateChanged();
 }
 

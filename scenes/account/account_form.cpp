@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "app/placement.h"
+#include "content/account_requests.h"
 #include "content/service_url.h"
 #include "engine/engine.h"
+#include "engine/net/outbox.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "engine/storage/configuration.h"
@@ -18,6 +20,8 @@ namespace {
 
 constexpr engine::Color kPlaceholderGray{166, 166, 166, 255};
 constexpr int kMaxCommentCharacters = 500;
+// The status line stands on the shade where the picture goes: white, large enough to read.
+constexpr float kStatusFontSize = 30;
 
 }  // namespace
 
@@ -57,36 +61,53 @@ engine::Label* addExplanation(engine::Node& layer, const Placement& placement,
   return layer.addChild(std::move(label));
 }
 
-engine::Container* addResultDialog(engine::Node& layer, const Placement& placement,
-                                   const char* middlePicture,
-                                   engine::Widget::TouchCallback handler) {
+ResultDialog addResultDialog(engine::Node& layer, const Placement& placement,
+                             const char* middlePicture, engine::Widget::TouchCallback handler) {
   auto dialog = engine::Container::create();
   dialog->setContentSize({Placement::kDesignWidth, Placement::kDesignHeight});
   dialog->setAnchorPoint({0.5f, 0.5f});
   placement.place(dialog.get(), 50, 50, 1);
   dialog->setVisible(false);
 
+  ResultDialog made;
   auto shade = engine::Sprite::create(layer.findServices(), "resultbg.png");
   shade->setPosition({240, 400});
   dialog->addChild(std::move(shade));
   auto middle = engine::Sprite::create(layer.findServices(), middlePicture);
   middle->setPosition({240, 400});
   middle->setScale(0.9f);
-  dialog->addChild(std::move(middle));
+  made.picture = dialog->addChild(std::move(middle));
+  auto status = engine::Label::createWithSystemFont(kSendingText, "Arial", kStatusFontSize);
+  status->setTextColor(engine::kWhite);
+  status->setPosition({240, 400});
+  status->setVisible(false);
+  made.status = dialog->addChild(std::move(status));
   auto back = engine::Button::create(layer.findServices(), "comment_btn_back.png");
   back->setTag(kDialogBackTag);
   back->addTouchEventListener(std::move(handler));
   back->setPosition({240, 320});
   back->setScale(0.9f);
   dialog->addChild(std::move(back));
-  return layer.addChild(std::move(dialog));
+  made.box = layer.addChild(std::move(dialog));
+  return made;
 }
 
-void postAccountRequest(engine::Engine& engine, const char* path, std::string body,
-                        engine::HttpClient::Callback ignore) {
-  engine.http().send(
-      engine::HttpRequest::form(serviceUrl(engine.accountUrl(), path), std::move(body)),
-      std::move(ignore));
+void showSending(const ResultDialog& dialog) {
+  dialog.picture->setVisible(false);
+  dialog.status->setString(kSendingText);
+  dialog.status->setVisible(true);
+}
+
+void showOutcome(const ResultDialog& dialog, bool acknowledged) {
+  dialog.picture->setVisible(acknowledged);
+  dialog.status->setString(kNotSentText);
+  dialog.status->setVisible(!acknowledged);
+}
+
+void postAccountRequest(engine::Engine& engine, const char* path, const std::string& postid,
+                        std::string body, engine::Outbox::Done outcome) {
+  engine.outbox().send({postid, serviceUrl(engine.accountUrl(), path), std::move(body)},
+                       engine.wallTime(), std::move(outcome));
 }
 
 }  // namespace wf

@@ -9,7 +9,7 @@
 #include "content/setting_keys.h"
 #include "engine/engine.h"
 #include "engine/media/audio_player.h"
-#include "engine/net/http_client.h"
+#include "engine/net/outbox.h"
 #include "engine/ui/button.h"
 #include "engine/ui/container.h"
 #include "engine/ui/edit_box.h"
@@ -20,6 +20,7 @@ namespace wf::engine {
 class Configuration;
 class Label;
 class Node;
+class Sprite;
 }  // namespace wf::engine
 
 namespace wf {
@@ -49,15 +50,26 @@ engine::Label* addExplanation(engine::Node& layer, const Placement& placement,
                               float px, float py);
 
 // The hidden result dialog over everything built before: a 480 x 800 container centred on the
-// window holding "resultbg.png", the form's own middle picture and the back button (tag 3).
-engine::Container* addResultDialog(engine::Node& layer, const Placement& placement,
-                                   const char* middlePicture,
-                                   engine::Widget::TouchCallback handler);
+// window holding "resultbg.png", the form's own middle picture and the back button (tag 3). In
+// the picture's place a status line says the post is out, or that it did not arrive; the
+// picture shows only once the service acknowledged the post.
+struct ResultDialog {
+  engine::Container* box = nullptr;
+  engine::Sprite* picture = nullptr;
+  engine::Label* status = nullptr;
+};
+ResultDialog addResultDialog(engine::Node& layer, const Placement& placement,
+                             const char* middlePicture, engine::Widget::TouchCallback handler);
+// The dialog as the post goes out: status "正在发送…", picture hidden.
+void showSending(const ResultDialog& dialog);
+// The dialog once the post has its outcome: the picture when acknowledged, else the status
+// says it is sent later.
+void showOutcome(const ResultDialog& dialog, bool acknowledged);
 
-// Posts the form body to the path on the account web service. The answer is never read; the
-// screen passes its guarded do-nothing handler so a late one touches nothing.
-void postAccountRequest(engine::Engine& engine, const char* path, std::string body,
-                        engine::HttpClient::Callback ignore);
+// Stores the form post in the outbox and posts it to the path on the account web service;
+// `outcome` runs when it was acknowledged or not (the screen passes it guarded).
+void postAccountRequest(engine::Engine& engine, const char* path, const std::string& postid,
+                        std::string body, engine::Outbox::Done outcome);
 
 // The part of the three forms that is one and the same: the result dialog and its buttons by
 // tag, the way back to the menu, the send sequence and the request. A form T gives its hand-over
@@ -72,18 +84,15 @@ class AccountForm : public ScreenOf<T> {
   }
 
   void initDialog() {
-    resultDialog = addResultDialog(*this, this->placement(), T::kDialogPicture, buttonHandler());
+    result = addResultDialog(*this, this->placement(), T::kDialogPicture, buttonHandler());
+    resultDialog = result.box;
   }
 
   void onButtonClicked(engine::Widget* sender, engine::TouchEventType type) {
     switch (formButtonAction(sender->getTag(), type == engine::TouchEventType::Ended,
-                             resultDialog->isVisible())) {
+                             resultDialog->isVisible() || coveredByDialog())) {
       case FormButtonAction::Send:
-        playFormClick();
-        commitRequest();
-        commitBtn->setEnabled(false);
-        if (commentBox != nullptr) commentBox->setEnabled(false);
-        resultDialog->setVisible(true);
+        onSendPressed();
         break;
       case FormButtonAction::Leave:
         keyback();
@@ -94,6 +103,17 @@ class AccountForm : public ScreenOf<T> {
   }
 
   virtual void commitRequest() = 0;
+
+  // The send sequence: the click, the request, the form locked, the result dialog shown with
+  // its status until the post has its outcome.
+  void sendNow() {
+    playFormClick();
+    showSending(result);
+    commitRequest();
+    commitBtn->setEnabled(false);
+    if (commentBox != nullptr) commentBox->setEnabled(false);
+    resultDialog->setVisible(true);
+  }
 
   engine::EditBox* getCommentBox() const { return commentBox; }
   engine::Button* getCommitBtn() const { return commitBtn; }
@@ -114,19 +134,27 @@ class AccountForm : public ScreenOf<T> {
   }
 
   virtual void playFormClick() const { this->playClickSound(); }
+  // What the send button does; a form that asks first overrides it.
+  virtual void onSendPressed() { sendNow(); }
+  // True while a dialog of the form's own covers it: send and leave then do nothing.
+  virtual bool coveredByDialog() const { return false; }
 
-  // Stores `stored` under "user_comment", then posts the body to the path. The answer is
-  // never read; a late one finds the screen's guard and does nothing.
-  void sendRequest(const std::string& stored, const char* path, std::string body) {
+  // Stores `stored` under "user_comment", then posts the body (which carries `postid` last)
+  // to the path through the outbox. The dialog shows the outcome; a late one finds the
+  // screen's guard and does nothing.
+  void sendRequest(const std::string& stored, const char* path, const std::string& postid,
+                   std::string body) {
     // A failed write is the store's to report; the request goes out all the same.
     storeSetting(this->settings(), userCommentSetting(), stored);
-    postAccountRequest(this->engine(), path, std::move(body),
-                       this->guarded([](const engine::HttpResponse&) {}));
+    postAccountRequest(
+        this->engine(), path, postid, std::move(body),
+        this->guarded([this](bool acknowledged) { showOutcome(result, acknowledged); }));
   }
 
   engine::EditBox* commentBox = nullptr;
   engine::Button* commitBtn = nullptr;
   engine::Container* resultDialog = nullptr;
+  ResultDialog result;
   std::string userId;
 };
 

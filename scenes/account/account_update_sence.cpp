@@ -32,7 +32,9 @@ bool AccountUpdateSence::build() {
 
 void AccountUpdateSence::commitRequest() {
   const std::string text = commentBox->getText();
-  sendRequest(text, kAccountUpdatePath, commentRequestBody(CommentSence::packge, text, userId));
+  const std::string postid = engine::newPostId();
+  sendRequest(text, kAccountUpdatePath, postid,
+              commentRequestBody(CommentSence::packge, text, userId, postid));
 }
 
 }  // namespace wf

@@ -37,7 +37,8 @@ bool CommentSence::build() {
 
 void CommentSence::commitRequest() {
   const std::string text = commentBox->getText();
-  sendRequest(text, kAddCommentPath, commentRequestBody(packge, text, userId));
+  const std::string postid = engine::newPostId();
+  sendRequest(text, kAddCommentPath, postid, commentRequestBody(packge, text, userId, postid));
 }
 
 }  // namespace wf

@@ -2,11 +2,27 @@
 
 #include "app/game_util.h"
 #include "app/pictures.h"
+#include "engine/scene/label.h"
+#include "engine/scene/sprite.h"
 #include "scenes/account/comment_sence.h"
 
 namespace wf {
 
 DelAccountSence::HandOver DelAccountSence::handOver;
+
+namespace {
+
+// The question's place on the window, in percent: the buttons stand apart from the send
+// button below, so a second press on send cannot land on 确定.
+constexpr float kQuestionX = 50, kQuestionY = 55;
+constexpr float kCancelX = 32, kOkX = 68, kAnswerY = 42;
+
+// A window percentage in the 480 x 800 units of a dialog centred on the window at scale 1.
+engine::Vec2 inDialog(float px, float py) {
+  return {Placement::kDesignWidth * px / 100, Placement::kDesignHeight * py / 100};
+}
+
+}  // namespace
 
 std::unique_ptr<engine::Scene> DelAccountSence::createScene(int bookIndex) {
   handOver.bookIndex = bookIndex;
@@ -23,12 +39,68 @@ bool DelAccountSence::build() {
   commitBtn =
       addFormButton(*this, layout, "del_account_btn_ok.png", kSendTag, 30, 13, buttonHandler());
   addFormButton(*this, layout, "comment_btn_back.png", kLeaveTag, 70, 13, buttonHandler());
+  addConfirmDialog();
   initDialog();
   return true;
 }
 
+void DelAccountSence::addConfirmDialog() {
+  auto dialog = engine::Container::create();
+  dialog->setContentSize({Placement::kDesignWidth, Placement::kDesignHeight});
+  dialog->setAnchorPoint({0.5f, 0.5f});
+  placement().place(dialog.get(), 50, 50, 1);
+  dialog->setVisible(false);
+  auto shade = engine::Sprite::create(findServices(), "resultbg.png");
+  shade->setPosition({240, 400});
+  dialog->addChild(std::move(shade));
+  auto panel = engine::Sprite::create(findServices(), "del_confirm_bg.png");
+  panel->setPosition({240, 400});
+  panel->setScale(0.9f);
+  dialog->addChild(std::move(panel));
+  auto question = engine::Label::createWithSystemFont(kDeleteConfirmText, "Arial", 56);
+  question->setTextColor(engine::kBlack);
+  question->setPosition(inDialog(kQuestionX, kQuestionY));
+  question->setScale(0.5f);
+  dialog->addChild(std::move(question));
+  auto answer = [this, &dialog](const char* picture, float px, std::function<void()> act) {
+    auto button = engine::Button::create(findServices(), picture);
+    button->setPosition(inDialog(px, kAnswerY));
+    button->setScale(0.75f);
+    button->addTouchEventListener(
+        [act = std::move(act)](engine::Widget*, engine::TouchEventType type) {
+          if (type == engine::TouchEventType::Ended) act();
+        });
+    dialog->addChild(std::move(button));
+  };
+  answer("del_confirm_btn_cancel.png", kCancelX, [this] { cancelDeletion(); });
+  answer("del_confirm_btn_ok.png", kOkX, [this] { confirmDeletion(); });
+  confirmDialog = addChild(std::move(dialog));
+}
+
+void DelAccountSence::onSendPressed() {
+  playFormClick();
+  confirmDialog->setVisible(true);
+}
+
+bool DelAccountSence::coveredByDialog() const {
+  return confirmDialog->isVisible();
+}
+
+void DelAccountSence::cancelDeletion() {
+  if (!confirmDialog->isVisible()) return;
+  playFormClick();
+  confirmDialog->setVisible(false);
+}
+
+void DelAccountSence::confirmDeletion() {
+  if (!confirmDialog->isVisible()) return;
+  confirmDialog->setVisible(false);
+  sendNow();
+}
+
 void DelAccountSence::commitRequest() {
-  sendRequest("", kDelAccountPath, deleteRequestBody(CommentSence::packge, userId));
+  const std::string postid = engine::newPostId();
+  sendRequest("", kDelAccountPath, postid, deleteRequestBody(CommentSence::packge, userId, postid));
 }
 
 void DelAccountSence::playFormClick() const {

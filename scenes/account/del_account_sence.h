@@ -6,9 +6,9 @@
 
 namespace wf {
 
-// The account-deletion request: an explanatory text and one press that posts the request to
-// the account web service and empties the stored "user_comment". Its click sounds follow
-// GameUtil::isSoundOpen.
+// The account-deletion request: an explanatory text and a send button that asks first; only
+// 确定 in that question posts the request to the account web service and empties the stored
+// "user_comment". Its click sounds follow GameUtil::isSoundOpen.
 class DelAccountSence : public AccountForm<DelAccountSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "DelAccountSence"};
@@ -22,9 +22,22 @@ class DelAccountSence : public AccountForm<DelAccountSence> {
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
   void commitRequest() override;
 
+  // 确定 in the question: it closes and the deletion is sent. One function, so that a check
+  // placed before the sending has one place to go.
+  void confirmDeletion();
+  // 取消 in the question: it closes and nothing is posted.
+  void cancelDeletion();
+  engine::Container* getConfirmDialog() const { return confirmDialog; }
+
  protected:
   bool build() override;
   void playFormClick() const override;
+  void onSendPressed() override;
+  bool coveredByDialog() const override;
+
+ private:
+  void addConfirmDialog();
+  engine::Container* confirmDialog = nullptr;
 };
 
 }  // namespace wf

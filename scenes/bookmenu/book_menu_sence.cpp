@@ -194,6 +194,11 @@ bool BookMenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
 }
 
 void BookMenuSence::keyback() {
+  // A download or an unpacking is left as by the dialog's cancel button.
+  if (installer && installer->isBusy()) {
+    installer->cancelInstall();
+    return;
+  }
   if (isDialogShown()) {
     playEffect(kWrongSound);
     return;

@@ -31,6 +31,7 @@ using RowsFn = std::function<std::vector<std::string>()>;
 // The account posts every store must keep the same way, sent round-robin to the servers:
 // fixed cases with awkward text, refusals that store nothing, then 8 clients posting at once.
 void checkAccountPosts(const std::vector<std::string>& bases, const RowsFn& rows) {
+  const std::string kPostId = "0123456789abcdef0123456789abcdef";
   const std::string hard = "a&b=c+d%e f\r\nline two 你好，世界";
   const struct {
     const char* path;
@@ -52,6 +53,14 @@ void checkAccountPosts(const std::vector<std::string>& bases, const RowsFn& rows
       {"/app/accountUpdate.php", "packge=p&comment=%FF&userid=1", 400, ""},
       {"/app/accountUpdate.php", "packge=p&comment=a%00b&userid=1", 400, ""},
       {"/app/delAccount.php", "userid=1", 400, ""},
+      // A postid is stored once: its retry (sent round-robin, so to the other server where
+      // there are two) is acknowledged without a second row; posts without one never clash.
+      {"/app/addComment.php", "packge=p&comment=once&userid=9&postid=" + kPostId, 200,
+       "addComment|p|9|once|received"},
+      {"/app/addComment.php", "packge=p&comment=once&userid=9&postid=" + kPostId, 200, ""},
+      {"/app/delAccount.php", "packge=p&userid=9&postid=" + kPostId, 200, ""},
+      {"/app/delAccount.php", "packge=p&userid=9&postid=", 200, "delAccount|p|9|<none>|pending"},
+      {"/app/delAccount.php", "packge=p&userid=9&postid=", 200, "delAccount|p|9|<none>|pending"},
   };
   std::vector<std::string> expected;
   std::size_t turn = 0;
@@ -79,6 +88,19 @@ void checkAccountPosts(const std::vector<std::string>& bases, const RowsFn& rows
     });
   }
   for (std::thread& c : clients) c.join();
+  // The same retry from every client at once: all acknowledged, one row.
+  std::vector<long> statuses(kClients);
+  clients.clear();
+  for (int t = 0; t < kClients; ++t) {
+    clients.emplace_back([&, t] {
+      std::string body = "packge=p&comment=racing&userid=r&postid=fedcba9876543210fedcba9876543210";
+      statuses[t] =
+          test::httpRequest(bases[t % bases.size()] + "/app/addComment.php", &body).status;
+    });
+  }
+  for (std::thread& c : clients) c.join();
+  EXPECT_EQ(statuses, std::vector<long>(kClients, 200));
+  expected.push_back("addComment|p|r|racing|received");
   for (const auto& a : acknowledged) {
     EXPECT_EQ(a.size(), static_cast<std::size_t>(kPosts));
     expected.insert(expected.end(), a.begin(), a.end());
@@ -189,6 +211,36 @@ TEST_F(NginxTest, ServesPackagesRangesAndPagesLikeOurServerAndNothingElse) {
     EXPECT_TRUE(r.status == 400 || r.status == 403 || r.status == 404) << path << " " << r.status;
     EXPECT_EQ(r.body.find("outside"), std::string::npos) << path;
     EXPECT_EQ(r.body.find("105.zip"), std::string::npos) << path;
+  }
+}
+
+// The content folder in a checkout whose path runs through a link: served all the same, while
+// links inside it, even to its own files, are still never followed.
+TEST(NginxLinkedCheckout, ServesThroughALinkedPathAndFollowsNoLinkInside) {
+  test::ScratchDir dir;
+  fs::create_directories(dir.file("real/checkout"));
+  test::ScratchDir content;
+  const std::string package = test::writeServedContent(content);
+  fs::rename(content.file("content"), dir.file("real/checkout/content"));
+  dir.write("secret.txt", "outside");
+  fs::create_symlink(dir.file("real"), dir.file("home"));
+  const std::string served = dir.file("home/checkout/content/");
+  fs::create_symlink(dir.file("secret.txt"), served + "html/link.html");
+  fs::create_symlink(served + "book_kb/105.zip", served + "book_kb/106.zip");
+  fs::create_directory_symlink(served + "book_kb", served + "html/kb");
+  test::NginxServer nginx;
+  std::string error;
+  ASSERT_TRUE(nginx.start(dir.file("home/checkout/content"), error)) << error;
+  Reply whole = test::httpRequest(nginx.base() + "/book_kb/105.zip");
+  EXPECT_EQ(whole.status, 200);
+  EXPECT_TRUE(whole.body == package);
+  Reply page = test::httpRequest(nginx.base() + "/html/yszc/yszc_wordfinch_v10.html");
+  EXPECT_EQ(page.status, 200);
+  for (const char* path : {"/html/link.html", "/book_kb/106.zip", "/html/kb/105.zip"}) {
+    Reply r = test::httpRequest(nginx.base() + path);
+    EXPECT_TRUE(r.status == 403 || r.status == 404) << path << " " << r.status;
+    EXPECT_EQ(r.body.find("outside"), std::string::npos) << path;
+    EXPECT_NE(r.body, package) << path;
   }
 }
 

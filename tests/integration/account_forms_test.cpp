@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <optional>
+#include <regex>
 
 #include "engine/ui/container.h"
 
@@ -8,7 +11,9 @@
 #include "scenes/account/comment_sence.h"
 #include "scenes/account/del_account_sence.h"
 #include "support/account_forms.h"
+#include "support/http_request.h"
 #include "support/local_server.h"
+#include "support/raw_http.h"
 #include "support/scripted_peer.h"
 
 namespace wf {
@@ -17,10 +22,13 @@ namespace {
 using test::AppHarness;
 
 // Runs frames until the background work of the app is over (the posts are answered).
+// What an answer starts (the outbox's next post) is waited for too.
 bool settle(AppHarness& app) {
-  for (int i = 0; i < 20000 && app.engine().queue().workInFlight(); ++i) app.frames(1);
-  app.frames(1);
-  return !app.engine().queue().workInFlight();
+  for (int i = 0; i < 20000; ++i) {
+    if (!app.engine().queue().workInFlight() && app.engine().queue().empty()) return true;
+    app.frames(1);
+  }
+  return false;
 }
 
 // Opens the form, types the text (a form with a text field), presses send, waits until the post
@@ -33,7 +41,7 @@ void sendThrough(AppHarness& app, std::unique_ptr<engine::Scene> form, const std
   if (!text.empty()) {
     ASSERT_TRUE(test::typeInto(app, spots, text));
   }
-  app.tap(spots.sendX, spots.sendY);
+  test::pressSend(app, spots);
   ASSERT_TRUE(settle(app));
   app.back();
   ASSERT_TRUE(app.untilScene("MenuSence", 2));
@@ -66,6 +74,13 @@ TEST_F(AccountPostsTest, TheThreeFormsPostWhatWasTypedAndTheServerStoresItIntact
                 "delAccount|" + packge + "|1700000000|<none>|pending",
             }));
   EXPECT_EQ(app.settings().getString("user_comment", "?"), "");
+  // Each acknowledged: stored with the postid it was sent with, and gone from the outbox.
+  std::vector<std::string> sent;
+  for (const auto& event : app.traceEvents("outbox", {{"queued", false}}))
+    sent.push_back(event.at("postid").asString());
+  EXPECT_EQ(server.storedPostIds(), sent);
+  EXPECT_EQ(sent.size(), 3u);
+  EXPECT_TRUE(test::outboxRows(app).empty());
 }
 
 TEST_F(AccountPostsTest, AnUnreachableServiceStillShowsTheDialogAndStoresTheText) {
@@ -80,6 +95,7 @@ TEST_F(AccountPostsTest, AnUnreachableServiceStillShowsTheDialogAndStoresTheText
   EXPECT_TRUE(form->getResultDialog()->isVisible());
   EXPECT_EQ(app.settings().getString("user_comment", "?"), "still here");
   ASSERT_TRUE(settle(app));
+  EXPECT_EQ(test::dialogStatus(form->getResultDialog()), test::kNotSentText);
   // The app goes on: the dialog's back button leads to the menu.
   app.tap(test::kDialogBackX, test::kDialogBackY);
   EXPECT_TRUE(app.untilScene("MenuSence", 2));
@@ -95,7 +111,10 @@ TEST(AccountPostsStall, AServiceThatNeverAnswersHoldsNoInputAndTheLimitEndsTheWa
   ASSERT_TRUE(app.untilScene("CommentSence", 1));
   ASSERT_TRUE(test::typeInto(app, test::kCommentSpots, "anyone there?"));
   app.tap(test::kCommentSpots.sendX, test::kCommentSpots.sendY);
-  EXPECT_TRUE(app.runningLayer<CommentSence>()->getResultDialog()->isVisible());
+  engine::Container* dialog = app.runningLayer<CommentSence>()->getResultDialog();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(test::dialogStatus(dialog), test::kSendingText);
+  EXPECT_FALSE(test::dialogPictureShown(dialog));
   EXPECT_EQ(app.settings().getString("user_comment", "?"), "anyone there?");
 
   // The post hangs: app time holds, but the back key is taken at once.
@@ -116,6 +135,165 @@ TEST(AccountPostsStall, AServiceThatNeverAnswersHoldsNoInputAndTheLimitEndsTheWa
   EXPECT_EQ(heads[0].rfind("POST /app/addComment.php ", 0), 0u) << heads[0];
   EXPECT_EQ(test::ScriptedPeer::header(heads[0], "Content-Type"),
             "application/x-www-form-urlencoded");
+}
+
+// The postid a post of this run carried: the last field of its body.
+std::string postidOf(const std::string& body) {
+  std::smatch m;
+  EXPECT_TRUE(std::regex_search(body, m, std::regex("&postid=([0-9a-f]{32})$"))) << body;
+  return m.size() > 1 ? m[1].str() : "";
+}
+
+// Sends a feedback text to `accountUrl`, which does not acknowledge it: the form says so and the
+// post stays in the outbox. Gives the post's postid.
+std::string sendUnacknowledged(AppHarness& app, const std::string& accountUrl,
+                               const std::string& text) {
+  if (!test::bootForForms(app, "5", accountUrl, engine::TransferLimits{2, 2, 2})) return "";
+  app.show(CommentSence::createScene(1));
+  EXPECT_TRUE(app.untilScene("CommentSence", 1));
+  EXPECT_TRUE(test::typeInto(app, test::kCommentSpots, text));
+  app.tap(test::kCommentSpots.sendX, test::kCommentSpots.sendY);
+  engine::Container* dialog = app.runningLayer<CommentSence>()->getResultDialog();
+  EXPECT_TRUE(settle(app));
+  EXPECT_EQ(test::dialogStatus(dialog), test::kNotSentText);
+  EXPECT_FALSE(test::dialogPictureShown(dialog));
+  std::string postid = postidOf(app.traceEvents("http").back().at("body").asString());
+  std::vector<std::string> rows = test::outboxRows(app);
+  EXPECT_EQ(rows.size(), 1u);
+  if (!rows.empty()) {
+    EXPECT_EQ(rows[0].rfind(postid + "|", 0), 0u) << rows[0];
+  }
+  return postid;
+}
+
+// The next start of the app on the same writable root, with the service reachable: the start
+// sends what waits in the outbox.
+bool startAgain(AppHarness& app, const std::string& accountUrl) {
+  if (!app.bootEngine()) return false;
+  app.engine().setServiceUrls("", accountUrl);
+  app.startApp();
+  return settle(app);
+}
+
+// A peer in front of the local server standing for the network: while off it takes each post
+// and closes without an answer; while forwarding it hands the post on to the server first (the
+// answer is lost on the way back); while relaying it passes the server's answer back too.
+class NetworkPeer {
+ public:
+  enum class Mode { Off, ForwardAndDrop, Relay };
+  explicit NetworkPeer(const test::LocalServer& server)
+      : peer_([this, &server](const std::string& head, test::PeerConnection& connection) {
+          std::size_t split = head.find("\r\n\r\n");
+          if (split == std::string::npos) return;
+          std::string body = head.substr(split + 4);
+          std::size_t length = std::stoul(test::ScriptedPeer::header(head, "Content-Length"));
+          if (!connection.receive(body, length, 5) || mode_ == Mode::Off) return;
+          std::string path = head.substr(5, head.find(' ', 5) - 5);
+          test::HttpReply reply = test::httpRequest(server.base() + path, &body);
+          if (mode_ == Mode::Relay)
+            connection.send(
+                test::ScriptedPeer::answer(static_cast<int>(reply.status), {}, reply.body));
+        }) {}
+  void setMode(Mode mode) { mode_ = mode; }
+  std::string url() const { return peer_.url(""); }
+
+ private:
+  std::atomic<Mode> mode_{Mode::Off};
+  test::ScriptedPeer peer_;
+};
+
+TEST(AccountOutbox, APostNoServiceTookIsSentAtTheNextStartAndStoredOnce) {
+  test::ScratchDir content;
+  std::string error;
+  struct Case {
+    const char* what;
+    bool listening;  // false: nothing listens on the port until the server comes
+  };
+  const Case cases[] = {{"nothing listens", false}, {"the peer never answers", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int port = test::freeLoopbackPort();
+    ASSERT_GT(port, 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(port);
+    AppHarness app;
+    std::string postid;
+    {
+      std::optional<test::ScriptedPeer> silent;
+      if (c.listening) {
+        silent.emplace(
+            [](const std::string&, test::PeerConnection& connection) { connection.stall(30); },
+            port);
+      }
+      postid = sendUnacknowledged(app, url, c.what);
+      ASSERT_FALSE(postid.empty());
+    }
+    // The service comes back where it was.
+    test::LocalServer server;
+    ASSERT_TRUE(server.start(content.path(), error, "", port)) << error;
+    EXPECT_TRUE(server.storedPostIds().empty());
+
+    ASSERT_TRUE(startAgain(app, url));
+    EXPECT_EQ(server.storedPostIds(), std::vector<std::string>{postid});
+    EXPECT_EQ(server.storedRequests(),
+              std::vector<std::string>{std::string("addComment|com.marowind.larkspur|5|") + c.what +
+                                       "|received"});
+    EXPECT_TRUE(test::outboxRows(app).empty());
+    EXPECT_EQ(app.countEvents("outbox", {{"postid", postid}, {"queued", false}}), 1u);
+    // A start with nothing waiting sends nothing.
+    ASSERT_TRUE(startAgain(app, url));
+    EXPECT_EQ(app.countEvents("http"), 0u);
+    EXPECT_EQ(server.storedPostIds(), std::vector<std::string>{postid});
+  }
+}
+
+TEST(AccountOutbox, AnAcknowledgementLostOnTheWayLeavesOneRowAfterTheRetry) {
+  test::ScratchDir content;
+  test::LocalServer server;
+  std::string error;
+  ASSERT_TRUE(server.start(content.path(), error)) << error;
+  NetworkPeer network(server);
+  network.setMode(NetworkPeer::Mode::ForwardAndDrop);
+  AppHarness app;
+  const std::string postid = sendUnacknowledged(app, network.url(), "lost answer");
+  ASSERT_FALSE(postid.empty());
+  // The service has it, the app does not know.
+  EXPECT_EQ(server.storedPostIds(), std::vector<std::string>{postid});
+
+  network.setMode(NetworkPeer::Mode::Relay);
+  ASSERT_TRUE(startAgain(app, network.url()));
+  auto http = app.traceEvents("http");
+  ASSERT_EQ(http.size(), 1u);
+  EXPECT_EQ(postidOf(http[0].at("body").asString()), postid);
+  EXPECT_EQ(server.storedPostIds(), std::vector<std::string>{postid});
+  EXPECT_TRUE(test::outboxRows(app).empty());
+}
+
+TEST(AccountOutbox, AnAcknowledgedPostSendsWhatWaitedBeforeIt) {
+  test::ScratchDir content;
+  test::LocalServer server;
+  std::string error;
+  ASSERT_TRUE(server.start(content.path(), error)) << error;
+  NetworkPeer network(server);
+  AppHarness app;
+  const std::string first = sendUnacknowledged(app, network.url(), "first");
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(server.storedPostIds().empty());
+  app.back();
+  ASSERT_TRUE(app.untilScene("MenuSence", 2));
+  // The network is back in the same run: the next post goes, then the one that waited.
+  network.setMode(NetworkPeer::Mode::Relay);
+  app.show(AccountUpdateSence::createScene(1));
+  ASSERT_TRUE(app.untilScene("AccountUpdateSence", 1));
+  ASSERT_TRUE(test::typeInto(app, test::kUpdateSpots, " second"));
+  app.tap(test::kUpdateSpots.sendX, test::kUpdateSpots.sendY);
+  ASSERT_TRUE(settle(app));
+  engine::Container* dialog = app.runningLayer<AccountUpdateSence>()->getResultDialog();
+  EXPECT_EQ(test::dialogStatus(dialog), "");
+  EXPECT_TRUE(test::dialogPictureShown(dialog));
+  std::vector<std::string> ids = server.storedPostIds();
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(ids[1], first);
+  EXPECT_TRUE(test::outboxRows(app).empty());
 }
 
 }  // namespace

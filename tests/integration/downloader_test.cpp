@@ -179,7 +179,7 @@ TEST_F(DownloaderTest, FailuresNeverLeaveAFileAtTheDestination) {
   const Case cases[] = {
       {"a server error", peer.url("/status"), DownloadError::HttpStatus, "HTTP status 500"},
       {"a body cut short", peer.url("/cut"), DownloadError::Network, "transfer closed"},
-      {"a stalled server", peer.url("/stall"), DownloadError::Network, "too slow"},
+      {"a stalled server", peer.url("/stall"), DownloadError::TooSlow, "too slow"},
       {"a part never asked for", peer.url("/stray"), DownloadError::HttpStatus, "not asked for"},
   };
   for (const Case& c : cases) {
@@ -354,6 +354,254 @@ TEST_F(DownloaderTest, ADownloaderThatGoesAwayStopsItsTransferAndReportsNothing)
   queue.drain();
   EXPECT_EQ(seen.successes + seen.errors, 0);
   EXPECT_FALSE(fs::exists(dest));
+}
+
+// Redirects are followed hop by hop within their limits; every other answer but 200 and 206 is
+// an error that names its status, and nothing lands at the destination.
+TEST_F(DownloaderTest, RedirectsAreFollowedWithinTheirLimitsAndOtherStatusesFail) {
+  const std::string body = bytesOf(50000, 7);
+  ScriptedPeer* self = nullptr;
+  ScriptedPeer peer([&](const std::string& head, PeerConnection& c) {
+    std::string path = head.substr(4, head.find(' ', 4) - 4);
+    auto redirect = [&](int status, const std::string& to) {
+      c.send(ScriptedPeer::answer(status, {"Location: " + to}, "<html>moved</html>"));
+    };
+    if (path == "/ok") {
+      c.send(ScriptedPeer::answer(200, {}, body));
+    } else if (path.rfind("/hops/", 0) == 0) {
+      int left = std::stoi(path.substr(6));
+      redirect(302, left == 0 ? "/ok" : "/hops/" + std::to_string(left - 1));
+    } else if (path.rfind("/moved/", 0) == 0) {
+      redirect(std::stoi(path.substr(7)), self->url("/ok"));
+    } else if (path == "/to-file") {
+      redirect(301, "file:///etc/passwd");
+    } else if (path == "/to-ftp") {
+      redirect(302, "ftp://127.0.0.1/x.zip");
+    } else if (path == "/no-location") {
+      c.send(ScriptedPeer::answer(301, {}, "<html>moved</html>"));
+    } else {
+      c.send(ScriptedPeer::answer(std::stoi(path.substr(1)), {}, ""));
+    }
+  });
+  self = &peer;
+  struct Case {
+    const char* path;
+    DownloadError code;  // Network stands for success here
+    int internal;
+  };
+  const Case cases[] = {
+      {"/moved/301", DownloadError::Network, 0}, {"/moved/302", DownloadError::Network, 0},
+      {"/moved/303", DownloadError::Network, 0}, {"/moved/307", DownloadError::Network, 0},
+      {"/moved/308", DownloadError::Network, 0}, {"/hops/4", DownloadError::Network, 0},
+      {"/hops/5", DownloadError::Redirect, 6},   {"/to-file", DownloadError::Redirect, 1},
+      {"/to-ftp", DownloadError::Redirect, 1},   {"/no-location", DownloadError::HttpStatus, 301},
+      {"/204", DownloadError::HttpStatus, 204},  {"/304", DownloadError::HttpStatus, 304},
+      {"/201", DownloadError::HttpStatus, 201},  {"/404", DownloadError::HttpStatus, 404},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    fs::remove(dest);
+    ASSERT_NO_FATAL_FAILURE(download(peer.url(c.path)));
+    if (c.code == DownloadError::Network) {
+      ASSERT_EQ(seen.successes, 1) << seen.message;
+      EXPECT_TRUE(test::readFileBytes(dest) == body);
+      continue;
+    }
+    ASSERT_EQ(seen.errors, 1);
+    EXPECT_EQ(seen.errorCode, static_cast<int>(c.code)) << seen.message;
+    EXPECT_EQ(seen.internalCode, c.internal) << seen.message;
+    if (c.code == DownloadError::HttpStatus) {
+      EXPECT_EQ(seen.message, "download failed with HTTP status " + std::to_string(c.internal));
+    }
+    EXPECT_FALSE(fs::exists(dest));
+  }
+  // Five hops are the most: /hops/5 reached /hops/0 by five, whose sixth was never followed,
+  // nor was any to a foreign scheme. The file came five times by a single redirect, once by
+  // five.
+  const auto heads = peer.requests();
+  EXPECT_EQ(std::count_if(heads.begin(), heads.end(),
+                          [](const std::string& h) { return h.rfind("GET /ok ", 0) == 0; }),
+            6);
+  EXPECT_EQ(std::count_if(heads.begin(), heads.end(),
+                          [](const std::string& h) { return h.rfind("GET /hops/0 ", 0) == 0; }),
+            2);
+}
+
+TEST(DownloaderRedirect, OnlyHttpAndHttpsAreFollowedAndNeverDownFromHttps) {
+  struct Case {
+    const char* from;
+    const char* to;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"http://a/x.zip", "http://b/x.zip", true},      {"http://a/x.zip", "https://b/x.zip", true},
+      {"https://a/x.zip", "https://b/x.zip", true},    {"https://a/x.zip", "HTTPS://b/x.zip", true},
+      {"https://a/x.zip", "http://a/x.zip", false},    {"HTTPS://a/x.zip", "http://a/x.zip", false},
+      {"http://a/x.zip", "file:///etc/passwd", false}, {"http://a/x.zip", "ftp://a/x.zip", false},
+      {"http://a/x.zip", "gopher://a/", false},        {"http://a/x.zip", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Downloader::isRedirectAllowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+  }
+}
+
+// The server answers the range from the right offset but for a package that changed under the
+// same name: its part is never joined to the old one.
+TEST_F(DownloaderTest, APartOfAnotherVersionIsNotSplicedIn) {
+  ResumingPeer script{bytesOf(300000, 8)};
+  script.cutAt = 90000;
+  bool changed = false;
+  ScriptedPeer peer([&](const std::string& head, PeerConnection& c) {
+    std::string range = ScriptedPeer::header(head, "Range");
+    if (changed && !range.empty()) {
+      // Ignores If-Range and sends the rest of the new version.
+      const std::size_t from = std::stoul(range.substr(6));
+      c.send(
+          ScriptedPeer::answer(206,
+                               {"ETag: \"v2\"", "Content-Range: bytes " + std::to_string(from) +
+                                                    "-" + std::to_string(script.body.size() - 1) +
+                                                    "/" + std::to_string(script.body.size())},
+                               script.body.substr(from)));
+      return;
+    }
+    script.answer(head, c);
+  });
+  ASSERT_NO_FATAL_FAILURE(download(peer.url("/book_kb/105.zip")));
+  ASSERT_EQ(seen.errors, 1);
+  ASSERT_EQ(fs::file_size(partial()), 90000u);
+  script.body = bytesOf(300000, 9);
+  script.etag = "\"v2\"";
+  changed = true;
+  ASSERT_NO_FATAL_FAILURE(download(peer.url("/book_kb/105.zip")));
+  ASSERT_EQ(seen.errors, 1);
+  EXPECT_EQ(seen.errorCode, static_cast<int>(DownloadError::HttpStatus));
+  EXPECT_NE(seen.message.find("another version"), std::string::npos) << seen.message;
+  EXPECT_EQ(ScriptedPeer::header(peer.requests()[1], "If-Range"), "\"v1\"");
+  EXPECT_FALSE(fs::exists(dest));
+  EXPECT_FALSE(fs::exists(partial()));
+  EXPECT_FALSE(fs::exists(Downloader::validatorPath(dest)));
+  // The next task asks for the whole of the new version.
+  ASSERT_NO_FATAL_FAILURE(download(peer.url("/book_kb/105.zip")));
+  ASSERT_EQ(seen.successes, 1) << seen.message;
+  EXPECT_EQ(ScriptedPeer::header(peer.requests().back(), "Range"), "");
+  EXPECT_TRUE(test::readFileBytes(dest) == script.body);
+}
+
+// Cancelled with part of the body in: the partial file stays for a resume when the answer had
+// a validator and goes when it had none; no call-back runs, the trace ends with "cancelled".
+TEST_F(DownloaderTest, CancelKeepsAResumablePartAndRemovesAnyOther) {
+  make(engine::TransferLimits{600, 600});
+  struct Case {
+    const char* what;
+    std::vector<std::string> headers;
+    bool partKept;
+  };
+  const Case cases[] = {
+      {"with an ETag", {"ETag: \"v1\""}, true},
+      {"with a date", {"Last-Modified: Wed, 21 Oct 2015 07:28:00 GMT"}, true},
+      {"without a validator", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::atomic<int> served{0};
+    ScriptedPeer peer([&](const std::string&, PeerConnection& conn) {
+      std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n";
+      for (const std::string& h : c.headers) head += h + "\r\n";
+      conn.send(head + "\r\n" + std::string(30000, 'k'));
+      ++served;
+      conn.stall(30);
+    });
+    seen = Seen{};
+    downloader->createDownloadFileTask(peer.url("/a.zip"), dest, "3");
+    for (int i = 0; i < 5000 && (seen.progress.empty() || seen.progress.back().received < 30000);
+         ++i) {
+      queue.drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(seen.progress.empty());
+    ASSERT_EQ(seen.progress.back().received, 30000);
+    downloader->cancel();
+    for (int i = 0; i < 5000 && queue.workInFlight(); ++i) {
+      queue.drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(queue.workInFlight());
+    queue.drain();
+    EXPECT_EQ(seen.successes + seen.errors, 0);
+    EXPECT_FALSE(fs::exists(dest));
+    EXPECT_EQ(fs::exists(partial()), c.partKept);
+    if (c.partKept) {
+      EXPECT_EQ(fs::file_size(partial()), 30000u);
+    }
+    EXPECT_EQ(fs::exists(Downloader::validatorPath(dest)), c.partKept);
+    auto events = test::parseJsonLines(test::readFileBytes(dir.file("trace.jsonl")));
+    ASSERT_FALSE(events.empty());
+    EXPECT_TRUE(test::hasFields(events.back(),
+                                {{"ev", "download"}, {"error", true}, {"message", "cancelled"}}));
+    fs::remove(partial());
+    fs::remove(Downloader::validatorPath(dest));
+  }
+}
+
+// A peer that keeps the connection busy with too little: a drip of 2 bytes a second, and
+// bursts just under the minimum rate that libcurl's own speed check never notices. Each fails
+// by itself within the rate window; the peers count what they sent, so nothing here reads a
+// clock.
+TEST_F(DownloaderTest, ATransferUnderTheMinimumAverageRateFailsWithinItsWindow) {
+  const engine::TransferLimits limits;  // the app's own: 4 KiB/s over 30 s
+  struct Drip {
+    const char* what;
+    std::size_t bytesPerSecond;
+    std::atomic<std::size_t> sent{0};
+  };
+  Drip drips[] = {{"a drip", 2}, {"bursts under the rate", 4000}};
+  std::vector<std::unique_ptr<ScriptedPeer>> peers;
+  std::vector<std::unique_ptr<engine::NetWorker>> workers;
+  std::vector<std::unique_ptr<Downloader>> downloaders;
+  std::vector<Seen> outcomes(std::size(drips));
+  for (std::size_t i = 0; i < std::size(drips); ++i) {
+    Drip& d = drips[i];
+    peers.push_back(std::make_unique<ScriptedPeer>([&d](const std::string&, PeerConnection& c) {
+      if (!c.send("HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\n\r\n")) return;
+      // About a second between pieces; a minute at most.
+      for (int s = 0; s < 60 && c.send(std::string(d.bytesPerSecond, 'd')); ++s) {
+        d.sent += d.bytesPerSecond;
+        c.stall(1);
+      }
+    }));
+    workers.push_back(std::make_unique<engine::NetWorker>(queue));
+    downloaders.push_back(std::make_unique<Downloader>(*workers.back(), &trace, limits));
+    Seen& o = outcomes[i];
+    downloaders.back()->onTaskError = [&o](const DownloadTask&, int code, int,
+                                           const std::string& message) {
+      ++o.errors;
+      o.errorCode = code;
+      o.message = message;
+    };
+    downloaders.back()->onFileTaskSuccess = [&o](const DownloadTask&) { ++o.successes; };
+    downloaders.back()->createDownloadFileTask(
+        peers.back()->url("/slow.zip"), dir.file("slow" + std::to_string(i) + "/x.zip"), "3");
+  }
+  auto ended = [&] {
+    return std::all_of(outcomes.begin(), outcomes.end(), [](const Seen& o) { return o.done(); });
+  };
+  for (int i = 0; i < 90000 && !ended(); ++i) {
+    queue.drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (std::size_t i = 0; i < std::size(drips); ++i) {
+    SCOPED_TRACE(drips[i].what);
+    ASSERT_EQ(outcomes[i].errors, 1);
+    EXPECT_EQ(outcomes[i].errorCode, static_cast<int>(DownloadError::TooSlow));
+    EXPECT_NE(outcomes[i].message.find("slower than 4096 bytes a second over 30 seconds"),
+              std::string::npos)
+        << outcomes[i].message;
+    // Ended after the window and well before 40 s of sending.
+    EXPECT_GE(drips[i].sent.load(), 29 * drips[i].bytesPerSecond);
+    EXPECT_LT(drips[i].sent.load(), 40 * drips[i].bytesPerSecond);
+  }
+  downloaders.clear();
+  workers.clear();
 }
 
 }  // namespace

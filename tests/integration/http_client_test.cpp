@@ -15,7 +15,6 @@
 #include "engine/automation/trace.h"
 #include "engine/base/form_encoding.h"
 #include "engine/base/main_thread_queue.h"
-#include "engine/net/net_worker.h"
 #include "support/local_server.h"
 #include "support/process.h"
 #include "support/scratch_dir.h"
@@ -106,18 +105,13 @@ class HttpClientTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(trace.open(dir.file("trace.jsonl"), error)) << error;
-    worker.emplace(queue);
-    client.emplace(*worker, &trace, engine::TransferLimits{2, 2});
+    client.emplace(queue, &trace, engine::TransferLimits{2, 2});
   }
-  void TearDown() override {
-    client.reset();
-    worker.reset();
-  }
+  void TearDown() override { client.reset(); }
 
   test::ScratchDir dir;
   engine::Trace trace;
   engine::MainThreadQueue queue;
-  std::optional<engine::NetWorker> worker;
   std::optional<HttpClient> client;
 };
 
@@ -211,21 +205,46 @@ TEST_F(HttpClientTest, EveryFailureStillCallsBackOnceWithAReason) {
   EXPECT_FALSE(tlsAnswered);
 }
 
-TEST_F(HttpClientTest, ShutdownCancelsTheRunningTransferAndDropsTheQueuedOnes) {
+TEST_F(HttpClientTest, APostThatIsNeverAnsweredHoldsNoOtherPost) {
   SilentPeer silent;
-  // Limits far beyond the test's patience: only cancellation can end the transfer.
-  client.emplace(*worker, &trace, engine::TransferLimits{600, 600});
-  Seen running, queued;
-  client->send(HttpRequest::form(silent.url(), "a=1"), recordInto(running));
-  client->send(HttpRequest::form(silent.url(), "a=2"), recordInto(queued));
+  test::LocalServer server;
+  std::string error;
+  ASSERT_TRUE(server.start(dir.path(), error)) << error;
+  client.emplace(queue, &trace, engine::TransferLimits{600, 600, 600});
+  Seen stuck, answered;
+  client->send(HttpRequest::form(silent.url(), "a=1"), recordInto(stuck));
+  client->send(HttpRequest::form(server.base() + "/app/delAccount.php", "packge=p&userid=2"),
+               recordInto(answered));
+  ASSERT_TRUE(pumpUntil(queue, [&] { return answered.calls > 0; }));
+  EXPECT_EQ(answered.response.status, 200);
+  EXPECT_EQ(stuck.calls, 0);
+  EXPECT_TRUE(queue.workInFlight());
+}
+
+TEST_F(HttpClientTest, ShutdownCancelsEveryRunningPostAndNoAnswerRuns) {
+  SilentPeer silent;
+  // Limits far beyond the test's patience: only cancellation can end the transfers.
+  client.emplace(queue, &trace, engine::TransferLimits{600, 600, 600});
+  Seen first, second;
+  client->send(HttpRequest::form(silent.url(), "a=1"), recordInto(first));
+  client->send(HttpRequest::form(silent.url(), "a=2"), recordInto(second));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  worker.reset();
+  EXPECT_TRUE(queue.workInFlight());
+  client.reset();
   EXPECT_FALSE(queue.workInFlight());
   queue.drain();
-  EXPECT_EQ(running.calls, 1);
-  EXPECT_FALSE(running.response.received);
-  EXPECT_NE(running.response.error.find("aborted"), std::string::npos) << running.response.error;
-  EXPECT_EQ(queued.calls, 0);
+  EXPECT_EQ(first.calls, 0);
+  EXPECT_EQ(second.calls, 0);
+}
+
+TEST_F(HttpClientTest, APostNotAnsweredInItsTimeFails) {
+  SilentPeer silent;
+  client.emplace(queue, &trace, engine::TransferLimits{600, 600, 1});
+  Seen seen;
+  client->send(HttpRequest::form(silent.url(), "a=1"), recordInto(seen));
+  ASSERT_TRUE(pumpUntil(queue, [&] { return seen.calls > 0; }));
+  EXPECT_FALSE(seen.response.received);
+  EXPECT_NE(seen.response.error.find("imeout"), std::string::npos) << seen.response.error;
 }
 
 TEST_F(HttpClientTest, AnAnswerThatArrivesAfterTheClientHasGoneTouchesNothing) {
@@ -235,7 +254,7 @@ TEST_F(HttpClientTest, AnAnswerThatArrivesAfterTheClientHasGoneTouchesNothing) {
   Seen seen;
   client->send(HttpRequest::form(server.base() + "/app/delAccount.php", "packge=p&userid=1"),
                recordInto(seen));
-  // Wait for the worker to finish without running the queue, then drop the client.
+  // Wait for the post to finish without running the queue, then drop the client.
   for (int i = 0; i < 20000 && queue.workInFlight(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

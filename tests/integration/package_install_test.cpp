@@ -96,20 +96,27 @@ TEST_F(InstallTest, EveryFaultEndsInItsMessageAndARetryThenInstalls) {
     }
   });
   ASSERT_NO_FATAL_FAILURE(boot({2, 2}));
+  // The body is the failure class's sentence; the technical detail shows beneath it.
+  const std::string network = "没有连上网络，请联网后再试。";
+  const std::string server = "服务器上暂时没有这本书，请稍后再试。";
+  const std::string slow = "网络太慢，下载停止了，请稍后再试。";
+  const std::string damaged = "下载的文件坏了，请再下载一次。";
   struct Case {
     const char* mode;
     std::string base;
     const char* title;
-    std::string body;  // a part of the message
+    std::string body;
+    std::string detail;  // a part of the detail
   };
   const std::string zipPath = bookFolder() + "301.zip";
   const Case cases[] = {
-      {"404", peer.url(""), "Download failed", "HTTP status 404"},
-      {"500", peer.url(""), "Download failed", "HTTP status 500"},
-      {"refused", "http://127.0.0.1:1", "Download failed", "onnect"},
-      {"cut", peer.url(""), "Download failed", "transfer closed"},
-      {"stall", peer.url(""), "Download failed", "too slow"},
-      {"html", peer.url(""), "Unpacking failed", "can not open downloaded zip file " + zipPath},
+      {"404", peer.url(""), "Download failed", server, "HTTP status 404"},
+      {"500", peer.url(""), "Download failed", server, "HTTP status 500"},
+      {"refused", "http://127.0.0.1:1", "Download failed", network, "onnect"},
+      {"cut", peer.url(""), "Download failed", network, "transfer closed"},
+      {"stall", peer.url(""), "Download failed", slow, "too slow"},
+      {"html", peer.url(""), "Unpacking failed", damaged,
+       "can not open downloaded zip file " + zipPath},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -117,23 +124,26 @@ TEST_F(InstallTest, EveryFaultEndsInItsMessageAndARetryThenInstalls) {
     serveFrom(c.base);
     ASSERT_NO_FATAL_FAILURE(install());
     EXPECT_EQ(msgTitle(), c.title);
-    EXPECT_NE(msgBody().find(c.body), std::string::npos) << msgBody();
+    EXPECT_EQ(msgBody(), c.body);
+    EXPECT_TRUE(msgDetailShows());
+    EXPECT_NE(msgDetail().find(c.detail), std::string::npos) << msgDetail();
     EXPECT_FALSE(installed());
     EXPECT_TRUE(strayFiles().empty());
     // Touches other than on the icon leave the message up; the icon closes it.
     app.tap(50, 90);
     EXPECT_TRUE(menu->isMsgShown());
     closeMsg();
-    // The download left nothing at the archive path, except the page that came whole.
-    if (std::string(c.mode) != "html") {
-      EXPECT_FALSE(fs::exists(zipPath));
-    }
+    EXPECT_FALSE(msgDetailShows());
+    // Nothing is left at the archive path: not a half download, nor a page that came whole
+    // but does not unpack.
+    EXPECT_FALSE(fs::exists(zipPath));
   }
   mode = "good";
   serveFrom(peer.url(""));
   ASSERT_NO_FATAL_FAILURE(install());
   EXPECT_EQ(msgTitle(), "Installed") << msgBody();
   EXPECT_TRUE(installed());
+  EXPECT_FALSE(msgDetailShows());
   EXPECT_TRUE(fs::exists(bookFolder() + "301/strings.plist"));
   EXPECT_EQ(app.countEvents("effect", {{"file", "ef_wrong.mp3"}}), 12u);
 }

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <regex>
+#include <set>
 
 #include "app/game_util.h"
 #include "engine/base/utf8.h"
@@ -99,7 +101,7 @@ TEST_F(AccountFormsTest, AfterSendingOnlyTheDialogBackOrTheBackKeyLeave) {
         ASSERT_TRUE(test::typeInto(app, form->spots, "hello"));
       }
       EXPECT_FALSE(parts.dialog->isVisible());
-      app.tap(form->spots.sendX, form->spots.sendY);
+      test::pressSend(app, form->spots);
       EXPECT_TRUE(parts.dialog->isVisible());
       EXPECT_FALSE(parts.send->isEnabled());
       if (parts.box) {
@@ -168,12 +170,15 @@ TEST_F(AccountFormsTest, ADeletionEmptiesTheStoredTextAndPostsNoComment) {
   ASSERT_TRUE(app.settings().setString("user_comment", "old text"));
   ASSERT_TRUE(open(app, kDelete));
   EXPECT_TRUE(partsOf(app).send->isEnabled());
-  app.tap(kDelete.spots.sendX, kDelete.spots.sendY);
+  test::pressSend(app, kDelete.spots);
   EXPECT_EQ(app.settings().getString("user_comment", "?"), "");
   auto http = app.traceEvents("http");
   ASSERT_EQ(http.size(), 1u);
-  EXPECT_TRUE(test::hasFields(http[0], {{"url", nowhere + "/app/delAccount.php"},
-                                        {"body", "packge=com.marowind.larkspur&userid=42"}}));
+  EXPECT_TRUE(test::hasFields(http[0], {{"url", nowhere + "/app/delAccount.php"}}));
+  EXPECT_TRUE(std::regex_match(
+      http[0].at("body").asString(),
+      std::regex("packge=com\\.marowind\\.larkspur&userid=42&postid=[0-9a-f]{32}")))
+      << http[0].at("body").asString();
   app.back();
   ASSERT_TRUE(app.untilScene("MenuSence", 2));
 
@@ -185,10 +190,10 @@ TEST_F(AccountFormsTest, TheDeletionFormClicksOnlyWhileTheSoundIsOpen) {
   struct Case {
     const Form* form;
     bool soundOpen;
-    int clicks;  // send, then the back key
+    int clicks;  // every press: send (and the deletion's 确定), then the back key
   };
   const Case cases[] = {
-      {&kDelete, true, 2},
+      {&kDelete, true, 3},
       {&kDelete, false, 0},
       // The switch is the deletion form's alone.
       {&kComment, false, 2},
@@ -201,11 +206,97 @@ TEST_F(AccountFormsTest, TheDeletionFormClicksOnlyWhileTheSoundIsOpen) {
       ASSERT_TRUE(test::typeInto(app, c.form->spots, "x"));
     }
     const int before = clicks(app);
-    app.tap(c.form->spots.sendX, c.form->spots.sendY);
+    test::pressSend(app, c.form->spots);
     app.back();
     ASSERT_TRUE(app.untilScene("MenuSence", 2));
     EXPECT_EQ(clicks(app) - before, c.clicks);
   }
+}
+
+TEST_F(AccountFormsTest, TheDeletionAsksFirstAndOnlyItsOkPostsOnce) {
+  ASSERT_TRUE(app.settings().setString("user_comment", "kept"));
+  struct Case {
+    const char* what;
+    std::function<void()> answer;
+    int posts;
+    const char* scene;  // where the form is afterwards
+  };
+  const Case cases[] = {
+      {"cancel", [&] { app.tap(test::kConfirmCancelX, test::kConfirmY); }, 0, "DelAccountSence"},
+      {"back key", [&] { app.back(); }, 0, "MenuSence"},
+      {"ok", [&] { app.tap(test::kConfirmOkX, test::kConfirmY); }, 1, "DelAccountSence"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(open(app, kDelete));
+    const int before = posts();
+    auto* form = app.runningLayer<DelAccountSence>();
+    app.tap(kDelete.spots.sendX, kDelete.spots.sendY);
+    ASSERT_TRUE(form->getConfirmDialog()->isVisible());
+    std::vector<std::string> texts;
+    for (const auto& child : form->getConfirmDialog()->getChildren()) {
+      if (auto* label = dynamic_cast<const engine::Label*>(child.get()))
+        texts.push_back(label->getString());
+    }
+    EXPECT_EQ(texts, std::vector<std::string>{"确定要注销账号吗？"});
+    // A second press on send, and one on leave, do nothing while the question is up.
+    app.tap(kDelete.spots.sendX, kDelete.spots.sendY);
+    app.tap(kDelete.spots.leaveX, kDelete.spots.leaveY);
+    app.advance(1.5);
+    EXPECT_EQ(app.sceneName(), "DelAccountSence");
+    EXPECT_EQ(posts(), before);
+    EXPECT_FALSE(form->getResultDialog()->isVisible());
+
+    c.answer();
+    ASSERT_TRUE(app.untilScene(c.scene, 2));
+    EXPECT_EQ(posts(), before + c.posts);
+    EXPECT_EQ(app.settings().getString("user_comment", "?"), c.posts > 0 ? "" : "kept");
+    if (std::string(c.scene) == "DelAccountSence") {
+      EXPECT_FALSE(form->getConfirmDialog()->isVisible());
+      EXPECT_EQ(form->getResultDialog()->isVisible(), c.posts > 0);
+      EXPECT_EQ(form->getCommitBtn()->isEnabled(), c.posts == 0);
+      // Pressing where 确定 was does nothing once the question is gone.
+      app.tap(test::kConfirmOkX, test::kConfirmY);
+      EXPECT_EQ(posts(), before + c.posts);
+      app.back();
+      ASSERT_TRUE(app.untilScene("MenuSence", 2));
+    }
+  }
+}
+
+TEST_F(AccountFormsTest, APostNobodyTookIsSaidSoAndWaitsInTheOutboxWithItsPostid) {
+  std::set<std::string> postids;
+  for (const Form* form : {&kComment, &kUpdate, &kDelete}) {
+    SCOPED_TRACE(form->name);
+    ASSERT_TRUE(open(app, *form));
+    FormParts parts = partsOf(app);
+    if (parts.box) {
+      ASSERT_TRUE(test::typeInto(app, form->spots, "x"));
+    }
+    test::pressSend(app, form->spots);
+    ASSERT_TRUE(parts.dialog->isVisible());
+    for (int i = 0; i < 20000 && app.engine().queue().workInFlight(); ++i) app.frames(1);
+    app.frames(1);
+    EXPECT_EQ(test::dialogStatus(parts.dialog), test::kNotSentText);
+    EXPECT_FALSE(test::dialogPictureShown(parts.dialog));
+
+    const std::string body = app.traceEvents("http").back().at("body").asString();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(body, m, std::regex("&postid=([0-9a-f]{32})$"))) << body;
+    const std::string postid = m[1].str();
+    EXPECT_TRUE(postids.insert(postid).second) << "a postid made twice";
+    auto queued = app.traceEvents("outbox", {{"postid", postid}});
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_TRUE(test::hasFields(queued[0], {{"queued", true}}));
+    std::vector<std::string> rows = test::outboxRows(app);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(),
+              postid + "|" + app.traceEvents("http").back().at("url").asString() + "|" + body);
+    app.back();
+    ASSERT_TRUE(app.untilScene("MenuSence", 2));
+  }
+  // Oldest first, one row each.
+  EXPECT_EQ(test::outboxRows(app).size(), 3u);
 }
 
 TEST(AccountFormsLayout, FormsAreBuiltWhereTheLayoutSaysOnAStretchedWindow) {

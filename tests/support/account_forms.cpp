@@ -1,7 +1,12 @@
 #include "support/account_forms.h"
 
+#include <gtest/gtest.h>
+
 #include "app/game_util.h"
+#include "content/stored_schema.h"
 #include "engine/engine.h"
+#include "engine/scene/label.h"
+#include "engine/scene/sprite.h"
 #include "scenes/account/account_update_sence.h"
 #include "scenes/account/comment_sence.h"
 #include "scenes/account/del_account_sence.h"
@@ -29,11 +34,12 @@ void writeAccountFormsFixture(FixtureResources& res) {
   res.writePicture("comment_editbox_bg.png", 60, 60, engine::kWhite);
   for (const char* name :
        {"comment_btn_commit.png", "comment_btn_cancel.png", "comment_btn_back.png",
-        "comment_update_btn_ok.png", "del_account_btn_ok.png"}) {
+        "comment_update_btn_ok.png", "del_account_btn_ok.png", "del_confirm_btn_cancel.png",
+        "del_confirm_btn_ok.png"}) {
     res.writePicture(name, 180, 80, {60, 120, 220, 255});
   }
-  for (const char* name :
-       {"comment_dialog_bg.png", "comment_update_dialog_bg.png", "del_account_dialog_bg.png"}) {
+  for (const char* name : {"comment_dialog_bg.png", "comment_update_dialog_bg.png",
+                           "del_account_dialog_bg.png", "del_confirm_bg.png"}) {
     res.writePicture(name, 400, 300, {250, 230, 180, 255});
   }
 }
@@ -43,6 +49,9 @@ bool bootForForms(AppHarness& app, const std::string& userId, const std::string&
   resetHandOverStatics();
   writeAccountFormsFixture(app.resources());
   if (!app.bootEngine(limits) || !app.loadCatalogue()) return false;
+  // The outbox table, as the app's start makes it.
+  std::string schemaError;
+  if (app.settings().migrate(storedSchema(), schemaError) < 1 || !schemaError.empty()) return false;
   if (!userId.empty() && !app.settings().setString("user_id", userId)) return false;
   // The menu the forms lead back to must not stop on the consent dialog.
   if (!app.settings().setInt("appUseTime_new", 1)) return false;
@@ -61,6 +70,46 @@ bool typeInto(AppHarness& app, const FormSpots& form, const std::string& text) {
     app.driver().key(engine::KeyCode::Return);
     start = brk + 1;
   }
+}
+
+void pressSend(AppHarness& app, const FormSpots& form) {
+  app.tap(form.sendX, form.sendY);
+  if (form.sendX == kDeleteSpots.sendX && form.sendY == kDeleteSpots.sendY)
+    app.tap(kConfirmOkX, kConfirmY);
+}
+
+std::string dialogStatus(const engine::Node* dialog) {
+  if (dialog == nullptr) return "";
+  for (const auto& child : dialog->getChildren()) {
+    if (auto* label = dynamic_cast<const engine::Label*>(child.get()))
+      return label->isVisible() ? label->getString() : "";
+  }
+  return "";
+}
+
+bool dialogPictureShown(const engine::Node* dialog) {
+  if (dialog == nullptr) return false;
+  // The shade comes first, the form's own picture second.
+  int sprites = 0;
+  for (const auto& child : dialog->getChildren()) {
+    if (dynamic_cast<const engine::Sprite*>(child.get()) != nullptr && ++sprites == 2)
+      return child->isVisible();
+  }
+  return false;
+}
+
+std::vector<std::string> outboxRows(AppHarness& app) {
+  std::vector<engine::SqlRow> rows;
+  std::string error;
+  EXPECT_TRUE(
+      app.settings().query({"SELECT postid, url, body FROM outbox ORDER BY seq", {}}, rows, error))
+      << error;
+  std::vector<std::string> out;
+  for (const auto& row : rows) {
+    out.push_back(engine::sqlText(row.at(0)) + "|" + engine::sqlText(row.at(1)) + "|" +
+                  engine::sqlText(row.at(2)));
+  }
+  return out;
 }
 
 }  // namespace wf::test

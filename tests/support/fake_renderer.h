@@ -43,6 +43,7 @@ class FakeRenderer : public engine::Renderer {
     return std::make_shared<FakeTexture>(w, h, "target");
   }
   void setTarget(engine::Texture* target) override { target_ = target; }
+  engine::Texture* getTarget() const override { return target_; }
   void clear(engine::Color) override { ++clears; }
   void drawTriangles(const engine::Vertex* v, int count, const engine::Texture* texture) override {
     batches.push_back({std::vector<engine::Vertex>(v, v + count), texture, target_});

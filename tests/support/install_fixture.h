@@ -38,6 +38,11 @@ class InstallFixture : public ::testing::Test {
         "<key>book_need_down</key><string>Download?</string>"
         "<key>down_fail</key><string>Download failed</string>"
         "<key>unzip_fail</key><string>Unpacking failed</string>"
+        "<key>err_network</key><string>没有连上网络，请联网后再试。</string>"
+        "<key>err_server</key><string>服务器上暂时没有这本书，请稍后再试。</string>"
+        "<key>err_slow</key><string>网络太慢，下载停止了，请稍后再试。</string>"
+        "<key>err_damaged</key><string>下载的文件坏了，请再下载一次。</string>"
+        "<key>err_space</key><string>存储空间不够，请家长清理后再试。</string>"
         "<key>down_finish</key><string>Installed</string>"
         "<key>down_finish_tip</key><string>Open it now</string><key>dict</key><dict/>");
     const engine::Color grey{128, 128, 128, 255};
@@ -78,6 +83,11 @@ class InstallFixture : public ::testing::Test {
   std::string msgBody() const {
     return childNamed<engine::Label>(*menu, "msgContent")->getString();
   }
+  // The technical detail in small type beneath the body.
+  std::string msgDetail() const {
+    return childNamed<engine::Label>(*menu, "msgDetail")->getString();
+  }
+  bool msgDetailShows() const { return childNamed<engine::Label>(*menu, "msgDetail")->isVisible(); }
   bool downloadButtonShows() const {
     return childNamed<engine::Button>(*menu, "downloadBtn")->isVisible();
   }

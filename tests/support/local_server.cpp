@@ -11,11 +11,12 @@
 
 namespace wf::test {
 
-bool LocalServer::start(const std::string& contentDir, std::string& error, const std::string& db) {
+bool LocalServer::start(const std::string& contentDir, std::string& error, const std::string& db,
+                        int port) {
   db_ = db.empty() ? dir_.file("server.db") : db;
   log_ = dir_.file("server.log");
-  if (!process_.start({WF_TEST_BINARY_DIR "/wordfinch-server", "--port", "0", "--content",
-                       contentDir, "--db", db_},
+  if (!process_.start({WF_TEST_BINARY_DIR "/wordfinch-server", "--port", std::to_string(port),
+                       "--content", contentDir, "--db", db_},
                       log_)) {
     error = "the server did not start";
     return false;
@@ -56,6 +57,21 @@ std::vector<std::string> LocalServer::storedRequests() const {
   sqlite3_finalize(st);
   sqlite3_close(h);
   return rows;
+}
+
+std::vector<std::string> LocalServer::storedPostIds() const {
+  std::vector<std::string> ids;
+  sqlite3* h = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(db_.c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(h, "SELECT ifnull(postid, '<none>') FROM requests ORDER BY id", -1,
+                               &st, nullptr),
+            SQLITE_OK);
+  while (st != nullptr && sqlite3_step(st) == SQLITE_ROW)
+    ids.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  return ids;
 }
 
 std::string writeServedContent(const ScratchDir& root) {

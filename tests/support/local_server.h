@@ -15,7 +15,9 @@ class LocalServer {
   LocalServer() = default;
   // Starts it and waits until it listens; false (message set) when it did not come up. An
   // empty `db` is an SQLite file in the scratch folder; anything else goes to --db as it is.
-  bool start(const std::string& contentDir, std::string& error, const std::string& db = "");
+  // Port 0 lets it choose; another listens there (a service that comes back where it was).
+  bool start(const std::string& contentDir, std::string& error, const std::string& db = "",
+             int port = 0);
   // Sends the signal and returns the server's exit status.
   int stop(int signal) { return process_.stop(signal); }
 
@@ -28,6 +30,8 @@ class LocalServer {
   // "kind|packge|userid|comment|status", with
   // "<none>" for a post that carried no comment field.
   std::vector<std::string> storedRequests() const;
+  // The postid of each stored request, oldest first ("<none>" for a post without one).
+  std::vector<std::string> storedPostIds() const;
 
  private:
   ScratchDir dir_;

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace wf::test {
@@ -30,6 +31,19 @@ bool PeerConnection::send(const std::string& bytes) {
   return true;
 }
 
+bool PeerConnection::receive(std::string& bytes, std::size_t size, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  char buf[4096];
+  while (bytes.size() < size && !stopping_.load() && std::chrono::steady_clock::now() < end) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, kPollMillis) <= 0) continue;
+    ssize_t n = recv(fd_, buf, std::min(sizeof buf, size - bytes.size()), 0);
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  return bytes.size() >= size;
+}
+
 void PeerConnection::stall(double seconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!stopping_.load() && std::chrono::steady_clock::now() < end) {
@@ -42,13 +56,14 @@ void PeerConnection::stall(double seconds) {
   }
 }
 
-ScriptedPeer::ScriptedPeer(Handler handler) : handler_(std::move(handler)) {
+ScriptedPeer::ScriptedPeer(Handler handler, int port) : handler_(std::move(handler)) {
   fd_ = socket(AF_INET, SOCK_STREAM, 0);
   int on = 1;
   setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
   socklen_t len = sizeof addr;
   bool ok = fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
             listen(fd_, 8) == 0 && getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0;

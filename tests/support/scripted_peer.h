@@ -16,6 +16,9 @@ class PeerConnection {
       : fd_(fd), stopping_(stopping) {}
   // Sends the bytes; false once the client has gone.
   bool send(const std::string& bytes);
+  // Reads until `bytes` holds `size` bytes, the client closes or `seconds` pass; false when
+  // short (a request body that came after its head is read this way).
+  bool receive(std::string& bytes, std::size_t size, double seconds);
   // Holds the connection open, sending nothing, until the client closes it, the peer stops or
   // `seconds` pass.
   void stall(double seconds);
@@ -33,7 +36,8 @@ class ScriptedPeer {
  public:
   using Handler = std::function<void(const std::string& requestHead, PeerConnection& connection)>;
 
-  explicit ScriptedPeer(Handler handler);
+  // Port 0 lets the system choose one.
+  explicit ScriptedPeer(Handler handler, int port = 0);
   ~ScriptedPeer();
   ScriptedPeer(const ScriptedPeer&) = delete;
   ScriptedPeer& operator=(const ScriptedPeer&) = delete;

@@ -47,6 +47,9 @@ class DictCheck {
     }
   }
 
+  // As integer(), except that a missing key is no fault.
+  int optionalInteger(const std::string& k) { return find(k) == nullptr ? -1 : integer(k); }
+
   // The integer, or -1 (fault reported) when missing or not an integer.
   int integer(const std::string& k) {
     const Value* v = find(k);
@@ -126,6 +129,7 @@ void checkCatalogueData(const ValueMap& data, const std::string& resourcesDir,
   std::map<std::pair<int, int>, int> words;
   for (int n = 1; n <= kShelfBooks; ++n) {
     for (const char* f : kFontSizeKeyTails) d.integer(key("b", n, f));
+    for (const char* f : kOptionalFontSizeKeyTails) d.optionalInteger(key("b", n, f));
     std::string unitKey = key("b", n, "_unit_num");
     int u = d.integer(unitKey);
     units[n] = u;

@@ -20,6 +20,11 @@ inline constexpr const char* kCatalogueTextKeys[] = {
     "down_finish_tip",
     "down_fail",
     "unzip_fail",
+    "err_network",
+    "err_server",
+    "err_slow",
+    "err_damaged",
+    "err_space",
     "yszc_yyxy_title",
     "yszc_yyxy_content",
     "yszc_yyxy_dianjichakan",
@@ -47,6 +52,14 @@ inline constexpr const char* kFontSizeKeyTails[] = {
     "_testkeyboard_cn_fontsize",
     "_testkeyboard_resultcn_fontsize",
     "_testkeyboard_resulten_fontsize",
+};
+
+// The word lists' unit title sizes, chosen by the content build so that every title of a book
+// fits: optional, since the screens fall back to their own size without them, but when given
+// they must be integers the app can read.
+inline constexpr const char* kOptionalFontSizeKeyTails[] = {
+    "_wordlist_title_fontsize",
+    "_unitwordlist_title_fontsize",
 };
 
 // Checks a catalogue file: the format rule, every key of books 1 to 8, counts that agree with

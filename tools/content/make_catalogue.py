@@ -44,6 +44,12 @@ BOXED_CAPTIONS = {
     "second_yszc_yyxy_content": (38, 690, 136),
     "update_acount_content": (44, 760, 152),
     "del_acount_content": (50, 760, 692),
+    # The download message box's sentence for each failure class.
+    "err_network": (20, 320, 120),
+    "err_server": (20, 320, 120),
+    "err_slow": (20, 320, 120),
+    "err_damaged": (20, 320, 120),
+    "err_space": (20, 320, 120),
 }
 
 

@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "art
 import draw  # noqa: E402
 import palette as P  # noqa: E402
 import word_pictures  # noqa: E402
+from generate_art import refused_in  # noqa: E402
 
 import scene_plan  # noqa: E402
 
@@ -32,6 +33,9 @@ _drawable = {}
 
 
 def _emoji(cr, glyphs, x, y, size, angle=0.0):
+    # The plan is checked on loading; this keeps a scene composed any other way from showing one.
+    if refused_in(glyphs):
+        raise SceneError("refused emoji %s" % " ".join(refused_in(glyphs)))
     # The font's coverage does not depend on the context, so each emoji is looked up once.
     if glyphs not in _drawable:
         _drawable[glyphs] = word_pictures.has_glyphs(cr, glyphs)

@@ -14,15 +14,21 @@ one of {"big": t}, {"table": [t...]}, {"stall": [t...]}, {"photo": [t...]},
 (f is "chair", "bed", "table" or an emoji).
 
 Every fault raises series.SeriesError naming scenes.json and the field, so the build fails on a
-dialogue page without a scene, a line without a speaker, or a line a speaker cannot say.
+dialogue page without a scene, a line without a speaker, a line a speaker cannot say, or a
+scene or face showing an emoji the word pictures refuse (generate_art.REFUSED_EMOJI).
 """
 
 import os
 import re
+import sys
 from dataclasses import dataclass
 from typing import Dict, List
 
 import series
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "art"))
+# One list of refused emoji for the word pictures and the scenes.
+from generate_art import refused_in  # noqa: E402
 
 FILE_NAME = "scenes.json"
 
@@ -76,6 +82,8 @@ def _load_cast(raw, path):
         if not name.strip() or name != name.strip():
             _fail(path, where, "a name must be non-empty without outer blanks")
         face = series._string(entry, "face", path, where)
+        if refused_in(face):
+            _fail(path, where + ".face", "shows refused emoji %s" % " ".join(refused_in(face)))
         colour = series._string(entry, "colour", path, where)
         if not COLOUR.match(colour):
             _fail(path, where + ".colour", "must be #rrggbb")
@@ -87,6 +95,9 @@ def _check_thing(thing, cast, path, where):
     if isinstance(thing, str):
         if not thing.strip():
             _fail(path, where, "an empty thing")
+        # A cast name is not shown as text; an emoji or a board's text is.
+        if thing not in cast and refused_in(thing):
+            _fail(path, where, "shows refused emoji %s" % " ".join(refused_in(thing)))
         return
     if not isinstance(thing, dict) or len(thing) != 1:
         _fail(path, where, "must be an emoji, a cast name or an object of one key")
@@ -100,6 +111,8 @@ def _check_thing(thing, cast, path, where):
     elif shape == "text":
         if not isinstance(value, str) or not value.strip():
             _fail(path, here, "must be a non-empty string")
+        if refused_in(value):
+            _fail(path, here, "shows refused emoji %s" % " ".join(refused_in(value)))
     elif shape == "things":
         if not isinstance(value, list) or not value:
             _fail(path, here, "must be a non-empty list")
@@ -108,6 +121,9 @@ def _check_thing(thing, cast, path, where):
     else:
         if not isinstance(value, list) or len(value) != 2 or not all(isinstance(v, str) for v in value):
             _fail(path, here, "must be [furniture or container, thing]")
+        for n, part in enumerate(value):
+            if part not in cast and refused_in(part):
+                _fail(path, "%s[%d]" % (here, n), "shows refused emoji %s" % " ".join(refused_in(part)))
 
 
 def _check_scene(scene, cast, path, where):

@@ -28,7 +28,8 @@ EXPECTED_BOOKS = {
 
 CAPTION_KEYS = (
     "loading", "downnow", "unzipnow", "book_need_down", "down_finish", "down_finish_tip",
-    "down_fail", "unzip_fail", "yszc_yyxy_title", "yszc_yyxy_content", "yszc_yyxy_dianjichakan",
+    "down_fail", "unzip_fail", "err_network", "err_server", "err_slow", "err_damaged",
+    "err_space", "yszc_yyxy_title", "yszc_yyxy_content", "yszc_yyxy_dianjichakan",
     "yszc_title", "yszc_yyxy_ji", "yhxy_title", "second_yszc_yhxy_title",
     "second_yszc_yyxy_content", "totalnum", "rightnum", "wrongnum", "rightpercent",
     "please_input", "update_acount_content", "del_acount_content",

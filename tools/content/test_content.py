@@ -370,6 +370,16 @@ class ScenePlan(unittest.TestCase):
             (lambda d: text(d, 5, 0, 1).__setitem__("title", "Let's talk"), "books.5[0][1].title", "the text is"),
             (lambda d: d["books"]["8"].pop(), "books.8", "must list the 4 units"),
             (lambda d: d["cast"]["Ben"].__setitem__("colour", "brown"), "cast.Ben.colour", "#rrggbb"),
+            # The word pictures' refused emoji, wherever a scene or a face would show one.
+            (lambda d: text(d, 3, 1, 0)["scene"].__setitem__("row", ["🍺"]), "scene.row[0]", "refused emoji 🍺"),
+            (lambda d: text(d, 3, 1, 0)["scene"].__setitem__("sky", ["👻\ufe0f"]), "scene.sky[0]", "refused emoji 👻"),
+            (lambda d: text(d, 3, 1, 0)["scene"].__setitem__("row", [{"table": ["🍎", "🔪"]}]), "row[0].table[1]",
+             "refused emoji 🔪"),
+            (lambda d: text(d, 3, 1, 0)["scene"].__setitem__("row", [{"under": ["chair", "💣"]}]), "row[0].under[1]",
+             "refused emoji 💣"),
+            (lambda d: text(d, 3, 1, 0)["scene"].__setitem__("wall", [{"board": "Hi 💀"}]), "wall[0].board",
+             "refused emoji 💀"),
+            (lambda d: d["cast"]["Ben"].__setitem__("face", "🤡"), "cast.Ben.face", "refused emoji 🤡"),
         ]
         for change, field, why in cases:
             with self.subTest(field=field, why=why):
@@ -379,6 +389,19 @@ class ScenePlan(unittest.TestCase):
                 self.assertIn("scenes.json: ", message)
                 self.assertIn(field, message)
                 self.assertIn(why, message)
+
+    def test_a_scene_drawn_with_a_refused_emoji_fails(self):
+        import cairo
+        surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, 200, 100)
+        cr = cairo.Context(surface)
+        for thing in ("🍾", "🗡\ufe0f", "🍎"):
+            scene = {"place": "park", "row": [thing]}
+            with self.subTest(thing=thing):
+                if thing == "🍎":
+                    page_scenes.draw_scene(cr, 0, 0, 200, 100, scene, self.stage.cast)
+                else:
+                    with self.assertRaisesRegex(page_scenes.SceneError, "refused emoji"):
+                        page_scenes.draw_scene(cr, 0, 0, 200, 100, scene, self.stage.cast)
 
     def test_who_may_say_a_line(self):
         cast = self.stage.cast

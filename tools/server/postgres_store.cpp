@@ -11,8 +11,10 @@ namespace {
 // Two processes starting at once must not both create the tables: the schema is made under
 // a transaction-wide advisory lock (the number only has to be the same in every process).
 std::string schemaScript() {
+  // A table made before posts carried a postid gains the column; its old rows have none.
   return "BEGIN; SELECT pg_advisory_xact_lock(8737001);" +
-         schemaSql("BIGSERIAL PRIMARY KEY", "BIGINT") + "COMMIT;";
+         schemaSql("BIGSERIAL PRIMARY KEY", "BIGINT") +
+         "ALTER TABLE requests ADD COLUMN IF NOT EXISTS postid TEXT;" + kPostIdIndexSql + "COMMIT;";
 }
 
 constexpr const char* kInsertRequest = "wf_insert_request";
@@ -36,9 +38,10 @@ std::string message(PGconn* conn) {
 
 bool prepare(PGconn* conn, std::string& error) {
   Result a(PQprepare(conn, kInsertRequest,
-                     "INSERT INTO requests(received_at, kind, packge, userid, comment, status) "
-                     "VALUES($1, $2, $3, $4, $5, $6) RETURNING id",
-                     6, nullptr),
+                     "INSERT INTO requests(received_at, kind, packge, userid, comment, status, "
+                     "postid) VALUES($1, $2, $3, $4, $5, $6, $7) "
+                     "ON CONFLICT (postid) DO NOTHING RETURNING id",
+                     7, nullptr),
            PQclear);
   Result b(PQprepare(conn, kInsertField,
                      "INSERT INTO request_fields(request_id, position, name, value) "
@@ -168,11 +171,18 @@ bool PostgresRequestStore::record(const std::string& kind, const FormFields& fie
     return false;
   };
   if (!ok(run(conn, "BEGIN"))) return fail("can not store the request");
-  const char* values[6] = {row.receivedAt.c_str(), kind.c_str(),      text(row.packge),
-                           text(row.userid),       text(row.comment), row.status.c_str()};
-  Result inserted(PQexecPrepared(conn, kInsertRequest, 6, values, nullptr, nullptr, 0), PQclear);
-  if (!ok(inserted, PGRES_TUPLES_OK) || PQntuples(inserted.get()) != 1) {
+  const char* values[7] = {row.receivedAt.c_str(), kind.c_str(),      text(row.packge),
+                           text(row.userid),       text(row.comment), row.status.c_str(),
+                           text(row.postid)};
+  Result inserted(PQexecPrepared(conn, kInsertRequest, 7, values, nullptr, nullptr, 0), PQclear);
+  if (!ok(inserted, PGRES_TUPLES_OK) || PQntuples(inserted.get()) > 1) {
     return fail("can not store the request");
+  }
+  if (PQntuples(inserted.get()) == 0) {
+    // A retry of a post stored before: acknowledged again, nothing added.
+    if (!ok(run(conn, "COMMIT"))) return fail("can not commit the request");
+    release(conn);
+    return true;
   }
   std::string id = PQgetvalue(inserted.get(), 0, 0);
   for (std::size_t i = 0; i < fields.size(); ++i) {

@@ -38,14 +38,20 @@ bool isPostgres(const std::string& db) {
 }  // namespace
 
 RequestRow requestRow(const std::string& kind, const FormFields& fields) {
-  return RequestRow{utcNow(), kind == "delAccount" ? "pending" : "received",
-                    field(fields, "packge"), field(fields, "userid"), field(fields, "comment")};
+  const std::string* postid = field(fields, "postid");
+  if (postid != nullptr && postid->empty()) postid = nullptr;
+  return RequestRow{utcNow(),
+                    kind == "delAccount" ? "pending" : "received",
+                    field(fields, "packge"),
+                    field(fields, "userid"),
+                    field(fields, "comment"),
+                    postid};
 }
 
 std::string schemaSql(const char* idColumn, const char* idReference) {
   return std::string("CREATE TABLE IF NOT EXISTS requests (id ") + idColumn +
          ", received_at TEXT NOT NULL, kind TEXT NOT NULL, packge TEXT, userid TEXT,"
-         " comment TEXT, status TEXT NOT NULL);"
+         " comment TEXT, status TEXT NOT NULL, postid TEXT);"
          "CREATE TABLE IF NOT EXISTS request_fields (request_id " +
          idReference +
          " NOT NULL REFERENCES requests(id), position INTEGER NOT NULL, name TEXT NOT NULL,"

@@ -14,7 +14,9 @@ class RequestStore {
  public:
   virtual ~RequestStore() = default;
   // Stores one post in a single transaction; a deletion is stored with status "pending", to
-  // be processed by people: the user id alone proves nothing. Safe from several threads.
+  // be processed by people: the user id alone proves nothing. A post whose "postid" is stored
+  // already is a retry of one that arrived: it succeeds without a second row. Safe from several
+  // threads.
   virtual bool record(const std::string& kind, const FormFields& fields, std::string& error) = 0;
   // Closes the store; false when it could not be closed cleanly.
   virtual bool close(std::string& error) = 0;
@@ -29,6 +31,9 @@ std::string displayName(const std::string& db);
 
 // The two tables, the same in every store but for the type of the row id and its references.
 std::string schemaSql(const char* idColumn, const char* idReference);
+// The unique key on the postid column, which a store adds to a table made before it existed.
+inline constexpr const char* kPostIdIndexSql =
+    "CREATE UNIQUE INDEX IF NOT EXISTS requests_postid ON requests(postid);";
 
 // What a request row keeps beside the fields, the same in every store.
 struct RequestRow {
@@ -37,6 +42,8 @@ struct RequestRow {
   const std::string* packge = nullptr;
   const std::string* userid = nullptr;
   const std::string* comment = nullptr;
+  // Null for a post without one (or with an empty one), which is never taken for a retry.
+  const std::string* postid = nullptr;
 };
 RequestRow requestRow(const std::string& kind, const FormFields& fields);
 

@@ -36,12 +36,28 @@ bool SqliteRequestStore::open(const std::string& path, std::string& error) {
   sqlite3_busy_timeout(db_, 5000);
   // A post answered 200 is on disk: full sync, and a rollback journal so the file stands alone.
   if (!exec("PRAGMA synchronous=FULL;", error) ||
-      !exec(schemaSql("INTEGER PRIMARY KEY", "INTEGER").c_str(), error)) {
+      !exec(schemaSql("INTEGER PRIMARY KEY", "INTEGER").c_str(), error) ||
+      !addPostIdColumn(error) || !exec(kPostIdIndexSql, error)) {
     std::string ignored;
     close(ignored);
     return false;
   }
   return true;
+}
+
+bool SqliteRequestStore::addPostIdColumn(std::string& error) {
+  Statement info;
+  if (sqlite3_prepare_v2(db_,
+                         "SELECT count(*) FROM pragma_table_info('requests') "
+                         "WHERE name = 'postid';",
+                         -1, &info.st, nullptr) != SQLITE_OK ||
+      sqlite3_step(info.st) != SQLITE_ROW) {
+    error = std::string("database: ") + sqlite3_errmsg(db_);
+    return false;
+  }
+  // A file made before posts carried a postid gains the column; its old rows have none.
+  if (sqlite3_column_int(info.st, 0) > 0) return true;
+  return exec("ALTER TABLE requests ADD COLUMN postid TEXT;", error);
 }
 
 bool SqliteRequestStore::exec(const char* sql, std::string& error) {
@@ -73,16 +89,20 @@ bool SqliteRequestStore::record(const std::string& kind, const FormFields& field
     Statement ins;
     if (sqlite3_prepare_v2(db_,
                            "INSERT INTO requests(received_at, kind, packge, userid, comment, "
-                           "status) VALUES(?, ?, ?, ?, ?, ?);",
+                           "status, postid) VALUES(?, ?, ?, ?, ?, ?, ?) "
+                           "ON CONFLICT(postid) DO NOTHING;",
                            -1, &ins.st, nullptr) != SQLITE_OK ||
         bindText(ins.st, 1, &row.receivedAt) != SQLITE_OK ||
         bindText(ins.st, 2, &kind) != SQLITE_OK || bindText(ins.st, 3, row.packge) != SQLITE_OK ||
         bindText(ins.st, 4, row.userid) != SQLITE_OK ||
         bindText(ins.st, 5, row.comment) != SQLITE_OK ||
-        bindText(ins.st, 6, &row.status) != SQLITE_OK || sqlite3_step(ins.st) != SQLITE_DONE) {
+        bindText(ins.st, 6, &row.status) != SQLITE_OK ||
+        bindText(ins.st, 7, row.postid) != SQLITE_OK || sqlite3_step(ins.st) != SQLITE_DONE) {
       return fail("can not store the request");
     }
   }
+  // A retry of a post stored before: acknowledged again, nothing added.
+  if (sqlite3_changes(db_) == 0) return exec("COMMIT;", error);
   sqlite3_int64 id = sqlite3_last_insert_rowid(db_);
   Statement f;
   if (sqlite3_prepare_v2(db_,

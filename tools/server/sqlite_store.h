@@ -23,6 +23,7 @@ class SqliteRequestStore : public RequestStore {
 
  private:
   bool exec(const char* sql, std::string& error);
+  bool addPostIdColumn(std::string& error);
 
   std::mutex mutex_;
   sqlite3* db_ = nullptr;

@@ -126,7 +126,17 @@ void SdlRenderer::setTarget(Texture* target) {
   SDL_Texture* handle = handleOf(target);
   if (SDL_SetRenderTarget(renderer_, handle) != 0) return;
   target_ = handle;
+  targetTexture_ = handle != nullptr ? target : nullptr;
   targetHeight_ = handle != nullptr ? target->height() : 0;
+  // SDL gives a texture target no clip, and the output the one it had.
+  clip_.reset();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderer::setBlend(Blend blend) {
+  blend_ = blend;
+  SDL_SetRenderDrawBlendMode(renderer_,
+                             blend == Blend::Replace ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::clear(Color color) {
@@ -146,6 +156,12 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, int count, const Texture
     converted[i].position = {v.position.x, height - v.position.y};
     converted[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
     converted[i].tex_coord = {v.texCoord.x, v.texCoord.y};
+  }
+  if (handle != nullptr && blend_ == Blend::Replace) {
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(renderer_, handle, converted.data(), count, nullptr, 0);
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    return;
   }
   SDL_RenderGeometry(renderer_, handle, converted.data(), count, nullptr, 0);
 }
@@ -221,6 +237,7 @@ void SdlRenderer::drawRectCopy(const Vertex (&corners)[4], const Texture* textur
 }
 
 void SdlRenderer::setClip(std::optional<Rect> clip) {
+  clip_ = clip;
   if (!clip) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
@@ -258,6 +275,7 @@ std::optional<PixelImage> SdlRenderer::readPixels() {
     targetHeight_ = previousHeight;
   } else if (previous != nullptr) {
     target_ = nullptr;
+    targetTexture_ = nullptr;
   }
   return result;
 }

@@ -23,6 +23,9 @@ class SdlRenderer : public Renderer {
   std::shared_ptr<Texture> createTexture(const PixelImage& image) override;
   std::shared_ptr<Texture> createTarget(int width, int height) override;
   void setTarget(Texture* target) override;
+  Texture* getTarget() const override { return targetTexture_; }
+  std::optional<Rect> getClip() const override { return clip_; }
+  void setBlend(Blend blend) override;
   void clear(Color color) override;
   void drawTriangles(const Vertex* vertices, int count, const Texture* texture) override;
   // SDL's rectangle copy (or a filled rectangle for a picture of one colour).
@@ -40,7 +43,10 @@ class SdlRenderer : public Renderer {
   LivenessGuard alive_;
   bool software_ = false;
   SDL_Texture* target_ = nullptr;
+  Texture* targetTexture_ = nullptr;
   int targetHeight_ = 0;
+  std::optional<Rect> clip_;
+  Blend blend_ = Blend::Over;
 };
 
 }  // namespace wf::engine

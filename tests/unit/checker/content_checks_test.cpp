@@ -49,6 +49,20 @@ TEST_F(CatalogueCheck, GoodCatalogueIsClean) {
   EXPECT_EQ(r.exitCode(), 0) << joined(r);
 }
 
+// The word lists' title sizes may be left out (the screens fall back to their own) or given,
+// as integers or digits in text, for any of the books.
+TEST_F(CatalogueCheck, TitleFontSizesAreOptional) {
+  ValueMap data = test::goodCatalogueData();
+  for (const char* tail : kOptionalFontSizeKeyTails) {
+    EXPECT_EQ(dictOf(data).count(std::string("b1") + tail), 0u) << tail;
+  }
+  dictOf(data)["b2_wordlist_title_fontsize"] = Value(56);
+  dictOf(data)["b2_unitwordlist_title_fontsize"] = Value(std::string("60"));
+  dictOf(data)["b5_wordlist_title_fontsize"] = Value(0);
+  CheckReport r = check(data);
+  EXPECT_EQ(r.exitCode(), 0) << joined(r);
+}
+
 struct CatalogueCase {
   const char* rule;
   std::function<void(ValueMap& data, const std::string& resources)> breakIt;
@@ -67,6 +81,15 @@ TEST_F(CatalogueCheck, FlagsEachBrokenRuleOnce) {
       {"book name", [](ValueMap& d, auto&) { d.erase("book8_name"); }, "book8_name: missing"},
       {"font size", [](ValueMap& d, auto&) { dictOf(d).erase("b2_word_cn_fontsize"); },
        "dict/b2_word_cn_fontsize: missing"},
+      {"title font size not a number",
+       [](ValueMap& d, auto&) { dictOf(d)["b3_wordlist_title_fontsize"] = Value("large"); },
+       "dict/b3_wordlist_title_fontsize: not an integer"},
+      {"title font size negative",
+       [](ValueMap& d, auto&) { dictOf(d)["b8_unitwordlist_title_fontsize"] = Value(-4); },
+       "dict/b8_unitwordlist_title_fontsize: negative (-4)"},
+      {"title font size a fraction",
+       [](ValueMap& d, auto&) { dictOf(d)["b1_unitwordlist_title_fontsize"] = Value(30.5); },
+       "dict/b1_unitwordlist_title_fontsize: not an integer"},
       {"unit title", [](ValueMap& d, auto&) { dictOf(d).erase("b1_unitname_3"); },
        "dict/b1_unitname_3: missing"},
       {"word text", [](ValueMap& d, auto&) { dictOf(d).erase("b5_cn2_1"); },

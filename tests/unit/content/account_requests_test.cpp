@@ -8,11 +8,14 @@ namespace wf {
 namespace {
 
 TEST(AccountRequestsTest, BodiesCarryTheirFieldsInOrderWithEncodedValues) {
-  EXPECT_EQ(commentRequestBody("com.marowind.larkspur", "a&b=c+d%e f", "1700000000"),
-            "packge=com.marowind.larkspur&comment=a%26b%3Dc%2Bd%25e%20f&userid=1700000000");
-  EXPECT_EQ(commentRequestBody("p", "", ""), "packge=p&comment=&userid=");
-  EXPECT_EQ(deleteRequestBody("com.marowind.larkspur", "42"),
-            "packge=com.marowind.larkspur&userid=42");
+  const std::string id = "0123456789abcdef0123456789abcdef";
+  EXPECT_EQ(commentRequestBody("com.marowind.larkspur", "a&b=c+d%e f", "1700000000", id),
+            "packge=com.marowind.larkspur&comment=a%26b%3Dc%2Bd%25e%20f&userid=1700000000"
+            "&postid=" +
+                id);
+  EXPECT_EQ(commentRequestBody("p", "", "", ""), "packge=p&comment=&userid=&postid=");
+  EXPECT_EQ(deleteRequestBody("com.marowind.larkspur", "42", id),
+            "packge=com.marowind.larkspur&userid=42&postid=" + id);
 }
 
 TEST(AccountRequestsTest, PathsAreAppendedToTheBaseUnchanged) {

@@ -185,7 +185,8 @@ TEST(DirectorTest, ReportsWhetherAFrameCanDifferFromTheLastDrawn) {
   s.director.update(kFrame);
   EXPECT_FALSE(s.director.frameCanDiffer()) << "the move is over";
 
-  // An interval call-back says when it is due and differs only in the step that calls it.
+  // An interval call-back says when it is due; the step that calls it differs only when the
+  // call-back changes what is drawn.
   int calls = 0;
   clock->schedule([&](float) { ++calls; }, 1.0f, "tick");
   EXPECT_NEAR(s.director.secondsUntilWork(), 1.0, 1e-6);
@@ -194,7 +195,12 @@ TEST(DirectorTest, ReportsWhetherAFrameCanDifferFromTheLastDrawn) {
   EXPECT_NEAR(s.director.secondsUntilWork(), 0.5, 1e-6);
   s.director.update(0.5f);
   EXPECT_EQ(calls, 1);
-  EXPECT_TRUE(s.director.frameCanDiffer());
+  EXPECT_FALSE(s.director.frameCanDiffer()) << "a call-back that changed nothing";
+  clock->schedule([&](float) { clock->setPosition(10.0f * static_cast<float>(++calls), 0); }, 1.0f,
+                  "tick");
+  s.director.update(1.0f);
+  EXPECT_EQ(calls, 2);
+  EXPECT_TRUE(s.director.frameCanDiffer()) << "a call-back that moved a node";
   s.frames(1);
   clock->pause();
   EXPECT_EQ(s.director.secondsUntilWork(), std::numeric_limits<double>::infinity())

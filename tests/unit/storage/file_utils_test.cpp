@@ -169,5 +169,47 @@ TEST(FileUtilsTest, BelowTheRootOnlyRegularFilesOpenAndNoLinkIsFollowed) {
   EXPECT_FALSE(watchdog.fired()) << "a reader blocked on the pipe";
 }
 
+// A staged package goes into the book folder entry by entry, each replacing its namesake and
+// leaving the rest of the folder (the archive) alone; the staging and aside folders go.
+TEST(FileUtils, MoveEntriesIntoReplacesNamesakesAndKeepsTheRest) {
+  test::ScratchDir dir;
+  std::filesystem::create_directories(dir.file("staging/105"));
+  std::filesystem::create_directories(dir.file("book/105"));
+  dir.write("staging/105/1.jpg", "new");
+  dir.write("staging/extra.txt", "extra");
+  dir.write("book/105/1.jpg", "old");
+  dir.write("book/105/2.jpg", "old only");
+  dir.write("book/105.zip", "archive");
+  std::filesystem::create_directories(dir.file("aside"));
+  dir.write("aside/stale", "from a run that died");
+  std::string error;
+  ASSERT_TRUE(FileUtils::moveEntriesInto(dir.file("staging/"), dir.file("book/"),
+                                         dir.file("aside/"), error))
+      << error;
+  EXPECT_EQ(test::readFileBytes(dir.file("book/105/1.jpg")), "new");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("book/105/2.jpg")));
+  EXPECT_EQ(test::readFileBytes(dir.file("book/extra.txt")), "extra");
+  EXPECT_EQ(test::readFileBytes(dir.file("book/105.zip")), "archive");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("staging")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("aside")));
+
+  // Nothing to move from: refused, and the book folder stays as it was.
+  EXPECT_FALSE(FileUtils::moveEntriesInto(dir.file("missing/"), dir.file("book/"),
+                                          dir.file("aside/"), error));
+  EXPECT_EQ(test::readFileBytes(dir.file("book/105/1.jpg")), "new");
+}
+
+TEST(FileUtils, FreeBytesAreThoseOfTheNearestExistingFolder) {
+  test::ScratchDir dir;
+  std::optional<std::uint64_t> here = FileUtils::freeBytes(dir.path());
+  ASSERT_TRUE(here.has_value());
+  EXPECT_GT(*here, 0u);
+  // A folder not made yet reads as the one it will be made in (same file system).
+  std::optional<std::uint64_t> below = FileUtils::freeBytes(dir.file("a/b/c/"));
+  ASSERT_TRUE(below.has_value());
+  EXPECT_GT(*below, 0u);
+  EXPECT_TRUE(FileUtils::removeAll(dir.file("a")));
+}
+
 }  // namespace
 }  // namespace wf::engine

@@ -10,9 +10,12 @@ two listed pictures may overlap, every one must lie inside the window, and a pic
 with "inside" must lie within the ink of the one it names. Pictures that pulse are checked
 at the top of the pulse.
 
-Texts the screens draw over our art (SCREEN_TEXTS) must stand out: a WCAG contrast ratio of
-at least MIN_CONTRAST against at least MIN_SHARE of the pixels of the pictures behind them,
-inside the text's box. With --catalogue the word lists' unit titles of every unit of every
+Texts the screens draw over our art (SCREEN_TEXTS: every label of every screen, and the caption
+pictures drawn on a transparent ground) must stand out: a WCAG contrast ratio of at least
+MIN_CONTRAST against at least MIN_SHARE of the pixels of the pictures behind them, inside the
+text's box. With --catalogue the labels show the catalogue's own captions; --ratios prints
+each label's share and the range of ratios behind it. Texts drawn into pictures on an opaque
+ground are measured by the generator itself as it draws them (draw.text). With --catalogue the word lists' unit titles of every unit of every
 book are checked so as well, and must fit their room: at most two lines, clear of the items
 beside them and of the list below.
 
@@ -189,6 +192,10 @@ SCREENS = {
     "form result dialog": [
         Item("comment_btn_back.png", 50, 40, 0.9, inside="comment_dialog_bg.png"),
     ],
+    "deletion question": [
+        Item("del_confirm_btn_cancel.png", 32, 42, 0.75, inside="del_confirm_bg.png"),
+        Item("del_confirm_btn_ok.png", 68, 42, 0.75, inside="del_confirm_bg.png"),
+    ],
 }
 
 # Where the pictures named by "inside" stand (centred): position and scale.
@@ -196,6 +203,7 @@ FRAMES = {
     "yszc_bg.png": (50, 40) + _ASPECT["yszc_bg.png"],
     "menu_down_dialog.png": (50, 35, 0.9, 0.9),
     "comment_dialog_bg.png": (50, 50, 0.9, 0.9),
+    "del_confirm_bg.png": (50, 50, 0.9, 0.9),
     "test_option_unitbg.png": (50, 36) + _ASPECT["test_option_unitbg.png"],
     "result_listbg.png": (50, 47.5, 1.15, 0.975),
 }
@@ -319,11 +327,26 @@ MIN_SHARE = 0.95
 
 
 class Text:
-    """A label a screen draws over pictures: centred (or anchored) at (x %, y %) of its canvas."""
+    """A label a screen draws over pictures: centred (or anchored) at (x %, y %) of its canvas.
 
-    def __init__(self, text, x, y, size, colour, scale=0.5, anchor=(0.5, 0.5), width=0):
+    A label given fixed dimensions (box, before its scale) wraps its text into the box's width
+    and aligns its lines in the box (align: horizontal "left" or "center", vertical "top" or
+    "center"). key names the catalogue caption the screen shows; text is used without one.
+    """
+
+    def __init__(self, text, x, y, size, colour, scale=0.5, anchor=(0.5, 0.5), width=0, box=None,
+                 align=("left", "top"), key=None):
         self.text, self.x, self.y, self.size, self.colour = text, x, y, size, colour
         self.scale, self.anchor, self.width = scale, anchor, width
+        self.box, self.align, self.key = box, align, key
+
+
+class Drawn:
+    """Text our generator drew into a picture with a transparent ground, shown by a screen at
+    (x %, y %) and scale: what lies behind its ink is the screen's other pictures."""
+
+    def __init__(self, name, x, y, scale, colour, anchor=(0.5, 0.5)):
+        self.name, self.x, self.y, self.scale, self.colour, self.anchor = name, x, y, scale, colour, anchor
 
 
 class Backdrop:
@@ -336,26 +359,154 @@ class Backdrop:
 _WORD_LIST = Backdrop([("wordlistbg.png", 50, 50, 1, 1), ("wordlist_listbg.png", 50, 50, 0.92, 0.9)])
 _UNIT_WORD_LIST = Backdrop([("unitwordlist_bg.png", 50, 50, 1, 1),
                             ("unitwordlist_wordbg.png", 50.7, 49, 0.93, 1)])
-_WORD_CARD = Backdrop([("wordbg.png", 50, 50, 1, 1)])
+_WORD_CARD = Backdrop([("wordbg.png", 50, 50, 1, 1), ("word_detailbg.png", 50, 46, 0.9, 1)])
 # A catalogue row as its list draws it, at design scale 1 on its own 400 x 60 canvas.
 _CATALOGUE_ROW = Backdrop([("catalog_listitembg.png", 50, 50, 1, 1)], 400, 60)
 _CATALOGUE_ROW_PRESSED = Backdrop([("catalog_listitembg_light.png", 50, 50, 1, 1)], 400, 60)
+_LOADING = Backdrop([("menubg.png", 50, 50, 1, 1)])
+_SHADED_SHELF = [("menubg.png", 50, 50, 1, 1), ("blackbg.png", 50, 50, 1, 1)]
+_DOWNLOAD = Backdrop(_SHADED_SHELF + [("menu_down_dialog.png", 50, 35, 0.9, 0.9)])
+# While a package loads the question gives way to the percentage above the progress bar.
+_DOWNLOADING = Backdrop(_SHADED_SHELF + [("menu_down_dialog.png", 50, 35, 0.9, 0.9),
+                                         ("down_progessbg.png", 50, 34, 0.7, 0.6)])
+_MESSAGE_OK = Backdrop(_SHADED_SHELF + [("msg_tishi_success.png", 50, 45, 1, 1)])
+_MESSAGE_ERROR = Backdrop(_SHADED_SHELF + [("msg_tishi_error.png", 50, 45, 1, 1)])
+_CONSENT_SHADE = [("menubg.png", 50, 50, 1, 1), ("yszc_blackbg.png", 50, 50, 1, 1)]
+_FIRST_CONSENT = Backdrop(_CONSENT_SHADE + [("yszc_bg.png", 50, 40, 0.75, 0.4)])
+_SECOND_CONSENT = Backdrop(_CONSENT_SHADE + [("yszc_bg.png", 50, 40, 0.75, 0.25)])
+_KEYBOARD_SCREEN = Backdrop([("test_keyboard_bg.png", 50, 50, 1, 1), ("test_input.png", 50, 58, 0.7, 0.25)])
+_KEY = Backdrop([("test_wordbtn_bg.png", 50, 50, 0.26, 0.26)], 39, 52)
+_RESULT = Backdrop([("test_keyboard_bg.png", 50, 50, 1, 1), ("blackbg.png", 50, 50, 1, 1),
+                    ("result_listbg.png", 50, 52, 1.15, 1)])
+_TEST_OPTIONS = Backdrop([("test_option_bg.png", 50, 50, 1, 1), ("test_option_total_bg.png", 50, 45, 0.68, 0.66),
+                          ("test_option_typebg.png", 50, 70, 0.92, 0.6),
+                          ("test_option_unitbg.png", 50, 36, 0.92, 1)])
+_FEEDBACK = Backdrop([("comment_bg.png", 50, 50, 1, 1), ("comment_editbox_bg.png", 50, 55, 0.8, 0.8)])
+_ACCOUNT_UPDATE = Backdrop([("comment_update_bg.png", 50, 50, 1, 1),
+                            ("comment_editbox_bg.png", 50, 43.5, 0.7, 0.7)])
+_ACCOUNT_DELETION = Backdrop([("del_account_bg.png", 50, 50, 1, 1)])
+_READER = Backdrop([("book_bg.png", 50, 50, 1, 1), ("book_cnbg.png", 49.8, 50, 1, 1)])
+
+
+def _row(normal, pressed, w, h):
+    """A list row and its pressed picture, drawn at design scale 1 on a canvas of its size."""
+    return (Backdrop([(normal, 50, 50, w / _size(normal)[0], h / _size(normal)[1])], w, h),
+            Backdrop([(pressed, 50, 50, w / _size(pressed)[0], h / _size(pressed)[1])], w, h))
+
+
+def _size(name):
+    for entry in picture_names.PICTURES:
+        if entry[0] == name:
+            return entry[1], entry[2]
+    raise KeyError(name)
+
 
 _WHITE = (255, 255, 255)
+_BLACK = (0, 0, 0)
 _GOLD = (254, 194, 0)
+_LINK_BLUE = (0, 0, 255)
 _LONG_ROW_TITLE = "Unit 6 What's the weather like?"
+_WORD_ROW = "hard-working 勤奋的"
+_TEXT_TONE = {name: tuple(round(255 * c) for c in p[1]) for name, p in
+              __import__("palette").TONES.items()}
+
+
+def _drawn(name, x, y, scale, anchor=(0, 0.5)):
+    """A caption picture of the "text" recipe as a screen shows it, in its tone's ink."""
+    params = next(e[4] for e in picture_names.PICTURES if e[0] == name)
+    return Drawn(name, x, y, scale, _TEXT_TONE[params.get("tone", "navy")], anchor)
+
+
+def _unit_captions():
+    """The test options' unit captions, at the places of the 10-unit grid (the widest spread)."""
+    rows = (49, 42, 35, 28, 21)
+    return {"test options unit %d caption" % i:
+            (_TEST_OPTIONS, _drawn("test_option_unit%d.png" % i, 16 if i % 2 else 61, rows[(i - 1) // 2], 0.42))
+            for i in range(1, 11)}
+
+
+def _row_texts(name, rows, size, colour, x, text):
+    normal, pressed = rows
+    w = normal.w
+    return {name: (normal, Text(text, 100 * x, 50, size, colour, anchor=(0, 0.5))),
+            name + ", pressed": (pressed, Text(text, 100 * x, 50, size, colour, anchor=(0, 0.5)))}
+
 
 # Labels the screens place over our art (their colours are the screens' own) and what lies
-# behind them. The catalogue's row titles and page numbers are checked at a large size.
+# behind them. The catalogue's row titles and page numbers are checked at a large size; texts
+# that change (book names, messages, counts) with the longest the app shows.
 SCREEN_TEXTS = {
     "word list title": (_WORD_LIST, Text("Unit 1 Hello!", 50, 83.5, 70, _WHITE, width=528)),
-    "unit word list title": (_UNIT_WORD_LIST, Text("Unit 1 Hello!", 50, 84.5, 76, (0, 0, 0), width=518)),
+    "unit word list title": (_UNIT_WORD_LIST, Text("Unit 1 Hello!", 50, 84.5, 76, _BLACK, width=518)),
     "word card title": (_WORD_CARD, Text("Unit 10 - 12", 50, 83, 60, _WHITE)),
+    "word card meaning": (_WORD_CARD, Text("勤奋的", 50, 70, 80, _BLACK)),
+    "word card phonetics": (_WORD_CARD, Text("[ˌhɑːd ˈwɜːkɪŋ]", 50, 26, 70, _BLACK)),
+    "word card word": (_WORD_CARD, Text("hard-working", 50, 19, 80, _BLACK)),
     "catalogue row title": (_CATALOGUE_ROW, Text(_LONG_ROW_TITLE, 5, 50, 36, _GOLD, anchor=(0, 0.5))),
     "catalogue row title, pressed": (_CATALOGUE_ROW_PRESSED,
                                      Text(_LONG_ROW_TITLE, 5, 50, 36, _GOLD, anchor=(0, 0.5))),
     "catalogue page number": (_CATALOGUE_ROW, Text("88", 88, 50, 36, _GOLD, anchor=(0, 0.5))),
     "catalogue page number, pressed": (_CATALOGUE_ROW_PRESSED, Text("88", 88, 50, 36, _GOLD, anchor=(0, 0.5))),
+    **_row_texts("word list row", _row("wordlist_listitembg.png", "wordlist_listitembg_light.png", 445, 60),
+                 60, _BLACK, 0.05, _WORD_ROW),
+    **_row_texts("unit word list row",
+                 _row("unitwordlist_itembg.png", "unitwordlist_itembg_light.png", 425, 60), 60, _BLACK,
+                 0.05, _WORD_ROW),
+    **_row_texts("book word list row",
+                 _row("bookwordlist_itembg.png", "bookwordlist_itembg_light.png", 465, 60), 60, _BLACK,
+                 0.06, _WORD_ROW),
+    "loading caption": (_LOADING, Text("正在加载…", 50, 55, 30, _WHITE, scale=1, key="loading")),
+    "loading percentage": (_LOADING, Text("100%", 50, 48, 30, _WHITE, scale=1)),
+    "download dialog book name": (_DOWNLOAD, Text("三年级上册", 50, 45, 60, _WHITE, key="book8_name")),
+    "download dialog question": (_DOWNLOAD, Text("现在下载这本课本吗？", 50, 35, 60, _WHITE,
+                                                 key="book_need_down")),
+    "download dialog percentage": (_DOWNLOADING, Text("正在解压 100%", 50, 37, 40, _WHITE)),
+    "message box book name": (_MESSAGE_OK, Text("三年级上册", 50, 58, 60, _WHITE, key="book8_name")),
+    "message box title": (_MESSAGE_OK, Text("下载完成", 50, 54, 60, _WHITE, key="down_finish")),
+    "message box text": (_MESSAGE_OK, Text("课本已经准备好了，快去点读吧！", 50, 44, 20, _WHITE, scale=1,
+                                           box=(320, 120), align=("center", "center"), key="down_finish_tip")),
+    "error message book name": (_MESSAGE_ERROR, Text("三年级上册", 50, 58, 60, _WHITE, key="book8_name")),
+    "error message title": (_MESSAGE_ERROR, Text("下载失败", 50, 54, 60, _WHITE, key="down_fail")),
+    "error message text": (_MESSAGE_ERROR, Text("couldn't connect to server: 127.0.0.1 port 8737 refused, "
+                                                "try again later", 50, 44, 20, _WHITE, scale=1,
+                                                box=(320, 120), align=("center", "center"))),
+    "first consent title": (_FIRST_CONSENT, Text("隐私政策和用户协议", 50, 55, 60, _BLACK,
+                                                 key="yszc_yyxy_title")),
+    "first consent text": (_FIRST_CONSENT, Text("", 51, 33, 38, _BLACK, box=(690, 500), key="yszc_yyxy_content")),
+    "first consent link lead": (_FIRST_CONSENT, Text("请点击查看", 25, 31, 38, _BLACK, key="yszc_yyxy_dianjichakan")),
+    "first consent privacy link": (_FIRST_CONSENT, Text("《隐私政策》", 44, 31, 38, _LINK_BLUE, key="yszc_title")),
+    "first consent link join": (_FIRST_CONSENT, Text("和", 56, 31, 38, _BLACK, key="yszc_yyxy_ji")),
+    "first consent agreement link": (_FIRST_CONSENT, Text("《用户协议》", 68, 31, 38, _LINK_BLUE, key="yhxy_title")),
+    "second consent title": (_SECOND_CONSENT, Text("温馨提示", 50, 48, 60, _BLACK, key="second_yszc_yhxy_title")),
+    "second consent text": (_SECOND_CONSENT, Text("", 51, 36, 38, _BLACK, box=(690, 200),
+                                                  key="second_yszc_yyxy_content")),
+    "spelling test position": (_KEYBOARD_SCREEN, Text("10 / 10", 5, 77.5, 32, _WHITE, anchor=(0, 0.5))),
+    "spelling test prompt": (_KEYBOARD_SCREEN, Text("勤奋的", 50, 70, 80, _WHITE)),
+    "spelling test answer": (_KEYBOARD_SCREEN, Text("hard-working", 18, 58, 56, _BLACK, anchor=(0, 0.5))),
+    # A key label sits 0.1 design units above its key's centre.
+    **{"spelling test key '%s'" % c: (_KEY, Text(c, 50, 50.2, 50, _WHITE)) for c in ("W", "m", "g", "'")},
+    **{"spelling test result %s" % k: (_RESULT, Text(t, 40, y, 60, _WHITE, key=k))
+       for k, t, y in (("totalnum", "总题数：", 72), ("rightnum", "答对：", 65), ("wrongnum", "答错：", 58),
+                       ("rightpercent", "正确率：", 51))},
+    **{"spelling test result value %d" % y: (_RESULT, Text("100%", 60, y, 60, _WHITE, anchor=(0, 0.5)))
+       for y in (72, 65, 58, 51)},
+    **_row_texts("spelling test wrong answer",
+                 _row("result_listitembg.png", "result_listitembg_light.png", 415, 44), 40, _WHITE, 0.03,
+                 "勤奋的  hard-working"),
+    "test options type 1 caption": (_TEST_OPTIONS, _drawn("test_option_type1.png", 18, 70, 0.42)),
+    "test options type 2 caption": (_TEST_OPTIONS, _drawn("test_option_type2.png", 63, 70, 0.42)),
+    **_unit_captions(),
+    "feedback form user number": (_FEEDBACK, Text("ID:1700000000123", 1, 3, 36, _BLACK, anchor=(0, 0.5))),
+    "feedback form typed text": (_FEEDBACK, Text("", 50, 55, 30, _BLACK, scale=0.8, box=(528, 228),
+                                                 key="del_acount_content")),
+    "account update explanation": (_ACCOUNT_UPDATE, Text("", 50, 50.5, 44, _BLACK, box=(760, 400),
+                                                         key="update_acount_content")),
+    "account update typed text": (_ACCOUNT_UPDATE, Text("", 50, 43.5, 30, _BLACK, scale=0.7, box=(528, 228),
+                                                        key="del_acount_content")),
+    "account deletion explanation": (_ACCOUNT_DELETION, Text("", 50, 35, 50, _BLACK, box=(760, 800),
+                                                             key="del_acount_content")),
+    "page reader translation": (_READER, Text("我们一起去公园放风筝吧，天气真好！", 50, 50, 40, _BLACK,
+                                              box=(880, 136), align=("center", "center"))),
 }
 
 # The unit titles of the word lists: the catalogue's title size key, the list's own size, the
@@ -383,14 +534,45 @@ def contrast(a, b):
     return (la + 0.05) / (lb + 0.05)
 
 
+def _caption(text, captions):
+    if text.key and captions is not None:
+        return captions.get(text.key, text.text)
+    return text.text
+
+
+def text_rect(text, canvas_w, canvas_h, captions=None, layout=None):
+    """(x0, y0, w, h) of a label's lines on its canvas, y down, in design units."""
+    if isinstance(text, Drawn):
+        # The picture's ink is its text and the outline around it.
+        box = layout.placed(text.name, text.x, text.y, text.scale, text.scale, text.anchor)
+        if box is None:
+            return None
+        return box[0], canvas_h - box[3], box[2] - box[0], box[3] - box[1]
+    value = _caption(text, captions)
+    wrap = text.box[0] if text.box else (text.width or None)
+    lines = text_fit._layout(value, text.size, text_fit.label_face(), wrap)
+    _, logical = lines.get_pixel_extents()
+    tw, th = logical.width * text.scale, logical.height * text.scale
+    if not text.box:
+        # A label with a fixed width centres its lines in it; the box is the lines themselves.
+        x0 = text.x * canvas_w / 100.0 - text.anchor[0] * tw
+        y0 = canvas_h - text.y * canvas_h / 100.0 - (1 - text.anchor[1]) * th
+        return x0, y0, tw, th
+    bw, bh = text.box[0] * text.scale, text.box[1] * text.scale
+    bx = text.x * canvas_w / 100.0 - text.anchor[0] * bw
+    by = canvas_h - text.y * canvas_h / 100.0 - (1 - text.anchor[1]) * bh
+    th = min(th, bh)
+    x0 = bx + ((bw - tw) / 2.0 if text.align[0] == "center" else 0)
+    y0 = by + ((bh - th) / 2.0 if text.align[1] == "center" else 0)
+    return x0, y0, tw, th
+
+
 def text_box(text, size=None):
-    """(x0, y0, x1, y1) of a text's lines on its canvas, y down, in design units."""
-    size = text.size if size is None else size
-    width = text.width or None
-    layout = text_fit._layout(text.text, size, text_fit.label_face(), width)
-    _, logical = layout.get_pixel_extents()
-    # A label with a fixed width centres its lines in it; the box is the lines themselves.
-    w, h = logical.width * text.scale, logical.height * text.scale
+    """(w, h) of a label's lines in design units."""
+    if size is not None and size != text.size:
+        text = Text(text.text, text.x, text.y, size, text.colour, text.scale, text.anchor, text.width,
+                    text.box, text.align, text.key)
+    _, _, w, h = text_rect(text, DESIGN_W, DESIGN_H)
     return w, h
 
 
@@ -427,12 +609,20 @@ class Compositor:
             self.canvases[key] = (w, h, target.get_stride(), bytes(target.get_data()))
         return self.canvases[key]
 
-    def share(self, backdrop, text, size=None):
+    def share(self, backdrop, text, size=None, captions=None):
         """(share of the pixels in the text's box it stands out against, box in design units)."""
+        return self.measure(backdrop, text, size, captions)[:2]
+
+    def measure(self, backdrop, text, size=None, captions=None):
+        """(share, box in design units y up, (lowest, highest) contrast met inside the box)."""
         w, h, stride, data = self.canvas(backdrop)
-        tw, th = text_box(text, size)
-        x0 = text.x * w / 100.0 - text.anchor[0] * tw
-        y0 = h - text.y * h / 100.0 - (1 - text.anchor[1]) * th
+        if size is not None and size != getattr(text, "size", size):
+            text = Text(text.text, text.x, text.y, size, text.colour, text.scale, text.anchor, text.width,
+                        text.box, text.align, text.key)
+        rect = text_rect(text, w, h, captions, Layout(self.ui_dir))
+        if rect is None:
+            return 0.0, None, (0.0, 0.0)
+        x0, y0, tw, th = rect
         left, top = max(0, int(x0)), max(0, int(y0))
         right, bottom = min(w, int(x0 + tw + 0.999)), min(h, int(y0 + th + 0.999))
         good = total = 0
@@ -443,22 +633,24 @@ class Compositor:
                 # Native-endian RGB24: blue, green, red on little-endian machines.
                 rgb = (row[px + 2], row[px + 1], row[px]) if sys.byteorder == "little" else \
                     (row[px + 1], row[px + 2], row[px + 3])
-                ok = cache.get(rgb)
-                if ok is None:
-                    ok = cache[rgb] = contrast(rgb, text.colour) >= MIN_CONTRAST
-                good += ok
+                ratio = cache.get(rgb)
+                if ratio is None:
+                    ratio = cache[rgb] = contrast(rgb, text.colour)
+                good += ratio >= MIN_CONTRAST
                 total += 1
         box = (x0, h - (y0 + th), x0 + tw, h - y0)
-        return (good / float(total) if total else 0.0), box
+        ratios = sorted(cache.values())
+        spread = (ratios[0], ratios[-1]) if ratios else (0.0, 0.0)
+        return (good / float(total) if total else 0.0), box, spread
 
 
-def contrast_faults(ui_dir, texts=None, compositor=None):
+def contrast_faults(ui_dir, texts=None, compositor=None, captions=None):
     texts = SCREEN_TEXTS if texts is None else texts
     compositor = compositor or Compositor(ui_dir)
     faults = []
     for name, (backdrop, text) in texts.items():
         try:
-            share, _ = compositor.share(backdrop, text)
+            share, _ = compositor.share(backdrop, text, captions=captions)
         except (cairo.Error, OSError) as e:
             faults.append("%s: cannot read its pictures: %s" % (name, e))
             continue
@@ -504,17 +696,29 @@ def title_faults(ui_dir, catalogue):
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--ui", required=True, help="folder of the interface pictures")
-    parser.add_argument("--catalogue", help="the catalogue (strings.plist) whose unit titles to check")
+    parser.add_argument("--catalogue", help="the catalogue (strings.plist) whose unit titles and "
+                        "captions to check")
+    parser.add_argument("--ratios", action="store_true",
+                        help="print each label's share and the contrast range behind it")
     args = parser.parse_args(argv)
-    faults = check(args.ui) + contrast_faults(args.ui)
+    faults = check(args.ui)
+    catalogue = captions = None
     if args.catalogue:
         try:
             with open(args.catalogue, "rb") as f:
                 catalogue = plistlib.load(f)
-        except (OSError, plistlib.InvalidFileException) as e:
+            captions = catalogue["data"]
+        except (OSError, plistlib.InvalidFileException, KeyError, TypeError) as e:
             faults.append("%s: cannot read: %s" % (args.catalogue, e))
-        else:
-            faults += title_faults(args.ui, catalogue)
+            catalogue = None
+    faults += contrast_faults(args.ui, captions=captions)
+    if catalogue is not None:
+        faults += title_faults(args.ui, catalogue)
+    if args.ratios:
+        compositor = Compositor(args.ui)
+        for name, (backdrop, text) in SCREEN_TEXTS.items():
+            share, _, (low, high) = compositor.measure(backdrop, text, captions=captions)
+            print("%-40s %5.1f %% at %.1f:1 or more, %.1f-%.1f:1" % (name, 100 * share, MIN_CONTRAST, low, high))
     for fault in faults:
         print("check_layout: %s" % fault, file=sys.stderr)
     return 1 if faults else 0

@@ -12,6 +12,57 @@ from gi.repository import Pango, PangoCairo  # noqa: E402
 
 import palette  # noqa: E402
 
+# Every text drawn into a picture must reach this WCAG contrast ratio against at least
+# MIN_SHARE of the picture's pixels inside its box, as they are before the text (and any
+# outline around it) is drawn.
+MIN_CONTRAST = 4.5
+MIN_SHARE = 0.95
+
+
+class ContrastError(ValueError):
+    """A text drawn over a ground it does not stand out against."""
+
+
+luminance = palette.luminance
+contrast = palette.contrast
+
+
+def contrast_share(ctx, x, y, w, h, color, ground=None):
+    """Share of the target's pixels inside the user-space box (x, y, w, h) that give color a
+    contrast of MIN_CONTRAST; pixels not fully opaque are taken over ground (an RGB colour), or
+    count as failing without one, since what shows through them is not known here."""
+    target = ctx.get_target()
+    target.flush()
+    corners = [ctx.user_to_device(cx, cy) for cx in (x, x + w) for cy in (y, y + h)]
+    sw, sh, stride = target.get_width(), target.get_height(), target.get_stride()
+    left = max(0, int(min(c[0] for c in corners)))
+    right = min(sw, int(max(c[0] for c in corners) + 0.999))
+    top = max(0, int(min(c[1] for c in corners)))
+    bottom = min(sh, int(max(c[1] for c in corners) + 0.999))
+    data = bytes(target.get_data())
+    little = __import__("sys").byteorder == "little"
+    cache = {}
+    good = total = 0
+    for py in range(top, bottom):
+        row = data[py * stride + 4 * left:py * stride + 4 * right]
+        for px in range(0, len(row), 4):
+            pixel = row[px:px + 4]
+            ok = cache.get(pixel)
+            if ok is None:
+                # Premultiplied native-endian ARGB32.
+                b_, g_, r_, a_ = pixel if little else pixel[::-1]
+                if a_ >= 255:
+                    rgb = (r_ / 255.0, g_ / 255.0, b_ / 255.0)
+                elif ground is None:
+                    rgb = None
+                else:
+                    rest = 1.0 - a_ / 255.0
+                    rgb = tuple(c / 255.0 + rest * gc for c, gc in zip((r_, g_, b_), ground))
+                ok = cache[pixel] = rgb is not None and contrast(rgb, color) >= MIN_CONTRAST
+            good += ok
+            total += 1
+    return good / float(total) if total else 0.0
+
 
 def new_canvas(width, height):
     surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, width, height)
@@ -59,8 +110,12 @@ def vertical_gradient(y0, y1, stops):
     return grad
 
 
-def glossy_shape(ctx, x, y, w, h, r, face, edge, border=None, shadow=True, gloss=True):
-    """The shape every button and panel shares: shadow, rim, face gradient, top gloss."""
+def glossy_shape(ctx, x, y, w, h, r, face, edge, border=None, shadow=True, gloss=True, lift=0.25,
+                 gloss_alpha=0.45):
+    """The shape every button and panel shares: shadow, rim, face gradient, top gloss.
+
+    lift is how much lighter the face is at its top; gloss_alpha how white the gloss starts.
+    """
     if border is None:
         border = max(2.0, min(w, h) * 0.06)
     if shadow:
@@ -71,11 +126,12 @@ def glossy_shape(ctx, x, y, w, h, r, face, edge, border=None, shadow=True, gloss
     ix, iy, iw, ih = x + border, y + border, w - 2 * border, h - 2 * border * 1.6
     ir = max(0.0, r - border)
     rounded_rect(ctx, ix, iy, iw, ih, ir)
-    ctx.set_source(vertical_gradient(iy, iy + ih, [(0.0, palette.lighten(face, 0.25)), (1.0, face)]))
+    ctx.set_source(vertical_gradient(iy, iy + ih, [(0.0, palette.lighten(face, lift)), (1.0, face)]))
     ctx.fill()
     if gloss:
         rounded_rect(ctx, ix + iw * 0.06, iy + ih * 0.06, iw * 0.88, ih * 0.42, ir * 0.8)
-        ctx.set_source(vertical_gradient(iy, iy + ih * 0.5, [(0.0, (1, 1, 1, 0.45)), (1.0, (1, 1, 1, 0.05))]))
+        ctx.set_source(vertical_gradient(iy, iy + ih * 0.5, [(0.0, (1, 1, 1, gloss_alpha)),
+                                                             (1.0, (1, 1, 1, gloss_alpha / 9.0))]))
         ctx.fill()
     return ix, iy, iw, ih
 
@@ -98,8 +154,14 @@ def _layout(ctx, text, px, bold, family):
 
 
 def text(ctx, value, cx, cy, px, color, bold=True, max_w=None, max_h=None,
-         family=None, outline=None, outline_w=0.0):
-    """Centred text, shrunk until it fits max_w x max_h; returns the size used."""
+         family=None, outline=None, outline_w=0.0, ground=None, measure=True):
+    """Centred text, shrunk until it fits max_w x max_h; returns the size used.
+
+    Raises ContrastError when the picture behind the text's box does not let it stand out
+    (see contrast_share; ground is what shows through transparent pixels). measure=False is
+    for text on a transparent ground whose backdrop only its screen knows: the layout check
+    measures those where they are shown.
+    """
     family = family or palette.CJK_FONT
     size = float(px)
     while True:
@@ -112,6 +174,12 @@ def text(ctx, value, cx, cy, px, color, bold=True, max_w=None, max_h=None,
         size *= 0.94
     x = cx - logical.width / 2.0 - logical.x
     y = cy - logical.height / 2.0 - logical.y
+    if measure and value.strip():
+        share = contrast_share(ctx, x + logical.x, y + logical.y, logical.width, logical.height,
+                               color[:3], ground)
+        if share < MIN_SHARE:
+            raise ContrastError("text '%s' stands out (%.1f:1) against only %.0f %% of the pixels behind it"
+                                % (value, MIN_CONTRAST, 100 * share))
     ctx.move_to(x, y)
     if outline is not None and outline_w > 0:
         PangoCairo.layout_path(ctx, layout)

@@ -195,7 +195,7 @@ def _cells(ctx, x, y, w, h, count, columns, marked, labels, header):
     rows = (count + columns - 1) // columns
     _panel(ctx, x, y, w, h, 14, P.WHITE, P.GREY_DEEP, 4)
     draw.rounded_rect(ctx, x, y, w, h * 0.2, 14)
-    ctx.set_source_rgb(*P.CORAL)
+    ctx.set_source_rgb(*_HEADER_RED)
     ctx.fill()
     for ring_x in (x + w * 0.25, x + w * 0.75):
         _disc(ctx, ring_x, y + 2, 6, P.NAVY)
@@ -216,10 +216,13 @@ def _cells(ctx, x, y, w, h, count, columns, marked, labels, header):
             ctx.set_source_rgb(*P.CORAL_DEEP)
             ctx.stroke()
         draw.text(ctx, labels[i], px + (cw - 6) / 2, py + (ch - 5) / 2, min(ch, cw) * 0.5,
-                  P.NAVY if on else P.GREY_DEEP, max_w=cw - 10)
+                  P.NAVY if on else _OFF_INK, max_w=cw - 10)
 
 
 _WEEK_LABELS = ["一", "二", "三", "四", "五", "六", "日"]
+# Calendar headings and the dates not meant: dark enough for their texts to read.
+_HEADER_RED = P.readable_face(P.CORAL, P.WHITE)
+_OFF_INK = P.readable_ink(P.GREY_DEEP, P.CREAM_DEEP)
 
 
 def week(ctx, cx, cy, r, spec, check):
@@ -251,7 +254,7 @@ def days(ctx, cx, cy, r, spec, check):
         draw.rounded_rect(ctx, x - s / 2, y - s / 2, s, s * 0.28, 10)
         ctx.set_source_rgb(*(P.CORAL if i == marked else P.GREY))
         ctx.fill()
-        draw.text(ctx, str(14 + i), x, y + s * 0.22, s * 0.45, P.NAVY if i == marked else P.GREY_DEEP)
+        draw.text(ctx, str(14 + i), x, y + s * 0.22, s * 0.45, P.NAVY if i == marked else _OFF_INK)
     if "badge" in spec:
         _small_badge(ctx, cx, cy + r * 0.05, r, spec["badge"], check)
     elif marked == 1:
@@ -390,7 +393,12 @@ def compare(ctx, cx, cy, r, spec, check):
     _emoji(ctx, a, sx, base - small / 2, small, check)
     _emoji(ctx, b, bx, base - big / 2, big, check)
     if spec.get("sign"):
-        draw.text(ctx, spec["sign"], cx - r * 0.12, cy - r * 0.55, r * 0.5, P.CORAL_DEEP, family=P.LATIN_FONT)
+        # On a white card of its own: the picture is see-through around the animals.
+        sx0, sy0 = cx - r * 0.12, cy - r * 0.55
+        draw.rounded_rect(ctx, sx0 - r * 0.24, sy0 - r * 0.34, r * 0.48, r * 0.68, r * 0.12)
+        _fill_stroke(ctx, P.WHITE, P.CORAL_DEEP, 3)
+        draw.text(ctx, spec["sign"], sx0, sy0, r * 0.5, P.readable_ink(P.CORAL_DEEP, P.WHITE),
+                  family=P.LATIN_FONT)
     if mark == 0:
         _ring(ctx, sx, base - small / 2, small * 0.62)
     elif mark == 1:
@@ -409,7 +417,7 @@ def podium(ctx, cx, cy, r, spec, check):
         ctx.rectangle(x + 2, top, w - 4, base - top)
         ctx.set_source_rgb(*(P.SUN if on else P.GREY))
         ctx.fill()
-        draw.text(ctx, str(place_), x + w / 2, top + (base - top) / 2, r * 0.3, P.NAVY if on else P.WHITE,
+        draw.text(ctx, str(place_), x + w / 2, top + (base - top) / 2, min(r * 0.3, (base - top) * 0.66), P.NAVY,
                   family=P.LATIN_FONT)
         if on:
             _emoji(ctx, "🏆", x + w / 2, top - r * 0.3, r * 0.5, check)
@@ -1138,7 +1146,7 @@ def leaf(ctx, x, y, w, h):
     ctx.fill()
     for k in (-0.25, 0.25):
         _disc(ctx, w * k, -h / 2, 5, P.NAVY)
-    draw.text(ctx, "昨天", 0, -h / 2 + h * 0.16, h * 0.22, P.WHITE, max_w=w * 0.9)
+    draw.text(ctx, "昨天", 0, -h / 2 + h * 0.165, h * 0.19, P.WHITE, max_w=w * 0.8)
     draw.text(ctx, "14", 0, h * 0.18, h * 0.42, P.NAVY, family=P.LATIN_FONT)
     ctx.restore()
 

@@ -114,12 +114,16 @@ def _glyphs_of(spec):
             yield from _glyphs_of(value)
 
 
+def refused_in(spec):
+    """The refused emoji a string, or any nesting of lists and objects of strings, shows."""
+    return sorted({c for text in _glyphs_of(spec) for c in text if c not in _MODIFIERS} & REFUSED_EMOJI)
+
+
 def refused_faults(table):
     """One fault per picture table entry that shows a refused emoji."""
     faults = []
     for (en, cn), spec in sorted(table.items()):
-        shown = {c for text in _glyphs_of(spec) for c in text if c not in _MODIFIERS}
-        refused = sorted(shown & REFUSED_EMOJI)
+        refused = refused_in(spec)
         if refused:
             faults.append("picture of '%s' (%s) shows refused emoji %s" % (en, cn, " ".join(refused)))
     return faults

@@ -33,6 +33,11 @@ TONES = {
     "deep": ((0.055, 0.176, 0.337), (0.027, 0.098, 0.208)),
     "dusk": ((0.160, 0.120, 0.360), (0.090, 0.060, 0.220)),
     "forest": ((0.180, 0.420, 0.160), (0.110, 0.300, 0.090)),
+    # Message boxes with white labels: a deep green for good news, a deep red for bad.
+    "pine": ((0.090, 0.330, 0.150), (0.050, 0.220, 0.090)),
+    "wine": ((0.560, 0.130, 0.150), (0.400, 0.070, 0.090)),
+    # The spelling keyboard's keys, under the white letters the screen puts on them.
+    "keys": ((0.110, 0.300, 0.560), (0.060, 0.180, 0.380)),
 }
 
 # Grade colours of the book covers: grade 3 green, 4 blue, 5 orange, 6 purple.
@@ -44,6 +49,49 @@ EMOJI_FONT = "Noto Color Emoji"
 # The emoji font is a bitmap font with a single strike; drawing at that size
 # and scaling with Cairo keeps the glyphs sharp and always available.
 EMOJI_STRIKE_PX = 109
+
+
+# Dark inks for text on the bright faces of buttons, headings and covers.
+INK = NAVY
+INK_RED = (0.600, 0.140, 0.090)
+
+
+def luminance(color):
+    """WCAG relative luminance of an sRGB colour given as 0..1 channels."""
+    def channel(c):
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(c) for c in color[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+# What a text's ground is brought to against its ink: a step above the 4.5:1 every text needs,
+# so that gradients and soft edges inside its box keep it.
+READABLE = 5.0
+
+
+def readable_face(face, ink=INK, ratio=READABLE):
+    """face, lightened (for a dark ink) or darkened (for a light one) just enough for ink to read."""
+    light_ink = luminance(ink) > 0.5
+    step = 0
+    while contrast(face, ink) < ratio and step < 50:
+        face = darken(face, 0.04) if light_ink else lighten(face, 0.04)
+        step += 1
+    return face
+
+
+def readable_ink(ink, ground, ratio=READABLE):
+    """ink, darkened (or lightened on a dark ground) just enough to read on ground."""
+    dark_ground = luminance(ground) < 0.18
+    step = 0
+    while contrast(ink, ground) < ratio and step < 50:
+        ink = lighten(ink, 0.06) if dark_ground else darken(ink, 0.06)
+        step += 1
+    return ink
 
 
 def lighten(color, amount):

@@ -68,7 +68,10 @@ _BOOK_MENU = [
 
 PICTURES = [
     # Loading screen, main menu and shelf.
-    ("menubg.png", W, H, "background", _bg(clouds=True, hills=170, dots=True, seed=2)),
+    # A deep sky: the loading screen's white captions stand on it, in the middle of the window.
+    ("menubg.png", W, H, "background",
+     _bg(stops=[(0, (0.09, 0.32, 0.60)), (0.64, (0.16, 0.43, 0.72)), (0.8, (0.45, 0.72, 0.90)),
+                (1, (0.85, 0.93, 0.96))], clouds=True, hills=170, dots=True, seed=2)),
     ("menu_sunshine.png", 400, 400, "sunshine", {}),
     ("menu_title.png", 380, 150, "title", {"text": "单词小雀", "sub": "WordFinch"}),
     _round("menu_btn_left.png", 100, "down", "coral"),
@@ -84,17 +87,17 @@ PICTURES = [
     ("click_tip_2.png", 200, 100, "tip_bubble", {"text": "点我换书"}),
     ("blackbg.png", W, H, "shade", {"alpha": 0.6}),
 
-    # Download dialog and its message box (their labels are white).
-    _panel("menu_down_dialog.png", 480, 300, tone="ocean", badge="\U0001F4E5"),
+    # Download dialog and its message box (their labels are white, so their panels are deep).
+    _panel("menu_down_dialog.png", 480, 300, tone="deep", badge="\U0001F4E5"),
     *_pill_states("menu_down_dialog_btn1", 260, 100, "下载", "grass"),
     *_pill_states("menu_down_dialog_btn2", 260, 100, "取消", "coral"),
     # Thin enough that the percentage label just above keeps clear of the bar.
     ("down_progessbg.png", 520, 34, "progress_bg", {}),
     ("down_progess.png", 520, 34, "progress_fill", {}),
     # The footer sits low enough that a three-line message text above it keeps clear.
-    _panel("msg_tishi_success.png", 400, 300, tone="grass", badge="\U0001F389", footer="知道了",
+    _panel("msg_tishi_success.png", 400, 300, tone="pine", badge="\U0001F389", footer="知道了",
            footer_h=44, footer_gap=8),
-    _panel("msg_tishi_error.png", 400, 300, tone="coral", badge="\U0001F622", footer="知道了",
+    _panel("msg_tishi_error.png", 400, 300, tone="wine", badge="\U0001F622", footer="知道了",
            footer_h=44, footer_gap=8),
 
     # Consent dialogs (black labels on a cream panel).
@@ -198,22 +201,23 @@ PICTURES = [
     ("test_option_unit_title2.png", 320, 80, "heading", {"text": "单元列表", "tone": "sky", "text_size": 0.8}),
     # The captions start just inside their check box: the text keeps clear of the box.
     *[("test_option_unit%d.png" % i, 430, 84, "text",
-       {"text": "第%d单元" % i, "align": "left", "tone": "grass", "pad": 28}) for i in range(1, 11)],
+       {"text": "第%d单元" % i, "align": "left", "tone": "forest", "pad": 28}) for i in range(1, 11)],
     ("check_box_normal.png", 40, 40, "check_box", {"on": False}),
     ("check_box_active.png", 40, 40, "check_box", {"on": True}),
     ("radio_button_off.png", 40, 40, "radio", {"on": False}),
     ("radio_button_on.png", 40, 40, "radio", {"on": True}),
     _pill("test_option_btn.png", 360, 120, "开始测试", "grass", icon="\u270F\uFE0F"),
-    _panel("msg.png", 400, 220, tone="coral", footer="知道了",
+    _panel("msg.png", 400, 220, tone="wine", footer="知道了",
            lines=[_line("请至少选择一个单元", 0.3, 32, WHITE)]),
     _back("btn_back_testoption.png", 0.55),
 
-    # Spelling test: keyboard, marks and results (white labels on the top band).
+    # Spelling test: keyboard, marks and results (white labels on the top band, the keys and the
+    # result panel, which are deep for them).
     ("test_keyboard_bg.png", W, H, "background",
      _bg(band="ocean", band_h=300, top=(0.75, 0.90, 0.97), dots=True, seed=29)),
     _round("test_playbtn.png", 200, "\U0001F50A", "sun"),
     ("test_input.png", 480, 200, "input_box", {"tone": "sun", "radius": 22, "line": 4, "aspect": (0.7, 0.25)}),
-    ("test_wordbtn_bg.png", 150, 200, "key", {"tone": "sky"}),
+    ("test_wordbtn_bg.png", 150, 200, "key", {"tone": "keys", "lift": 0.06, "gloss": 0.16}),
     _pill("test_keyspace.png", 200, 110, "空格", "sky", round=0.35),
     _pill("test_keyback.png", 200, 110, "删除", "coral", round=0.35),
     _pill("test_okbtn.png", 200, 110, "确定", "grass", round=0.35),
@@ -222,10 +226,10 @@ PICTURES = [
     ("test_right.png", 120, 120, "mark", {"right": True}),
     ("test_wrong.png", 120, 120, "mark", {"right": False}),
     _back("btn_back_testkeyboard.png", 0.55),
-    _panel("result_listbg.png", 390, 540, tone="ocean", radius=30, aspect=(1.15, 1.0)),
+    _panel("result_listbg.png", 390, 540, tone="deep", radius=30, aspect=(1.15, 1.0)),
     ("result_listitem_title.png", 415, 44, "result_header", {}),
-    ("result_listitembg.png", 415, 44, "row", {"tone": "ocean"}),
-    ("result_listitembg_light.png", 415, 44, "row", {"tone": "ocean", "state": "light"}),
+    ("result_listitembg.png", 415, 44, "row", {"tone": "navy"}),
+    ("result_listitembg_light.png", 415, 44, "row", {"tone": "dusk", "edge": "sun"}),
     # At 0.5 the skip button is 80 design units wide, clear of the answer box's top corner.
     _pill("test_skipbtn.png", 160, 80, "跳过", "sky"),
     ("result_star.png", 100, 100, "star", {"on": True}),
@@ -253,6 +257,10 @@ PICTURES = [
     _pill("del_account_btn_ok.png", 200, 80, "确认注销", "coral"),
     _panel("del_account_dialog_bg.png", 400, 300, tone="cream", badge="\U0001F4E8",
            lines=[_line("申请已提交", 0.24, 40), _line("我们会尽快处理你的注销申请", 0.46, 26, bold=False)]),
+    # The question before a deletion is sent: the text is drawn by the app over this panel.
+    _panel("del_confirm_bg.png", 400, 300, tone="cream"),
+    _pill("del_confirm_btn_cancel.png", 200, 80, "取消", "sky"),
+    _pill("del_confirm_btn_ok.png", 200, 80, "确定", "coral"),
     *[("click_%d.png" % i, 120, 120, "tap_hand", {"frame": i}) for i in range(1, 5)],
     *[("menu_book%d.png" % i, 320, 416, "book_cover", {"book": i}) for i in range(1, 9)],
 ]

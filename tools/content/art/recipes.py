@@ -23,6 +23,12 @@ def _tone(name):
     return P.TONES[name]
 
 
+def _caption_tone(face, edge):
+    """A captioned face, brought light enough for the dark caption ink, and its rim."""
+    lit = P.readable_face(face)
+    return lit, (edge if lit == face else P.readable_face(edge, ratio=2.0))
+
+
 def _cloud(ctx, cx, cy, s, alpha=0.9):
     ctx.set_source_rgba(1, 1, 1, alpha)
     for dx, dy, r in ((-0.5, 0.1, 0.32), (-0.15, -0.15, 0.42), (0.3, -0.05, 0.36), (0.6, 0.12, 0.26)):
@@ -71,7 +77,8 @@ def _confetti(ctx, w, h, seed, y0, y1, alpha=0.35):
 def background(ctx, w, h, p, books):
     top = p.get("top", P.lighten(P.SKY, 0.15))
     bottom = p.get("bottom", P.CREAM)
-    ctx.set_source(draw.vertical_gradient(0, h, [(0, top), (1, bottom)]))
+    # "stops": (offset, colour) pairs instead of the plain top-to-bottom fade.
+    ctx.set_source(draw.vertical_gradient(0, h, p.get("stops", [(0, top), (1, bottom)])))
     ctx.paint()
     band = p.get("band")
     if band:
@@ -132,10 +139,10 @@ def sunshine(ctx, w, h, p, books):
 def title(ctx, w, h, p, books):
     x, y, bw, bh = 10, 10, w - 20, h - 26
     draw.glossy_shape(ctx, x, y, bw, bh, bh / 2.0, P.SUN, P.SUN_DEEP)
-    draw.text(ctx, p["text"], w / 2.0, y + bh * 0.42, bh * 0.46, P.WHITE, max_w=bw - bh * 1.7,
-              outline=P.CORAL_DEEP, outline_w=5)
+    draw.text(ctx, p["text"], w / 2.0, y + bh * 0.4, bh * 0.46, P.INK_RED, max_w=bw - bh * 1.7,
+              outline=P.WHITE, outline_w=4)
     if p.get("sub"):
-        draw.text(ctx, p["sub"], w / 2.0, y + bh * 0.8, bh * 0.17, P.CORAL_DEEP,
+        draw.text(ctx, p["sub"], w / 2.0, y + bh * 0.76, bh * 0.16, P.INK_RED,
                   family=P.LATIN_FONT, max_w=bw * 0.7)
     draw.emoji(ctx, "\U0001F426", x + bh * 0.42, y + bh * 0.45, bh * 0.5)
     draw.emoji(ctx, "\u2B50", x + bw - bh * 0.42, y + bh * 0.45, bh * 0.4)
@@ -179,7 +186,7 @@ def book_cover(ctx, w, h, p, books):
     draw.rounded_rect(ctx, lx, ly, lw, lh, 22)
     ctx.set_source_rgb(*P.CREAM)
     ctx.fill()
-    draw.text(ctx, "英语", lx + lw / 2.0, ly + 38, 34, edge, max_w=lw - 30)
+    draw.text(ctx, "英语", lx + lw / 2.0, ly + 38, 34, P.readable_ink(edge, P.CREAM), max_w=lw - 30)
     draw.text(ctx, book["name"], lx + lw / 2.0, ly + 100, 54, P.NAVY, max_w=lw - 24)
     # A friendly bird and a grade badge.
     draw.emoji(ctx, p.get("emoji", "\U0001F426"), inner_x + inner_w / 2.0, y + 300, 150)
@@ -190,10 +197,18 @@ def book_cover(ctx, w, h, p, books):
     ctx.set_line_width(5)
     ctx.set_source_rgb(*P.WHITE)
     ctx.stroke()
-    draw.text(ctx, str(book["grade"]), bx, by - 8, 44, P.CORAL_DEEP, family=P.LATIN_FONT)
-    draw.text(ctx, "年级", bx, by + 24, 18, P.CORAL_DEEP)
-    draw.text(ctx, "English", inner_x + 90, y + bh - 60, 30, P.WHITE, family=P.LATIN_FONT,
-              outline=edge, outline_w=3)
+    draw.text(ctx, str(book["grade"]), bx, by - 8, 44, P.INK_RED, family=P.LATIN_FONT)
+    draw.text(ctx, "年级", bx, by + 24, 18, P.INK_RED)
+    # "English" on a cream tag, since no one ink reads on every grade's cover colour.
+    tx, ty, tw, th = inner_x + 90 - 66, y + bh - 60 - 23, 132, 46
+    draw.rounded_rect(ctx, tx, ty, tw, th, th / 2.0)
+    ctx.set_source_rgb(*P.CREAM)
+    ctx.fill_preserve()
+    ctx.set_line_width(3)
+    ctx.set_source_rgb(*edge)
+    ctx.stroke()
+    draw.text(ctx, "English", inner_x + 90, y + bh - 60, 28, P.readable_ink(edge, P.CREAM),
+              family=P.LATIN_FONT, max_w=tw - 16, max_h=th - 4)
 
 
 @recipe("round_button")
@@ -205,10 +220,12 @@ def round_button(ctx, w, h, p, books):
         face, edge = P.TONES["grey"]
     s = min(w, h) - 12
     x, y = (w - s) / 2.0, (h - s) / 2.0 - 3
-    ix, iy, iw, ih = draw.glossy_shape(ctx, x, y, s, s, s / 2.0, face, edge)
-    cx, cy = w / 2.0, iy + ih / 2.0
     icon = p.get("icon")
     caption = p.get("caption")
+    if caption:
+        face, edge = _caption_tone(face, edge)
+    ix, iy, iw, ih = draw.glossy_shape(ctx, x, y, s, s, s / 2.0, face, edge)
+    cx, cy = w / 2.0, iy + ih / 2.0
     if icon in ("left", "right", "up", "down"):
         draw.arrow(ctx, cx, cy, s * 0.5, icon)
         ctx.set_source_rgb(*P.WHITE)
@@ -235,9 +252,9 @@ def round_button(ctx, w, h, p, books):
         size = s * (0.4 if caption else 0.55)
         draw.emoji(ctx, icon, cx, cy - (s * 0.12 if caption else 0), size)
     if caption:
-        ty = cy + (s * 0.24 if icon else 0)
-        draw.text(ctx, caption, cx, ty, s * (0.17 if icon else 0.3), P.WHITE, max_w=s * 0.78,
-                  outline=edge, outline_w=max(2, s * 0.018))
+        ty = cy + (s * 0.22 if icon else 0)
+        draw.text(ctx, caption, cx, ty, s * (0.16 if icon else 0.3), P.INK, max_w=s * 0.66,
+                  outline=P.lighten(face, 0.5), outline_w=max(1.5, s * 0.01))
 
 
 @recipe("pill_button")
@@ -248,12 +265,15 @@ def pill_button(ctx, w, h, p, books):
         face, edge = P.lighten(face, 0.3), P.lighten(edge, 0.15)
     elif p.get("state") == "disable":
         face, edge = P.TONES["grey"]
+    icon = p.get("icon")
+    caption = p.get("caption", "")
+    if caption:
+        face, edge = _caption_tone(face, edge)
+        text_color = P.INK
     m = max(4, h * 0.08)
     bw, bh = w - 2 * m, h - 2 * m
     ix, iy, iw, ih = draw.glossy_shape(ctx, m, m - 2, bw, bh, bh * p.get("round", 0.5), face, edge)
     cx, cy = w / 2.0, iy + ih / 2.0
-    icon = p.get("icon")
-    caption = p.get("caption", "")
     px = ih * p.get("text", 0.56)
     if icon:
         isz = ih * 0.62
@@ -262,17 +282,17 @@ def pill_button(ctx, w, h, p, books):
             draw.emoji(ctx, icon, ix + iw * 0.2, cy, isz)
             draw.text(ctx, caption, ix + iw * 0.2 + isz / 2 + gap + (iw * 0.8 - isz / 2 - gap) / 2.0,
                       cy, px, text_color, max_w=iw * 0.8 - isz / 2 - gap * 2,
-                      outline=edge, outline_w=max(1.5, ih * 0.04))
+                      outline=P.lighten(face, 0.5), outline_w=max(1.0, ih * 0.02))
         else:
             draw.emoji(ctx, icon, cx, cy, isz)
     else:
         draw.text(ctx, caption, cx, cy, px, text_color, max_w=iw * 0.86, max_h=ih * 0.95,
-                  outline=edge, outline_w=max(1.5, ih * 0.04))
+                  outline=P.lighten(face, 0.5), outline_w=max(1.0, ih * 0.02))
 
 
 @recipe("back_button")
 def back_button(ctx, w, h, p, books):
-    face, edge = _tone(p.get("tone", "coral"))
+    face, edge = _caption_tone(*_tone(p.get("tone", "coral")))
     m = max(4, h * 0.08)
     bw, bh = w - 2 * m, h - 2 * m
     ix, iy, iw, ih = draw.glossy_shape(ctx, m, m - 2, bw, bh, bh / 2.0, face, edge)
@@ -280,9 +300,13 @@ def back_button(ctx, w, h, p, books):
     a = ih * 0.62
     draw.arrow(ctx, ix + ih * 0.55, cy, a, "left")
     ctx.set_source_rgb(*P.WHITE)
-    ctx.fill()
+    ctx.fill_preserve()
+    ctx.set_line_width(max(1.5, ih * 0.04))
+    ctx.set_line_join(1)
+    ctx.set_source_rgb(*P.INK)
+    ctx.stroke()
     draw.text(ctx, p.get("caption", "返回"), ix + ih * 0.55 + a * 0.5 + (iw - ih * 0.55 - a * 0.5) / 2.0,
-              cy, ih * 0.55, P.WHITE, max_w=iw - ih * 0.55 - a * 0.6, outline=edge, outline_w=2)
+              cy, ih * 0.55, P.INK, max_w=iw - ih * 0.55 - a * 0.6, outline=P.lighten(face, 0.5), outline_w=1)
 
 
 @recipe("tip_bubble")
@@ -341,7 +365,11 @@ def panel(ctx, w, h, p, books):
     if p.get("stitch", True):
         ctx.set_dash([10, 8])
         draw.rounded_rect(ctx, x + b + 8, y + b + 8, bw - 2 * b - 16, bh - 2 * b - 16, max(4, r - b - 8))
-        ctx.set_source_rgba(1, 1, 1, 0.5 if face != P.CREAM else 0.0)
+        if P.luminance(face) > 0.18:
+            ctx.set_source_rgba(1, 1, 1, 0.5)
+        else:
+            # On the deep panels a lighter shade of the face, still dark under white labels.
+            ctx.set_source_rgb(*P.readable_face(P.lighten(face, 0.3), P.WHITE))
         if face == P.CREAM:
             ctx.set_source_rgba(*P.SUN_DEEP, 0.6)
         ctx.set_line_width(3)
@@ -359,7 +387,7 @@ def panel(ctx, w, h, p, books):
         fw, fh = bw * 0.5, p.get("footer_h", 56)
         fx, fy = (w - fw) / 2.0, y + bh - b - fh - p.get("footer_gap", 14)
         draw.glossy_shape(ctx, fx, fy, fw, fh, fh / 2.0, P.SUN, P.SUN_DEEP)
-        draw.text(ctx, p["footer"], w / 2.0, fy + fh * 0.42, fh * 0.5, P.CORAL_DEEP, max_w=fw * 0.85)
+        draw.text(ctx, p["footer"], w / 2.0, fy + fh * 0.42, fh * 0.5, P.INK, max_w=fw * 0.85)
 
 
 @recipe("progress_bg")
@@ -518,8 +546,10 @@ def radio(ctx, w, h, p, books):
 def key(ctx, w, h, p, books):
     face, edge = _tone(p.get("tone", "sky"))
     m = 6
+    # A soft lift and gloss: the screen's white letter covers most of the face.
     draw.glossy_shape(ctx, m, m, w - 2 * m, h - 2 * m - 4, min(w, h) * 0.22, face, edge,
-                      border=max(4, min(w, h) * 0.06))
+                      border=max(4, min(w, h) * 0.06), lift=p.get("lift", 0.25),
+                      gloss_alpha=p.get("gloss", 0.45))
 
 
 @recipe("text")
@@ -538,15 +568,15 @@ def text_picture(ctx, w, h, p, books):
             layout = draw._layout(ctx, p["text"], size, True, P.CJK_FONT)
             ink, logical = layout.get_pixel_extents()
         draw.text(ctx, p["text"], pad + logical.width / 2.0, h / 2.0, size, color,
-                  outline=P.WHITE, outline_w=max(2, h * 0.06))
+                  outline=P.WHITE, outline_w=max(2, h * 0.06), measure=False)
     else:
         draw.text(ctx, p["text"], w / 2.0, h / 2.0, size, color, max_w=w - 16,
-                  outline=P.WHITE, outline_w=max(2, h * 0.06))
+                  outline=P.WHITE, outline_w=max(2, h * 0.06), measure=False)
 
 
 @recipe("heading")
 def heading(ctx, w, h, p, books):
-    face, edge = _tone(p.get("tone", "sun"))
+    face, edge = _caption_tone(*_tone(p.get("tone", "sun")))
     m = 8
     ix, iy, iw, ih = draw.glossy_shape(ctx, m, m, w - 2 * m, h - 2 * m - 4, (h - 2 * m) / 2.0, face, edge)
     max_w = iw * 0.7
@@ -555,8 +585,8 @@ def heading(ctx, w, h, p, books):
         draw.emoji(ctx, p["emoji"], ix + iw - ih * 0.6, iy + ih / 2.0, ih * 0.7)
         # A long title keeps a gap to the emoji at either end.
         max_w = min(max_w, iw - 2.1 * ih)
-    draw.text(ctx, p["text"], w / 2.0, iy + ih / 2.0, ih * p.get("text_size", 0.58), P.WHITE, max_w=max_w,
-              outline=edge, outline_w=max(2, ih * 0.05))
+    draw.text(ctx, p["text"], w / 2.0, iy + ih / 2.0, ih * p.get("text_size", 0.58), P.INK, max_w=max_w,
+              max_h=ih * 0.98, outline=P.lighten(face, 0.5), outline_w=max(1.5, ih * 0.025))
 
 
 @recipe("mark")
@@ -653,5 +683,5 @@ def result_header(ctx, w, h, p, books):
     for x0, x1, label in ((0.03, 0.35, "中文"), (0.37, 0.68, "正确拼写"), (0.70, 0.98, "你的答案")):
         layout = draw._layout(ctx, label, h * 0.46, True, P.CJK_FONT)
         ink, logical = layout.get_pixel_extents()
-        draw.text(ctx, label, w * x0 + logical.width / 2.0, h / 2.0 - 2, h * 0.46, P.CORAL_DEEP,
+        draw.text(ctx, label, w * x0 + logical.width / 2.0, h / 2.0 - 2, h * 0.46, P.INK_RED,
                   max_w=w * (x1 - x0))

@@ -246,6 +246,35 @@ class ContrastCheckTest(unittest.TestCase):
             faults = check_layout.contrast_faults(ui, texts)
         self.assertEqual([f.split(":")[0] for f in faults], ["on pale", "over a strip"])
 
+    def test_boxed_labels_caption_pictures_and_catalogue_captions_are_measured_where_they_stand(self):
+        Text, Drawn, Backdrop = check_layout.Text, check_layout.Drawn, check_layout.Backdrop
+        with tempfile.TemporaryDirectory() as ui:
+            _ground(ui, "dark.png", 480, 800, (0.05, 0.1, 0.25))
+            # A pale band over the upper half of the window: y 50 % to 100 %.
+            _ground(ui, "band.png", 480, 400, (0.7, 0.85, 0.95))
+            # A caption picture: ink only in its middle, on a transparent ground.
+            _picture(ui, "caption.png", 200, 60, (20, 10, 160, 40))
+            ground = Backdrop([("dark.png", 50, 50, 1, 1), ("band.png", 50, 75, 1, 1)])
+            white, black = (255, 255, 255), (0, 0, 0)
+            texts = {
+                # A box reaching up into the band: its top-aligned lines lie in the band, its
+                # centred lines in the middle of the box, on the dark ground.
+                "top-aligned lines": (ground, Text("a b c", 50, 40, 40, white, box=(400, 400))),
+                "centred lines": (ground, Text("a b c", 50, 40, 40, white, box=(400, 400),
+                                               align=("center", "center"))),
+                # The catalogue's caption is measured, not the stand-in text: the one line of
+                # the stand-in stays on the band, the caption's wrapped lines fill the box and
+                # come down past the band's edge, where black does not read.
+                "caption from the catalogue": (ground, Text("x", 50, 52, 40, black, box=(300, 120),
+                                                            key="long")),
+                "caption picture on the band": (ground, Drawn("caption.png", 50, 75, 1, white)),
+                "caption picture below it": (ground, Drawn("caption.png", 50, 25, 1, white)),
+            }
+            captions = {"long": "wide words " * 8}
+            faults = check_layout.contrast_faults(ui, texts, captions=captions)
+        self.assertEqual(sorted(f.split(":")[0] for f in faults),
+                         ["caption from the catalogue", "caption picture on the band", "top-aligned lines"])
+
     def test_every_unit_title_must_fit_and_stand_out(self):
         def catalogue(title, size):
             return {"data": {"dict": {"b1_unit_num": 1, "b1_unitname_1": title,
@@ -262,6 +291,76 @@ class ContrastCheckTest(unittest.TestCase):
             faults = check_layout.title_faults(ui, catalogue("Unit 3 How do you come to school?", 76))
         self.assertTrue(any("takes 3 lines" in f for f in faults), faults)
         self.assertTrue(any("runs into the list below" in f for f in faults), faults)
+
+
+class DrawnTextContrastTest(unittest.TestCase):
+    """Texts the generator draws into pictures are measured against the picture behind them."""
+
+    def _canvas(self, colour=None):
+        import draw
+        surface, ctx = draw.new_canvas(240, 80)
+        if colour is not None:
+            ctx.set_source_rgb(*colour)
+            ctx.paint()
+        return ctx
+
+    def test_a_text_on_a_ground_it_does_not_stand_out_on_is_refused(self):
+        import draw
+        import palette as P
+        cases = [
+            ("white on the sky", P.SKY, P.WHITE, {}, False),
+            ("ink on the sky", P.SKY, P.INK, {}, True),
+            ("white on the deep panel", P.TONES["deep"][0], P.WHITE, {}, True),
+            # Under transparent pixels only the ground a screen shows it on can be judged.
+            ("ink on nothing", None, P.INK, {}, False),
+            ("ink on nothing over cream", None, P.INK, {"ground": P.CREAM}, True),
+            ("white on nothing, left to the layout check", None, P.WHITE, {"measure": False}, True),
+        ]
+        for name, ground, ink, extra, fine in cases:
+            with self.subTest(name):
+                ctx = self._canvas(ground)
+                if fine:
+                    draw.text(ctx, "提交", 120, 40, 40, ink, **extra)
+                else:
+                    with self.assertRaisesRegex(draw.ContrastError, "'提交'"):
+                        draw.text(ctx, "提交", 120, 40, 40, ink, **extra)
+
+    def test_the_box_is_measured_in_the_pictures_own_pixels(self):
+        import draw
+        import palette as P
+        # A canvas drawn at half scale: the box of user units covers a quarter of the pixels.
+        ctx = self._canvas()
+        ctx.rectangle(0, 0, 120, 80)
+        ctx.set_source_rgb(*P.WHITE)
+        ctx.fill()
+        ctx.scale(0.5, 0.5)
+        self.assertAlmostEqual(draw.contrast_share(ctx, 0, 0, 240, 160, P.INK), 1.0)
+        self.assertAlmostEqual(draw.contrast_share(ctx, 0, 0, 480, 160, P.INK), 0.5)
+
+    def test_readable_colours_reach_the_ratio_with_room_to_spare(self):
+        import palette as P
+        for face in (P.CORAL, P.PLUM, P.SKY, P.SUN, P.GREY):
+            with self.subTest(face=face):
+                self.assertGreaterEqual(P.contrast(P.readable_face(face), P.INK), P.READABLE)
+        self.assertGreaterEqual(P.contrast(P.readable_face(P.CORAL, P.WHITE), P.WHITE), P.READABLE)
+        self.assertGreaterEqual(P.contrast(P.readable_ink(P.GREY_DEEP, P.CREAM_DEEP), P.CREAM_DEEP), P.READABLE)
+        # A face that already reads is left as it is.
+        self.assertEqual(P.readable_face(P.SUN), P.SUN)
+
+    def test_every_interface_caption_stands_out_on_its_own_picture(self):
+        # Each recipe with a caption draws its text through the measured path: one bad pair
+        # among the listed pictures fails this, as it fails the build.
+        import draw
+        for name, w, h, recipe_name, params in picture_names.PICTURES:
+            if recipe_name in ("pill_button", "round_button", "back_button", "heading", "title", "panel"):
+                with self.subTest(picture=name):
+                    _, ctx = draw.new_canvas(w, h)
+                    aspect = params.get("aspect")
+                    if aspect:
+                        k = min(aspect)
+                        ctx.scale(k / aspect[0], k / aspect[1])
+                        w, h = w * aspect[0] / k, h * aspect[1] / k
+                    recipes.RECIPES[recipe_name](ctx, w, h, params, {})
 
 
 if __name__ == "__main__":

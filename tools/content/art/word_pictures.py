@@ -102,7 +102,9 @@ def _card(ctx, w, h, word, face, edge):
     draw.text(ctx, word["en"], w / 2.0, y + bh * 0.42, 64, P.NAVY, family=P.LATIN_FONT,
               max_w=bw - 48, max_h=bh * 0.5)
     if word.get("cn"):
-        draw.text(ctx, word["cn"], w / 2.0, y + bh * 0.76, 36, P.darken(edge, 0.15), max_w=bw - 48)
+        # Darkened until it reads on the card's ruled face whatever the card's colour.
+        ink = P.readable_ink(P.darken(edge, 0.15), P.darken(P.lighten(face, 0.6), 0.1), ratio=5.5)
+        draw.text(ctx, word["cn"], w / 2.0, y + bh * 0.76, 36, ink, max_w=bw - 48)
 
 
 def same_picture_pairs(pictures):
@@ -140,5 +142,5 @@ def contact_sheet(path, title, entries, thumb=0.5):
         ctx.paint()
         ctx.restore()
         draw.text(ctx, en, x + cell_w / 2.0, y + th + 12, 15, P.NAVY, family=P.LATIN_FONT, max_w=cell_w - 6)
-        draw.text(ctx, cn, x + cell_w / 2.0, y + th + 34, 13, P.GREY_DEEP, bold=False, max_w=cell_w - 6)
+        draw.text(ctx, cn, x + cell_w / 2.0, y + th + 34, 13, P.readable_ink(P.GREY_DEEP, P.WHITE), bold=False, max_w=cell_w - 6)
     draw.save_png(surface, path)
