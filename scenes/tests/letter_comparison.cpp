@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/pictures.h"
 #include "app/placement.h"
 #include "engine/scene/draw_node.h"
 #include "engine/scene/label.h"
+#include "engine/scene/sprite.h"
 
 namespace wf {
 
@@ -13,8 +15,10 @@ namespace {
 
 constexpr const char* kFont = "Arial";
 constexpr const char* kLetterName = "letter";
-// The share of the window a comparison may take (x 10-90 %).
-constexpr float kRoomShare = 0.8f;
+// The plate across x 10-90 %, the letters within its inside (x 12-88 %).
+constexpr const char* kPlate = "test_input.png";
+constexpr float kPlateScale[2] = {0.8f, 0.42f};
+constexpr float kRoomShare = 0.76f;
 constexpr float kLineGap = 1.15f;
 
 using Kind = AlignedLetter::Kind;
@@ -24,8 +28,8 @@ std::string shownText(const AlignedLetter& cell, LetterSide side) {
   return cell.kind == Kind::Missing ? "_" : cell.typed;
 }
 
-engine::Color colourOf(const AlignedLetter& cell) {
-  return cell.kind == Kind::Right ? kRightLetter : kWrongLetter;
+engine::Color colourOf(const AlignedLetter& cell, const LetterColours& colours) {
+  return cell.kind == Kind::Right ? colours.right : colours.wrong;
 }
 
 float textWidth(engine::Node& parent, const std::string& text, float fontSize) {
@@ -51,7 +55,8 @@ std::vector<float> letterColumns(engine::Node& parent, const std::vector<Aligned
 }
 
 engine::Node* addLetterLine(engine::Node& parent, const std::vector<AlignedLetter>& cells,
-                            LetterSide side, float fontSize, const std::vector<float>& columns) {
+                            LetterSide side, float fontSize, const LetterColours& colours,
+                            const std::vector<float>& columns) {
   engine::Node* line = parent.addChild(std::make_unique<engine::Node>());
   line->setAnchorPoint({0, 0.5f});
   engine::DrawNode* strokes = nullptr;
@@ -64,7 +69,7 @@ engine::Node* addLetterLine(engine::Node& parent, const std::vector<AlignedLette
     if (!text.empty()) {
       auto label = engine::Label::createWithSystemFont(text, kFont, fontSize);
       label->setName(kLetterName);
-      label->setTextColor(colourOf(cell));
+      label->setTextColor(colourOf(cell, colours));
       label->setAnchorPoint({0, 0.5f});
       engine::Label* added = line->addChild(std::move(label));
       const engine::Size size = added->getContentSize();
@@ -76,7 +81,7 @@ engine::Node* addLetterLine(engine::Node& parent, const std::vector<AlignedLette
       added->setPosition(left, 0);
       if (cell.kind == Kind::Extra && side == LetterSide::Typed) {
         if (!strokes) strokes = line->addChild(engine::DrawNode::create(), 1);
-        strokes->drawLine({left, 0}, {left + width, 0}, kWrongLetter,
+        strokes->drawLine({left, 0}, {left + width, 0}, colours.wrong,
                           std::max(2.0f, fontSize / 12));
       }
     }
@@ -102,6 +107,7 @@ void LetterComparison::show(engine::Node& layer, const Placement& placement,
                             const std::vector<AlignedLetter>& cells, float fontSize, float px,
                             float py) {
   remove();
+  plate_ = addStretchedPicture(layer, placement, kPlate, px, py, kPlateScale[0], kPlateScale[1]);
   node_ = layer.addChild(std::make_unique<engine::Node>());
   const float scale = placement.scaleX(0.5f);
   const float room = placement.window().width * kRoomShare;
@@ -115,8 +121,8 @@ void LetterComparison::show(engine::Node& layer, const Placement& placement,
     for (float c : columns) width += c;
     // Rounding in the text sizes may leave a pixel or two over: the scale takes the rest.
   }
-  word_ = addLetterLine(*node_, cells, LetterSide::Word, fontSize, columns);
-  typed_ = addLetterLine(*node_, cells, LetterSide::Typed, fontSize, columns);
+  word_ = addLetterLine(*node_, cells, LetterSide::Word, fontSize, kOnLight, columns);
+  typed_ = addLetterLine(*node_, cells, LetterSide::Typed, fontSize, kOnLight, columns);
   const float lineHeight =
       std::max(word_->getContentSize().height, typed_->getContentSize().height);
   // Each line stands by its left middle; the word above, the typed text below.
@@ -129,7 +135,8 @@ void LetterComparison::show(engine::Node& layer, const Placement& placement,
 
 void LetterComparison::remove() {
   if (node_) node_->removeFromParent();
-  node_ = word_ = typed_ = nullptr;
+  if (plate_) plate_->removeFromParent();
+  node_ = plate_ = word_ = typed_ = nullptr;
 }
 
 }  // namespace wf

@@ -32,7 +32,12 @@ constexpr float kListRoom = 140;
 constexpr float kListTop = 36.05f;
 constexpr float kListWidth = 415;
 constexpr float kRowHeight = 44;
-constexpr float kTypedX = 0.70f;
+constexpr float kTypedX = 0.72f;
+// The typed letters' chip: the answer box's picture, centred at 84.5 % of the row, 30 % of its
+// width and 76 % of its height.
+constexpr const char* kChip = "test_input.png";
+constexpr float kChipX = 0.845f;
+constexpr float kChipShare[2] = {0.29f, 0.8f};
 }  // namespace
 
 void ResultPanel::show(engine::Node& layer, const Placement& placement,
@@ -76,11 +81,20 @@ void ResultPanel::addRow(engine::Node& layer, const Placement& placement, float 
 
 void ResultPanel::addTypedLetters(engine::Node& row, const WrongAnswer& answer, float fontSize) {
   // Half scale, as the row's labels are drawn; shrunk further when it would leave the row.
-  engine::Node* line =
-      addLetterLine(row, alignLetters(answer.enText, answer.typed), LetterSide::Typed, fontSize);
-  line->setName("typed");
+  // A light chip under the typed letters, so green and red both stand out on the dark row.
   const engine::Size rowSize = row.getContentSize();
-  const float room = rowSize.width * (1 - kTypedX) - rowSize.width * 0.02f;
+  auto chip = engine::Sprite::create(row.findServices(), kChip);
+  const engine::Size chipSize = chip->getContentSize();
+  if (chipSize.width > 0 && chipSize.height > 0) {
+    chip->setScale(rowSize.width * kChipShare[0] / chipSize.width,
+                   rowSize.height * kChipShare[1] / chipSize.height);
+  }
+  chip->setPosition(rowSize.width * kChipX, rowSize.height / 2);
+  row.addChild(std::move(chip));
+  engine::Node* line = addLetterLine(row, alignLetters(answer.enText, answer.typed),
+                                     LetterSide::Typed, fontSize, kOnLight);
+  line->setName("typed");
+  const float room = rowSize.width * (1 - kTypedX) - rowSize.width * 0.04f;
   const float width = line->getContentSize().width * 0.5f;
   const float scale = width > room && width > 0 ? 0.5f * room / width : 0.5f;
   line->setScale(scale);

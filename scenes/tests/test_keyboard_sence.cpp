@@ -28,8 +28,8 @@ constexpr const char* kFont = "Arial";
 constexpr const char* kKeySound = "ef_keyboard.mp3";
 constexpr const char* kDelSound = "ef_del.mp3";
 constexpr const char* kDelWrongSound = "ef_del_wrong.mp3";
-// The comparison's letters at the size of the prompt they stand in for.
-constexpr float kComparisonFontSize = 64;
+// The comparison's letters: two lines of them fill the plate where the prompt was.
+constexpr float kComparisonFontSize = 56;
 constexpr float kReviewPlayScale = 0.3f;
 constexpr float kReviewPlayY = 79;
 std::unique_ptr<engine::Label> makeLabel(const std::string& text, float fontSize) {

@@ -122,16 +122,19 @@ TEST_F(MistakesNotebookTest, AWrongAnswerIsFollowedByTheCopyStepUntilCopiedOrSki
   ASSERT_NE(comparison.node(), nullptr);
   EXPECT_NEAR(comparison.node()->getPositionX(), 240, 0.01);
   EXPECT_NEAR(comparison.node()->getPositionY(), 560, 0.01);
+  test::expectPlaced(comparison.plate(), kWindow, 50, 70, 0.8, 0.42, "the plate");
+  EXPECT_GT(comparison.plate()->getBoundingBox().minY(),
+            test->getAnswerBox()->getBoundingBox().maxY());
   const Shown word = shownLetters(comparison.wordLine());
   const Shown copy = shownLetters(comparison.typedLine());
   ASSERT_EQ(word.letters.size(), first.enText.size());
   EXPECT_EQ(letterLineText(*comparison.wordLine()), first.enText);
-  EXPECT_EQ(word.letters.front().second, kWrongLetter);
-  EXPECT_EQ(copy.letters.front(), std::make_pair(std::string("_"), kWrongLetter));
-  EXPECT_EQ(copy.letters.back(), std::make_pair(std::string("x"), kWrongLetter));
+  EXPECT_EQ(word.letters.front().second, kOnLight.wrong);
+  EXPECT_EQ(copy.letters.front(), std::make_pair(std::string("_"), kOnLight.wrong));
+  EXPECT_EQ(copy.letters.back(), std::make_pair(std::string("x"), kOnLight.wrong));
   EXPECT_TRUE(copy.struck);
   for (std::size_t i = 1; i < first.enText.size(); ++i)
-    EXPECT_EQ(word.letters[i].second, kRightLetter) << i;
+    EXPECT_EQ(word.letters[i].second, kOnLight.right) << i;
 
   // The keys work; a wrong copy shows its own comparison and empties the box again.
   typeByTaps(app, "zz");
@@ -191,6 +194,7 @@ TEST_F(MistakesNotebookTest, AComparisonTooWideIsDrawnSmallerWithinTheWindowsMid
     const float right = node->getPositionX() + box.maxX() * node->getScaleX();
     EXPECT_GE(left, 48 - 0.5f);
     EXPECT_LE(right, 432 + 0.5f);
+    EXPECT_LT(right - left, 384);
   }
 }
 
