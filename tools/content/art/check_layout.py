@@ -46,12 +46,18 @@ _ASPECT = {name: p["aspect"] for name, _, _, _, p in picture_names.PICTURES if "
 
 class Item:
     def __init__(self, name, x, y, sx, sy=None, anchor=(0.5, 0.5), pulse=False, inside=None,
-                 round=False):
+                 round=False, alone=False):
         self.name, self.x, self.y = name, x, y
         self.sx, self.sy = sx, sx if sy is None else sy
         self.anchor, self.pulse, self.inside = anchor, pulse, inside
         # A round picture is a disc within its ink box: boxes may meet at the corners.
         self.round = round
+        # Another picture of the same button: checked against the window and the other items,
+        # never against the pictures it takes turns with.
+        self.alone = alone
+
+    def takes_turns_with(self, other):
+        return (self.alone or other.alone) and (self.x, self.y) == (other.x, other.y)
 
 
 def _units(count):
@@ -74,11 +80,26 @@ def _keys():
     return items
 
 
-def _bottom_row(switch):
-    """The page reader's buttons, with the picture the reading switch shows."""
-    return [Item("btn_back_book.png", 10, 4, 0.65), Item(switch, 50, 4, 0.75),
+def _bottom_row(switch, sentence_stop="book_sentence_stop.png"):
+    """The page reader's buttons, with the pictures the two switches show, and the speed
+    button in the band above the page picture."""
+    return [Item("btn_back_book.png", 10, 4, 0.65), Item(sentence_stop, 27.5, 4, 0.75),
+            Item(switch, 50, 4, 0.75),
             Item("book_btn_prev.png", 70, 4, 0.75, round=True),
-            Item("book_btn_next.png", 90, 4, 0.75, round=True)]
+            Item("book_btn_next.png", 90, 4, 0.75, round=True)] + _speed(88, 95)
+
+
+def _turns(names, x, y, scale):
+    """One button in each of the pictures it takes turns showing."""
+    return [Item(name, x, y, scale, round=True, alone=i > 0) for i, name in enumerate(names)]
+
+
+def _speed(x, y):
+    return _turns(["btn_speed_%d.png" % p for p in (75, 100, 125)], x, y, 0.5)
+
+
+def _pace(x, y):
+    return _turns(["word_btn_repeat%d.png" % n for n in (1, 2, 3)], x, y, 0.5)
 
 
 _TEST_OPTIONS = [
@@ -137,20 +158,28 @@ SCREENS = {
     ],
     "page reader": _bottom_row("book_autoplay.png"),
     "page reader, reading on": _bottom_row("book_cancelplay.png"),
+    "page reader, reading on, stopping after each sentence":
+        _bottom_row("book_cancelplay.png", "book_sentence_stop_on.png"),
     "word card": [
         Item("btn_back_word.png", 12, 6, 0.55),
+        Item("word_btn_intext.png", 31, 6, 0.5),
         Item("word_btn_playall.png", 50, 6, 0.75),
         Item("word_btn_prev.png", 68, 6, 0.75, round=True),
         Item("word_btn_next.png", 86, 6, 0.75, round=True),
-    ],
+    ] + _pace(12, 88) + _speed(88, 88),
     "word card, automatic run": [
         Item("btn_back_word.png", 12, 6, 0.55),
         Item("word_btn_playcancel.png", 50, 6, 0.75),
-    ],
+    ] + _pace(12, 88) + _speed(88, 88),
+    "unit word list": [
+        Item("btn_back_unitwordlist.png", 13, 85, 0.5),
+        Item("unitwordlist_btn_prev.png", 13, 14, 0.95, round=True),
+        Item("unitwordlist_btn_next.png", 87, 14, 0.95, round=True),
+    ] + _speed(87, 85),
     "book word list": [
         Item("bookwordlist_title.png", 50, 86, 0.4),
         Item("btn_back_bookwordlist.png", 9, 86, 0.6),
-    ],
+    ] + _speed(91, 86),
     "test options of 4 units": _TEST_OPTIONS + _units(4),
     "test options of 6 units": _TEST_OPTIONS + _units(6),
     "test options of 8 units": _TEST_OPTIONS + _units(8),
@@ -318,7 +347,7 @@ def check(ui_dir, screens=None, frames=None):
             boxes.append((item, box))
         for i, (a, box_a) in enumerate(boxes):
             for b, box_b in boxes[i + 1:]:
-                if _overlap(a, box_a, b, box_b):
+                if not a.takes_turns_with(b) and _overlap(a, box_a, b, box_b):
                     faults.append("%s: %s at (%g, %g) and %s at (%g, %g) overlap"
                                   % (screen, a.name, a.x, a.y, b.name, b.x, b.y))
     return faults
@@ -533,7 +562,7 @@ TITLE_SCREENS = {
     "word list": ("wordlist_title_fontsize", SCREEN_TEXTS["word list title"], 631.2,
                   [("wordlist_btn_prev.png", 15, 83.5, 0.7), ("wordlist_btn_next.png", 85, 83.5, 0.7)]),
     "unit word list": ("unitwordlist_title_fontsize", SCREEN_TEXTS["unit word list title"], 631.0,
-                       [("btn_back_unitwordlist.png", 13, 85, 0.5), ("btn_back_unitwordlist.png", 87, 85, 0.5)]),
+                       [("btn_back_unitwordlist.png", 13, 85, 0.5), ("btn_speed_100.png", 87, 85, 0.5)]),
 }
 TITLE_LINES = 2
 

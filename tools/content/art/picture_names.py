@@ -137,6 +137,9 @@ PICTURES = [
     # back button and of the previous-page button beside them.
     _pill("book_autoplay.png", 176, 72, "自动点读", "grass", icon="\u25B6\uFE0F"),
     _pill("book_cancelplay.png", 176, 72, "停止点读", "coral", icon="\u23F9\uFE0F"),
+    # Stop after each sentence, off and on; at 0.75 they are 75 design units wide.
+    _pill("book_sentence_stop.png", 100, 72, "逐句", "grey"),
+    _pill("book_sentence_stop_on.png", 100, 72, "逐句", "ocean"),
     _round("book_btn_prev.png", 80, "left", "sky"),
     _round("book_btn_next.png", 80, "right", "sky"),
     ("book_click.png", 480, 160, "click_area", {}),
@@ -167,6 +170,14 @@ PICTURES = [
     _pill("word_btn_playcancel.png", 120, 72, "停止播放", "coral"),
     _pill("word_btn_playunit.png", 120, 72, "播放本单元", "grass"),
     _back("btn_back_word.png", 0.55),
+    # The pace of every recording (slow, as recorded, quick) and how often the card says its
+    # word; at 0.5 each is 56 design units across.
+    _round("btn_speed_75.png", 112, "snail", "grass"),
+    _round("btn_speed_100.png", 112, "walker", "sky"),
+    _round("btn_speed_125.png", 112, "rabbit", "coral"),
+    *[_round("word_btn_repeat%d.png" % n, 112, None, "plum", "%d" % n) for n in (1, 2, 3)],
+    # Where the word occurs in the textbook: the count of places is drawn over its right end.
+    _pill("word_btn_intext.png", 168, 96, "课文中", "sun"),
 
     # Unit word list (black unit title on the yellow band).
     ("unitwordlist_bg.png", W, H, "background", _bg(band="sun", band_h=180, dots=True, seed=17)),

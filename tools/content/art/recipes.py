@@ -240,6 +240,9 @@ def round_button(ctx, w, h, p, books):
         ctx.set_line_cap(1)
         ctx.set_source_rgb(*P.WHITE)
         ctx.stroke()
+    elif icon in ("snail", "walker", "rabbit"):
+        size = s * (0.5 if caption else 0.62)
+        getattr(draw, icon)(ctx, cx, cy - (s * 0.1 if caption else 0), size, P.WHITE, edge)
     elif icon == "play":
         r = s * 0.22
         ctx.move_to(cx - r * 0.7, cy - r)
