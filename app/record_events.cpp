@@ -38,8 +38,8 @@ bool recordRowHeard(engine::Engine& engine, const RecordedWord& word) {
   return wordEvent(engine, word, rowHeardStatements(word), "heard");
 }
 
-bool recordAnswer(engine::Engine& engine, const RecordedWord& word, bool right,
-                  const std::string& typed) {
+bool recordAnswerGiven(engine::Engine& engine, const RecordedWord& word, bool right,
+                       const std::string& typed) {
   if (!store(engine, answerStatements(word, right, typed, engine.wallTime()), "result"))
     return false;
   engine.trace().record("record", {{"kind", "result"},

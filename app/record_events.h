@@ -19,8 +19,8 @@ namespace wf {
 bool recordCardShown(engine::Engine& engine, const RecordedWord& word);
 bool recordRowHeard(engine::Engine& engine, const RecordedWord& word);
 // One answer of a round, right or not, with what was typed.
-bool recordAnswer(engine::Engine& engine, const RecordedWord& word, bool right,
-                  const std::string& typed);
+bool recordAnswerGiven(engine::Engine& engine, const RecordedWord& word, bool right,
+                       const std::string& typed);
 // The end of a round; rounds without questions are not kept.
 bool recordRoundEnd(engine::Engine& engine, const RoundRecord& round);
 // Seconds of use on the local day starting at `day`.

@@ -1,5 +1,7 @@
 #include "app/sounds.h"
 
+#include "app/pace_buttons.h"
+
 #include "content/book_paths.h"
 #include "engine/engine.h"
 #include "engine/media/audio_player.h"
@@ -20,7 +22,11 @@ void stopMusicIfPlaying(engine::Engine& engine) {
 
 void playWordRecording(engine::Engine& engine, int bookIndex, int unit, int word) {
   engine.audio().stopBackgroundMusic();
-  engine.audio().playBackgroundMusic(wordRecordingName(bookIndex, unit, word), false);
+  playRecording(engine, wordRecordingName(bookIndex, unit, word));
+}
+
+void playRecording(engine::Engine& engine, const std::string& name) {
+  engine.audio().playBackgroundMusic(name, false, recordingSpeed(engine));
 }
 
 }  // namespace wf

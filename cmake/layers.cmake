@@ -9,6 +9,7 @@
 set(WF_SYSTEM_HEADERS
   "sdl|wf_platform|SDL.h,SDL_image.h,SDL_ttf.h,SDL_mixer.h,SDL2/SDL.h,SDL2/SDL_image.h,SDL2/SDL_ttf.h,SDL2/SDL_mixer.h"
   "fontconfig|wf_platform|fontconfig/fontconfig.h"
+  "soundtouch|wf_platform|SoundTouch.h,soundtouch/SoundTouch.h"
   "png|wf_platform|png.h"
   "jpeg|wf_platform|jpeglib.h"
   "curl|wf_engine|curl/curl.h"

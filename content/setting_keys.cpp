@@ -36,6 +36,18 @@ Setting<int> unitWordListUnitNoSetting(int bookIndex) {
   return {bookKey("book_", bookIndex, "_unitwordlist_unitno"), 1};
 }
 
+Setting<int> playSpeedPercentSetting() {
+  return {"playSpeedPercent", 100};
+}
+
+Setting<int> wordRepeatTimesSetting() {
+  return {"wordRepeatTimes", 1};
+}
+
+Setting<bool> readerSentenceStopSetting() {
+  return {"readerSentenceStop", false};
+}
+
 Setting<bool> bookDownFinishSetting(int bookIndex) {
   return {bookKey("isKbBook", bookIndex, "DownFinish"), false};
 }

@@ -22,6 +22,9 @@ Setting<std::string> userCommentSetting();              // "user_comment", ""
 Setting<int> wordListUnitNoSetting(int bookIndex);      // "book_%d_wordlist_unitno", 1
 Setting<int> unitWordListUnitNoSetting(int bookIndex);  // "book_%d_unitwordlist_unitno", 1
 Setting<bool> bookDownFinishSetting(int bookIndex);     // "isKbBook%dDownFinish", false
+Setting<int> playSpeedPercentSetting();                 // "playSpeedPercent", 100
+Setting<int> wordRepeatTimesSetting();                  // "wordRepeatTimes", 1
+Setting<bool> readerSentenceStopSetting();              // "readerSentenceStop", false
 
 // The stored value, or the setting's default when it was never written.
 bool loadSetting(const engine::SettingsStore& store, const Setting<bool>& setting);

@@ -21,9 +21,16 @@ void AudioPlayer::playEffect(const std::string& name, bool loop, float pitch, fl
   output_.playEffect(resolve(name), pitch, pan, gain, loop);
 }
 
-void AudioPlayer::playBackgroundMusic(const std::string& name, bool loop) {
-  if (trace_ != nullptr) trace_->record("music", {{"file", Value(name)}, {"loop", Value(loop)}});
-  output_.playMusic(resolve(name), loop);
+void AudioPlayer::playBackgroundMusic(const std::string& name, bool loop, float speed) {
+  if (trace_ != nullptr) {
+    if (speed != 1) {
+      trace_->record("music",
+                     {{"file", Value(name)}, {"loop", Value(loop)}, {"speed", Value(speed)}});
+    } else {
+      trace_->record("music", {{"file", Value(name)}, {"loop", Value(loop)}});
+    }
+  }
+  output_.playMusic(resolve(name), loop, speed);
 }
 
 void AudioPlayer::stopBackgroundMusic() {

@@ -20,7 +20,9 @@ class AudioPlayer {
   void preloadEffect(const std::string& name);
   void playEffect(const std::string& name, bool loop = false, float pitch = 1, float pan = 0,
                   float gain = 1);
-  void playBackgroundMusic(const std::string& name, bool loop = false);
+  // `speed` other than 1 (0.75, 1.25) stretches the recording at its pitch; the trace line
+  // then carries it.
+  void playBackgroundMusic(const std::string& name, bool loop = false, float speed = 1);
   void stopBackgroundMusic();
   bool isBackgroundMusicPlaying() const;
   void pauseBackgroundMusic();

@@ -12,7 +12,9 @@ class AudioOutput {
   virtual void preloadEffect(const std::string& path) = 0;
   virtual void playEffect(const std::string& path, float pitch, float pan, float gain,
                           bool loop) = 0;
-  virtual void playMusic(const std::string& path, bool loop) = 0;
+  // `speed` 1 plays the file as recorded; 0.75 or 1.25 plays it slower or faster at the same
+  // pitch, and the music counts as playing for the stretched length (preparing it included).
+  virtual void playMusic(const std::string& path, bool loop, float speed) = 0;
   virtual void stopMusic() = 0;
   virtual void pauseMusic() = 0;
   virtual void resumeMusic() = 0;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/pace_buttons.h"
 #include "app/pictures.h"
 #include "app/placement.h"
 #include "app/sounds.h"
@@ -89,6 +90,8 @@ bool BookSence::build() {
   page->setPosition(layout.at(50.1f, 49.2f));
   page->setScale(layout.scaleX(0.764f), layout.scaleY(0.717f));
   pagePicture = addChild(std::move(page));
+  // In the band above the page picture.
+  speedBtn = addSpeedButton(engine(), *this, layout, 88, 95);
 
   int clickType = dictMap[pageClickTypeKey(handOver.pageNo)].asInt();
   const engine::Size picture = pagePicture->getContentSize();
@@ -141,6 +144,8 @@ bool BookSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
     showNext();
   } else if (isTouchHit(backBtn, p)) {
     keyback();
+  } else if (isTouchHit(speedBtn, p)) {
+    cycleSpeedButton(engine(), speedBtn);
   } else if (autoPlayBtn && autoPlayBtn->getBoundingBox().contains(p)) {
     // The switch is tested without its visibility, as it always shows.
     toggleAutoPlay();
@@ -259,7 +264,7 @@ void BookSence::read(int page, int region) {
       recording.inContentFolder
           ? getFileFullPath(engine().fileUtils().writablePath(), bookId, recording.name)
           : recording.name;
-  audio().playBackgroundMusic(name, false);
+  playRecording(engine(), name);
 }
 
 void BookSence::keyback() {

@@ -51,6 +51,7 @@ class BookSence : public ScreenOf<BookSence> {
   const std::map<int, engine::DrawNode*>& getRegionOutlines() const { return regionOutlines; }
   engine::Sprite* getPagePicture() const { return pagePicture; }
   engine::Sprite* getAutoPlayBtn() const { return autoPlayBtn; }
+  engine::Sprite* getSpeedBtn() const { return speedBtn; }
   engine::Sprite* getCnBg() const { return cnBg; }
   engine::Label* getCnLabel() const { return cnLabel; }
   int getLastRegion() const { return reading.lastRegion(); }
@@ -83,6 +84,7 @@ class BookSence : public ScreenOf<BookSence> {
   engine::Sprite* autoPlayBtn = nullptr;
   engine::Sprite* prevBtn = nullptr;
   engine::Sprite* nextBtn = nullptr;
+  engine::Sprite* speedBtn = nullptr;
   engine::Sprite* pagePicture = nullptr;
   engine::Sprite* cnBg = nullptr;
   engine::Label* cnLabel = nullptr;

@@ -1,6 +1,7 @@
 #include "scenes/words/book_word_list_sence.h"
 
 #include "app/list_rows.h"
+#include "app/pace_buttons.h"
 #include "app/pictures.h"
 #include "app/record_events.h"
 #include "app/sounds.h"
@@ -50,11 +51,18 @@ bool BookWordListSence::build() {
   }
 
   backBtn = addPicture(*this, at, "btn_back_bookwordlist.png", 9, 86, 0.6f);
+  // Mirroring the back button.
+  speedBtn = addSpeedButton(engine(), *this, at, 91, 86);
   return true;
 }
 
 bool BookWordListSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
-  if (isTouchHit(backBtn, touch->getLocation())) keyback();
+  const engine::Vec2 p = touch->getLocation();
+  if (isTouchHit(backBtn, p)) {
+    keyback();
+  } else if (isTouchHit(speedBtn, p)) {
+    cycleSpeedButton(engine(), speedBtn);
+  }
   return true;
 }
 

@@ -37,6 +37,7 @@ class BookWordListSence : public ScreenOf<BookWordListSence> {
   const std::map<int, WordInfo>& getWordMap() const { return wordMap; }
   engine::ListView* getListView() const { return listView; }
   engine::Sprite* getBackBtn() const { return backBtn; }
+  engine::Sprite* getSpeedBtn() const { return speedBtn; }
   int getListFontSize() const { return listFontSize; }
 
  protected:
@@ -49,6 +50,7 @@ class BookWordListSence : public ScreenOf<BookWordListSence> {
   std::map<int, WordInfo> wordMap;
   engine::ListView* listView = nullptr;
   engine::Sprite* backBtn = nullptr;
+  engine::Sprite* speedBtn = nullptr;
 };
 
 }  // namespace wf

@@ -1,10 +1,13 @@
 #include "scenes/words/unit_word_list_sence.h"
 
+#include "app/pace_buttons.h"
 #include "app/record_events.h"
 #include "app/sounds.h"
+#include "app/touch_hit.h"
 #include "content/content_keys.h"
 #include "content/setting_keys.h"
 #include "engine/engine.h"
+#include "engine/scene/sprite.h"
 
 namespace wf {
 
@@ -45,10 +48,16 @@ bool UnitWordListSence::build() {
              [this](engine::ListView* sender, engine::ListViewEventType type) {
                selectedItemEvent(sender, type);
              });
+  // Mirroring the back button.
+  speedBtn = addSpeedButton(engine(), *this, placement(), 87, 85);
   return true;
 }
 
 bool UnitWordListSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
+  if (isTouchHit(speedBtn, touch->getLocation())) {
+    cycleSpeedButton(engine(), speedBtn);
+    return true;
+  }
   body.onTouch(
       touch->getLocation(), handOver.unitNo, [this] { keyback(); }, [] { return makeScene(); });
   return true;

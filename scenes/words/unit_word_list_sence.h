@@ -27,12 +27,14 @@ class UnitWordListSence : public ScreenOf<UnitWordListSence> {
   void selectedItemEvent(engine::ListView* sender, engine::ListViewEventType type);
 
   const UnitListBody& getBody() const { return body; }
+  engine::Sprite* getSpeedBtn() const { return speedBtn; }
 
  protected:
   bool build() override;
 
  private:
   UnitListBody body{kStyle};
+  engine::Sprite* speedBtn = nullptr;
 };
 
 }  // namespace wf

@@ -1,5 +1,6 @@
 #include "scenes/words/word_sence.h"
 
+#include "app/pace_buttons.h"
 #include "app/pictures.h"
 #include "app/pulses.h"
 #include "app/record_events.h"
@@ -71,6 +72,7 @@ bool WordSence::build() {
   cancelBtn = addPicture(*this, at, "word_btn_playcancel.png", 50, 6, 0.75f);
   prevBtn = addPicture(*this, at, "word_btn_prev.png", 68, 6, 0.75f);
   nextBtn = addPicture(*this, at, "word_btn_next.png", 86, 6, 0.75f);
+  speedBtn = addSpeedButton(engine(), *this, at, 88, 88);
 
   if (handOver.isAutoPlayAll) {
     hideenPlayBtnShowCancelBtn();
@@ -123,6 +125,10 @@ bool WordSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
     showNext();
   } else if (isTouchHit(backBtn, p)) {
     keyback();
+  } else if (isTouchHit(speedBtn, p)) {
+    // The child hears the new pace at once.
+    cycleSpeedButton(engine(), speedBtn);
+    playWord();
   } else if (isTouchHit(enLabel, p)) {
     scaleOnce(enLabel, 0.5f);
     playWord();

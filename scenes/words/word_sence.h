@@ -64,6 +64,7 @@ class WordSence : public ScreenOf<WordSence> {
   engine::Sprite* getNextBtn() const { return nextBtn; }
   engine::Sprite* getPlayAllBtn() const { return playAllBtn; }
   engine::Sprite* getCancelBtn() const { return cancelBtn; }
+  engine::Sprite* getSpeedBtn() const { return speedBtn; }
 
  protected:
   bool build() override;
@@ -91,6 +92,7 @@ class WordSence : public ScreenOf<WordSence> {
   engine::Sprite* nextBtn = nullptr;
   engine::Sprite* playAllBtn = nullptr;
   engine::Sprite* cancelBtn = nullptr;
+  engine::Sprite* speedBtn = nullptr;
 };
 
 }  // namespace wf

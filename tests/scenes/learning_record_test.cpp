@@ -94,6 +94,11 @@ std::vector<std::pair<std::string, bool>> takeTest(AppHarness& app, int right) {
     }
     app.tap(85, 8);
     app.advance(kMarkSeconds);
+    // A wrong answer is followed by its copy, which the skip button passes by.
+    if (!ok) {
+      app.tap(88, 84);
+      app.frames(2);
+    }
     given.emplace_back(word, ok);
   }
   return given;
@@ -114,6 +119,8 @@ TEST(LearningRecordJourney, ThreeTestsOnThreeDaysShowInOrderAndExportAsTraced) {
   std::map<std::string, bool> lastAnswer;
   int traced = 0;
   std::map<std::string, int> tracedByKind;
+  // The notebook's last traced box of each word (0: taken out).
+  std::map<std::string, int> notebookBox;
   for (int day = 0; day < 3; ++day) {
     SCOPED_TRACE("day " + std::to_string(day + 1));
     AppHarness app;
@@ -137,6 +144,10 @@ TEST(LearningRecordJourney, ThreeTestsOnThreeDaysShowInOrderAndExportAsTraced) {
     app.show(ParentSence::createScene(1));
     app.frames(2);
     EXPECT_GE(app.countEvents("record", {{"kind", "use"}}), 1u);
+    for (const auto& e : app.traceEvents("notebook"))
+      notebookBox[e.at("word").asString()] = e.at("box").asInt();
+    int inNotebook = 0;
+    for (const auto& [word, box] : notebookBox) inNotebook += box > 0;
     for (const auto& e : app.traceEvents("record")) {
       ++traced;
       ++tracedByKind[e.at("kind").asString()];
@@ -152,6 +163,7 @@ TEST(LearningRecordJourney, ThreeTestsOnThreeDaysShowInOrderAndExportAsTraced) {
     for (const auto& [word, right] : lastAnswer) known += right;
     EXPECT_EQ(p.wordsKnown, known);
     EXPECT_EQ(p.wordsSeen, static_cast<int>(lastAnswer.size()) + 2);
+    EXPECT_EQ(p.inNotebook, inNotebook);
 
     if (day == 2) {
       if (const char* shot = std::getenv("WF_PARENT_SHOT")) {
@@ -169,7 +181,8 @@ TEST(LearningRecordJourney, ThreeTestsOnThreeDaysShowInOrderAndExportAsTraced) {
       EXPECT_EQ(csvRows(folder + "words.csv"), static_cast<int>(lastAnswer.size()) + 2);
       EXPECT_EQ(csvRows(folder + "rounds.csv"), tracedByKind["round"]);
       EXPECT_EQ(csvRows(folder + "days.csv"), 3);
-      EXPECT_EQ(csvRows(folder + "notebook.csv"), 0);
+      EXPECT_EQ(csvRows(folder + "notebook.csv"), inNotebook);
+      EXPECT_GT(inNotebook, 0);
       const std::string roundsCsv = test::readFileBytes(folder + "rounds.csv");
       for (int d = 0; d < 3; ++d) {
         const std::string row =

@@ -100,6 +100,8 @@ class ReaderTest : public ::testing::Test {
     for (const char* name : {"btn_back_book.png", "btn_back_catalog.png", "book_autoplay.png",
                              "book_cancelplay.png", "book_btn_prev.png", "book_btn_next.png"})
       res.writePicture(name, 80, 60, grey);
+    for (const char* name : {"btn_speed_75.png", "btn_speed_100.png", "btn_speed_125.png"})
+      res.writePicture(name, 112, 112, grey);
     res.writePicture("book_click.png", 480, 160, grey);
     res.writePicture("book_red_dot.png", 64, 64, engine::kRed);
     res.writePicture("book_cnbg.png", 460, 80, grey);
@@ -289,6 +291,26 @@ TEST_F(ReaderTest, AutoPlayReadsEachRegionAfterTheLastEndedAndRunsOnThroughTheBo
   EXPECT_EQ(BookSence::handOver.pageNo, 1);
   EXPECT_TRUE(BookSence::handOver.isAutoPlay);
   EXPECT_EQ(app.countEvents("replace", {{"transition", "page-turn"}}), 2u);
+}
+
+TEST_F(ReaderTest, TheSpeedButtonAboveThePageSetsThePaceOfTheNextRegion) {
+  BookSence* page = openPage(1);
+  ASSERT_NE(page, nullptr);
+  test::expectPlaced(page->getSpeedBtn(), {480, 800}, 88, 95, 0.5, 0.5, "speed");
+  const struct {
+    int percent;
+    double speed;  // of the "music" line; 1 when it has none
+  } cycle[] = {{75, 0.75}, {125, 1.25}, {100, 1}};
+  for (const auto& c : cycle) {
+    app.tap(88, 95);
+    EXPECT_EQ(app.settings().getInt("playSpeedPercent", 0), c.percent);
+    tapRegion(page, 2);
+    const engine::ValueMap music = app.traceEvents("music").back();
+    EXPECT_EQ(music.at("file").asString(), recording("1-2.mp3"));
+    auto speed = music.find("speed");
+    EXPECT_DOUBLE_EQ(speed == music.end() ? 1.0 : speed->second.asDouble(), c.speed) << c.percent;
+  }
+  EXPECT_EQ(app.countEvents("effect", {{"file", "ef_btn.mp3"}}), 3u);
 }
 
 TEST_F(ReaderTest, SwitchingOffWhileRegionThreePlaysAndOnAgainReplaysRegionThree) {

@@ -112,6 +112,15 @@ inline FixtureBook plainBook(int units, int words, int index = 2) {
   return book;
 }
 
+// The speed and repeat buttons' pictures and the in-the-text button, at the real sizes.
+inline void writePacePictures(FixtureResources& res) {
+  const engine::Color pace{90, 60, 160, 255};
+  for (const char* name : {"btn_speed_75.png", "btn_speed_100.png", "btn_speed_125.png",
+                           "word_btn_repeat1.png", "word_btn_repeat2.png", "word_btn_repeat3.png"})
+    res.writePicture(name, 112, 112, pace);
+  res.writePicture("word_btn_intext.png", 168, 96, pace);
+}
+
 // Pictures for every item the four screens place, at about the sizes of the real ones.
 inline void writeWordPictures(FixtureResources& res) {
   const engine::Color bg{200, 220, 240, 255}, item{250, 240, 210, 255}, button{60, 160, 60, 255};
@@ -143,6 +152,7 @@ inline void writeWordPictures(FixtureResources& res) {
   }
   for (const char* name : {"word_btn_playall.png", "word_btn_playcancel.png"})
     res.writePicture(name, 120, 72, button);
+  writePacePictures(res);
 }
 
 // A real MP3 recording of a word, `seconds` long, where the platform looks for it.

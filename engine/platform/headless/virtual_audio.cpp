@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "engine/platform/time_stretch.h"
+
 namespace wf::engine {
 
 namespace {
@@ -65,11 +67,11 @@ void VirtualAudio::preloadEffect(const std::string&) {}
 
 void VirtualAudio::playEffect(const std::string&, float, float, float, bool) {}
 
-void VirtualAudio::playMusic(const std::string& path, bool loop) {
+void VirtualAudio::playMusic(const std::string& path, bool loop, float speed) {
   active_ = true;
   loop_ = loop;
   paused_ = false;
-  duration_ = durationOf(path);
+  duration_ = stretchedSeconds(durationOf(path), speed);
   startedAt_ = clock_.now();
   pausedTotal_ = 0;
 }

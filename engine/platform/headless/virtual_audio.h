@@ -9,8 +9,8 @@
 namespace wf::engine {
 
 // Audio without a device: background music counts as playing from the app time it started for
-// the file's real decoded length; effects are accepted silently. Files are decoded (once per
-// path) on SDL's dummy audio driver only to learn their length.
+// the file's real decoded length (divided by the speed); effects are accepted silently. Files are
+// decoded (once per path) on SDL's dummy audio driver only to learn their length.
 class VirtualAudio : public AudioOutput {
  public:
   explicit VirtualAudio(const Clock& clock);
@@ -23,7 +23,7 @@ class VirtualAudio : public AudioOutput {
 
   void preloadEffect(const std::string& path) override;
   void playEffect(const std::string& path, float pitch, float pan, float gain, bool loop) override;
-  void playMusic(const std::string& path, bool loop) override;
+  void playMusic(const std::string& path, bool loop, float speed) override;
   void stopMusic() override;
   void pauseMusic() override;
   void resumeMusic() override;

@@ -34,7 +34,6 @@ engine::ValueMap shippedWordDictionary() {
   return dict->second.asValueMap();
 }
 
-
 TEST(AnswerAlternatives, MeaningPartsDropNotesAndBlanks) {
   const std::pair<const char*, Parts> cases[] = {
       {"再见", {"再见"}},

@@ -79,6 +79,8 @@ TEST(SettingKeys, DefaultsOnAFreshStoreAndValuesUnderTheirKeys) {
       {appUseTimeSetting(), "appUseTime_new", 0},
       {wordListUnitNoSetting(2), "book_2_wordlist_unitno", 1},
       {unitWordListUnitNoSetting(2), "book_2_unitwordlist_unitno", 1},
+      {playSpeedPercentSetting(), "playSpeedPercent", 100},
+      {wordRepeatTimesSetting(), "wordRepeatTimes", 1},
   };
   for (const auto& c : ints) {
     SCOPED_TRACE(c.key);
@@ -99,6 +101,11 @@ TEST(SettingKeys, DefaultsOnAFreshStoreAndValuesUnderTheirKeys) {
     EXPECT_EQ(store->getString(c.key, ""), "seven");
   }
 
+  const Setting<bool> sentenceStop = readerSentenceStopSetting();
+  EXPECT_EQ(sentenceStop.key, "readerSentenceStop");
+  EXPECT_FALSE(loadSetting(*store, sentenceStop));
+  ASSERT_TRUE(storeSetting(*store, sentenceStop, true));
+  EXPECT_TRUE(loadSetting(*store, sentenceStop));
   const Setting<bool> downloaded = bookDownFinishSetting(8);
   EXPECT_FALSE(loadSetting(*store, downloaded));
   ASSERT_TRUE(storeSetting(*store, downloaded, true));

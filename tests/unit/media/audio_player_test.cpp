@@ -19,8 +19,9 @@ class RecordingOutput : public AudioOutput {
     calls.push_back("effect " + path + " " + std::to_string(pitch) + " " + std::to_string(pan) +
                     " " + std::to_string(gain) + (loop ? " loop" : ""));
   }
-  void playMusic(const std::string& path, bool loop) override {
-    calls.push_back("music " + path + (loop ? " loop" : ""));
+  void playMusic(const std::string& path, bool loop, float speed) override {
+    calls.push_back("music " + path + (loop ? " loop" : "") +
+                    (speed != 1 ? " x" + std::to_string(speed) : ""));
     playing = true;
   }
   void stopMusic() override {
@@ -52,6 +53,8 @@ TEST(AudioPlayer, ResolvesNamesAndTracesThemAsGiven) {
   player.pauseBackgroundMusic();
   player.resumeBackgroundMusic();
   player.playBackgroundMusic("b1_w2_2.mp3", true);
+  player.playBackgroundMusic("b1_w2_3.mp3", false, 0.75f);
+  player.playBackgroundMusic("b1_w2_4.mp3", false, 1.25f);
   player.stopBackgroundMusic();
   EXPECT_FALSE(player.isBackgroundMusicPlaying());
 
@@ -63,6 +66,8 @@ TEST(AudioPlayer, ResolvesNamesAndTracesThemAsGiven) {
       "pause",
       "resume",
       "music /res/b1_w2_2.mp3 loop",
+      "music /res/b1_w2_3.mp3 x0.750000",
+      "music /res/b1_w2_4.mp3 x1.250000",
       "stop",
   };
   EXPECT_EQ(output.calls, expectedCalls);
@@ -70,18 +75,22 @@ TEST(AudioPlayer, ResolvesNamesAndTracesThemAsGiven) {
   std::ifstream in(dir.file("trace.jsonl"));
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 7u);
   const char* expected[][2] = {
       {R"("ev":"effect")", R"("file":"ef_click.mp3")"},
       {R"("ev":"effect")", R"("file":"/abs/ef_ok.mp3")"},
       {R"("ev":"music")", R"("file":"b1_w2_1.mp3","loop":false)"},
       {R"("ev":"music")", R"("file":"b1_w2_2.mp3","loop":true)"},
+      {R"("ev":"music")", R"("file":"b1_w2_3.mp3","loop":false,"speed":0.75)"},
+      {R"("ev":"music")", R"("file":"b1_w2_4.mp3","loop":false,"speed":1.25)"},
       {R"("ev":"music-stop")", ""},
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_NE(lines[i].find(expected[i][0]), std::string::npos) << lines[i];
     EXPECT_NE(lines[i].find(expected[i][1]), std::string::npos) << lines[i];
   }
+  // At the recorded speed the line has no speed at all.
+  for (std::size_t i : {2u, 3u}) EXPECT_EQ(lines[i].find("speed"), std::string::npos) << lines[i];
 }
 
 TEST(AudioPlayer, WorksWithoutATrace) {

@@ -23,7 +23,7 @@ TEST_F(VirtualAudioTest, WavPlaysForItsRealLength) {
   VirtualAudio audio(clock_);
   EXPECT_NEAR(audio.durationOf(dir_.file("one_and_half.wav")), 1.5, 0.01);
   clock_.advance(10);
-  audio.playMusic(dir_.file("one_and_half.wav"), false);
+  audio.playMusic(dir_.file("one_and_half.wav"), false, 1);
   EXPECT_TRUE(audio.isMusicPlaying());
   clock_.advance(1.45);
   EXPECT_TRUE(audio.isMusicPlaying());
@@ -36,7 +36,7 @@ TEST_F(VirtualAudioTest, Mp3PlaysForItsRealLength) {
   VirtualAudio audio(clock_);
   // MP3 frames pad the end a little.
   EXPECT_NEAR(audio.durationOf(dir_.file("tone.mp3")), 2.0, 0.1);
-  audio.playMusic(dir_.file("tone.mp3"), false);
+  audio.playMusic(dir_.file("tone.mp3"), false, 1);
   clock_.advance(1.8);
   EXPECT_TRUE(audio.isMusicPlaying());
   clock_.advance(0.4);
@@ -48,32 +48,32 @@ TEST_F(VirtualAudioTest, MissingOrBrokenFilePlaysForNoTime) {
   VirtualAudio audio(clock_);
   for (const std::string& path : {dir_.file("missing.mp3"), broken, std::string()}) {
     EXPECT_EQ(audio.durationOf(path), 0) << path;
-    audio.playMusic(path, false);
+    audio.playMusic(path, false, 1);
     EXPECT_FALSE(audio.isMusicPlaying()) << path;
-    audio.playMusic(path, true);
+    audio.playMusic(path, true, 1);
     EXPECT_FALSE(audio.isMusicPlaying()) << "looped " << path;
   }
 }
 
 TEST_F(VirtualAudioTest, StopEndsAndAnotherTrackReplaces) {
   VirtualAudio audio(clock_);
-  audio.playMusic(dir_.file("one_and_half.wav"), false);
+  audio.playMusic(dir_.file("one_and_half.wav"), false, 1);
   audio.stopMusic();
   EXPECT_FALSE(audio.isMusicPlaying());
   audio.resumeMusic();
   EXPECT_FALSE(audio.isMusicPlaying());
 
-  audio.playMusic(dir_.file("one_and_half.wav"), false);
+  audio.playMusic(dir_.file("one_and_half.wav"), false, 1);
   clock_.advance(1.0);
   // Starting again restarts the length from now.
-  audio.playMusic(dir_.file("one_and_half.wav"), false);
+  audio.playMusic(dir_.file("one_and_half.wav"), false, 1);
   clock_.advance(1.0);
   EXPECT_TRUE(audio.isMusicPlaying());
 }
 
 TEST_F(VirtualAudioTest, PausedTimeDoesNotCount) {
   VirtualAudio audio(clock_);
-  audio.playMusic(dir_.file("one_and_half.wav"), false);
+  audio.playMusic(dir_.file("one_and_half.wav"), false, 1);
   clock_.advance(1.0);
   audio.pauseMusic();
   EXPECT_FALSE(audio.isMusicPlaying());
@@ -93,9 +93,24 @@ TEST_F(VirtualAudioTest, LoopKeepsPlayingAndEffectsAreSilent) {
   audio.playEffect(dir_.file("one_and_half.wav"), 1, 0, 1, false);
   audio.preloadEffect(dir_.file("missing.wav"));
   EXPECT_FALSE(audio.isMusicPlaying());
-  audio.playMusic(dir_.file("one_and_half.wav"), true);
+  audio.playMusic(dir_.file("one_and_half.wav"), true, 1);
   clock_.advance(100);
   EXPECT_TRUE(audio.isMusicPlaying());
+}
+
+TEST_F(VirtualAudioTest, AnotherSpeedPlaysForTheStretchedLength) {
+  const struct {
+    float speed;
+    double seconds;
+  } cases[] = {{1, 1.5}, {0.75f, 2.0}, {1.25f, 1.2}};
+  for (const auto& c : cases) {
+    VirtualAudio audio(clock_);
+    audio.playMusic(dir_.file("one_and_half.wav"), false, c.speed);
+    clock_.advance(c.seconds - 0.03);
+    EXPECT_TRUE(audio.isMusicPlaying()) << c.speed;
+    clock_.advance(0.06);
+    EXPECT_FALSE(audio.isMusicPlaying()) << c.speed;
+  }
 }
 
 }  // namespace

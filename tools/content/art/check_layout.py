@@ -46,12 +46,18 @@ _ASPECT = {name: p["aspect"] for name, _, _, _, p in picture_names.PICTURES if "
 
 class Item:
     def __init__(self, name, x, y, sx, sy=None, anchor=(0.5, 0.5), pulse=False, inside=None,
-                 round=False):
+                 round=False, alone=False):
         self.name, self.x, self.y = name, x, y
         self.sx, self.sy = sx, sx if sy is None else sy
         self.anchor, self.pulse, self.inside = anchor, pulse, inside
         # A round picture is a disc within its ink box: boxes may meet at the corners.
         self.round = round
+        # Another picture of the same button: checked against the window and the other items,
+        # never against the pictures it takes turns with.
+        self.alone = alone
+
+    def takes_turns_with(self, other):
+        return (self.alone or other.alone) and (self.x, self.y) == (other.x, other.y)
 
 
 class Painted(Item):
@@ -85,11 +91,26 @@ def _keys():
     return items
 
 
-def _bottom_row(switch):
-    """The page reader's buttons, with the picture the reading switch shows."""
-    return [Item("btn_back_book.png", 10, 4, 0.65), Item(switch, 50, 4, 0.75),
+def _bottom_row(switch, sentence_stop="book_sentence_stop.png"):
+    """The page reader's buttons, with the pictures the two switches show, and the speed
+    button in the band above the page picture."""
+    return [Item("btn_back_book.png", 10, 4, 0.65), Item(sentence_stop, 27.5, 4, 0.75),
+            Item(switch, 50, 4, 0.75),
             Item("book_btn_prev.png", 70, 4, 0.75, round=True),
-            Item("book_btn_next.png", 90, 4, 0.75, round=True)]
+            Item("book_btn_next.png", 90, 4, 0.75, round=True)] + _speed(88, 95)
+
+
+def _turns(names, x, y, scale):
+    """One button in each of the pictures it takes turns showing."""
+    return [Item(name, x, y, scale, round=True, alone=i > 0) for i, name in enumerate(names)]
+
+
+def _speed(x, y):
+    return _turns(["btn_speed_%d.png" % p for p in (75, 100, 125)], x, y, 0.5)
+
+
+def _pace(x, y):
+    return _turns(["word_btn_repeat%d.png" % n for n in (1, 2, 3)], x, y, 0.5)
 
 
 _TEST_OPTIONS = [
@@ -152,6 +173,7 @@ SCREENS = {
         Item("bookmenu_btn3.png", 50, 10, 0.6, pulse=True, round=True),
         Item("bookmenu_btn4.png", 78, 19, 0.6, pulse=True, round=True),
         Item("bookmenu_btn5.png", 84, 35, 0.6, pulse=True, round=True),
+        Item("bookmenu_notebook.png", 84, 56, 0.5, pulse=True, round=True),
         Item("btn_back.png", 10, 6, 0.65),
         # Under the settled cover: the share of words known.
         Painted("known-words bar", 50, 23.5, 96, 8),
@@ -162,26 +184,51 @@ SCREENS = {
     ],
     "page reader": _bottom_row("book_autoplay.png"),
     "page reader, reading on": _bottom_row("book_cancelplay.png"),
+    "page reader, reading on, stopping after each sentence":
+        _bottom_row("book_cancelplay.png", "book_sentence_stop_on.png"),
     "word card": [
         Item("btn_back_word.png", 12, 6, 0.55),
+        Item("word_btn_intext.png", 31, 6, 0.5),
         Item("word_btn_playall.png", 50, 6, 0.75),
         Item("word_btn_prev.png", 68, 6, 0.75, round=True),
         Item("word_btn_next.png", 86, 6, 0.75, round=True),
-    ],
+    ] + _pace(12, 88) + _speed(88, 88),
     "word card, automatic run": [
         Item("btn_back_word.png", 12, 6, 0.55),
         Item("word_btn_playcancel.png", 50, 6, 0.75),
-    ],
+    ] + _pace(12, 88) + _speed(88, 88),
+    "unit word list": [
+        Item("btn_back_unitwordlist.png", 13, 85, 0.5),
+        Item("unitwordlist_btn_prev.png", 13, 14, 0.95, round=True),
+        Item("unitwordlist_btn_next.png", 87, 14, 0.95, round=True),
+    ] + _speed(87, 85),
     "book word list": [
         Item("bookwordlist_title.png", 50, 86, 0.4),
         Item("btn_back_bookwordlist.png", 9, 86, 0.6),
-    ],
+    ] + _speed(91, 86),
     "test options of 4 units": _TEST_OPTIONS + _units(4),
     "test options of 6 units": _TEST_OPTIONS + _units(6),
     "test options of 8 units": _TEST_OPTIONS + _units(8),
     "test options of 10 units": _TEST_OPTIONS + _units(10),
     "spelling test, meaning shown": _KEYBOARD,
     "spelling test, word spoken": _KEYBOARD + [Item("test_playbtn.png", 50, 70, 0.4, round=True)],
+    "spelling test, review": _KEYBOARD + [Item("test_playbtn.png", 50, 79, 0.3, round=True)],
+    # The copy step: the comparison's plate where the prompt was, and the skip button.
+    "spelling test, copy step": _KEYBOARD + [Item("test_skipbtn.png", 88, 84, 0.5),
+                                             Item("test_input.png", 50, 70, 0.8, 0.42)],
+    # The result over the keyboard: the panel below the back button, the stars and the list's
+    # title on the panel, the round-again button below it.
+    "spelling test result": [
+        Item("btn_back_testkeyboard.png", 10, 84, 0.55),
+        Item("result_listbg.png", 50, 47.5, 1.15, 0.975),
+        Item("result_againbtn.png", 50, 9, 0.5),
+    ],
+    "spelling test result, on the panel": [
+        Item("result_star.png", 40, 76.8, 0.34, inside="result_listbg.png"),
+        Item("result_star.png", 50, 76.8, 0.34, inside="result_listbg.png"),
+        Item("result_star_off.png", 60, 76.8, 0.34, inside="result_listbg.png"),
+        Item("result_listitem_title.png", 50, 39, 1, inside="result_listbg.png"),
+    ],
     "feedback form": [
         Item("comment_title.png", 50, 73, 0.5),
         Item("comment_editbox_bg.png", 50, 55, 0.8),
@@ -215,6 +262,7 @@ FRAMES = {
     "comment_dialog_bg.png": (50, 50, 0.9, 0.9),
     "del_confirm_bg.png": (50, 50, 0.9, 0.9),
     "test_option_unitbg.png": (50, 36) + _ASPECT["test_option_unitbg.png"],
+    "result_listbg.png": (50, 47.5, 1.15, 0.975),
     "parent_gate_bg.png": (50, 47, 1, 1),
 }
 
@@ -329,7 +377,7 @@ def check(ui_dir, screens=None, frames=None):
             boxes.append((item, box))
         for i, (a, box_a) in enumerate(boxes):
             for b, box_b in boxes[i + 1:]:
-                if _overlap(a, box_a, b, box_b):
+                if not a.takes_turns_with(b) and _overlap(a, box_a, b, box_b):
                     faults.append("%s: %s at (%g, %g) and %s at (%g, %g) overlap"
                                   % (screen, a.name, a.x, a.y, b.name, b.x, b.y))
     return faults
@@ -395,7 +443,18 @@ _GATE = Backdrop([("menubg.png", 50, 50, 1, 1), ("parent_gate_shade.png", 50, 50
 _GATE_KEY = Backdrop([("parent_gate_key.png", 50, 50, 0.7, 0.7)], 84, 62)
 _PARENT_AREA = Backdrop([("parent_bg.png", 50, 50, 1, 1)])
 _RESULT = Backdrop([("test_keyboard_bg.png", 50, 50, 1, 1), ("blackbg.png", 50, 50, 1, 1),
-                    ("result_listbg.png", 50, 52, 1.15, 1)])
+                    ("result_listbg.png", 50, 47.5, 1.15, 0.975)])
+_COPY = Backdrop([("test_keyboard_bg.png", 50, 50, 1, 1), ("test_input.png", 50, 70, 0.8, 0.42)])
+# The letters of the copy step (on its light plate) and of the result's rows (on dark rows).
+_LETTERS_ON_LIGHT = {"right": (0, 125, 45), "wrong": (200, 20, 20)}
+# A result row's typed letters stand on a light chip (the answer box's picture) in the row.
+_TYPED_CHIP = ("test_input.png", 84.5, 50, 0.29 * 415 / 480.0, 0.8 * 44 / 200.0)
+
+
+def _chip_rows():
+    normal, pressed = _row("result_listitembg.png", "result_listitembg_light.png", 415, 44)
+    return (Backdrop(normal.pictures + [_TYPED_CHIP], normal.w, normal.h),
+            Backdrop(pressed.pictures + [_TYPED_CHIP], pressed.w, pressed.h))
 _TEST_OPTIONS = Backdrop([("test_option_bg.png", 50, 50, 1, 1), ("test_option_total_bg.png", 50, 45, 0.68, 0.66),
                           ("test_option_typebg.png", 50, 70, 0.92, 0.6),
                           ("test_option_unitbg.png", 50, 36, 0.92, 1)])
@@ -511,6 +570,11 @@ SCREEN_TEXTS = {
     **_row_texts("spelling test wrong answer",
                  _row("result_listitembg.png", "result_listitembg_light.png", 415, 44), 40, _WHITE, 0.03,
                  "勤奋的  hard-working"),
+    **{"spelling test copy, %s letters, line %d" % (k, y): (_COPY, Text("goodbye", 50, y, 56, c))
+       for k, c in _LETTERS_ON_LIGHT.items() for y in (68, 72)},
+    **{k: v for kind, c in _LETTERS_ON_LIGHT.items()
+       for k, v in _row_texts("spelling test typed letters, " + kind, _chip_rows(), 40, c, 0.72,
+                              "godbyee").items()},
     "test options type 1 caption": (_TEST_OPTIONS, _drawn("test_option_type1.png", 18, 70, 0.42)),
     "test options type 2 caption": (_TEST_OPTIONS, _drawn("test_option_type2.png", 63, 70, 0.42)),
     **_unit_captions(),
@@ -540,7 +604,7 @@ TITLE_SCREENS = {
     "word list": ("wordlist_title_fontsize", SCREEN_TEXTS["word list title"], 631.2,
                   [("wordlist_btn_prev.png", 15, 83.5, 0.7), ("wordlist_btn_next.png", 85, 83.5, 0.7)]),
     "unit word list": ("unitwordlist_title_fontsize", SCREEN_TEXTS["unit word list title"], 631.0,
-                       [("btn_back_unitwordlist.png", 13, 85, 0.5), ("btn_back_unitwordlist.png", 87, 85, 0.5)]),
+                       [("btn_back_unitwordlist.png", 13, 85, 0.5), ("btn_speed_100.png", 87, 85, 0.5)]),
 }
 TITLE_LINES = 2
 

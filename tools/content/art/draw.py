@@ -250,3 +250,95 @@ def cross(ctx, cx, cy, size):
     ctx.line_to(cx + s, cy + s)
     ctx.move_to(cx + s, cy - s)
     ctx.line_to(cx - s, cy + s)
+
+
+def _pace_fill(ctx, fill, edge, width):
+    ctx.set_source_rgb(*fill)
+    ctx.fill_preserve()
+    ctx.set_line_width(width)
+    ctx.set_line_join(1)
+    ctx.set_source_rgb(*edge)
+    ctx.stroke()
+
+
+def snail(ctx, cx, cy, size, fill, edge):
+    """A snail crawling left: the slow pace."""
+    s = size / 2.0
+    w = max(2, size * 0.035)
+    # Foot, with the head raised at its left end.
+    ctx.move_to(cx + s * 0.85, cy + s * 0.62)
+    ctx.line_to(cx - s * 0.55, cy + s * 0.62)
+    ctx.curve_to(cx - s * 0.85, cy + s * 0.62, cx - s * 0.95, cy + s * 0.2, cx - s * 0.72, cy - s * 0.05)
+    ctx.curve_to(cx - s * 0.5, cy - s * 0.2, cx - s * 0.38, cy + s * 0.1, cx - s * 0.3, cy + s * 0.36)
+    ctx.line_to(cx + s * 0.85, cy + s * 0.36)
+    ctx.close_path()
+    _pace_fill(ctx, fill, edge, w)
+    for tip in ((-0.95, -0.55), (-0.62, -0.6)):
+        ctx.move_to(cx - s * 0.7, cy - s * 0.05)
+        ctx.line_to(cx + s * tip[0], cy + s * tip[1])
+        ctx.set_line_width(w * 1.4)
+        ctx.set_line_cap(1)
+        ctx.set_source_rgb(*edge)
+        ctx.stroke()
+        ctx.arc(cx + s * tip[0], cy + s * tip[1], s * 0.08, 0, 2 * math.pi)
+        ctx.fill()
+    # The shell and its spiral.
+    ctx.arc(cx + s * 0.22, cy - s * 0.02, s * 0.48, 0, 2 * math.pi)
+    _pace_fill(ctx, fill, edge, w)
+    ctx.new_path()
+    steps = 60
+    for i in range(steps + 1):
+        a = i / float(steps) * 4.2 * math.pi
+        r = s * 0.38 * (1 - i / float(steps) * 0.9)
+        x, y = cx + s * 0.22 + r * math.cos(a), cy - s * 0.02 + r * math.sin(a)
+        ctx.move_to(x, y) if i == 0 else ctx.line_to(x, y)
+    ctx.set_line_width(w)
+    ctx.set_source_rgb(*edge)
+    ctx.stroke()
+
+
+def walker(ctx, cx, cy, size, fill, edge):
+    """A child walking: the ordinary pace."""
+    s = size / 2.0
+    limbs = [((0.0, -0.2), (0.0, 0.3)),                                 # body
+             ((0.0, -0.1), (-0.38, 0.12)), ((0.0, -0.1), (0.36, 0.08)),  # arms
+             ((0.0, 0.3), (-0.32, 0.88)), ((0.0, 0.3), (0.35, 0.85))]    # legs
+    for width, colour in ((size * 0.2, edge), (size * 0.12, fill)):
+        for (x0, y0), (x1, y1) in limbs:
+            ctx.move_to(cx + s * x0, cy + s * y0)
+            ctx.line_to(cx + s * x1, cy + s * y1)
+        ctx.set_line_width(width)
+        ctx.set_line_cap(1)
+        ctx.set_line_join(1)
+        ctx.set_source_rgb(*colour)
+        ctx.stroke()
+    ctx.arc(cx, cy - s * 0.58, s * 0.28, 0, 2 * math.pi)
+    _pace_fill(ctx, fill, edge, max(2, size * 0.04))
+
+
+def rabbit(ctx, cx, cy, size, fill, edge):
+    """A rabbit leaping right: the quick pace."""
+    s = size / 2.0
+    w = max(2, size * 0.035)
+    for ex, angle in ((0.42, -0.5), (0.6, -0.25)):
+        ctx.save()
+        ctx.translate(cx + s * ex, cy - s * 0.55)
+        ctx.rotate(angle)
+        ctx.scale(s * 0.13, s * 0.42)
+        ctx.arc(0, 0, 1, 0, 2 * math.pi)
+        ctx.restore()
+        _pace_fill(ctx, fill, edge, w)
+    ctx.save()
+    ctx.translate(cx - s * 0.12, cy + s * 0.25)
+    ctx.rotate(-0.2)
+    ctx.scale(s * 0.62, s * 0.42)
+    ctx.arc(0, 0, 1, 0, 2 * math.pi)
+    ctx.restore()
+    _pace_fill(ctx, fill, edge, w)
+    ctx.arc(cx + s * 0.55, cy - s * 0.08, s * 0.3, 0, 2 * math.pi)
+    _pace_fill(ctx, fill, edge, w)
+    ctx.arc(cx - s * 0.78, cy + s * 0.2, s * 0.16, 0, 2 * math.pi)
+    _pace_fill(ctx, fill, edge, w)
+    ctx.set_source_rgb(*edge)
+    ctx.arc(cx + s * 0.65, cy - s * 0.14, s * 0.06, 0, 2 * math.pi)
+    ctx.fill()

@@ -117,6 +117,9 @@ PICTURES = [
     *[_round("bookmenu_btn%d_light.png" % (i + 1), 200, icon, tone, caption, "light")
       for i, (icon, caption, tone) in enumerate(_BOOK_MENU)],
     _back("btn_back.png", 0.65),
+    # The mistakes notebook: a notebook with a pencil, and the red badge of the entries due.
+    _round("bookmenu_notebook.png", 200, "\U0001F4DD", "coral", "错题本"),
+    ("bookmenu_badge.png", 64, 64, "red_dot", {"size": 0.95}),
 
     # Catalogue (row titles are golden, so the rows are deep blue, and deep purple when pressed).
     ("catalogbg.png", W, H, "background",
@@ -134,6 +137,9 @@ PICTURES = [
     # back button and of the previous-page button beside them.
     _pill("book_autoplay.png", 176, 72, "自动点读", "grass", icon="\u25B6\uFE0F"),
     _pill("book_cancelplay.png", 176, 72, "停止点读", "coral", icon="\u23F9\uFE0F"),
+    # Stop after each sentence, off and on; at 0.75 they are 75 design units wide.
+    _pill("book_sentence_stop.png", 100, 72, "逐句", "grey"),
+    _pill("book_sentence_stop_on.png", 100, 72, "逐句", "ocean"),
     _round("book_btn_prev.png", 80, "left", "sky"),
     _round("book_btn_next.png", 80, "right", "sky"),
     ("book_click.png", 480, 160, "click_area", {}),
@@ -164,6 +170,14 @@ PICTURES = [
     _pill("word_btn_playcancel.png", 120, 72, "停止播放", "coral"),
     _pill("word_btn_playunit.png", 120, 72, "播放本单元", "grass"),
     _back("btn_back_word.png", 0.55),
+    # The pace of every recording (slow, as recorded, quick) and how often the card says its
+    # word; at 0.5 each is 56 design units across.
+    _round("btn_speed_75.png", 112, "snail", "grass"),
+    _round("btn_speed_100.png", 112, "walker", "sky"),
+    _round("btn_speed_125.png", 112, "rabbit", "coral"),
+    *[_round("word_btn_repeat%d.png" % n, 112, None, "plum", "%d" % n) for n in (1, 2, 3)],
+    # Where the word occurs in the textbook: the count of places is drawn over its right end.
+    _pill("word_btn_intext.png", 168, 96, "课文中", "sun"),
 
     # Unit word list (black unit title on the yellow band).
     ("unitwordlist_bg.png", W, H, "background", _bg(band="sun", band_h=180, dots=True, seed=17)),
@@ -227,6 +241,11 @@ PICTURES = [
     ("result_listitem_title.png", 415, 44, "result_header", {}),
     ("result_listitembg.png", 415, 44, "row", {"tone": "navy"}),
     ("result_listitembg_light.png", 415, 44, "row", {"tone": "dusk", "edge": "sun"}),
+    # At 0.5 the skip button is 80 design units wide, clear of the answer box's top corner.
+    _pill("test_skipbtn.png", 160, 80, "跳过", "sky"),
+    ("result_star.png", 100, 100, "star", {"on": True}),
+    ("result_star_off.png", 100, 100, "star", {"on": False}),
+    _pill("result_againbtn.png", 300, 100, "再练一次", "grass"),
 
     # Feedback and account forms (black labels on light grounds).
     ("comment_bg.png", W, H, "background", _bg(clouds=True, dots=True, seed=31)),

@@ -197,6 +197,10 @@ class LayoutCheckTest(unittest.TestCase):
                 "framed": [Item("wide.png", 50, 50, 1, inside="panel.png"),
                            Item("wide.png", 50, 57, 1, inside="panel.png")],
                 "empty": [Item("blank.png", 50, 50, 1)],
+                # Pictures one button shows in turn share their place, and still meet the others.
+                "turns": [Item("ball.png", 50, 30, 1, round=True),
+                          Item("ball.png", 50, 30, 1, round=True, alone=True),
+                          Item("ball.png", 55, 30, 1, round=True, alone=True)],
             }
             faults = check_layout.check(ui, screens, {"panel.png": (50, 55, 1, 1)})
         self.assertEqual(faults, [
@@ -205,6 +209,8 @@ class LayoutCheckTest(unittest.TestCase):
             "edge: wide.png runs off the window",
             "framed: wide.png sticks out of panel.png",
             "empty: blank.png draws nothing",
+            "turns: ball.png at (50, 30) and ball.png at (55, 30) overlap",
+            "turns: ball.png at (50, 30) and ball.png at (55, 30) overlap",
         ])
 
 
@@ -285,7 +291,8 @@ class ContrastCheckTest(unittest.TestCase):
                 _ground(ui, name, 10, 10, (0.5, 0.5, 0.5))
             _ground(ui, "wordlistbg.png", 480, 800, (0.05, 0.1, 0.25))
             _ground(ui, "unitwordlist_bg.png", 480, 800, (1.0, 0.85, 0.2))
-            for name in ("wordlist_btn_prev.png", "wordlist_btn_next.png", "btn_back_unitwordlist.png"):
+            for name in ("wordlist_btn_prev.png", "wordlist_btn_next.png", "btn_back_unitwordlist.png",
+                         "btn_speed_100.png"):
                 _picture(ui, name, 90, 90)
             self.assertEqual(check_layout.title_faults(ui, catalogue("Unit 1 Hello!", 40)), [])
             faults = check_layout.title_faults(ui, catalogue("Unit 3 How do you come to school?", 76))
