@@ -4,6 +4,8 @@
 //   bench_package_install unpack ZIP FOLDER     the unpacker, as the installer runs it
 //   bench_package_install download URL DEST     the downloader on the network worker
 //   bench_package_install install URL ROOT ID   both, as the book menu chains them
+//   bench_package_install start                 nothing: the process's own start, which a
+//                                               bench takes off to leave the unpacking
 //
 // Exit status 0 on success; the failure's message goes to standard error.
 #include <cstdio>
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "unpack" && argc == 4) return unpack(argv[2], argv[3]);
   if (mode == "download" && argc == 4) return download(argv[2], argv[3]);
+  if (mode == "start" && argc == 2) return 0;
   if (mode == "install" && argc == 5) {
     std::string root = argv[3];
     std::string id = argv[4];
@@ -66,6 +69,6 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: bench_package_install unpack ZIP FOLDER | download URL DEST | "
-               "install URL ROOT ID\n");
+               "install URL ROOT ID | start\n");
   return 2;
 }

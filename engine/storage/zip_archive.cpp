@@ -297,6 +297,7 @@ bool ZipArchive::readDirectory(std::string& error) {
       return false;
     }
     name.resize(info.size_filename);
+    const ZPOS64_T minizipSize = info.uncompressed_size;
     applyZip64Sizes(extra, info);
     unz64_file_pos pos{};
     if (unzGetFilePos64(zip, &pos) != UNZ_OK) {
@@ -313,7 +314,8 @@ bool ZipArchive::readDirectory(std::string& error) {
     entry.method = static_cast<int>(info.compression_method);
     entry.isSymlink = isUnixSymlink(info);
     entries_.push_back(std::move(entry));
-    positions_.push_back({pos.pos_in_zip_directory, pos.num_of_file});
+    positions_.push_back(
+        {pos.pos_in_zip_directory, pos.num_of_file, minizipSize == info.uncompressed_size});
     if (i + 1 < global.number_entry) rc = unzGoToNextFile(zip);
   }
   return true;
@@ -376,7 +378,10 @@ bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Opened&
   const std::string& name = entries_[index].name;
   char buffer[kChunkSize];
   std::uint64_t total = 0;
-  // Checked here too: minizip checks only once its own (32-bit) idea of the size is read.
+  // minizip computes the CRC while reading and compares it at the close once it has handed out
+  // the size it knows: that is the one check, except for an entry whose size minizip missed
+  // (Zip64), whose CRC only this loop can check.
+  const bool ownCrc = !positions_[index].minizipChecksCrc;
   uLong crc = ::crc32(0, nullptr, 0);
   for (;;) {
     if (stop && stop()) {
@@ -395,7 +400,7 @@ bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Opened&
     if (n == 0) break;
     total += static_cast<std::uint64_t>(n);
     inflated_ += static_cast<std::uint64_t>(n);
-    crc = ::crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(n));
+    if (ownCrc) crc = ::crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(n));
     // The declared size can lie; it and the cap hold for what is actually inflated.
     if (total > entries_[index].size && total <= maxSize) {
       error = "entry " + name + " inflates to more than the " +
@@ -425,7 +430,7 @@ bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Opened&
     fault = {Step::Read, UNZ_BADZIPFILE};
     return false;
   }
-  if (rc == UNZ_CRCERROR || crc != entries_[index].crc) {
+  if (rc == UNZ_CRCERROR || (ownCrc && crc != entries_[index].crc)) {
     error = "entry " + name + " fails its CRC check";
     fault = {Step::Read, UNZ_CRCERROR};
     return false;

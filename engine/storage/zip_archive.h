@@ -85,6 +85,9 @@ class ZipArchive {
   struct Position {
     std::uint64_t inDirectory = 0;
     std::uint64_t number = 0;
+    // minizip read the entry's size itself, so its check at the close covers the CRC; when not
+    // (Zip64 sizes it misses), the CRC is computed here instead.
+    bool minizipChecksCrc = true;
   };
 
   [[nodiscard]] bool readDirectory(std::string& error);

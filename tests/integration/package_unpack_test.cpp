@@ -181,6 +181,17 @@ TEST_F(PackageUnpackTest, BrokenArchivesFailWithTheStepThatBroke) {
          t.dir.write("root/105/105.zip", bytes);
        },
        "can not read zip file 105/a.bin , error code is -105"},
+      // The same, deep inside an entry of many chunks.
+      {"CRC mismatch in a large entry",
+       [](PackageUnpackTest& t) {
+         t.python("z.writestr(zipfile.ZipInfo('105/big.bin'), b'x' * 50000)");
+         std::string bytes = test::readFileBytes(t.zipPath());
+         std::size_t at = bytes.find(std::string(100, 'x'));
+         ASSERT_NE(at, std::string::npos);
+         bytes[at + 30000] = 'y';
+         t.dir.write("root/105/105.zip", bytes);
+       },
+       "can not read zip file 105/big.bin , error code is -105"},
       {"entry in place of a folder",
        [](PackageUnpackTest& t) {
          t.python("z.writestr('105/x', 'file')\nz.writestr('105/x/y.txt', 'y')");

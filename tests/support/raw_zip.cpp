@@ -24,7 +24,7 @@ std::string rawZip(const std::vector<RawZipEntry>& entries) {
   for (const RawZipEntry& e : entries) {
     const std::uint64_t size = e.size < 0 ? e.data.size() : static_cast<std::uint64_t>(e.size);
     const std::uint32_t crc = e.crc < 0 ? crcOf(e.data) : static_cast<std::uint32_t>(e.crc);
-    const bool zip64 = size >= 0xffffffffu;
+    const bool zip64 = e.zip64 || size >= 0xffffffffu;
     std::string extra;
     if (zip64) {
       put(extra, 0x0001, 2);

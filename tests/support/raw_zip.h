@@ -16,10 +16,11 @@ struct RawZipEntry {
   std::int64_t crc = -1;         // -1: the CRC of data
   bool symlink = false;          // made on Unix with a link's mode; data is the target
   int sharesLocalHeaderOf = -1;  // the central record points at this earlier entry's header
+  bool zip64 = false;            // the size in a Zip64 extra field even when 32 bits hold it
 };
 
 // The whole archive: local headers and data, central directory, end record. Declared sizes of
-// 4 GiB and more are written as Zip64 extra fields.
+// 4 GiB and more (or of entries marked zip64) are written as Zip64 extra fields.
 std::string rawZip(const std::vector<RawZipEntry>& entries);
 
 std::uint32_t crcOf(const std::string& data);

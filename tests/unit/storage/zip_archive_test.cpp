@@ -1,12 +1,14 @@
 #include "engine/storage/zip_archive.h"
 
 #include <gtest/gtest.h>
+#include <minizip/unzip.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "support/process.h"
+#include "support/raw_zip.h"
 #include "support/scratch_dir.h"
 #include "support/zip_writer.h"
 
@@ -168,6 +170,57 @@ TEST_F(ZipArchiveTest, AStreamShorterThanItsDeclaredSizeIsAnError) {
   EXPECT_NE(error.find("ends after 20000 of its 30000 bytes"), std::string::npos) << error;
   std::string path = dir.file("short.jpg");
   EXPECT_FALSE(zip.extractEntry(0, path, error));
+}
+
+// One byte changed deep inside an entry of many chunks fails it at its CRC, however its bytes
+// stream out: stored or deflated, its size read by minizip or only from a Zip64 field (where
+// minizip's own check at the close does not run). The same entry unchanged reads whole.
+TEST_F(ZipArchiveTest, AByteChangedDeepInALargeEntryFailsItsCrc) {
+  std::string payload(5 * kZipChunkBytes + 123, '\0');
+  for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 131 % 251);
+  std::string changed = payload;
+  changed[3 * kZipChunkBytes + 17] = static_cast<char>(changed[3 * kZipChunkBytes + 17] ^ 0x40);
+  struct Case {
+    const char* what;
+    std::uint16_t method;
+    bool zip64;
+  };
+  const Case cases[] = {{"stored", 0, false},
+                        {"deflated", 8, false},
+                        {"stored, Zip64 size", 0, true},
+                        {"deflated, Zip64 size", 8, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Both entries declare the unchanged payload's size and CRC.
+    auto entry = [&](const char* name, const std::string& data) {
+      test::RawZipEntry e;
+      e.name = name;
+      e.data = c.method == 8 ? test::deflated(data) : data;
+      e.method = c.method;
+      e.crc = test::crcOf(payload);
+      e.size = static_cast<std::int64_t>(payload.size());
+      e.zip64 = c.zip64;
+      return e;
+    };
+    ZipArchive zip;
+    std::string error;
+    ASSERT_TRUE(zip.openMemory(
+        test::rawZip({entry("7/whole.bin", payload), entry("7/changed.bin", changed)}), error))
+        << error;
+    ASSERT_EQ(zip.entries()[1].size, payload.size());
+    std::string out;
+    EXPECT_FALSE(zip.readEntry(1, UINT64_MAX, out, error));
+    EXPECT_EQ(error, "entry 7/changed.bin fails its CRC check");
+    ExtractFault fault;
+    EXPECT_FALSE(zip.extractEntry(1, dir.file("changed.bin"), error, &fault));
+    EXPECT_EQ(fault.step, ExtractFault::Step::Read);
+    EXPECT_EQ(fault.code, UNZ_CRCERROR);
+
+    ASSERT_TRUE(zip.readEntry(0, UINT64_MAX, out, error)) << error;
+    EXPECT_TRUE(out == payload);
+    ASSERT_TRUE(zip.extractEntry(0, dir.file("whole.bin"), error, &fault)) << error;
+    EXPECT_TRUE(test::readFileBytes(dir.file("whole.bin")) == payload);
+  }
 }
 
 }  // namespace
