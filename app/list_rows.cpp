@@ -1,6 +1,8 @@
 #include "app/list_rows.h"
 
 #include "app/placement.h"
+#include "engine/engine.h"
+#include "engine/media/audio_player.h"
 #include "engine/scene/label.h"
 #include "engine/ui/button.h"
 #include "engine/ui/container.h"
@@ -50,6 +52,45 @@ void addTextRow(engine::ListView& list, const TextRowStyle& style, const std::st
   auto row = makeListRow(list.findServices(), style.pictures, style.size);
   addRowLabel(*row, text, style.label);
   list.pushBackCustomItem(std::move(row));
+}
+
+namespace {
+
+constexpr const char* kPlayingRowKey = "playingRow";
+
+engine::Button* rowButton(const engine::ListView& list, int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= list.getItemCount()) return nullptr;
+  engine::Widget* item = list.getItem(static_cast<std::size_t>(row));
+  if (!item) return nullptr;
+  for (const auto& child : item->getChildren()) {
+    if (auto* button = dynamic_cast<engine::Button*>(child.get())) return button;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void PlayingRow::start(engine::Engine& engine, engine::ListView& list, int row) {
+  clear();
+  button_ = rowButton(list, row);
+  if (!button_) return;
+  list_ = &list;
+  row_ = row;
+  button_->setShownPressed(true);
+  engine::AudioPlayer& audio = engine.audio();
+  list.schedule(
+      [this, &audio](float) {
+        if (!audio.isBackgroundMusicPlaying()) clear();
+      },
+      0, kPlayingRowKey);
+}
+
+void PlayingRow::clear() {
+  if (button_) button_->setShownPressed(false);
+  if (list_) list_->unschedule(kPlayingRowKey);
+  button_ = nullptr;
+  list_ = nullptr;
+  row_ = -1;
 }
 
 }  // namespace wf

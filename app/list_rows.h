@@ -9,6 +9,8 @@
 #include "engine/ui/list_view.h"
 
 namespace wf::engine {
+class Button;
+class Engine;
 class Label;
 class Node;
 struct SceneServices;
@@ -65,5 +67,24 @@ struct TextRowStyle {
 
 // Appends a row of the style's size holding `text` to the list.
 void addTextRow(engine::ListView& list, const TextRowStyle& style, const std::string& text);
+
+// The row of a list whose recording plays: its background button shows the pressed picture
+// until the music channel falls silent or another row starts. The watch runs on the list's own
+// tick, only while a row is shown, so a list at rest has nothing to do.
+class PlayingRow {
+ public:
+  // Row `row` (from 0) of `list` has just started its recording; the row shown before, if any,
+  // goes back to its normal picture.
+  void start(engine::Engine& engine, engine::ListView& list, int row);
+  // No row is shown any more.
+  void clear();
+  // The row shown now, or -1.
+  int row() const { return row_; }
+
+ private:
+  engine::ListView* list_ = nullptr;
+  engine::Button* button_ = nullptr;
+  int row_ = -1;
+};
 
 }  // namespace wf

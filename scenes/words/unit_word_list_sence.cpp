@@ -3,10 +3,10 @@
 #include "app/pace_buttons.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
-#include "engine/scene/sprite.h"
 #include "content/content_keys.h"
 #include "content/setting_keys.h"
 #include "engine/engine.h"
+#include "engine/scene/sprite.h"
 
 namespace wf {
 
@@ -68,6 +68,7 @@ void UnitWordListSence::selectedItemEvent(engine::ListView* sender,
   const int row = sender->getCurSelectedIndex();
   if (row < 0) return;
   playWordRecording(engine(), handOver.bookIndex, handOver.unitNo, row + 1);
+  playing.start(engine(), *sender, row);
 }
 
 void UnitWordListSence::keyback() {
