@@ -13,6 +13,7 @@
 #include "content/book_storage.h"
 #include "content/content_keys.h"
 #include "content/package_dictionary.h"
+#include "content/translation_placement.h"
 #include "engine/action/call_func.h"
 #include "engine/action/cardinal_spline.h"
 #include "engine/action/composite_actions.h"
@@ -156,7 +157,7 @@ bool BookSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
       read(handOver.pageNo, i);
       clickReadSprite(regionSprites[i]);
       reading.touched(i);
-      showCn(i, translationY(regionBox(i), winSize.height));
+      showCn(i);
       return true;
     }
     cnBg->setVisible(false);
@@ -198,7 +199,7 @@ void BookSence::readRegion(int region) {
   if (!regionBoxes.count(region)) return;
   read(handOver.pageNo, region);
   clickReadSprite(regionSprites[region]);
-  showCn(region, translationY(regionBox(region), winSize.height));
+  showCn(region);
 }
 
 void BookSence::turnTo(int page, bool backwards) {
@@ -241,19 +242,35 @@ void BookSence::clickReadSpriteCallback(engine::Node* node) {
   node->removeFromParent();
 }
 
-void BookSence::showCn(int region, float y) {
+void BookSence::showCn(int region) {
   std::string text = dictMap[regionCnKey(handOver.pageNo, region)].asString();
   if (text.empty()) {
     cnBg->setVisible(false);
     cnLabel->setVisible(false);
     return;
   }
-  engine::Vec2 at{winSize.width / 2, y};
+  const engine::Vec2 at = translationLineAt(region);
   cnBg->setPosition(at);
   cnBg->setVisible(true);
   cnLabel->setString(text);
   cnLabel->setPosition(at);
   cnLabel->setVisible(true);
+}
+
+// Clear of every region of the page where there is room, so the line never covers the
+// sentence being read or the ones around it.
+engine::Vec2 BookSence::translationLineAt(int region) const {
+  const engine::Rect picture = pagePicture->getBoundingBox();
+  // A page picture that could not be read has no box to keep to: the plain rule.
+  if (picture.size.width <= 0 || picture.size.height <= 0)
+    return {winSize.width / 2, translationY(regionBox(region), winSize.height)};
+  std::vector<engine::Rect> boxes;
+  std::size_t readIndex = 0;
+  for (const auto& [n, box] : regionBoxes) {
+    if (n == region) readIndex = boxes.size();
+    boxes.push_back(box.rect());
+  }
+  return placeTranslationLine(winSize, picture, boxes, readIndex).centre;
 }
 
 void BookSence::read(int page, int region) {

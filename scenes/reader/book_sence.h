@@ -43,7 +43,7 @@ class BookSence : public ScreenOf<BookSence> {
   void showNext();
   void clickReadSprite(engine::Sprite* sprite);
   void clickReadSpriteCallback(engine::Node* node);
-  void showCn(int region, float y);
+  void showCn(int region);
   void read(int page, int region);
 
   // What tests look at.
@@ -64,6 +64,7 @@ class BookSence : public ScreenOf<BookSence> {
   void toggleAutoPlay();
   void readRegion(int region);
   RegionBox regionBox(int region) const;
+  engine::Vec2 translationLineAt(int region) const;
   engine::AudioPlayer& audio() const;
 
   BookId bookId;

@@ -180,12 +180,15 @@ TEST_F(ReaderTest, PageShowsItsPictureAndMapsItsRegions) {
   EXPECT_FALSE(page->getCnBg()->isVisible());
 }
 
-TEST_F(ReaderTest, TouchedRegionPlaysIsOutlinedAndShowsItsTranslationBelowOrAbove) {
+TEST_F(ReaderTest, TouchedRegionPlaysIsOutlinedAndShowsItsTranslationClearOfTheStack) {
   BookSence* page = openPage(1);
   ASSERT_NE(page, nullptr);
+  const engine::Rect picture = page->getPagePicture()->getBoundingBox();
   struct Case {
     int region;
-    bool below;  // regions centred at or above 60 % of the height get the line below
+    // The five regions leave no room between them, and neither end of the stack has room
+    // before the picture's edge: the line goes to the band away from the region read.
+    bool bottomBand;
   };
   for (Case c : {Case{1, true}, Case{5, false}}) {
     tapRegion(page, c.region);
@@ -193,9 +196,7 @@ TEST_F(ReaderTest, TouchedRegionPlaysIsOutlinedAndShowsItsTranslationBelowOrAbov
     EXPECT_TRUE(page->getRegionOutlines().at(c.region)->isVisible());
     int other = c.region == 1 ? 5 : 1;
     EXPECT_FALSE(page->getRegionOutlines().at(other)->isVisible());
-    engine::Sprite* hit = page->getRegionSprites().at(c.region);
-    float h = hit->getBoundingBox().size.height;
-    float y = hit->getPositionY() + (c.below ? -1 : 1) * (h / 2 + 60);
+    const double y = c.bottomBand ? picture.minY() + 40 : picture.maxY() - 40;
     EXPECT_TRUE(page->getCnLabel()->isVisible());
     EXPECT_EQ(page->getCnLabel()->getString(), "第" + std::to_string(c.region) + "句");
     EXPECT_NEAR(page->getCnLabel()->getPositionY(), y, 1e-3);
@@ -218,6 +219,81 @@ TEST_F(ReaderTest, TouchedRegionPlaysIsOutlinedAndShowsItsTranslationBelowOrAbov
   app.tap(50, 95);
   EXPECT_FALSE(page->getCnLabel()->isVisible());
   EXPECT_FALSE(page->getCnBg()->isVisible());
+}
+
+// The translation line keeps clear of the page's regions: the usual side, else the other side
+// at the same distance, else a band of the page picture away from the region read.
+TEST_F(ReaderTest, TheTranslationLineGoesWhereItCoversNoRegionAndStaysOnThePicture) {
+  enum class Where { Usual, Other, TopBand, BottomBand };
+  struct Box {
+    double y1, y2;  // picture pixels, y down, across the page from x 50 to 550
+  };
+  struct Case {
+    const char* what;
+    std::vector<Box> regions;  // region 1 is the one read
+    Where where;
+  };
+  const Case cases[] = {
+      {"nothing below the top region", {{100, 200}}, Where::Usual},
+      {"a region above the middle one", {{300, 400}, {150, 250}}, Where::Other},
+      {"regions on both sides, read low", {{600, 700}, {450, 550}, {750, 850}}, Where::TopBand},
+      {"regions on both sides, read high", {{200, 300}, {350, 450}, {50, 150}}, Where::BottomBand},
+      {"the other side would leave the picture", {{0, 100}, {150, 250}}, Where::BottomBand},
+      {"a region only touching the usual box", {{100, 200}, {340, 400}}, Where::Usual},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ValueMap d = readerDictionary();
+    d["page_1_num"] = Value(static_cast<int>(c.regions.size()));
+    for (std::size_t i = 0; i < c.regions.size(); ++i) {
+      const std::string k = "page_1_" + std::to_string(i + 1);
+      d[k + "_x1"] = Value(50);
+      d[k + "_x2"] = Value(550);
+      d[k + "_y1"] = Value(c.regions[i].y1);
+      d[k + "_y2"] = Value(c.regions[i].y2);
+    }
+    writeContent("strings.plist", test::plistXml(Value(ValueMap{{"dict", Value(d)}})));
+    BookSence* page = openPage(1);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->getRegionSprites().size(), c.regions.size());
+    tapRegion(page, 1);
+    ASSERT_TRUE(page->getCnBg()->isVisible());
+
+    const engine::Rect read = page->getRegionSprites().at(1)->getBoundingBox();
+    const engine::Rect picture = page->getPagePicture()->getBoundingBox();
+    const double centre = read.minY() + read.size.height / 2;
+    const double reach = read.size.height / 2 + 60;  // 60 design units clear, on 800 high
+    const double usual = centre >= 480 ? centre - reach : centre + reach;
+    double expected = 0;
+    switch (c.where) {
+      case Where::Usual:
+        expected = usual;
+        break;
+      case Where::Other:
+        expected = 2 * centre - usual;
+        break;
+      case Where::TopBand:
+        expected = picture.maxY() - 40;
+        break;
+      case Where::BottomBand:
+        expected = picture.minY() + 40;
+        break;
+    }
+    EXPECT_NEAR(page->getCnBg()->getPositionY(), expected, 1e-3);
+    EXPECT_NEAR(page->getCnLabel()->getPositionY(), expected, 1e-3);
+    EXPECT_NEAR(page->getCnBg()->getPositionX(), 240, 1e-3);
+    // Where it goes to a side, its box covers no region and lies on the picture.
+    if (c.where == Where::Usual || c.where == Where::Other) {
+      const engine::Rect line = page->getCnBg()->getBoundingBox();
+      EXPECT_GE(line.minY(), picture.minY());
+      EXPECT_LE(line.maxY(), picture.maxY());
+      for (const auto& [n, hit] : page->getRegionSprites()) {
+        const engine::Rect r = hit->getBoundingBox();
+        EXPECT_FALSE(line.minY() < r.maxY() - 1e-3 && r.minY() < line.maxY() - 1e-3)
+            << "covers region " << n;
+      }
+    }
+  }
 }
 
 TEST_F(ReaderTest, LowerNumberWinsWhereRegionsOverlapAndAnEmptyTranslationHidesTheLine) {
