@@ -12,6 +12,8 @@ inline constexpr const char* kClickSound = "ef_btn.mp3";
 // A right answer; a wrong answer or a refused touch.
 inline constexpr const char* kRightSound = "ef_right.mp3";
 inline constexpr const char* kWrongSound = "ef_wrong.mp3";
+// A round won with at least one star.
+inline constexpr const char* kFanfareSound = "ef_fanfare.mp3";
 
 // A short sound: pitch 1.0, pan 0.0, gain 1.0, not looped.
 void playEffect(engine::Engine& engine, const std::string& name);

@@ -1,8 +1,9 @@
 // CPU of the app in a window over 20 s (a still screen, the list screens at rest, the shelf,
-// the shelf under the consent dialog) next to plain SDL programs in the same run: one that waits
-// for events, one that draws the shelf's pictures at 30 frames a second, and one that copies the
-// dialog frame's pictures to the same rectangles in the same order at 30 frames a second (its
-// plain replay). Then the time from SIGTERM to the exit, in
+// the shelf under the consent dialog, the word card's automatic run turning a page after every
+// word) next to plain SDL programs in the same run: one that waits for events, one that draws
+// the shelf's pictures at 30 frames a second, and one that copies the dialog frame's pictures
+// to the same rectangles in the same order at 30 frames a second (its plain replay). Then the
+// time from SIGTERM to the exit, in
 // the window and headless. Needs a display: run it under xvfb-run.
 #include <SDL.h>
 #include <fcntl.h>
@@ -23,6 +24,8 @@
 #include <vector>
 
 #include "bench/shelf_draws.h"
+#include "engine/base/stop_signals.h"
+#include "scenes/words/word_sence.h"
 
 namespace {
 
@@ -269,6 +272,30 @@ int runPlain(bool animate, const std::string& ready, bool dialog = false) {
   return 0;
 }
 
+// The app in a window on the word card of book 1, unit 2, running through the cards by itself:
+// the card reads its word, then turns the page to the next one.
+int runWordCards(const std::string& ready) {
+  wf::engine::EngineOptions options;
+  options.appName = "wordfinch-bench";
+  options.writablePath = scratchDir() + "data/";
+  options.wallClockAtLaunch = 1.7e9;
+  std::string error;
+  auto engine = wf::engine::Engine::create(options, error);
+  if (!engine) return 1;
+  wf::engine::StopSignals stop;
+  stop.onSignal([target = engine.get()](int signal) { target->requestStop(signal); });
+  wf::engine::Engine::setCurrent(engine.get());
+  wf::addResourceSearchPaths(*engine, wf::bench::resourcesRoot().c_str());
+  wf::AppDelegate app(*engine, [] { return wf::WordSence::createScene(1, 2, 1, false, true); });
+  app.applicationDidFinishLaunching();
+  std::ofstream(ready) << "ready";
+  engine->run();
+  stop.onSignal(nullptr);
+  wf::engine::Engine::setCurrent(nullptr);
+  std::filesystem::remove_all(options.writablePath);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -277,6 +304,7 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "--plain-30fps") == 0) return runPlain(true, argv[2]);
   if (argc > 2 && std::strcmp(argv[1], "--plain-dialog-30fps") == 0)
     return runPlain(true, argv[2], true);
+  if (argc > 2 && std::strcmp(argv[1], "--word-cards") == 0) return runWordCards(argv[2]);
   if (std::getenv("DISPLAY") == nullptr) {
     std::fprintf(stderr, "no display: run under xvfb-run\n");
     return 1;
@@ -306,6 +334,7 @@ int main(int argc, char** argv) {
   headless.what = "headless shelf";
   headless.headless = true;
 
+  // The word card run comes last: it is no screen at rest.
   std::vector<Subject> window = {
       startPlain("plain SDL loop waiting for events", "--plain-wait"),
       startPlain("plain SDL loop drawing at 30 fps", "--plain-30fps"),
@@ -316,12 +345,14 @@ int main(int argc, char** argv) {
       startApp(wordList),
       startApp(unitList),
       startApp(bookList),
-      startApp(options)};
+      startApp(options),
+      startPlain("word card run", "--word-cards")};
   measureTogether(window, measureSeconds());
   const Subject& waiting = window[0];
   const Subject& drawing = window[1];
   const Subject& replay = window[2];
   const Subject& stillApp = window[3];
+  const Subject& wordRun = window.back();
   std::printf("window CPU over the same %.0f s, all %zu running at once, one core = 100 %%\n",
               measureSeconds(), window.size());
   std::printf("  plain SDL loop waiting for events    %6.2f %%\n", waiting.cpuPercent);
@@ -333,11 +364,13 @@ int main(int argc, char** argv) {
               window[4].cpuPercent, window[4].cpuPercent / drawing.cpuPercent);
   std::printf("  app, shelf under the consent dialog  %6.2f %%  (%.2f x its plain replay)\n",
               window[5].cpuPercent, window[5].cpuPercent / replay.cpuPercent);
-  for (std::size_t i = 6; i < window.size(); ++i) {
+  for (std::size_t i = 6; i + 1 < window.size(); ++i) {
     std::printf("  app, %-31s %6.2f %%  (%+.2f points from waiting, %+.2f from the still screen)\n",
                 window[i].what, window[i].cpuPercent, window[i].cpuPercent - waiting.cpuPercent,
                 window[i].cpuPercent - stillApp.cpuPercent);
   }
+  std::printf("  app, word card's automatic run       %6.2f %%  (%.2f x the 30 fps loop)\n",
+              wordRun.cpuPercent, wordRun.cpuPercent / drawing.cpuPercent);
   std::printf("SIGTERM to exit\n");
   for (std::size_t i = 3; i < window.size(); ++i) {
     std::printf("  window, %-28s %6.1f ms, status %d\n", window[i].what,

@@ -119,7 +119,8 @@ inline constexpr const char* kLoadingFixedPictures[] = {
 };
 static_assert(std::size(kLoadingFixedPictures) == 104);
 
-// Pictures the menu's account entries and the account forms load from file when they are built.
+// Pictures screens load from file when they are built: the menu's account entries and the
+// account forms, the book menu's notebook, the spelling test's copy step and result stars.
 inline constexpr const char* kOnDemandPictures[] = {
     "comment_showbtn.png",
     "del_account.png",
@@ -143,6 +144,12 @@ inline constexpr const char* kOnDemandPictures[] = {
     "del_confirm_bg.png",
     "del_confirm_btn_cancel.png",
     "del_confirm_btn_ok.png",
+    "bookmenu_notebook.png",
+    "bookmenu_badge.png",
+    "test_skipbtn.png",
+    "result_star.png",
+    "result_star_off.png",
+    "result_againbtn.png",
 };
 
 // The book covers always cover the full shelf of eight, whatever the shelf size says.

@@ -83,6 +83,8 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   engine->queue_.setWake([&window] { window.wake(); });
   engine->textureCache_ = std::make_unique<TextureCache>(window.renderer(), engine->queue_, resolve,
                                                          &engine->trace_, options.textureWorkers);
+  engine->textureCache_->setBudget(options.pictureBudget);
+  engine->textureCache_->setDownloadRoot(engine->fileUtils_.writablePath());
   engine->audio_ =
       std::make_unique<AudioPlayer>(*engine->platform_.audio, resolve, &engine->trace_);
   engine->netWorker_ = std::make_unique<NetWorker>(engine->queue_);
@@ -190,6 +192,8 @@ void Engine::runFrame() {
     director_->present();
   }
   director_->releasePending();
+  // Pictures only the scenes just released drew may go now.
+  textureCache_->releaseUnused();
 }
 
 void Engine::waitForNextFrame(std::chrono::steady_clock::time_point frameStart, double limit) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -42,6 +43,8 @@ struct EngineOptions {
   std::string tracePath;
   // Texture decoding threads; 0 takes what the machine offers.
   int textureWorkers = 0;
+  // Decoded pictures the texture cache keeps at most, in bytes (downloaded pages aside).
+  std::size_t pictureBudget = std::size_t{64} << 20;
   // Real-time limits of every network transfer (tests shorten them).
   TransferLimits transferLimits;
   // What a downloaded package may take: its size, what it unpacks to, the free space kept.

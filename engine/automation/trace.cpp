@@ -48,7 +48,11 @@ void appendNumber(std::string& out, double v) {
     return;
   }
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", v);
+  // Whole numbers (seconds since 1970 among them) are written out in full.
+  if (v == std::floor(v) && std::fabs(v) < 1e15)
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+  else
+    std::snprintf(buf, sizeof buf, "%.6g", v);
   out += buf;
 }
 

@@ -166,6 +166,11 @@ void Director::handleInput(const InputEvent& event) {
   dispatcher_.dispatch(event, running_.get());
 }
 
+void Director::markChanged() {
+  redraw_.raise();
+  if (isInTransition()) static_cast<TransitionScene*>(running_.get())->invalidateCaptures();
+}
+
 double Director::secondsUntilWork() const {
   if (ended_ || !running_) return std::numeric_limits<double>::infinity();
   if (isInTransition()) return 0;

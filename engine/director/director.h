@@ -85,7 +85,7 @@ class Director {
   // window event). A tick, a call-back or an action that changes nothing leaves it down.
   // Drawing clears it.
   bool frameCanDiffer() const { return redraw_.isRaised(); }
-  void markChanged() { redraw_.raise(); }
+  void markChanged();
   // Labels are drawn once into a texture of their drawn size and copied from it (on by
   // default); off, they are drawn through the triangles every frame, as the texture is made.
   void setLabelsThroughTextures(bool on) {

@@ -18,7 +18,7 @@ Vertex windowVertex(Vec2 screen, Vec2 source, Size win, Color color) {
 
 // Draws the window-sized picture region [x0,x1] x [0,H] onto the screen quad with these corners.
 // The quad is cut into a grid and the corners interpolated, so a trapezoid (a flip seen at an
-// angle) shows no kink along a diagonal.
+// angle) shows no kink along a diagonal. Only the tilted flip needs this: the rest is strips.
 void drawPicture(DrawContext& ctx, const Texture* picture, Size win, float x0, float x1, Vec2 bl,
                  Vec2 br, Vec2 tr, Vec2 tl, Color color = kWhite) {
   if (!picture) return;
@@ -45,16 +45,50 @@ void drawPicture(DrawContext& ctx, const Texture* picture, Size win, float x0, f
   ctx.renderer.drawTriangles(vertices.data(), static_cast<int>(vertices.size()), picture);
 }
 
-void drawFull(DrawContext& ctx, const Texture* picture, Size win) {
-  drawPicture(ctx, picture, win, 0, win.width, {0, 0}, {win.width, 0}, {win.width, win.height},
-              {0, win.height});
+// The picture's columns [from, to) (whole pixels; from > to mirrors them) onto the screen
+// rectangle x in [x0, x1), y in [y0, y1). Whole source columns keep it a plain rectangle copy,
+// which the software renderer does without its per-pixel triangle path.
+void copyColumns(DrawContext& ctx, const Texture* picture, Size win, float from, float to, float x0,
+                 float x1, float y0, float y1, Color color = kWhite) {
+  if (!picture || x1 <= x0 || y1 <= y0 || from == to) return;
+  const float u0 = from / win.width;
+  const float u1 = to / win.width;
+  Vertex corners[4] = {{{x0, y0}, color, {u0, 1}},
+                       {{x1, y0}, color, {u1, 1}},
+                       {{x1, y1}, color, {u1, 0}},
+                       {{x0, y1}, color, {u0, 0}}};
+  ctx.renderer.drawQuad(corners, picture);
 }
 
-void fillRect(DrawContext& ctx, Rect r, Color left, Color right) {
-  Vertex v[6] = {{{r.minX(), r.minY()}, left, {}},  {{r.maxX(), r.minY()}, right, {}},
-                 {{r.maxX(), r.maxY()}, right, {}}, {{r.minX(), r.minY()}, left, {}},
-                 {{r.maxX(), r.maxY()}, right, {}}, {{r.minX(), r.maxY()}, left, {}}};
-  ctx.renderer.drawTriangles(v, 6, nullptr);
+void copyFull(DrawContext& ctx, const Texture* picture, Size win) {
+  copyColumns(ctx, picture, win, 0, win.width, 0, win.width, 0, win.height);
+}
+
+void fillRect(DrawContext& ctx, Rect r, Color color) {
+  if (r.size.width <= 0 || r.size.height <= 0 || color.a == 0) return;
+  Vertex corners[4] = {{{r.minX(), r.minY()}, color, {}},
+                       {{r.maxX(), r.minY()}, color, {}},
+                       {{r.maxX(), r.maxY()}, color, {}},
+                       {{r.minX(), r.maxY()}, color, {}}};
+  ctx.renderer.drawQuad(corners, nullptr);
+}
+
+Color mix(Color a, Color b, float f) {
+  auto channel = [f](std::uint8_t x, std::uint8_t y) {
+    return static_cast<std::uint8_t>(std::lround(x + (y - x) * std::clamp(f, 0.0f, 1.0f)));
+  };
+  return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a)};
+}
+
+// A shade running from `left` to `right` across [x0, x1) (whole pixels), as narrow flat
+// rectangles: each takes the colour the gradient has at its middle.
+void fillGradient(DrawContext& ctx, float x0, float x1, float height, Color left, Color right) {
+  constexpr float kStrip = 2;
+  const float width = x1 - x0;
+  for (float x = x0; x < x1; x += kStrip) {
+    const float w = std::min(kStrip, x1 - x);
+    fillRect(ctx, {{x, 0}, {w, height}}, mix(left, right, (x + w / 2 - x0) / width));
+  }
 }
 
 Color withAlpha(Color c, float a) {
@@ -91,6 +125,11 @@ float TransitionScene::getProgress() const {
 
 void TransitionScene::onEnter() {
   Scene::onEnter();
+  // The director gave both scenes its own flag; while the switch runs, each tells its own.
+  outChanged_.raise();
+  inChanged_.raise();
+  if (outScene_) outScene_->setRedrawFlag(&outChanged_);
+  if (inScene_) inScene_->setRedrawFlag(&inChanged_);
   if (outScene_ && outScene_->isRunning()) outScene_->onExit();
   if (inScene_ && !inScene_->isRunning()) inScene_->onEnter();
 }
@@ -105,30 +144,43 @@ void TransitionScene::advance(float dt) {
   elapsed_ += dt;
 }
 
+void TransitionScene::invalidateCaptures() {
+  outChanged_.raise();
+  inChanged_.raise();
+}
+
 void TransitionScene::drawTransition(DrawContext& ctx, Size win) {
   int w = std::max(1, static_cast<int>(std::lround(win.width)));
   int h = std::max(1, static_cast<int>(std::lround(win.height)));
-  if (!outTarget_) outTarget_ = ctx.renderer.createTarget(w, h);
-  if (!inTarget_) inTarget_ = ctx.renderer.createTarget(w, h);
-  auto render = [&](Scene* scene, Texture* target) {
-    if (!target) return;
-    ctx.renderer.setTarget(target);
+  auto capture = [&](Scene* scene, std::shared_ptr<Texture>& target, RedrawFlag& changed) {
+    if (!target) {
+      target = ctx.renderer.createTarget(w, h);
+      changed.raise();
+    }
+    if (!target || !changed.isRaised()) return;
+    // Lowered first: a node that changes while it is drawn has the scene drawn again.
+    changed.lower();
+    ctx.renderer.setTarget(target.get());
     ctx.renderer.clear(kBlack);
     if (scene) scene->visit(ctx, Affine{}, 1);
   };
-  render(outScene_.get(), outTarget_.get());
-  render(inScene_.get(), inTarget_.get());
-  ctx.renderer.setTarget(nullptr);
-  ctx.renderer.clear(kBlack);
+  const bool recapture =
+      outChanged_.isRaised() || inChanged_.isRaised() || !outTarget_ || !inTarget_;
+  capture(outScene_.get(), outTarget_, outChanged_);
+  capture(inScene_.get(), inTarget_, inChanged_);
+  if (recapture) {
+    ctx.renderer.setTarget(nullptr);
+    ctx.renderer.clear(kBlack);
+  }
   composite(ctx, outTarget_.get(), inTarget_.get(), getProgress(), win);
 }
 
 void TransitionFade::composite(DrawContext& ctx, const Texture* out, const Texture* in, float t,
                                Size win) {
   bool firstHalf = t < 0.5f;
-  drawFull(ctx, firstHalf ? out : in, win);
+  copyFull(ctx, firstHalf ? out : in, win);
   float cover = firstHalf ? t * 2 : (1 - t) * 2;
-  fillRect(ctx, {{0, 0}, win}, withAlpha(color_, cover), withAlpha(color_, cover));
+  fillRect(ctx, {{0, 0}, win}, withAlpha(color_, cover));
 }
 
 std::string TransitionFlipX::orientationName() const {
@@ -173,7 +225,26 @@ void TransitionFlipX::composite(DrawContext& ctx, const Texture* out, const Text
     bl = rot(bl), br = rot(br), tr = rot(tr), tl = rot(tl);
   }
   std::uint8_t shade = static_cast<std::uint8_t>(255 - 90 * std::sin(angle));
-  drawPicture(ctx, picture, win, 0, win.width, bl, br, tr, tl, {shade, shade, shade, 255});
+  const Color tint{shade, shade, shade, 255};
+  if (getKind() == TransitionKind::FlipAngular) {
+    drawPicture(ctx, picture, win, 0, win.width, bl, br, tr, tl, tint);
+    return;
+  }
+  // Upright, the trapezoid is a row of narrow columns, each a scaled copy of its share of the
+  // picture, as tall as the trapezoid is at its middle.
+  constexpr float kStrip = 2;
+  const float left = std::round(bl.x);
+  const float right = std::round(br.x);
+  if (right <= left) return;
+  for (float x = left; x < right; x += kStrip) {
+    const float x1 = std::min(x + kStrip, right);
+    const float from = std::round((x - left) / (right - left) * win.width);
+    const float to = std::round((x1 - left) / (right - left) * win.width);
+    const float u = ((x + x1) / 2 - left) / (right - left);
+    const float bottom = bl.y + (br.y - bl.y) * u;
+    const float top = tl.y + (tr.y - tl.y) * u;
+    copyColumns(ctx, picture, win, from, to, x, x1, bottom, top, tint);
+  }
 }
 
 void TransitionPageTurn::composite(DrawContext& ctx, const Texture* out, const Texture* in, float t,
@@ -184,24 +255,21 @@ void TransitionPageTurn::composite(DrawContext& ctx, const Texture* out, const T
   const Texture* page = backwards_ ? in : out;
   float shown = backwards_ ? t : 1 - t;
   float W = win.width, H = win.height;
-  float edge = W * shown;
+  // Whole pixels: every piece below is then a plain copy or a flat fill.
+  float edge = std::round(W * shown);
   float curl =
       std::min(W - edge, edge) * 0.5f + W * 0.04f * std::sin(shown * std::numbers::pi_v<float>);
-  drawFull(ctx, under, win);
+  copyFull(ctx, under, win);
   // A shadow thrown on the page below, just past the curl.
-  float shadowW = W * 0.08f;
-  fillRect(ctx, {{edge, 0}, {shadowW, H}}, withAlpha(kBlack, 0.45f * std::sin(shown * 3.14159f)),
-           withAlpha(kBlack, 0));
-  if (edge > 0) {
-    drawPicture(ctx, page, win, 0, edge, {0, 0}, {edge, 0}, {edge, H}, {0, H});
-  }
+  float shadowW = std::round(W * 0.08f);
+  fillGradient(ctx, edge, std::min(W, edge + shadowW), H,
+               withAlpha(kBlack, 0.45f * std::sin(shown * 3.14159f)), withAlpha(kBlack, 0));
+  if (edge > 0) copyColumns(ctx, page, win, 0, edge, 0, edge, 0, H);
   // The back of the curling page: the strip next to the edge, mirrored and paled.
-  float back = std::min(curl, edge);
-  if (back > 0.5f) {
-    drawPicture(ctx, page, win, edge, edge - back, {edge - back, 0}, {edge, 0}, {edge, H},
-                {edge - back, H}, {235, 235, 235, 255});
-    fillRect(ctx, {{edge - back, 0}, {back, H}}, withAlpha(kWhite, 0.35f),
-             withAlpha(kBlack, 0.25f));
+  float back = std::round(std::min(curl, edge));
+  if (back > 0) {
+    copyColumns(ctx, page, win, edge, edge - back, edge - back, edge, 0, H, {235, 235, 235, 255});
+    fillGradient(ctx, edge - back, edge, H, withAlpha(kWhite, 0.35f), withAlpha(kBlack, 0.25f));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/scene/redraw_flag.h"
 #include "engine/scene/scene.h"
 
 namespace wf::engine {
@@ -12,9 +13,10 @@ class Texture;
 enum class TransitionKind { Fade, FlipX, FlipAngular, PageTurn };
 enum class TransitionOrientation { LeftOver, RightOver, UpOver, DownOver };
 
-// A switch from the running scene to a new one, drawn over `duration` seconds. Both scenes are
-// drawn into offscreen targets and combined; neither receives input meanwhile. The new scene's
-// actions and ticks run during the switch, the old scene stands still.
+// A switch from the running scene to a new one, drawn over `duration` seconds. Each scene is
+// drawn once into an offscreen target, again only when it may have changed, and every frame
+// combines the two pictures; neither scene receives input meanwhile. The new scene's actions
+// and ticks run during the switch, the old scene stands still.
 class TransitionScene : public Scene {
  public:
   TransitionScene(TransitionKind kind, float duration, std::unique_ptr<Scene> inScene);
@@ -39,10 +41,15 @@ class TransitionScene : public Scene {
   void onExit() override;
   // Ticks the new scene and moves the switch on.
   void advance(float dt);
+  // Something outside the steps (a finished task, a window event) may have changed either
+  // scene: both are drawn again at the next frame.
+  void invalidateCaptures();
   void drawTransition(DrawContext& ctx, Size winSize);
 
  protected:
-  // Combines the two pictures at progress t (0..1); both cover the whole window.
+  // Combines the two pictures at progress t (0..1); both cover the whole window. Pieces are
+  // plain rectangle copies and flat fills where the look allows, which the software renderer
+  // does far cheaper than textured triangles (and which look the same in a window).
   virtual void composite(DrawContext& ctx, const Texture* out, const Texture* in, float t,
                          Size win) = 0;
 
@@ -50,6 +57,11 @@ class TransitionScene : public Scene {
   TransitionKind kind_;
   float duration_;
   double elapsed_ = 0;
+  // What each scene's nodes raise while the switch runs (set on entering): a scene is drawn
+  // into its target again only when its own flag is up. Declared before the scenes, which
+  // may still reach them as they go.
+  RedrawFlag outChanged_;
+  RedrawFlag inChanged_;
   std::unique_ptr<Scene> inScene_;
   std::unique_ptr<Scene> outScene_;
   std::shared_ptr<Texture> outTarget_;

@@ -34,17 +34,20 @@ void TextureCache::workerLoop() {
         [this, name = std::move(job.name), path = job.path, error = std::move(error),
          image = std::make_shared<std::optional<PixelImage>>(std::move(image))]() mutable {
           if (!*image) reportFailure(name, path, error);
-          finish(name, std::move(*image));
+          finish(name, path, std::move(*image));
         }));
     job.ticket.release();
   }
 }
 
-void TextureCache::finish(const std::string& name, std::optional<PixelImage> image) {
+void TextureCache::finish(const std::string& name, const std::string& path,
+                          std::optional<PixelImage> image) {
   std::shared_ptr<Texture> texture;
   if (image) {
     texture = renderer_.createTexture(*image);
-    if (texture) textures_[name] = texture;
+    // The decoded pixels go before anything is let go: the peak holds one copy.
+    image.reset();
+    if (texture) keep(name, path, texture);
   }
   auto it = waiting_.find(name);
   if (it == waiting_.end()) return;
@@ -71,7 +74,7 @@ void TextureCache::recordCompletion(const std::string& name, bool ok) {
 }
 
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
-  if (auto cached = getTextureForKey(name)) return cached;
+  if (auto cached = use(name)) return cached;
   const std::string path = resolvePath_ ? resolvePath_(name) : name;
   std::string error = "no file";
   auto image = path.empty() ? std::nullopt : decodeImageFile(path, error);
@@ -80,12 +83,13 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
     return nullptr;
   }
   auto texture = renderer_.createTexture(*image);
-  if (texture) textures_[name] = texture;
+  image.reset();
+  if (texture) keep(name, path, texture);
   return texture;
 }
 
 void TextureCache::addImageAsync(const std::string& name, Done done) {
-  if (auto cached = getTextureForKey(name)) {
+  if (auto cached = use(name)) {
     recordCompletion(name, true);
     if (done) done(cached);
     return;
@@ -102,13 +106,83 @@ void TextureCache::addImageAsync(const std::string& name, Done done) {
     waiting_.erase(name);
 }
 
+std::shared_ptr<Texture> TextureCache::use(const std::string& name) {
+  auto it = textures_.find(name);
+  if (it == textures_.end()) return nullptr;
+  it->second.lastUse = frame_;
+  return it->second.texture;
+}
+
 std::shared_ptr<Texture> TextureCache::getTextureForKey(const std::string& name) const {
   auto it = textures_.find(name);
-  return it == textures_.end() ? nullptr : it->second;
+  return it == textures_.end() ? nullptr : it->second.texture;
 }
 
 void TextureCache::removeAll() {
   textures_.clear();
+  budgeted_ = 0;
+  downloaded_ = 0;
+}
+
+void TextureCache::setBudget(std::size_t bytes) {
+  budget_ = bytes;
+  trimToBudget({});
+}
+
+bool TextureCache::isDownloaded(const std::string& path) const {
+  return !downloadRoot_.empty() && path.starts_with(downloadRoot_);
+}
+
+void TextureCache::keep(const std::string& name, const std::string& path,
+                        const std::shared_ptr<Texture>& texture) {
+  auto old = textures_.find(name);
+  if (old != textures_.end()) drop(old);
+  Entry entry;
+  entry.texture = texture;
+  entry.bytes =
+      static_cast<std::size_t>(texture->width()) * static_cast<std::size_t>(texture->height()) * 4;
+  entry.lastUse = frame_;
+  entry.downloaded = isDownloaded(path);
+  (entry.downloaded ? downloaded_ : budgeted_) += entry.bytes;
+  textures_.emplace(name, std::move(entry));
+  if (!isDownloaded(path)) trimToBudget(name);
+}
+
+void TextureCache::drop(std::unordered_map<std::string, Entry>::iterator it) {
+  (it->second.downloaded ? downloaded_ : budgeted_) -= it->second.bytes;
+  textures_.erase(it);
+}
+
+void TextureCache::trimToBudget(const std::string& keepName) {
+  while (budgeted_ > budget_) {
+    // Only a picture nobody else holds frees memory when let go; the one just made is about
+    // to be handed out.
+    auto oldest = textures_.end();
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+      const Entry& e = it->second;
+      if (e.downloaded || e.texture.use_count() > 1 || it->first == keepName) continue;
+      if (oldest == textures_.end() || e.lastUse < oldest->second.lastUse) oldest = it;
+    }
+    if (oldest == textures_.end()) return;
+    drop(oldest);
+  }
+}
+
+void TextureCache::releaseUnused() {
+  ++frame_;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    Entry& e = it->second;
+    const bool held = e.texture.use_count() > 1;
+    if (held) e.lastUse = frame_;
+    if (e.downloaded && !held) {
+      auto gone = it++;
+      drop(gone);
+      continue;
+    }
+    ++it;
+  }
+  // Pictures the released scenes drew may be let go now, if the budget is exceeded.
+  trimToBudget({});
 }
 
 }  // namespace wf::engine

@@ -9,16 +9,22 @@
 #include "app/touch_hit.h"
 #include "content/book_dictionary.h"
 #include "content/book_id.h"
+#include "content/content_keys.h"
+#include "content/notebook.h"
+#include "content/review_schedule.h"
 #include "content/setting_keys.h"
 #include "engine/action/call_func.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/ease_actions.h"
 #include "engine/action/interval_actions.h"
 #include "engine/engine.h"
+#include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
+#include "engine/storage/configuration.h"
 #include "engine/ui/button.h"
 #include "scenes/menu/menu_sence.h"
 #include "scenes/reader/catalog_sence.h"
+#include "scenes/tests/test_keyboard_sence.h"
 #include "scenes/tests/test_option_sence.h"
 #include "scenes/words/book_word_list_sence.h"
 #include "scenes/words/unit_word_list_sence.h"
@@ -33,6 +39,18 @@ constexpr int kEntryCount = 5;
 constexpr float kEntryStart[kEntryCount][2] = {
     {116, 35}, {122, 19}, {150, 10}, {178, 19}, {184, 35}};
 constexpr float kEntrySlideSeconds = 0.25f;
+// The notebook enters last, from the right like the entries, to rest at (84 %, 56 %).
+constexpr int kNotebookTag = kEntryCount + 1;
+constexpr float kNotebookStart[2] = {184, 56};
+constexpr float kNotebookScale = 0.5f;
+constexpr float kBadgeFontSize = 34;
+constexpr const char* kNothingDueTitle = "今天没有要复习的单词";
+constexpr const char* kNextReviewText = "下次复习：";
+constexpr const char* kEmptyNotebookText = "错题本是空的";
+
+WallSeconds wallSeconds(engine::Engine& engine) {
+  return static_cast<WallSeconds>(engine.wallTime());
+}
 
 }  // namespace
 
@@ -66,6 +84,31 @@ bool BookMenuSence::build() {
     scaleBigToSmallRepeat(raw);
     entryBtns[tag] = raw;
   }
+
+  auto notebook = engine::Button::create(findServices(), "bookmenu_notebook.png");
+  placement.place(notebook.get(), kNotebookStart[0], kNotebookStart[1], kNotebookScale);
+  notebook->setTag(kNotebookTag);
+  notebook->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
+    onButtonClicked(sender, type);
+  });
+  notebookBtn = addChild(std::move(notebook), 0, kNotebookTag);
+  scaleBigToSmallRepeat(notebookBtn);
+  // The badge rides on the button's top right, in the button's own units, so it pulses along.
+  const engine::Size face = notebookBtn->getContentSize();
+  auto dot = engine::Sprite::create(findServices(), "bookmenu_badge.png");
+  dot->setPosition(face.width * 0.86f, face.height * 0.86f);
+  badge = notebookBtn->addChild(std::move(dot), 1);
+  auto count = engine::Label::createWithSystemFont("", "Arial", kBadgeFontSize);
+  const engine::Size dotSize = badge->getContentSize();
+  count->setPosition(dotSize.width / 2, dotSize.height / 2);
+  badgeLabel = badge->addChild(std::move(count));
+  NotebookSummary summary;
+  std::string error;
+  if (!readSummary(settings(), handOver.bookIndex, wallSeconds(engine()), summary, error))
+    std::fprintf(stderr, "mistakes notebook: cannot be read, shown empty: %s\n", error.c_str());
+  const std::string text = badgeText(summary.dueNow);
+  badgeLabel->setString(text);
+  badge->setVisible(!text.empty());
 
   backBtn = addPicture(*this, placement, "btn_back.png", 10, 6, 0.65f);
 
@@ -111,9 +154,33 @@ void BookMenuSence::onButtonClicked(engine::Widget* sender, engine::TouchEventTy
         showDownDialog();
       }
       break;
+    case kNotebookTag:
+      openNotebook();
+      break;
     default:
       break;
   }
+}
+
+void BookMenuSence::openNotebook() {
+  const WallSeconds now = wallSeconds(engine());
+  std::vector<NotebookEntry> due;
+  std::string error;
+  if (!readDueEntries(settings(), handOver.bookIndex, now, kReviewSize, due, error))
+    std::fprintf(stderr, "mistakes notebook: cannot be read, shown empty: %s\n", error.c_str());
+  std::vector<WordInfo> words =
+      reviewWords(configuration->getMap(kWordDictionaryKey), handOver.bookIndex, due);
+  if (!words.empty()) {
+    fadeTo(TestKeyboardSence::createReview(handOver.bookIndex, std::move(words)));
+    return;
+  }
+  NotebookSummary summary;
+  if (error.empty() && !readSummary(settings(), handOver.bookIndex, now, summary, error))
+    std::fprintf(stderr, "mistakes notebook: cannot be read, shown empty: %s\n", error.c_str());
+  const std::string body = summary.nextDue
+                               ? std::string(kNextReviewText) + monthDayText(*summary.nextDue)
+                               : std::string(kEmptyNotebookText);
+  installer->showMsg(handOver.bookIndex, true, kNothingDueTitle, body);
 }
 
 bool BookMenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -153,8 +220,10 @@ void BookMenuSence::bookMoveCallback(engine::Node*) {
 
 void BookMenuSence::btnMove(int tag) {
   auto it = entryBtns.find(tag);
-  if (it == entryBtns.end()) return;
-  engine::Button* button = it->second;
+  engine::Button* button = tag == kNotebookTag     ? notebookBtn
+                           : it == entryBtns.end() ? nullptr
+                                                   : it->second;
+  if (!button) return;
   engine::Vec2 to{button->getPositionX() - winSize.width, button->getPositionY()};
   button->runAction(engine::Sequence::create(
       engine::EaseExponentialOut::create(engine::MoveTo::create(kEntrySlideSeconds, to)),
@@ -162,7 +231,7 @@ void BookMenuSence::btnMove(int tag) {
 }
 
 void BookMenuSence::btnMoveCallback(engine::Node* node) {
-  if (node && node->getTag() <= kEntryCount - 1) btnMove(node->getTag() + 1);
+  if (node && node->getTag() <= kEntryCount) btnMove(node->getTag() + 1);
 }
 
 void BookMenuSence::rotate(engine::Node* node) {

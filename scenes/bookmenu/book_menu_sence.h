@@ -9,6 +9,7 @@
 
 namespace wf::engine {
 class Button;
+class Label;
 class Sprite;
 class Widget;
 enum class TouchEventType;
@@ -17,8 +18,10 @@ enum class TouchEventType;
 namespace wf {
 
 // The menu of one book: its cover and five entries (word list, test set-up, unit word list,
-// whole-book word list, textbook), entering one after another. Back goes to the shelf. Without
-// the book's textbook package the textbook entry offers to download and install it.
+// whole-book word list, textbook), then the mistakes notebook with a badge of the words due,
+// entering one after another. Back goes to the shelf. Without the book's textbook package the
+// textbook entry offers to download and install it. The notebook starts a review of the words
+// due, or says when the next review is.
 class BookMenuSence : public ScreenOf<BookMenuSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "BookMenuSence", .updateInterval = 2};
@@ -34,6 +37,8 @@ class BookMenuSence : public ScreenOf<BookMenuSence> {
   void update(float) override {}
 
   void onButtonClicked(engine::Widget* sender, engine::TouchEventType type);
+  // The notebook's touch: the review of the due words, or the message of the next review.
+  void openNotebook();
   void bookMove();
   void bookMoveCallback(engine::Node* node);
   void btnMove(int tag);
@@ -55,6 +60,10 @@ class BookMenuSence : public ScreenOf<BookMenuSence> {
   engine::Sprite* getBookCover() const { return bookCover; }
   const std::map<int, engine::Button*>& getEntryBtns() const { return entryBtns; }
   engine::Sprite* getBackBtn() const { return backBtn; }
+  engine::Button* getNotebookBtn() const { return notebookBtn; }
+  // The badge on the notebook and its text (hidden when nothing is due).
+  engine::Sprite* getBadge() const { return badge; }
+  engine::Label* getBadgeLabel() const { return badgeLabel; }
 
  protected:
   bool build() override;
@@ -64,6 +73,9 @@ class BookMenuSence : public ScreenOf<BookMenuSence> {
   engine::Sprite* bookCover = nullptr;
   std::map<int, engine::Button*> entryBtns;
   engine::Sprite* backBtn = nullptr;
+  engine::Button* notebookBtn = nullptr;
+  engine::Sprite* badge = nullptr;
+  engine::Label* badgeLabel = nullptr;
   std::unique_ptr<PackageInstaller> installer;
 };
 

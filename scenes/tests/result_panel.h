@@ -9,6 +9,7 @@ class Configuration;
 class Label;
 class ListView;
 class Node;
+class Sprite;
 }  // namespace wf::engine
 
 namespace wf {
@@ -35,10 +36,12 @@ struct ResultFonts {
   float en = 0;
 };
 
-// The result over the whole layer: a dark cover, the panel, four rows of caption and value
-// (questions, right, wrong, share right; captions from the catalogue's "totalnum", "rightnum",
-// "wrongnum" and "rightpercent"), the title of the list and, when any answer was wrong, a
-// scrolling list of meaning, word and typed answer.
+// The result over the whole layer: a dark cover, the panel (its top below the back button), the
+// stars won above four rows of caption and value (questions, right, wrong, share right; captions
+// from the catalogue's "totalnum", "rightnum", "wrongnum" and "rightpercent"), the title of the
+// list and, when any answer was wrong, a list of meaning, word and typed answer (its letters
+// coloured as the copy step colours them) that shows whole rows and scrolls through the rest,
+// and below the panel the button of a round again of those words.
 class ResultPanel {
  public:
   void show(engine::Node& layer, const Placement& placement, const engine::Configuration& captions,
@@ -48,15 +51,24 @@ class ResultPanel {
   const std::map<int, engine::Label*>& values() const { return values_; }
   // The wrong answers' list; null before show() or when none was wrong.
   engine::ListView* wrongList() const { return wrongList_; }
+  // The round-again button; null before show() or when none was wrong.
+  engine::Sprite* againButton() const { return againButton_; }
+  // The stars won (0-3) and their pictures, won ones first; empty before show().
+  int stars() const { return stars_; }
+  const std::vector<engine::Sprite*>& starPictures() const { return starPictures_; }
 
  private:
   void addRow(engine::Node& layer, const Placement& placement, float y, const std::string& caption,
               const std::string& value, int row);
+  void addTypedLetters(engine::Node& row, const WrongAnswer& answer, float fontSize);
   void addWrongList(engine::Node& layer, const Placement& placement,
                     const std::vector<WrongAnswer>& wrong, const ResultFonts& fonts);
 
   std::map<int, engine::Label*> values_;
   engine::ListView* wrongList_ = nullptr;
+  engine::Sprite* againButton_ = nullptr;
+  int stars_ = 0;
+  std::vector<engine::Sprite*> starPictures_;
 };
 
 }  // namespace wf

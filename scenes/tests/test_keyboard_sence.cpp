@@ -9,6 +9,7 @@
 #include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/content_keys.h"
+#include "content/letter_alignment.h"
 #include "content/spelling.h"
 #include "content/word_dictionary.h"
 #include "engine/engine.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/storage/configuration.h"
 #include "engine/ui/list_view.h"
+#include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/tests/test_option_sence.h"
 
 namespace wf {
@@ -26,6 +28,10 @@ constexpr const char* kFont = "Arial";
 constexpr const char* kKeySound = "ef_keyboard.mp3";
 constexpr const char* kDelSound = "ef_del.mp3";
 constexpr const char* kDelWrongSound = "ef_del_wrong.mp3";
+// The comparison's letters: two lines of them fill the plate where the prompt was.
+constexpr float kComparisonFontSize = 56;
+constexpr float kReviewPlayScale = 0.3f;
+constexpr float kReviewPlayY = 79;
 std::unique_ptr<engine::Label> makeLabel(const std::string& text, float fontSize) {
   return engine::Label::createWithSystemFont(text, kFont, fontSize);
 }
@@ -36,9 +42,30 @@ TestKeyboardSence::HandOver TestKeyboardSence::handOver;
 
 std::unique_ptr<engine::Scene> TestKeyboardSence::createScene(
     int bookIndex, const std::map<int, bool>& checkdUnitMap, int type) {
+  handOver = {};
   handOver.bookIndex = bookIndex;
   handOver.checkdUnitMap = checkdUnitMap;
   handOver.type = type;
+  return makeScene();
+}
+
+std::unique_ptr<engine::Scene> TestKeyboardSence::createReview(int bookIndex,
+                                                               std::vector<WordInfo> words) {
+  handOver = {};
+  handOver.bookIndex = bookIndex;
+  handOver.type = kReviewType;
+  handOver.words = std::move(words);
+  handOver.source = AnswerSource::Review;
+  handOver.backToBookMenu = true;
+  return makeScene();
+}
+
+std::unique_ptr<engine::Scene> TestKeyboardSence::createAgain(const HandOver& from,
+                                                              std::vector<WordInfo> words) {
+  HandOver next = from;
+  next.words = std::move(words);
+  next.source = AnswerSource::Again;
+  handOver = std::move(next);
   return makeScene();
 }
 
@@ -52,7 +79,14 @@ bool TestKeyboardSence::build() {
   resultCnFontSize = dictFloat(dictMap, testKeyboardResultCnFontSizeKey(handOver.bookIndex));
   resultEnFontSize = dictFloat(dictMap, testKeyboardResultEnFontSizeKey(handOver.bookIndex));
 
-  questionMap = gatherQuestions(dictMap, handOver.bookIndex, unitCount, handOver.checkdUnitMap);
+  answers.emplace(dictMap, handOver.bookIndex);
+  if (handOver.words.empty()) {
+    questionMap = gatherQuestions(dictMap, handOver.bookIndex, unitCount, handOver.checkdUnitMap);
+  } else {
+    questionMap.clear();
+    int number = 0;
+    for (const WordInfo& word : handOver.words) questionMap.emplace(++number, word);
+  }
   questionCount = static_cast<int>(questionMap.size());
   orderMap = straightOrder(questionCount);
   randomQuestionMapOrder();
@@ -68,10 +102,15 @@ bool TestKeyboardSence::build() {
   if (handOver.type == 2) {
     if (hasQuestions) playWord();
     playBtn = addPicture(*this, placement, "test_playbtn.png", 50, 70, playBtnScale);
-  } else if (handOver.type == 1) {
+  } else if (handOver.type == 1 || handOver.type == kReviewType) {
     auto cn = makeLabel(hasQuestions ? getCurrentWordInfo().cnText : "", 2 * testCnFontSize);
     placement.place(cn.get(), 50, 70, 0.5f);
     cnLabel = addChild(std::move(cn));
+  }
+  if (handOver.type == kReviewType) {
+    if (hasQuestions) playWord();
+    playBtnScale = kReviewPlayScale;
+    playBtn = addPicture(*this, placement, "test_playbtn.png", 50, kReviewPlayY, playBtnScale);
   }
   answerBox = addStretchedPicture(*this, placement, "test_input.png", 50, 58, 0.7f, 0.25f);
   auto en = makeLabel("", 56);
@@ -82,6 +121,8 @@ bool TestKeyboardSence::build() {
   enLabel = addChild(std::move(en));
   keyboard.build(*this, placement, engine().textureCache());
   backBtn = addPicture(*this, placement, "btn_back_testkeyboard.png", 10, 84, 0.55f, 2);
+  skipBtn = addPicture(*this, placement, "test_skipbtn.png", 88, 84, 0.5f, 2);
+  skipBtn->setVisible(false);
 
   if (!hasQuestions) {
     keyboard.setOkVisible(false);
@@ -122,8 +163,17 @@ bool TestKeyboardSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   const SpellingKeyboard::Key key = keyboard.keyAt(p);
   if (isTouchHit(backBtn, p)) {
     keyback();
+  } else if (isTouchHit(skipBtn, p)) {
+    playClickSound();
+    endCopy();
+    showNext();
+  } else if (isTouchHit(getAgainBtn(), p)) {
+    practiseAgain();
   } else if (isFinished) {
-    // Only the back button works on the result screen.
+    // Only the back button and the round again work on the result screen.
+  } else if (key.kind == Kind::Ok && isCopying) {
+    playClickSound();
+    checkCopy();
   } else if (key.kind == Kind::Ok) {
     keyboard.setOkVisible(false);
     isRoundShowing = true;
@@ -206,15 +256,56 @@ void TestKeyboardSence::scaleOnce(engine::Node* node, float fx, float fy) {
 
 void TestKeyboardSence::keyback() {
   stopMusicIfPlaying(engine());
-  backTo(TestOptionSence::createScene(handOver.bookIndex));
+  if (handOver.backToBookMenu)
+    backTo(BookMenuSence::createScene(handOver.bookIndex));
+  else
+    backTo(TestOptionSence::createScene(handOver.bookIndex));
+}
+
+bool TestKeyboardSence::isAccepted(const WordInfo& word, const std::string& typed) const {
+  if (isAnswerRight(typed, word.enText)) return true;
+  if (!answers) return false;
+  // A review puts the word both ways: either kind of twin word is the word asked.
+  const bool byMeaning = handOver.type == 1 || handOver.type == kReviewType;
+  const bool bySound = handOver.type == 2 || handOver.type == kReviewType;
+  return (byMeaning && answers->accepts(word, PromptKind::Meaning, typed)) ||
+         (bySound && answers->accepts(word, PromptKind::Recording, typed));
 }
 
 bool TestKeyboardSence::checkIsRight() {
-  return isAnswerRight(enLabel->getString(), getCurrentWordInfo().enText);
+  return isAccepted(getCurrentWordInfo(), enLabel->getString());
+}
+
+void TestKeyboardSence::recordAnswer(const WordInfo& word, const std::string& typed, bool right) {
+  engine::Trace& trace = engine().trace();
+  trace.record("answer", {{"book", engine::Value(handOver.bookIndex)},
+                          {"unit", engine::Value(word.unitNum)},
+                          {"word", engine::Value(word.enText)},
+                          {"typed", engine::Value(typed)},
+                          {"right", engine::Value(right)},
+                          {"source", engine::Value(answerSourceName(handOver.source))}});
+  NotebookChange change;
+  std::string error;
+  const auto now = static_cast<WallSeconds>(engine().wallTime());
+  if (!wf::recordAnswer(settings(), handOver.bookIndex, word.unitNum, word.enText, typed, right,
+                        handOver.source, now, change, error)) {
+    std::fprintf(stderr, "mistakes notebook: the answer was not stored: %s\n", error.c_str());
+    return;
+  }
+  if (change.written)
+    trace.record("notebook", {{"book", engine::Value(handOver.bookIndex)},
+                              {"unit", engine::Value(word.unitNum)},
+                              {"word", engine::Value(word.enText)},
+                              {"box", engine::Value(change.box)},
+                              {"due", engine::Value(static_cast<double>(change.due))}});
 }
 
 void TestKeyboardSence::showRoundResult() {
   const bool right = checkIsRight();
+  const WordInfo word = getCurrentWordInfo();
+  lastTyped = enLabel->getString();
+  lastWasWrong = !right;
+  recordAnswer(word, lastTyped, right);
   if (right) {
     playEffect(kRightSound);
   } else {
@@ -229,7 +320,58 @@ void TestKeyboardSence::showRoundResult() {
 
 void TestKeyboardSence::showRoundResultCallback(engine::Node* shown) {
   mark.remove(shown);
-  showNext();
+  if (lastWasWrong)
+    showCopy();
+  else
+    showNext();
+}
+
+void TestKeyboardSence::setPromptVisible(bool visible) {
+  setAllVisible({cnLabel, playBtn}, visible);
+}
+
+void TestKeyboardSence::showCopy() {
+  const WordInfo word = getCurrentWordInfo();
+  setPromptVisible(false);
+  comparison.show(*this, placement(), alignLetters(word.enText, lastTyped), kComparisonFontSize, 50,
+                  70);
+  playWord();
+  setAnswer("");
+  keyboard.setOkVisible(true);
+  skipBtn->setVisible(true);
+  isRoundShowing = false;
+  isCopying = true;
+}
+
+void TestKeyboardSence::checkCopy() {
+  const WordInfo word = getCurrentWordInfo();
+  const std::string typed = enLabel->getString();
+  // The copy is of the word shown, so only the word itself is right; the score stays.
+  if (isAnswerRight(typed, word.enText)) {
+    playEffect(kRightSound);
+    endCopy();
+    showNext();
+    return;
+  }
+  playEffect(kWrongSound);
+  comparison.show(*this, placement(), alignLetters(word.enText, typed), kComparisonFontSize, 50,
+                  70);
+  setAnswer("");
+}
+
+void TestKeyboardSence::endCopy() {
+  comparison.remove();
+  skipBtn->setVisible(false);
+  setPromptVisible(true);
+  isCopying = false;
+}
+
+void TestKeyboardSence::practiseAgain() {
+  std::vector<WordInfo> words;
+  for (int i = 1; i <= wrongCount; ++i) words.push_back(getWordInfo(wrongQuestionMap[i]));
+  playClickSound();
+  stopMusicIfPlaying(engine());
+  fadeTo(createAgain(handOver, std::move(words)));
 }
 
 void TestKeyboardSence::showNext() {
@@ -240,13 +382,12 @@ void TestKeyboardSence::showNext() {
     setAnswer("");
     keyboard.setOkVisible(true);
     isRoundShowing = false;
-    if (handOver.type == 2) {
-      playWord();
-    } else if (handOver.type == 1 && cnLabel) {
-      cnLabel->setString(getCurrentWordInfo().cnText);
-    }
+    if (cnLabel) cnLabel->setString(getCurrentWordInfo().cnText);
+    if (handOver.type == 2 || handOver.type == kReviewType) playWord();
   } else {
     isFinished = true;
+    // The copy step may have shown OK again; the result screen has none.
+    keyboard.setOkVisible(false);
     showResult();
   }
 }
@@ -257,6 +398,7 @@ void TestKeyboardSence::showResult() {
     const WordInfo word = getWordInfo(wrongQuestionMap[i]);
     result.wrong.push_back({word.cnText, word.enText, wrongAnswerMap[i]});
   }
+  if (starsFor(questionCount, wrongCount) > 0) playEffect(kFanfareSound);
   resultPanel.show(*this, placement(), *configuration, result,
                    {resultCnFontSize, resultEnFontSize});
 }

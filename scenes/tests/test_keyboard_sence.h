@@ -2,12 +2,17 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/screen.h"
+#include "content/answer_alternatives.h"
+#include "content/notebook.h"
 #include "content/word_info.h"
 #include "engine/base/value.h"
 #include "scenes/tests/answer_mark.h"
+#include "scenes/tests/letter_comparison.h"
 #include "scenes/tests/result_panel.h"
 #include "scenes/tests/spelling_keyboard.h"
 
@@ -19,24 +24,40 @@ class Sprite;
 namespace wf {
 
 // The spelling test: every word of the ticked units in a random order, typed on an on-screen
-// keyboard, each answer marked right or wrong; after the last one the result screen with the
-// counts, the share right and the wrong answers. Back goes to the test set-up in every state.
-// The keyboard, the mark and the result panel are pieces of their own; the screen holds the
+// keyboard, each answer marked right or wrong. A wrong answer is followed by the copy step: the
+// word compared letter by letter with what was typed, to be typed once more (or skipped). After
+// the last question the result screen with the counts, the share right, the stars and the wrong
+// answers, and a round again of just those. Every answer goes to the book's mistakes notebook.
+// The same screen runs a review of the notebook's due words (meaning shown and recording
+// played). Back goes to where the round was started from, in every state. The keyboard, the
+// mark, the comparison and the result panel are pieces of their own; the screen holds the
 // questions, the answer and the order of events.
 class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "TestKeyboardSence"};
+  // The prompt of a review: the meaning shown and the recording played.
+  static constexpr int kReviewType = 3;
   // Written by createScene; the values at process start are those below.
   struct HandOver {
     int bookIndex = 1;
     std::map<int, bool> checkdUnitMap;
     int type = 1;
+    // The words of a review or of a round again; empty: the ticked units' words.
+    std::vector<WordInfo> words;
+    AnswerSource source = AnswerSource::Test;
+    // Back from a review (and its rounds again) goes to the book menu, else to the set-up.
+    bool backToBookMenu = false;
   };
   static HandOver handOver;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex,
                                                     const std::map<int, bool>& checkdUnitMap,
                                                     int type);
+  // A review of the notebook's due words of the book, in the order given (shuffled at build).
+  static std::unique_ptr<engine::Scene> createReview(int bookIndex, std::vector<WordInfo> words);
+  // A round of the given words with the prompts and the way back of the round `from`.
+  static std::unique_ptr<engine::Scene> createAgain(const HandOver& from,
+                                                    std::vector<WordInfo> words);
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void keyback() override;
 
@@ -53,6 +74,11 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
 
   bool checkIsRight();
   void showRoundResult();
+  // The copy step after a wrong answer, and its end (by a right copy or the skip button).
+  void showCopy();
+  void checkCopy();
+  void endCopy();
+  void practiseAgain();
   void showRoundResultCallback(engine::Node* mark);
   void showNext();
   void showResult();
@@ -64,6 +90,13 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
   const std::map<int, int>& getOrderMap() const { return orderMap; }
   bool getIsFinished() const { return isFinished; }
   bool getIsRoundShowing() const { return isRoundShowing; }
+  bool getIsCopying() const { return isCopying; }
+  engine::Sprite* getSkipBtn() const { return skipBtn; }
+  // The copy step's comparison; null outside it.
+  const LetterComparison& getComparison() const { return comparison; }
+  // The stars won and the round-again button; null before the result (or without wrong answers).
+  engine::Sprite* getAgainBtn() const { return resultPanel.againButton(); }
+  int getStars() const { return resultPanel.stars(); }
   bool getIsUpperCase() const { return keyboard.isUpperCase(); }
   int getWrongCount() const { return wrongCount; }
   const std::map<int, int>& getWrongQuestionMap() const { return wrongQuestionMap; }
@@ -88,6 +121,9 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
 
  private:
   void setAnswer(const std::string& text);
+  bool isAccepted(const WordInfo& word, const std::string& typed) const;
+  void recordAnswer(const WordInfo& word, const std::string& typed, bool right);
+  void setPromptVisible(bool visible);
 
   char textBuf[256] = {};
   int bookId = 0;
@@ -99,6 +135,12 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
   std::map<int, int> orderMap;
   bool isFinished = false;
   bool isRoundShowing = false;
+  bool isCopying = false;
+  bool lastWasWrong = false;
+  std::string lastTyped;
+  std::optional<BookAnswers> answers;
+  engine::Sprite* skipBtn = nullptr;
+  LetterComparison comparison;
   float playBtnScale = 0.4f;
   float testCnFontSize = 0;
   float resultCnFontSize = 0;

@@ -145,12 +145,20 @@ TEST(HandOverTest, ResetPutsEveryStaticBack) {
        [] { EXPECT_EQ(TestOptionSence::handOver.bookIndex, 1); }},
       {"TestKeyboardSence",
        [] {
-         TestKeyboardSence::handOver = {5, {{1, true}, {2, false}}, 2};
+         TestKeyboardSence::handOver = {5,
+                                        {{1, true}, {2, false}},
+                                        2,
+                                        {WordInfo(5, 1, 1, "猫", "cat")},
+                                        AnswerSource::Review,
+                                        true};
        },
        [] {
          EXPECT_EQ(TestKeyboardSence::handOver.bookIndex, 1);
          EXPECT_TRUE(TestKeyboardSence::handOver.checkdUnitMap.empty());
          EXPECT_EQ(TestKeyboardSence::handOver.type, 1);
+         EXPECT_TRUE(TestKeyboardSence::handOver.words.empty());
+         EXPECT_EQ(TestKeyboardSence::handOver.source, AnswerSource::Test);
+         EXPECT_FALSE(TestKeyboardSence::handOver.backToBookMenu);
        }},
       {"CommentSence",
        [] {

@@ -52,6 +52,8 @@ inline void writeShelfFixture(FixtureResources& res) {
                            "yszc_btn_second_ok.png"}) {
     res.writePicture(name, 160, 80, {220, 120, 40, 255});
   }
+  res.writePicture("bookmenu_notebook.png", 160, 160, {240, 120, 0, 255});
+  res.writePicture("bookmenu_badge.png", 40, 40, {230, 20, 20, 255});
   for (int i = 1; i <= 5; ++i) {
     res.writePicture("bookmenu_btn" + std::to_string(i) + ".png", 160, 80, {240, 200, 0, 255});
     res.writePicture("bookmenu_btn" + std::to_string(i) + "_light.png", 160, 80,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/content_keys.h"
+#include "content/stored_schema.h"
 #include "engine/base/value.h"
 #include "menu_fixture.h"
 #include "scenes/hand_over.h"
@@ -115,12 +116,57 @@ inline void writeSpellingFixture(FixtureResources& res) {
       {"result_listitem_title.png", 415, 44},
       {"result_listitembg.png", 415, 44},
       {"result_listitembg_light.png", 415, 44},
+      {"test_skipbtn.png", 160, 80},
+      {"result_star.png", 100, 100},
+      {"result_star_off.png", 100, 100},
+      {"result_againbtn.png", 300, 100},
+      // The book menu, for the notebook's review.
+      {"menubg.png", 48, 80},
+      {"menu_sunshine.png", 200, 200},
+      {"menu_title.png", 300, 120},
+      {"menu_book1.png", 200, 280},
+      {"btn_back.png", 80, 80},
+      {"bookmenu_notebook.png", 200, 200},
+      {"bookmenu_badge.png", 64, 64},
+      {"msg_tishi_success.png", 400, 300},
+      {"msg_tishi_error.png", 400, 300},
   };
   int shade = 0;
   for (const Picture& p : pictures) {
     res.writePicture(p.name, p.w, p.h,
                      {static_cast<std::uint8_t>(40 + shade % 200), 120, 200, 255});
     shade += 37;
+  }
+}
+
+// Where the keyboard's keys are, in percent of the window: three rows of letters, the
+// apostrophe, hyphen and slash closing the bottom row, the full stop the middle one.
+inline std::pair<double, double> keyAt(char c) {
+  const std::string rows[3] = {"qwertyuiop", "asdfghjkl.", "zxcvbnm'-/"};
+  const double y[3] = {45, 35, 25};
+  char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  for (int r = 0; r < 3; ++r) {
+    auto at = rows[r].find(lower);
+    if (at != std::string::npos) return {10 + 9.0 * static_cast<double>(at), y[r]};
+  }
+  ADD_FAILURE() << "no key for " << c;
+  return {0, 0};
+}
+
+inline constexpr std::pair<double, double> kShiftKey{15, 8}, kSpaceKey{38, 8}, kDeleteKey{62, 8},
+    kOkKey{85, 8}, kTestBack{10, 84}, kPlayButton{50, 70}, kSkipButton{88, 84}, kAgainButton{50, 9};
+
+inline void tapAt(AppHarness& app, std::pair<double, double> at) {
+  app.tap(at.first, at.second);
+}
+
+// Types the text by taps on the keys, with shift around each capital.
+inline void typeByTaps(AppHarness& app, const std::string& text) {
+  for (char c : text) {
+    bool capital = c >= 'A' && c <= 'Z';
+    if (capital) tapAt(app, kShiftKey);
+    tapAt(app, c == ' ' ? kSpaceKey : keyAt(c));
+    if (capital) tapAt(app, kShiftKey);
   }
 }
 
@@ -131,6 +177,10 @@ bool bootSpelling(AppHarness& app, Make make, double now) {
   writeSpellingFixture(app.resources());
   app.setWallClockAtLaunch(now);
   if (!app.bootEngine() || !app.loadCatalogue()) return false;
+  // The stored tables, as the app makes them at start.
+  std::string schemaError;
+  app.settings().migrate(storedSchema(), schemaError);
+  if (!schemaError.empty()) return false;
   app.engine().director().setAnimationInterval(1.0 / 30);
   app.engine().director().runWithScene(make());
   app.frames(1);

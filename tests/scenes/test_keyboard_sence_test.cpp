@@ -12,6 +12,7 @@
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/list_view.h"
+#include "scenes/tests/letter_comparison.h"
 #include "spelling_fixture.h"
 #include "support/sound_files.h"
 
@@ -36,36 +37,12 @@ TestKeyboardSence* openTest(AppHarness& app, int book, std::map<int, bool> units
   return app.runningLayer<TestKeyboardSence>();
 }
 
-// Where the keyboard's keys are, in percent of the window: three rows of letters, the
-// apostrophe, hyphen and slash closing the bottom row, the full stop the middle one.
-std::pair<double, double> keyAt(char c) {
-  const std::string rows[3] = {"qwertyuiop", "asdfghjkl.", "zxcvbnm'-/"};
-  const double y[3] = {45, 35, 25};
-  char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  for (int r = 0; r < 3; ++r) {
-    auto at = rows[r].find(lower);
-    if (at != std::string::npos) return {10 + 9.0 * static_cast<double>(at), y[r]};
-  }
-  ADD_FAILURE() << "no key for " << c;
-  return {0, 0};
-}
-
-constexpr std::pair<double, double> kShift{15, 8}, kSpace{38, 8}, kDelete{62, 8}, kOk{85, 8},
-    kBack{10, 84}, kPlay{50, 70};
-
-void tapAt(AppHarness& app, std::pair<double, double> at) {
-  app.tap(at.first, at.second);
-}
-
-// Types the text by taps on the keys, with shift around each capital.
-void typeByTaps(AppHarness& app, const std::string& text) {
-  for (char c : text) {
-    bool capital = c >= 'A' && c <= 'Z';
-    if (capital) tapAt(app, kShift);
-    tapAt(app, c == ' ' ? kSpace : keyAt(c));
-    if (capital) tapAt(app, kShift);
-  }
-}
+using test::keyAt;
+using test::tapAt;
+using test::typeByTaps;
+constexpr auto kShift = test::kShiftKey, kSpace = test::kSpaceKey, kDelete = test::kDeleteKey,
+               kOk = test::kOkKey, kBack = test::kTestBack, kPlay = test::kPlayButton,
+               kSkip = test::kSkipButton;
 
 std::vector<int> askingOrder(const TestKeyboardSence& test) {
   std::vector<int> order;
@@ -319,6 +296,9 @@ TEST_F(TestKeyboardSenceTest, AWholeTestTypedOnTheKeysEndsOnTheResultScreen) {
       EXPECT_EQ(test::soundsOf(app).back(),
                 a.kind == Answer::Right ? "effect:ef_right.mp3" : "effect:ef_wrong.mp3");
       app.advance(kMarkSeconds);
+      // A wrong answer is followed by the copy step, skipped here.
+      EXPECT_EQ(test->getIsCopying(), a.kind != Answer::Right);
+      if (a.kind != Answer::Right) tapAt(app, kSkip);
     }
     ASSERT_TRUE(test->getIsFinished());
     EXPECT_FALSE(test->getOkBtn()->isVisible());
@@ -343,18 +323,25 @@ TEST_F(TestKeyboardSenceTest, AWholeTestTypedOnTheKeysEndsOnTheResultScreen) {
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getItemCount(), static_cast<std::size_t>(wrongs));
     for (int i = 1; i <= wrongs; ++i) {
-      // A row: the button, then the meaning, the word and what was typed.
+      // A row: the button, then the meaning, the word and what was typed, its letters one by
+      // one (a missing one shown as an underscore).
       std::vector<std::string> texts;
-      for (const auto& child : list->getItem(i - 1)->getChildren()) {
+      const engine::Node* row = list->getItem(i - 1);
+      for (const auto& child : row->getChildren()) {
         if (auto* label = dynamic_cast<const engine::Label*>(child.get()))
           texts.push_back(label->getString());
       }
+      const engine::Node* typedLine = row->getChildByName("typed");
+      ASSERT_NE(typedLine, nullptr);
+      std::string typedText = letterLineText(*typedLine);
+      std::erase(typedText, '_');
+      texts.push_back(typedText);
       const WordInfo& w = test->getQuestionMap().at(wrong[i - 1].first);
       EXPECT_EQ(texts, (std::vector<std::string>{w.cnText, w.enText, wrong[i - 1].second})) << i;
     }
-    // Only the back button works now.
+    // Only the back button (and the round again, over space and delete) works now.
     std::size_t sounds = test::soundsOf(app).size();
-    for (auto at : {keyAt('q'), kShift, kSpace, kDelete, kOk}) tapAt(app, at);
+    for (auto at : {keyAt('q'), kShift, kOk}) tapAt(app, at);
     EXPECT_EQ(test::soundsOf(app).size(), sounds);
   }
 }
@@ -374,8 +361,10 @@ TEST_F(TestKeyboardSenceTest, TypeTwoPlaysTheRecordingAtEachQuestionAndOnThePlay
   tapAt(app, kPlay);
   expected.push_back(recording());
   for (int p = 1; p <= 3; ++p) {
-    tapAt(app, kOk);
+    tapAt(app, kOk);  // an empty answer: wrong
     app.advance(kMarkSeconds);
+    expected.push_back(recording());  // the copy step speaks the word again
+    tapAt(app, kSkip);
     expected.push_back(recording());
   }
   std::vector<std::string> music;
@@ -430,11 +419,11 @@ TEST_F(TestKeyboardSenceTest, BackLeavesInEveryStateAndStopsTheRecording) {
       ASSERT_NE(test, nullptr);
       if (state != Answering) tapAt(app, kOk);
       if (state == Finished) {
-        app.advance(kMarkSeconds);
-        tapAt(app, kOk);
-        app.advance(kMarkSeconds);
-        tapAt(app, kOk);
-        app.advance(kMarkSeconds);
+        for (int p = 1; p <= 3; ++p) {
+          if (p > 1) tapAt(app, kOk);
+          app.advance(kMarkSeconds);
+          tapAt(app, kSkip);  // past the copy step of the wrong answer
+        }
         ASSERT_TRUE(test->getIsFinished());
       }
       ASSERT_TRUE(app.engine().audio().isBackgroundMusicPlaying());

@@ -47,6 +47,7 @@ struct Stage {
 
 constexpr Color kRed{220, 0, 0, 255};
 constexpr Color kBlue{0, 0, 220, 255};
+constexpr Color kGreen{0, 200, 0, 255};
 
 TEST(TransitionRenderTest, FadeGoesThroughBlack) {
   Stage s;
@@ -73,6 +74,42 @@ TEST(TransitionRenderTest, PageTurnShowsTheNewPageBehindTheLiftingOldOne) {
   s.app.frames(15);
   EXPECT_EQ(s.at(5, 50), kRed);
   EXPECT_EQ(s.at(95, 50), kBlue);
+}
+
+// Forwards, half way: the old page's edge at the middle, the strip left of it shows the page's
+// back, its own columns mirrored about the edge and paled.
+TEST(TransitionRenderTest, PageTurnShowsTheBackOfTheCurlMirrored) {
+  Stage s;
+  engine::PixelImage page;
+  page.width = 480;
+  page.height = 800;
+  for (int y = 0; y < page.height; ++y) {
+    for (int x = 0; x < page.width; ++x) {
+      Color c = x >= 200 && x < 220 ? kBlue : kRed;
+      page.rgba.insert(page.rgba.end(), {c.r, c.g, c.b, 255});
+    }
+  }
+  auto sprite =
+      engine::Sprite::createWithTexture(s.app.engine().window().renderer().createTexture(page));
+  sprite->setAnchorPoint({0, 0});
+  auto old = engine::Scene::create();
+  old->setName("A");
+  old->addChild(std::move(sprite));
+  s.app.engine().director().runWithScene(std::move(old));
+  s.app.engine().director().replaceScene(
+      engine::TransitionPageTurn::create(1.0f, s.solid("B", kGreen), false));
+  s.app.frames(15);
+  // The blue band [200, 220) seen from behind, about the edge at 240: [260 - 139, 280 - 139).
+  const double percent = 100.0 / 480;
+  Color mirrored = s.at(131 * percent, 50);
+  EXPECT_GT(mirrored.b, mirrored.r + 80);
+  EXPECT_LT(mirrored.b, kBlue.b) << "the back is paled";
+  // Where the band itself lay, the back shows red columns from further left.
+  Color covered = s.at(210 * percent, 50);
+  EXPECT_GT(covered.r, covered.b + 80);
+  // The flat page before the curl, and the new page past the edge.
+  EXPECT_EQ(s.at(50 * percent, 50), kRed);
+  EXPECT_EQ(s.at(400 * percent, 50), kGreen);
 }
 
 TEST(TransitionRenderTest, FlipNarrowsTheOldSceneToTheMiddle) {

@@ -66,6 +66,14 @@ EFFECTS = {
     # a dull thud
     "ef_del_wrong": [["synth", "0.18", "sine", "110-60", "lowpass", "400", "fade", "q", "0.002", "0.18", "0.15",
                       "gain", "-4"]],
+    # a short rising fanfare: three quick notes and a held chord
+    "ef_fanfare": [
+        ["synth", "0.11", "square", "523", "lowpass", "3000", "fade", "q", "0.004", "0.11", "0.03", "gain", "-18"],
+        ["synth", "0.11", "square", "659", "lowpass", "3000", "fade", "q", "0.004", "0.11", "0.03", "gain", "-18"],
+        ["synth", "0.11", "square", "784", "lowpass", "3000", "fade", "q", "0.004", "0.11", "0.03", "gain", "-18"],
+        ["synth", "0.6", "sine", "1047", "sine", "1319", "remix", "-", "fade", "q", "0.005", "0.6", "0.45",
+         "gain", "-9"],
+    ],
 }
 
 

@@ -46,6 +46,10 @@ TEST(TraceTest, FieldsAreWrittenAsTypedJson) {
       {Value(false), "false"},
       {Value(1.0f), "1"},
       {Value(0.25), "0.25"},
+      // Seconds since 1970 keep every digit.
+      {Value(1780012800.0), "1780012800"},
+      {Value(-86400.0), "-86400"},
+      {Value(1234567.5), "1.23457e+06"},
       {Value(std::numeric_limits<double>::infinity()), "null"},
       {Value(), "null"},
       {Value("say \"hi\"\\\n\t\x01"), R"("say \"hi\"\\\n\t\u0001")"},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -252,6 +253,99 @@ TEST_F(TextureCacheTest, CallbackMayDestroyTheCache) {
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(cache, nullptr);
   queue_.drain();
+}
+
+// Pictures of 10 x 10 (400 bytes each) under a budget of three of them.
+TEST_F(TextureCacheTest, PastTheBudgetTheLeastRecentlyUsedUnheldPictureGoes) {
+  for (const char* name : {"p0.png", "p1.png", "p2.png", "p3.png", "p4.png"}) {
+    ASSERT_TRUE(writePng(solid(10, 10), dir_.file(name)));
+  }
+  struct Case {
+    const char* what;
+    // Held outside the cache (drawn by a live scene) while p3 and p4 come in.
+    std::vector<std::string> held;
+    // Asked for again, just before p3 comes in.
+    std::vector<std::string> touched;
+    std::vector<std::string> goneAfter;
+  };
+  const Case cases[] = {
+      {"oldest first", {}, {}, {"p0.png", "p1.png"}},
+      {"a picture asked for again is newer", {}, {"p0.png"}, {"p1.png", "p2.png"}},
+      {"a held picture stays", {"p0.png"}, {}, {"p1.png", "p2.png"}},
+      // p3 stays while it is the newest, and goes for p4 as nothing holds it.
+      {"all held: over the budget rather than a picture torn from a scene",
+       {"p0.png", "p1.png", "p2.png"},
+       {},
+       {"p3.png"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto cache = makeCache(1);
+    cache->setBudget(3 * 400);
+    std::vector<std::shared_ptr<Texture>> holders;
+    for (const char* name : {"p0.png", "p1.png", "p2.png"}) {
+      auto texture = cache->addImage(name);
+      ASSERT_NE(texture, nullptr);
+      if (std::find(c.held.begin(), c.held.end(), name) != c.held.end()) holders.push_back(texture);
+      cache->releaseUnused();
+    }
+    EXPECT_EQ(cache->budgetedBytes(), 3u * 400);
+    for (const std::string& name : c.touched) ASSERT_NE(cache->addImage(name), nullptr);
+    cache->releaseUnused();
+    ASSERT_NE(cache->addImage("p3.png"), nullptr);
+    ASSERT_NE(cache->addImage("p4.png"), nullptr);
+    for (const char* name : {"p0.png", "p1.png", "p2.png", "p3.png", "p4.png"}) {
+      const bool gone =
+          std::find(c.goneAfter.begin(), c.goneAfter.end(), name) != c.goneAfter.end();
+      EXPECT_EQ(cache->getTextureForKey(name) == nullptr, gone) << name;
+    }
+    const std::size_t kept = 5 - c.goneAfter.size();
+    EXPECT_EQ(cache->budgetedBytes(), kept * 400);
+    // Asked for again, a picture that went is decoded again by name.
+    const int resolvedBefore = resolved_;
+    for (const std::string& name : c.goneAfter) EXPECT_NE(cache->addImage(name), nullptr);
+    EXPECT_EQ(resolved_ - resolvedBefore, static_cast<int>(c.goneAfter.size()));
+  }
+}
+
+TEST_F(TextureCacheTest, AsyncPicturesCountAgainstTheBudgetAndTheNewOneIsHandedOut) {
+  ASSERT_TRUE(writePng(solid(10, 10), dir_.file("p0.png")));
+  ASSERT_TRUE(writePng(solid(10, 10), dir_.file("p1.png")));
+  auto cache = makeCache(1);
+  cache->setBudget(400);
+  ASSERT_NE(cache->addImage("p0.png"), nullptr);
+  std::shared_ptr<Texture> got;
+  cache->addImageAsync("p1.png", [&](std::shared_ptr<Texture> t) { got = std::move(t); });
+  settle();
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(cache->getTextureForKey("p0.png"), nullptr);
+  EXPECT_EQ(cache->getTextureForKey("p1.png"), got);
+  EXPECT_EQ(cache->budgetedBytes(), 400u);
+}
+
+TEST_F(TextureCacheTest, DownloadedPicturesStayOutOfTheBudgetAndGoWithTheirPage) {
+  std::filesystem::create_directories(dir_.file("pages"));
+  ASSERT_TRUE(writePng(solid(10, 10), dir_.file("pages/1.jpg")));
+  ASSERT_TRUE(writePng(solid(10, 10), dir_.file("p0.png")));
+  auto cache = makeCache(1);
+  cache->setDownloadRoot(dir_.file("pages/"));
+  cache->setBudget(400);
+  auto page = cache->addImage("pages/1.jpg");
+  ASSERT_NE(page, nullptr);
+  auto shipped = cache->addImage("p0.png");
+  ASSERT_NE(shipped, nullptr);
+  EXPECT_EQ(cache->budgetedBytes(), 400u);
+  EXPECT_EQ(cache->downloadedBytes(), 400u);
+  EXPECT_NE(cache->getTextureForKey("pages/1.jpg"), nullptr) << "not let go for the budget";
+  // While its page shows, the picture stays; once the page is gone, so is the picture.
+  cache->releaseUnused();
+  EXPECT_EQ(cache->getTextureForKey("pages/1.jpg"), page);
+  page.reset();
+  shipped.reset();
+  cache->releaseUnused();
+  EXPECT_EQ(cache->getTextureForKey("pages/1.jpg"), nullptr);
+  EXPECT_EQ(cache->downloadedBytes(), 0u);
+  EXPECT_NE(cache->getTextureForKey("p0.png"), nullptr) << "within the budget, kept";
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ SCREENS = {
         Item("bookmenu_btn3.png", 50, 10, 0.6, pulse=True, round=True),
         Item("bookmenu_btn4.png", 78, 19, 0.6, pulse=True, round=True),
         Item("bookmenu_btn5.png", 84, 35, 0.6, pulse=True, round=True),
+        Item("bookmenu_notebook.png", 84, 56, 0.5, pulse=True, round=True),
         Item("btn_back.png", 10, 6, 0.65),
     ],
     "download dialog": [
@@ -185,6 +186,23 @@ SCREENS = {
     "test options of 10 units": _TEST_OPTIONS + _units(10),
     "spelling test, meaning shown": _KEYBOARD,
     "spelling test, word spoken": _KEYBOARD + [Item("test_playbtn.png", 50, 70, 0.4, round=True)],
+    "spelling test, review": _KEYBOARD + [Item("test_playbtn.png", 50, 79, 0.3, round=True)],
+    # The copy step: the comparison's plate where the prompt was, and the skip button.
+    "spelling test, copy step": _KEYBOARD + [Item("test_skipbtn.png", 88, 84, 0.5),
+                                             Item("test_input.png", 50, 70, 0.8, 0.42)],
+    # The result over the keyboard: the panel below the back button, the stars and the list's
+    # title on the panel, the round-again button below it.
+    "spelling test result": [
+        Item("btn_back_testkeyboard.png", 10, 84, 0.55),
+        Item("result_listbg.png", 50, 47.5, 1.15, 0.975),
+        Item("result_againbtn.png", 50, 9, 0.5),
+    ],
+    "spelling test result, on the panel": [
+        Item("result_star.png", 40, 76.8, 0.34, inside="result_listbg.png"),
+        Item("result_star.png", 50, 76.8, 0.34, inside="result_listbg.png"),
+        Item("result_star_off.png", 60, 76.8, 0.34, inside="result_listbg.png"),
+        Item("result_listitem_title.png", 50, 39, 1, inside="result_listbg.png"),
+    ],
     "feedback form": [
         Item("comment_title.png", 50, 73, 0.5),
         Item("comment_editbox_bg.png", 50, 55, 0.8),
@@ -218,6 +236,7 @@ FRAMES = {
     "comment_dialog_bg.png": (50, 50, 0.9, 0.9),
     "del_confirm_bg.png": (50, 50, 0.9, 0.9),
     "test_option_unitbg.png": (50, 36) + _ASPECT["test_option_unitbg.png"],
+    "result_listbg.png": (50, 47.5, 1.15, 0.975),
 }
 
 
@@ -389,7 +408,18 @@ _SECOND_CONSENT = Backdrop(_CONSENT_SHADE + [("yszc_bg.png", 50, 40, 0.75, 0.25)
 _KEYBOARD_SCREEN = Backdrop([("test_keyboard_bg.png", 50, 50, 1, 1), ("test_input.png", 50, 58, 0.7, 0.25)])
 _KEY = Backdrop([("test_wordbtn_bg.png", 50, 50, 0.26, 0.26)], 39, 52)
 _RESULT = Backdrop([("test_keyboard_bg.png", 50, 50, 1, 1), ("blackbg.png", 50, 50, 1, 1),
-                    ("result_listbg.png", 50, 52, 1.15, 1)])
+                    ("result_listbg.png", 50, 47.5, 1.15, 0.975)])
+_COPY = Backdrop([("test_keyboard_bg.png", 50, 50, 1, 1), ("test_input.png", 50, 70, 0.8, 0.42)])
+# The letters of the copy step (on its light plate) and of the result's rows (on dark rows).
+_LETTERS_ON_LIGHT = {"right": (0, 125, 45), "wrong": (200, 20, 20)}
+# A result row's typed letters stand on a light chip (the answer box's picture) in the row.
+_TYPED_CHIP = ("test_input.png", 84.5, 50, 0.29 * 415 / 480.0, 0.8 * 44 / 200.0)
+
+
+def _chip_rows():
+    normal, pressed = _row("result_listitembg.png", "result_listitembg_light.png", 415, 44)
+    return (Backdrop(normal.pictures + [_TYPED_CHIP], normal.w, normal.h),
+            Backdrop(pressed.pictures + [_TYPED_CHIP], pressed.w, pressed.h))
 _TEST_OPTIONS = Backdrop([("test_option_bg.png", 50, 50, 1, 1), ("test_option_total_bg.png", 50, 45, 0.68, 0.66),
                           ("test_option_typebg.png", 50, 70, 0.92, 0.6),
                           ("test_option_unitbg.png", 50, 36, 0.92, 1)])
@@ -505,6 +535,11 @@ SCREEN_TEXTS = {
     **_row_texts("spelling test wrong answer",
                  _row("result_listitembg.png", "result_listitembg_light.png", 415, 44), 40, _WHITE, 0.03,
                  "勤奋的  hard-working"),
+    **{"spelling test copy, %s letters, line %d" % (k, y): (_COPY, Text("goodbye", 50, y, 56, c))
+       for k, c in _LETTERS_ON_LIGHT.items() for y in (68, 72)},
+    **{k: v for kind, c in _LETTERS_ON_LIGHT.items()
+       for k, v in _row_texts("spelling test typed letters, " + kind, _chip_rows(), 40, c, 0.72,
+                              "godbyee").items()},
     "test options type 1 caption": (_TEST_OPTIONS, _drawn("test_option_type1.png", 18, 70, 0.42)),
     "test options type 2 caption": (_TEST_OPTIONS, _drawn("test_option_type2.png", 63, 70, 0.42)),
     **_unit_captions(),

@@ -117,6 +117,9 @@ PICTURES = [
     *[_round("bookmenu_btn%d_light.png" % (i + 1), 200, icon, tone, caption, "light")
       for i, (icon, caption, tone) in enumerate(_BOOK_MENU)],
     _back("btn_back.png", 0.65),
+    # The mistakes notebook: a notebook with a pencil, and the red badge of the entries due.
+    _round("bookmenu_notebook.png", 200, "\U0001F4DD", "coral", "错题本"),
+    ("bookmenu_badge.png", 64, 64, "red_dot", {"size": 0.95}),
 
     # Catalogue (row titles are golden, so the rows are deep blue, and deep purple when pressed).
     ("catalogbg.png", W, H, "background",
@@ -238,6 +241,11 @@ PICTURES = [
     ("result_listitem_title.png", 415, 44, "result_header", {}),
     ("result_listitembg.png", 415, 44, "row", {"tone": "navy"}),
     ("result_listitembg_light.png", 415, 44, "row", {"tone": "dusk", "edge": "sun"}),
+    # At 0.5 the skip button is 80 design units wide, clear of the answer box's top corner.
+    _pill("test_skipbtn.png", 160, 80, "跳过", "sky"),
+    ("result_star.png", 100, 100, "star", {"on": True}),
+    ("result_star_off.png", 100, 100, "star", {"on": False}),
+    _pill("result_againbtn.png", 300, 100, "再练一次", "grass"),
 
     # Feedback and account forms (black labels on light grounds).
     ("comment_bg.png", W, H, "background", _bg(clouds=True, dots=True, seed=31)),

@@ -616,12 +616,35 @@ def red_dot(ctx, w, h, p, books):
     glow.add_color_stop_rgba(1, 1, 0.2, 0.15, 0.0)
     ctx.set_source(glow)
     ctx.paint()
-    ctx.arc(cx, cy, r * 0.45, 0, 2 * math.pi)
+    ctx.arc(cx, cy, r * p.get("size", 0.45), 0, 2 * math.pi)
     ctx.set_source_rgb(0.93, 0.11, 0.11)
     ctx.fill()
     ctx.arc(cx - r * 0.13, cy - r * 0.14, r * 0.13, 0, 2 * math.pi)
     ctx.set_source_rgba(1, 1, 1, 0.7)
     ctx.fill()
+
+
+@recipe("star")
+def star(ctx, w, h, p, books):
+    """A five-pointed star: golden when won, a pale outline when not."""
+    cx, cy = w / 2.0, h / 2.0 + h * 0.03
+    outer, inner = min(w, h) * 0.46, min(w, h) * 0.2
+    for i in range(10):
+        r = outer if i % 2 == 0 else inner
+        a = -math.pi / 2 + i * math.pi / 5
+        (ctx.move_to if i == 0 else ctx.line_to)(cx + r * math.cos(a), cy + r * math.sin(a))
+    ctx.close_path()
+    if p.get("on"):
+        ctx.set_source_rgb(*P.SUN)
+        ctx.fill_preserve()
+        ctx.set_source_rgb(*P.SUN_DEEP)
+    else:
+        ctx.set_source_rgba(1, 1, 1, 0.25)
+        ctx.fill_preserve()
+        ctx.set_source_rgba(1, 1, 1, 0.8)
+    ctx.set_line_width(max(2, w * 0.04))
+    ctx.set_line_join(1)
+    ctx.stroke()
 
 
 @recipe("click_area")

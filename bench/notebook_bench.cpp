@@ -1,0 +1,149 @@
+// The mistakes notebook: opening the book menu (its badge counts the entries due) and then
+// building the review of its due entries (at most 20: the notebook read, the words found, the
+// review screen built and drawn), with a notebook of 5,000 entries due next to an empty one, on
+// the same book of 5,000 words. The empty notebook's review is built the same way, of no words,
+// so the two differ only by what the notebook holds.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app_delegate.h"
+#include "content/content_keys.h"
+#include "content/notebook.h"
+#include "content/stored_schema.h"
+#include "engine/engine.h"
+#include "engine/storage/settings_store.h"
+#include "scenes/bookmenu/book_menu_sence.h"
+#include "scenes/tests/test_keyboard_sence.h"
+
+namespace {
+
+using namespace wf;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kUnits = 500;
+constexpr int kWordsPerUnit = 10;
+constexpr int kEntries = kUnits * kWordsPerUnit;
+constexpr int kRuns = 21;
+constexpr WallSeconds kNow = 1779969600;
+
+double msSince(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+std::string wordOf(int u, int w) {
+  std::string en = "word";
+  en += std::to_string(u);
+  en += "x";
+  en += std::to_string(w);
+  return en;
+}
+
+engine::ValueMap bigBook() {
+  engine::ValueMap dict;
+  dict[unitNumKey(1)] = engine::Value(kUnits);
+  for (int u = 1; u <= kUnits; ++u) {
+    dict[wordNumKey(1, u)] = engine::Value(kWordsPerUnit);
+    for (int w = 1; w <= kWordsPerUnit; ++w) {
+      dict[wordEnKey(1, u, w)] = engine::Value(wordOf(u, w));
+      dict[wordCnKey(1, u, w)] = engine::Value("单词");
+    }
+  }
+  return dict;
+}
+
+struct Bench {
+  std::unique_ptr<engine::Engine> engine;
+
+  bool boot(const std::string& writable, int entries) {
+    std::filesystem::remove_all(writable);
+    engine::EngineOptions options;
+    options.headless = true;
+    options.writablePath = writable;
+    options.wallClockAtLaunch = static_cast<double>(kNow);
+    std::string error;
+    engine = engine::Engine::create(options, error);
+    if (!engine) {
+      std::fprintf(stderr, "engine: %s\n", error.c_str());
+      return false;
+    }
+    engine::Engine::setCurrent(engine.get());
+    addResourceSearchPaths(*engine, WF_BENCH_BINARY_DIR "/resources");
+    if (!engine->configuration().loadCatalogue(WF_BENCH_BINARY_DIR "/resources/strings.plist",
+                                               error)) {
+      std::fprintf(stderr, "catalogue: %s\n", error.c_str());
+      return false;
+    }
+    engine->configuration().set(kWordDictionaryKey, engine::Value(bigBook()));
+    engine->settings().migrate(storedSchema(), error);
+    // Written wrong two days ago, so every entry is due now.
+    std::vector<engine::SqlStatement> rows;
+    for (int i = 0; i < entries; ++i) {
+      const int u = 1 + i / kWordsPerUnit;
+      const int w = 1 + i % kWordsPerUnit;
+      rows.push_back(
+          {"INSERT INTO notebook (book, unit, word, box, due, wrong, typed) "
+           "VALUES (1, ?, ?, 1, ?, 1, 'x')",
+           {engine::SqlValue(static_cast<long long>(u)), engine::SqlValue(wordOf(u, w)),
+            engine::SqlValue(static_cast<long long>(kNow - 86400 - i))}});
+    }
+    if (!rows.empty() && !engine->settings().run(rows, error)) {
+      std::fprintf(stderr, "notebook: %s\n", error.c_str());
+      return false;
+    }
+    engine->director().setAnimationInterval(1.0 / 30);
+    engine->director().runWithScene(engine::Scene::create());
+    engine->runFrame();
+    return true;
+  }
+
+  // The book menu built and drawn, then the review of the due entries built and drawn.
+  double menuAndReview(std::size_t* asked = nullptr) {
+    auto t0 = Clock::now();
+    engine->director().replaceScene(BookMenuSence::createScene(1));
+    engine->runFrame();
+    std::vector<NotebookEntry> due;
+    std::string error;
+    if (!readDueEntries(engine->settings(), 1, kNow, kReviewSize, due, error))
+      std::fprintf(stderr, "notebook: %s\n", error.c_str());
+    std::vector<WordInfo> words =
+        reviewWords(engine->configuration().getMap(kWordDictionaryKey), 1, due);
+    if (asked) *asked = words.size();
+    engine->director().replaceScene(TestKeyboardSence::createReview(1, std::move(words)));
+    engine->runFrame();
+    return msSince(t0);
+  }
+};
+
+double measure(int entries) {
+  Bench b;
+  if (!b.boot("/tmp/wf-notebook-bench-" + std::to_string(entries) + "/", entries)) return -1;
+  std::vector<double> times;
+  std::size_t asked = 0;
+  b.menuAndReview(&asked);  // pictures into the cache
+  std::printf("  %d entries: a review of %zu words\n", entries, asked);
+  for (int i = 0; i < kRuns; ++i) times.push_back(b.menuAndReview());
+  engine::Engine::setCurrent(nullptr);
+  return median(times);
+}
+
+}  // namespace
+
+int main() {
+  const double empty = measure(0);
+  const double full = measure(kEntries);
+  if (empty <= 0 || full <= 0) return 1;
+  std::printf("book menu + review, median of %d runs\n", kRuns);
+  std::printf("  empty notebook       %8.3f ms\n", empty);
+  std::printf("  %d entries due    %8.3f ms\n", kEntries, full);
+  std::printf("  ratio                %8.3f (goal: at most 1.2)\n", full / empty);
+  return full / empty <= 1.2 ? 0 : 1;
+}

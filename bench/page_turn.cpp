@@ -1,0 +1,175 @@
+// Cost of a headless frame during a page turn next to a plain frame of the same page, in one
+// run: the word card (shipped content) and a textbook page. Rounds alternate (a whole turn, then
+// as many plain frames of the page it turned to) and the medians of the rounds are compared.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_delegate.h"
+#include "engine/director/transition.h"
+#include "engine/engine.h"
+#include "engine/platform/image.h"
+#include "engine/storage/configuration.h"
+#include "scenes/reader/book_sence.h"
+#include "scenes/words/word_sence.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRounds = 15;
+constexpr int kWarmRounds = 2;
+constexpr float kTurnSeconds = 1.0f;
+constexpr double kInterval = 1.0 / 30;
+
+std::string scratchDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "wf-bench-XXXXXX").string();
+  return std::string(::mkdtemp(pattern.data())) + "/";
+}
+
+std::unique_ptr<wf::engine::Engine> headlessEngine(const std::string& writable) {
+  wf::engine::EngineOptions options;
+  options.headless = true;
+  options.writablePath = writable;
+  options.wallClockAtLaunch = 1.7e9;
+  std::string error;
+  auto engine = wf::engine::Engine::create(options, error);
+  if (!engine) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::exit(1);
+  }
+  engine->director().setAnimationInterval(kInterval);
+  return engine;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+struct Figures {
+  double plainMs = 0;
+  double turnMs = 0;
+};
+
+// `page(i)` builds the i-th page to turn to. Each round turns to a new page and then draws that
+// page as often as the turn had frames, every frame drawn (as a frame with a change would be).
+Figures measure(wf::engine::Engine& engine,
+                const std::function<std::unique_ptr<wf::engine::Scene>(int)>& page) {
+  wf::engine::Director& director = engine.director();
+  director.runWithScene(page(0));
+  for (int i = 0; i < 10; ++i) engine.runFrame();
+  std::vector<double> plain;
+  std::vector<double> turn;
+  for (int round = 0; round < kRounds + kWarmRounds; ++round) {
+    auto next = page(round + 1);
+    director.replaceScene(
+        wf::engine::TransitionPageTurn::create(kTurnSeconds, std::move(next), round % 2 == 1));
+    int frames = 0;
+    auto start = Clock::now();
+    while (director.isInTransition()) {
+      engine.runFrame();
+      ++frames;
+    }
+    const double turnMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+      director.markChanged();
+      engine.runFrame();
+    }
+    const double plainMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (round < kWarmRounds) continue;
+    turn.push_back(turnMs / frames);
+    plain.push_back(plainMs / frames);
+  }
+  return {median(plain), median(turn)};
+}
+
+// A package of one page, as the installer leaves it below the writable root.
+void writeTextbook(const std::string& root) {
+  std::filesystem::create_directories(root + "900/900");
+  std::ofstream(root + "900/900/strings.plist")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+         "<key>dict</key><dict>"
+         "<key>page_start_no</key><integer>1</integer><key>page_num</key><integer>3</integer>"
+         "<key>page_word_start_no</key><integer>0</integer>"
+         "<key>page_word_end_no</key><integer>0</integer>"
+         "<key>page_2_num</key><integer>1</integer><key>page_2_clicktype</key><integer>0</integer>"
+         "<key>page_2_1_x1</key><real>40</real><key>page_2_1_y1</key><real>100</real>"
+         "<key>page_2_1_x2</key><real>560</real><key>page_2_1_y2</key><real>180</real>"
+         "<key>page_2_1_cn</key><string>译文。</string><key>file_2_1</key><string>s2_1</string>"
+         "</dict></dict></plist>\n";
+  wf::engine::PixelImage picture;
+  picture.width = 600;
+  picture.height = 900;
+  picture.rgba.resize(static_cast<std::size_t>(picture.width * picture.height * 4));
+  for (std::size_t i = 0; i < picture.rgba.size(); ++i) {
+    picture.rgba[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : (i * 7 / 4) % 251);
+  }
+  if (!wf::engine::writePng(picture, root + "900/900/2.jpg")) std::abort();
+  std::ofstream(root + "strings.plist")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+         "<key>metadata</key><dict><key>format</key><integer>1</integer></dict>"
+         "<key>data</key><dict><key>book1_id</key><integer>900</integer>"
+         "<key>dict</key><dict/></dict></dict></plist>\n";
+}
+
+void report(const char* what, const Figures& f) {
+  std::printf("  %-28s plain %7.3f ms   turn %7.3f ms   %.2f x\n", what, f.plainMs, f.turnMs,
+              f.turnMs / f.plainMs);
+}
+
+}  // namespace
+
+int main() {
+  std::printf(
+      "headless frame of a page turn next to a plain frame of the page (medians of %d "
+      "alternating rounds)\n",
+      kRounds);
+  {
+    const std::string writable = scratchDir();
+    auto engine = headlessEngine(writable);
+    wf::engine::Engine::setCurrent(engine.get());
+    const std::string shipped = std::string(WF_BENCH_BINARY_DIR) + "/resources/";
+    wf::addResourceSearchPaths(*engine, shipped.c_str());
+    std::string error;
+    if (!engine->configuration().loadCatalogue(shipped + "strings.plist", error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    // Two cards in turn, so every picture is decoded before the measured rounds.
+    report("word card", measure(*engine, [](int i) {
+             return wf::WordSence::createScene(1, 2, 1 + i % 2, false, false);
+           }));
+    wf::engine::Engine::setCurrent(nullptr);
+    engine.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(writable, ec);
+  }
+  {
+    const std::string root = scratchDir();
+    writeTextbook(root);
+    auto engine = headlessEngine(root);
+    wf::engine::Engine::setCurrent(engine.get());
+    const std::string shipped = std::string(WF_BENCH_BINARY_DIR) + "/resources/";
+    wf::addResourceSearchPaths(*engine, shipped.c_str());
+    std::string error;
+    if (!engine->configuration().loadCatalogue(root + "strings.plist", error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    report("textbook page",
+           measure(*engine, [](int) { return wf::BookSence::createScene(1, 2, false); }));
+    wf::engine::Engine::setCurrent(nullptr);
+    engine.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+  return 0;
+}
