@@ -6,7 +6,10 @@
 #include <string_view>
 #include <system_error>
 
+#include "content/book_paths.h"
+#include "content/content_keys.h"
 #include "content/text_join.h"
+#include "engine/storage/plist.h"
 
 namespace wf {
 
@@ -125,6 +128,22 @@ bool writeWordTextIndex(const std::string& path, const WordTextIndex& index, std
     return false;
   }
   return true;
+}
+
+bool writeBookTextIndex(const std::string& contentFolder, const std::vector<std::string>& words,
+                        std::string& error) {
+  const std::string dictionaryPath = contentFolder + kContentDictionaryName;
+  engine::PlistResult read = engine::readPlistFile(dictionaryPath, contentFolder);
+  if (!read.ok) {
+    error = "cannot read " + dictionaryPath + ": " + read.error;
+    return false;
+  }
+  const engine::ValueMap root = read.root.asValueMap();
+  auto dict = root.find(kWordDictionaryKey);
+  const engine::ValueMap package =
+      dict == root.end() ? engine::ValueMap{} : dict->second.asValueMap();
+  return writeWordTextIndex(contentFolder + kTextIndexFileName, buildWordTextIndex(words, package),
+                            error);
 }
 
 bool isWordTextIndexCurrent(const std::string& indexPath, const std::string& dictionaryPath) {

@@ -42,6 +42,13 @@ std::optional<WordTextIndex> parseWordTextIndex(const std::string& bytes);
 // sees half of one; false with `error` set when any write, close or rename fails.
 bool writeWordTextIndex(const std::string& path, const WordTextIndex& index, std::string& error);
 
+// Builds the index of `words` over the package dictionary in `contentFolder` (a folder ending
+// in "/", read without following links below it) and writes it beside that dictionary. A
+// package without English texts gets an empty index: it simply has no places. False with
+// `error` set when the dictionary cannot be read or the index cannot be written.
+bool writeBookTextIndex(const std::string& contentFolder, const std::vector<std::string>& words,
+                        std::string& error);
+
 // The stored index is there and no older than the package's dictionary it was built from.
 bool isWordTextIndexCurrent(const std::string& indexPath, const std::string& dictionaryPath);
 

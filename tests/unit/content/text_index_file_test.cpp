@@ -127,5 +127,32 @@ TEST(WordTextIndex, WrittenWholeThroughARenameAndCheckedAgainstThePackage) {
   EXPECT_FALSE(fs::exists(dir.file("taken") + ".part"));
 }
 
+TEST(WordTextIndex, ABookPackageGetsItsIndexBesideItsDictionary) {
+  test::ScratchDir dir;
+  const std::string folder = dir.path();
+  dir.write("strings.plist",
+            "<plist><dict><key>dict</key><dict>"
+            "<key>page_start_no</key><integer>1</integer><key>page_num</key><integer>2</integer>"
+            "<key>page_2_num</key><integer>3</integer>"
+            "<key>page_2_3_en</key><string>Look at my new bag.</string>"
+            "</dict></dict></plist>");
+  std::string error;
+  ASSERT_TRUE(writeBookTextIndex(folder, {"bag", "pen", "new"}, error)) << error;
+  auto stored = parseWordTextIndex(test::readFileBytes(dir.file(kTextIndexFileName)));
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->find("bag"), (Places{{2, 3}}));
+  EXPECT_EQ(stored->find("new"), (Places{{2, 3}}));
+  EXPECT_TRUE(stored->find("pen").empty());
+
+  // Without English texts: an index with nothing in it. Without a dictionary: an error.
+  dir.write("strings.plist", "<plist><dict><key>dict</key><dict/></dict></plist>");
+  ASSERT_TRUE(writeBookTextIndex(folder, {"bag"}, error)) << error;
+  EXPECT_EQ(parseWordTextIndex(test::readFileBytes(dir.file(kTextIndexFileName))), WordTextIndex{});
+  std::filesystem::remove(dir.file("strings.plist"));
+  error.clear();
+  EXPECT_FALSE(writeBookTextIndex(folder, {"bag"}, error));
+  EXPECT_FALSE(error.empty());
+}
+
 }  // namespace
 }  // namespace wf
