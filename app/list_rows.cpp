@@ -1,8 +1,13 @@
 #include "app/list_rows.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "app/placement.h"
 #include "engine/engine.h"
 #include "engine/media/audio_player.h"
+#include "engine/scene/draw_node.h"
 #include "engine/scene/label.h"
 #include "engine/ui/button.h"
 #include "engine/ui/container.h"
@@ -48,9 +53,11 @@ engine::Label* addRowLabel(engine::Node& row, const std::string& text, const Row
   return row.addChild(std::move(label));
 }
 
-void addTextRow(engine::ListView& list, const TextRowStyle& style, const std::string& text) {
+void addTextRow(engine::ListView& list, const TextRowStyle& style, const std::string& text,
+                ProgressMark mark) {
   auto row = makeListRow(list.findServices(), style.pictures, style.size);
   addRowLabel(*row, text, style.label);
+  addRowMark(*row, mark);
   list.pushBackCustomItem(std::move(row));
 }
 
@@ -91,6 +98,59 @@ void PlayingRow::clear() {
   button_ = nullptr;
   list_ = nullptr;
   row_ = -1;
+}
+
+void addUnitStars(engine::Node& layer, const Placement& placement, engine::Vec2 centre, int won) {
+  constexpr engine::Color kGold{240, 180, 20, 255};
+  constexpr engine::Color kGrey{170, 170, 170, 255};
+  auto ink = engine::DrawNode::create();
+  // Each star 13 design units across, 15 apart: 43 in all.
+  const float outer = 6.5f;
+  const float inner = 2.8f;
+  for (int s = 0; s < 3; ++s) {
+    const float cx = centre.x + placement.offsetX(15.0f * static_cast<float>(s - 1));
+    std::vector<engine::Vec2> points;
+    for (int k = 0; k < 10; ++k) {
+      const float r = k % 2 == 0 ? outer : inner;
+      const float a = 1.5707963f + 3.14159265f * static_cast<float>(k) / 5;
+      points.push_back(
+          {cx + placement.offsetX(r * std::cos(a)), centre.y + placement.offsetY(r * std::sin(a))});
+    }
+    const engine::Color color = s < won ? kGold : kGrey;
+    ink->drawPoly(points, true, color, placement.scaleY(2));
+    ink->drawDot({cx, centre.y}, placement.scaleY(2.6f), color);
+  }
+  layer.addChild(std::move(ink), 1);
+}
+
+void addShareBar(engine::Node& layer, const Placement& placement, engine::Vec2 centre,
+                 double share) {
+  constexpr engine::Color kTrack{215, 215, 215, 255};
+  constexpr engine::Color kFill{60, 170, 80, 255};
+  const float w = placement.offsetX(96);
+  const float h = placement.offsetY(8);
+  const engine::Vec2 lo{centre.x - w / 2, centre.y - h / 2};
+  auto ink = engine::DrawNode::create();
+  ink->drawSolidRect(lo, {lo.x + w, lo.y + h}, kTrack);
+  const float filled = w * static_cast<float>(std::clamp(share, 0.0, 1.0));
+  if (filled > 0) ink->drawSolidRect(lo, {lo.x + filled, lo.y + h}, kFill);
+  layer.addChild(std::move(ink), 1);
+}
+
+void addRowMark(engine::Node& row, ProgressMark mark) {
+  if (mark == ProgressMark::None) return;
+  constexpr engine::Color kDotRed{220, 50, 40, 255};
+  constexpr engine::Color kTickGreen{40, 160, 60, 255};
+  const engine::Size size = row.getContentSize();
+  const engine::Vec2 c{size.width * 0.92f, size.height / 2};
+  auto ink = engine::DrawNode::create();
+  if (mark == ProgressMark::InNotebook) {
+    ink->drawDot(c, 6, kDotRed);
+  } else {
+    ink->drawLine({c.x - 7, c.y}, {c.x - 2, c.y - 6}, kTickGreen, 3);
+    ink->drawLine({c.x - 2, c.y - 6}, {c.x + 8, c.y + 7}, kTickGreen, 3);
+  }
+  row.addChild(std::move(ink), 1);
 }
 
 }  // namespace wf

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "content/learning_record.h"
 #include "engine/base/geometry.h"
 #include "engine/ui/container.h"
 #include "engine/ui/list_view.h"
@@ -65,8 +66,22 @@ struct TextRowStyle {
   RowLabelStyle label;
 };
 
-// Appends a row of the style's size holding `text` to the list.
-void addTextRow(engine::ListView& list, const TextRowStyle& style, const std::string& text);
+// Appends a row of the style's size holding `text` to the list, with the word's progress mark
+// drawn at 92 % of the row's width.
+void addTextRow(engine::ListView& list, const TextRowStyle& style, const std::string& text,
+                ProgressMark mark = ProgressMark::None);
+
+// A row's progress mark: a small red dot or a small green tick, centred at 92 % of its width on
+// its middle line; nothing for none.
+void addRowMark(engine::Node& row, ProgressMark mark);
+
+// Three small stars centred at `centre` (window pixels), `won` of them gold and the rest grey,
+// 44 design units wide in all at the placement's scale.
+void addUnitStars(engine::Node& layer, const Placement& placement, engine::Vec2 centre, int won);
+
+// A thin bar of 96 x 8 design units centred at `centre`, filled from the left by `share` (0-1).
+void addShareBar(engine::Node& layer, const Placement& placement, engine::Vec2 centre,
+                 double share);
 
 // The row of a list whose recording plays: its background button shows the pressed picture
 // until the music channel falls silent or another row starts. The watch runs on the list's own

@@ -2,16 +2,20 @@
 
 #include <cstdlib>
 
+#include "app/record_events.h"
 #include "app/sounds.h"
 #include "content/book_id.h"
 #include "content/date_utils.h"
+#include "content/review_schedule.h"
 #include "engine/director/transition.h"
 #include "engine/engine.h"
+#include "engine/media/audio_player.h"
 
 namespace wf {
 
 namespace {
 constexpr const char* kUpdateKey = "update";
+constexpr const char* kUseKey = "use";
 
 // Function-local, so it exists before the first registration whatever the order of static
 // initialisation; filled before main, read-only afterwards.
@@ -51,7 +55,35 @@ bool Screen::init() {
   if (traits.updateInterval > 0) {
     schedule([this](float dt) { update(dt); }, traits.updateInterval, kUpdateKey);
   }
+  use_ = UseMeter(engine_->appTime());
+  schedule([this](float dt) { countUse(dt); }, 1, kUseKey);
   return true;
+}
+
+void Screen::countUse(float dt) {
+  UseMeter::Moment m;
+  m.appTime = engine_->appTime();
+  m.day = localDayStart(static_cast<WallSeconds>(engine_->wallTime()), 0);
+  m.focused = engine_->isWindowShown();
+  m.lastInput = engine_->lastInputTime();
+  m.playing = engine_->audio().isBackgroundMusicPlaying();
+  // Headless runs are driven by scripts and tests: nobody is there to be idle.
+  m.automatic = engine_->isHeadless();
+  use_.tick(dt, m);
+  if (use_.writeDue(m.appTime)) writeUse();
+}
+
+void Screen::writeUse() {
+  if (engine_ == nullptr || use_.empty()) return;
+  for (const auto& [day, seconds] : use_.take(engine_->appTime())) {
+    // Seconds that could not be stored are dropped rather than counted twice later.
+    static_cast<void>(recordUse(*engine_, day, seconds));
+  }
+}
+
+void Screen::onExit() {
+  writeUse();
+  engine::Layer::onExit();
 }
 
 bool Screen::onTouchBegan(engine::Touch*, engine::Event*) {

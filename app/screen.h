@@ -67,6 +67,7 @@
 #include <vector>
 
 #include "app/placement.h"
+#include "content/use_meter.h"
 #include "engine/base/liveness.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/director/event_listener.h"
@@ -120,6 +121,8 @@ class Screen : public engine::Layer {
   virtual void onKeyReleased(engine::KeyCode key, engine::Event* event);
   virtual void keyback() {}
   virtual void update(float) {}
+  // Leaving the screen writes the use it has counted.
+  void onExit() override;
 
   engine::Engine& engine() const { return *engine_; }
 
@@ -154,8 +157,12 @@ class Screen : public engine::Layer {
 
  private:
   void registerListeners();
+  // Counts a second of use (every screen, app time) and writes it every minute.
+  void countUse(float dt);
+  void writeUse();
 
   engine::Engine* engine_ = nullptr;
+  UseMeter use_{0};
   engine::LivenessGuard alive_;
 };
 

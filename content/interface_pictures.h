@@ -150,6 +150,16 @@ inline constexpr const char* kOnDemandPictures[] = {
     "result_star.png",
     "result_star_off.png",
     "result_againbtn.png",
+    "menu_parent.png",
+    "parent_gate_shade.png",
+    "parent_gate_bg.png",
+    "parent_gate_key.png",
+    "parent_gate_input.png",
+    "parent_gate_close.png",
+    "parent_bg.png",
+    "parent_btn_prev.png",
+    "parent_btn_next.png",
+    "parent_btn_export.png",
 };
 
 // The book covers always cover the full shelf of eight, whatever the shelf size says.

@@ -115,9 +115,11 @@ bool isLifeCycle(InputEvent::Kind kind) {
 void Engine::handleEvent(const InputEvent& event) {
   switch (event.kind) {
     case InputEvent::Kind::WindowHidden:
+      windowShown_ = false;
       if (onEnterBackground) onEnterBackground();
       break;
     case InputEvent::Kind::WindowShown:
+      windowShown_ = true;
       if (onEnterForeground) onEnterForeground();
       break;
     case InputEvent::Kind::Quit:
@@ -127,6 +129,7 @@ void Engine::handleEvent(const InputEvent& event) {
       director_->markChanged();
       break;
     default:
+      lastInputTime_ = appTime();
       director_->handleInput(event);
       break;
   }

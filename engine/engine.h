@@ -127,6 +127,10 @@ class Engine {
   void waitForNextFrame(std::chrono::steady_clock::time_point frameStart,
                         double limit = std::numeric_limits<double>::infinity());
   bool hasEnded() const { return director_->hasEnded(); }
+  // App time of the last touch, key or typed text; -infinity before the first.
+  double lastInputTime() const { return lastInputTime_; }
+  // False while the window is hidden (minimised); headless it is always shown.
+  bool isWindowShown() const { return windowShown_; }
   // Ends the app at the start of the next frame, as a stop signal asks; safe from any thread.
   void requestStop(int signal);
   // The signal that stopped the app, 0 when none did.
@@ -160,6 +164,8 @@ class Engine {
   std::string contentUrl_;
   std::string accountUrl_;
   double lastFrameTime_ = -1;
+  double lastInputTime_ = -std::numeric_limits<double>::infinity();
+  bool windowShown_ = true;
   // Real seconds the last idle wait lasted, which the next frame's step may cover in full.
   double idleWaited_ = 0;
   std::atomic<int> stopSignal_{0};

@@ -134,11 +134,12 @@ void Director::end() {
   if (ended_) return;
   ended_ = true;
   redraw_.raise();
-  if (trace_) trace_->record("end");
+  // The leaving scene may still write (what it counted); "end" stays the trace's last line.
   if (running_) {
     if (running_->isRunning()) running_->onExit();
     pool_.add(std::move(running_));
   }
+  if (trace_) trace_->record("end");
   focused_ = nullptr;
 }
 

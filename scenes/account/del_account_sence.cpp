@@ -41,6 +41,9 @@ bool DelAccountSence::build() {
   addFormButton(*this, layout, "comment_btn_back.png", kLeaveTag, 70, 13, buttonHandler());
   addConfirmDialog();
   initDialog();
+  parentGate.build(engine(), *this, layout, &MenuSence::handOver.gateLockedUntil);
+  parentGate.onPassed = [this] { sendNow(); };
+  parentGate.onClick = [this] { playFormClick(); };
   return true;
 }
 
@@ -83,7 +86,7 @@ void DelAccountSence::onSendPressed() {
 }
 
 bool DelAccountSence::coveredByDialog() const {
-  return confirmDialog->isVisible();
+  return confirmDialog->isVisible() || parentGate.isShown();
 }
 
 void DelAccountSence::cancelDeletion() {
@@ -95,7 +98,16 @@ void DelAccountSence::cancelDeletion() {
 void DelAccountSence::confirmDeletion() {
   if (!confirmDialog->isVisible()) return;
   confirmDialog->setVisible(false);
-  sendNow();
+  // Locked after three wrong answers, the gate only plays the wrong sound and stays shut.
+  parentGate.open();
+}
+
+void DelAccountSence::onKeyReleased(engine::KeyCode key, engine::Event* event) {
+  if (key == engine::KeyCode::Back && parentGate.isShown()) {
+    parentGate.close();
+    return;
+  }
+  Screen::onKeyReleased(key, event);
 }
 
 void DelAccountSence::commitRequest() {

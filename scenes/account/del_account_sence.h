@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "scenes/account/account_form.h"
+#include "scenes/menu/parent_gate_dialog.h"
 
 namespace wf {
 
@@ -22,9 +23,12 @@ class DelAccountSence : public AccountForm<DelAccountSence> {
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
   void commitRequest() override;
 
-  // 确定 in the question: it closes and the deletion is sent. One function, so that a check
-  // placed before the sending has one place to go.
+  // 确定 in the question: it closes and the parent gate opens; the deletion is sent only once
+  // the gate is passed (an account deleted cannot be brought back).
   void confirmDeletion();
+  // The back key closes the parent gate when it is up; otherwise it leaves the form.
+  void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
+  const ParentGateDialog& getParentGate() const { return parentGate; }
   // 取消 in the question: it closes and nothing is posted.
   void cancelDeletion();
   engine::Container* getConfirmDialog() const { return confirmDialog; }
@@ -38,6 +42,7 @@ class DelAccountSence : public AccountForm<DelAccountSence> {
  private:
   void addConfirmDialog();
   engine::Container* confirmDialog = nullptr;
+  ParentGateDialog parentGate;
 };
 
 }  // namespace wf

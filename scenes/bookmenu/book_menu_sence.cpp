@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "app/list_rows.h"
 #include "app/pictures.h"
 #include "app/placement.h"
 #include "app/pulses.h"
+#include "app/record_events.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/book_dictionary.h"
@@ -235,6 +237,11 @@ void BookMenuSence::bookMove() {
 }
 
 void BookMenuSence::bookMoveCallback(engine::Node*) {
+  // Under the settled cover: the share of the book's words right at their last answer.
+  const int words = static_cast<int>(
+      gatherBookWords(configuration->getMap(kWordDictionaryKey), handOver.bookIndex).size());
+  addShareBar(*this, placement(), placement().at(50, 23.5f),
+              knownShare(bookWordMarks(engine(), handOver.bookIndex), words));
   btnMove(1);
 }
 

@@ -25,6 +25,7 @@
 #include "scenes/account/del_account_sence.h"
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/loading/loading_sence.h"
+#include "scenes/parent/parent_sence.h"
 
 namespace wf {
 
@@ -100,7 +101,11 @@ bool MenuSence::build() {
   policyBtn2 = addPicture(*this, placement, "yszc_showbtn2.png", 9, 56, 0.3f);
   scaleBigToSmallRepeat(policyBtn1);
   scaleBigToSmallRepeat(policyBtn2);
+  // The parents' entry: small, grey and still, so nothing draws a child to it.
+  parentBtn = addPicture(*this, placement, "menu_parent.png", 90, 6, 0.5f);
   consent.build(engine(), *this, placement);
+  parentGate.build(engine(), *this, placement, &handOver.gateLockedUntil);
+  parentGate.onPassed = [this] { fadeTo(ParentSence::createScene(handOver.bookIndex)); };
   consent.onRefused = [this] { doDelayExit(); };
 
   accordAppUseTimeShowYszc();
@@ -142,6 +147,9 @@ bool MenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   } else if (isTouchHit(accountUpdateBtn, p)) {
     if (GameUtil::isSoundOpen) playClickSound();
     fadeTo(AccountUpdateSence::createScene(handOver.bookIndex));
+  } else if (isTouchHit(parentBtn, p)) {
+    playClickSound();
+    parentGate.open();
   } else if (isTouchHit(cover(handOver.bookIndex), p)) {
     playClickSound();
     storeSetting(settings(), currentBookNoSetting(), handOver.bookIndex);
@@ -149,6 +157,14 @@ bool MenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
     switchTo(BookMenuSence::createScene(handOver.bookIndex));
   }
   return true;
+}
+
+void MenuSence::onKeyReleased(engine::KeyCode key, engine::Event* event) {
+  if (key == engine::KeyCode::Back && parentGate.isShown()) {
+    parentGate.close();
+    return;
+  }
+  Screen::onKeyReleased(key, event);
 }
 
 void MenuSence::keyback() {

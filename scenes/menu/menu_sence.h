@@ -5,6 +5,7 @@
 
 #include "app/screen.h"
 #include "scenes/menu/consent_dialogs.h"
+#include "scenes/menu/parent_gate_dialog.h"
 
 namespace wf::engine {
 class Sprite;
@@ -20,6 +21,9 @@ class MenuSence : public ScreenOf<MenuSence> {
   // Written by createScene; the values at process start are those below.
   struct HandOver {
     int bookIndex = 1;  // shelf index of the centred book
+    // App time until which the parent gate stays shut after three wrong answers; kept here so
+    // that leaving and rebuilding the shelf (or the deletion form) does not lift the lock.
+    double gateLockedUntil = -1;
   };
   static HandOver handOver;
 
@@ -27,6 +31,8 @@ class MenuSence : public ScreenOf<MenuSence> {
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   // The back key and the close button: the app ends at once, without a sound.
   void keyback() override;
+  // The back key closes the parent gate when it is up; otherwise it ends the app.
+  void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
 
   void changeToNextBook(int i);
   void changeToPrevBook(int i);
@@ -53,6 +59,8 @@ class MenuSence : public ScreenOf<MenuSence> {
   engine::Sprite* getTipText() const { return tipText; }
   bool getIsTipShown() const { return isTipShown; }
   const ConsentDialogs& getConsent() const { return consent; }
+  engine::Sprite* getParentBtn() const { return parentBtn; }
+  const ParentGateDialog& getParentGate() const { return parentGate; }
 
  protected:
   bool build() override;
@@ -78,6 +86,8 @@ class MenuSence : public ScreenOf<MenuSence> {
   ConsentDialogs consent;
   engine::Sprite* policyBtn1 = nullptr;
   engine::Sprite* policyBtn2 = nullptr;
+  engine::Sprite* parentBtn = nullptr;
+  ParentGateDialog parentGate;
 };
 
 }  // namespace wf

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "app/pictures.h"
 #include "app/placement.h"
 #include "app/pulses.h"
+#include "app/record_events.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/content_keys.h"
@@ -79,6 +81,7 @@ bool TestKeyboardSence::build() {
   resultCnFontSize = dictFloat(dictMap, testKeyboardResultCnFontSizeKey(handOver.bookIndex));
   resultEnFontSize = dictFloat(dictMap, testKeyboardResultEnFontSizeKey(handOver.bookIndex));
 
+  startedAt = engine().wallTime();
   answers.emplace(dictMap, handOver.bookIndex);
   if (handOver.words.empty()) {
     questionMap = gatherQuestions(dictMap, handOver.bookIndex, unitCount, handOver.checkdUnitMap);
@@ -306,6 +309,7 @@ void TestKeyboardSence::showRoundResult() {
   lastTyped = enLabel->getString();
   lastWasWrong = !right;
   recordAnswer(word, lastTyped, right);
+  recordOneAnswer(right);
   if (right) {
     playEffect(kRightSound);
   } else {
@@ -392,7 +396,37 @@ void TestKeyboardSence::showNext() {
   }
 }
 
+void TestKeyboardSence::recordOneAnswer(bool right) {
+  const WordInfo word = getCurrentWordInfo();
+  static_cast<void>(recordAnswerGiven(engine(), {handOver.bookIndex, word.unitNum, word.enText},
+                                      right, enLabel->getString()));
+}
+
+void TestKeyboardSence::recordRound() {
+  RoundRecord round;
+  round.book = handOver.bookIndex;
+  if (handOver.words.empty()) {
+    for (const auto& [unit, ticked] : handOver.checkdUnitMap)
+      if (ticked) round.units.push_back(unit);
+  } else {
+    // A review or a second go: the units its words come from.
+    std::set<int> units;
+    for (const auto& [number, word] : questionMap) units.insert(word.unitNum);
+    round.units.assign(units.begin(), units.end());
+  }
+  round.type = handOver.type;
+  round.source = handOver.source == AnswerSource::Review  ? RoundSource::Review
+                 : handOver.source == AnswerSource::Again ? RoundSource::Again
+                                                          : RoundSource::Test;
+  round.questions = questionCount;
+  round.right = questionCount - wrongCount;
+  round.started = startedAt;
+  round.ended = engine().wallTime();
+  static_cast<void>(recordRoundEnd(engine(), round));
+}
+
 void TestKeyboardSence::showResult() {
+  recordRound();
   SpellingResult result{questionCount, {}};
   for (int i = 1; i <= wrongCount; ++i) {
     const WordInfo word = getWordInfo(wrongQuestionMap[i]);

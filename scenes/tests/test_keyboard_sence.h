@@ -124,9 +124,13 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
   bool isAccepted(const WordInfo& word, const std::string& typed) const;
   void recordAnswer(const WordInfo& word, const std::string& typed, bool right);
   void setPromptVisible(bool visible);
+  // The learning record: one write per answer, one at the end of the round.
+  void recordOneAnswer(bool right);
+  void recordRound();
 
   char textBuf[256] = {};
   int bookId = 0;
+  double startedAt = 0;  // wall clock when the round began
   engine::ValueMap dictMap;
   int unitCount = 0;
   int questionCount = 0;

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
+#include "app/list_rows.h"
 #include "app/pictures.h"
 #include "app/placement.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/content_keys.h"
+#include "content/learning_record.h"
 #include "content/unit_grid.h"
 #include "content/word_dictionary.h"
 #include "engine/scene/sprite.h"
@@ -52,6 +54,9 @@ bool TestOptionSence::build() {
   addPicture(*this, placement, "test_option_unit_title1.png", 50, 57, 0.5f);
 
   std::vector<UnitSlot> grid = unitGrid(unitCount);
+  std::string error;
+  const std::vector<int> stars = readUnitStars(settings(), handOver.bookIndex, unitCount, error);
+  if (!error.empty()) std::fprintf(stderr, "test options: learning record: %s\n", error.c_str());
   for (int i = 1; i <= static_cast<int>(grid.size()); ++i) {
     const UnitSlot& slot = grid[i - 1];
     auto box =
@@ -65,6 +70,10 @@ bool TestOptionSence::build() {
     unitBoxes[i] = addChild(std::move(box));
     std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "test_option_unit", i, ".png");
     addPicture(*this, placement, textBuf, slot.captionX, slot.y, 0.42f)->setAnchorPoint({0, 0.5f});
+    // The best test of this unit; an untested unit shows none.
+    if (static_cast<std::size_t>(i) < stars.size() && stars[static_cast<std::size_t>(i)] >= 0)
+      addUnitStars(*this, placement, placement.at(i % 2 == 1 ? 44.0f : 89.0f, slot.y),
+                   stars[static_cast<std::size_t>(i)]);
   }
 
   startBtn = addPicture(*this, placement, "test_option_btn.png", 50, 9, 0.5f, 1);

@@ -3,6 +3,7 @@
 #include "app/list_rows.h"
 #include "app/pace_buttons.h"
 #include "app/pictures.h"
+#include "app/record_events.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/content_keys.h"
@@ -43,8 +44,9 @@ bool BookWordListSence::build() {
                          {465, 60},
                          {2.0f * static_cast<float>(listFontSize), 0.06f, engine::kBlack}};
   int n = 1;
+  const std::vector<WordMark> marks = bookWordMarks(engine(), handOver.bookIndex);
   for (WordInfo& word : wordList) {
-    addTextRow(*listView, row, word.getInfo());
+    addTextRow(*listView, row, word.getInfo(), progressMarkOf(marks, word.unitNum, word.enText));
     wordMap.emplace_hint(wordMap.end(), n++, word);
   }
 
@@ -72,6 +74,7 @@ void BookWordListSence::selectedItemEvent(engine::ListView* sender,
   const WordInfo word = it->second;
   playWordRecording(engine(), handOver.bookIndex, word.unitNum, word.wordNum);
   playing.start(engine(), *sender, sender->getCurSelectedIndex());
+  static_cast<void>(recordRowHeard(engine(), {handOver.bookIndex, word.unitNum, word.enText}));
 }
 
 void BookWordListSence::keyback() {

@@ -2,6 +2,7 @@
 
 #include "app/pictures.h"
 #include "app/pulses.h"
+#include "app/record_events.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/ball_layout.h"
@@ -68,10 +69,11 @@ void UnitListBody::build(engine::Engine& engine, engine::Node& layer, const Plac
                          {style_.list.content.width, 60},
                          {2.0f * static_cast<float>(listFontSize), 0.05f, engine::kBlack}};
   const int words = wordCountOf(dictMap, bookIndex, unitNo);
+  const std::vector<WordMark> marks = bookWordMarks(engine, bookIndex);
   for (int i = 1; i <= words; ++i) {
-    addTextRow(*listView, row,
-               wordRowText(dictText(dictMap, wordEnKey(bookIndex, unitNo, i)),
-                           dictText(dictMap, wordCnKey(bookIndex, unitNo, i))));
+    const std::string en = dictText(dictMap, wordEnKey(bookIndex, unitNo, i));
+    addTextRow(*listView, row, wordRowText(en, dictText(dictMap, wordCnKey(bookIndex, unitNo, i))),
+               progressMarkOf(marks, unitNo, en));
   }
 
   initCurrentPageObj(unitNo);

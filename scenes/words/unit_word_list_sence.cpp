@@ -1,6 +1,7 @@
 #include "scenes/words/unit_word_list_sence.h"
 
 #include "app/pace_buttons.h"
+#include "app/record_events.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/content_keys.h"
@@ -69,6 +70,8 @@ void UnitWordListSence::selectedItemEvent(engine::ListView* sender,
   if (row < 0) return;
   playWordRecording(engine(), handOver.bookIndex, handOver.unitNo, row + 1);
   playing.start(engine(), *sender, row);
+  static_cast<void>(recordRowHeard(
+      engine(), catalogueWord(engine(), handOver.bookIndex, handOver.unitNo, row + 1)));
 }
 
 void UnitWordListSence::keyback() {

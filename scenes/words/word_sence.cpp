@@ -3,6 +3,7 @@
 #include "app/pace_buttons.h"
 #include "app/pictures.h"
 #include "app/pulses.h"
+#include "app/record_events.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
 #include "content/book_paths.h"
@@ -83,6 +84,8 @@ bool WordSence::build() {
   } else {
     hideenCancelBtnShowPlayBtn();
   }
+  static_cast<void>(recordCardShown(
+      engine(), catalogueWord(engine(), handOver.bookIndex, handOver.unit, handOver.index)));
   return true;
 }
 

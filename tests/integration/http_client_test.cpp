@@ -126,15 +126,18 @@ TEST_F(HttpClientTest, FormPostReachesTheServerIntactAndTheAnswerComesOnTheMainT
 
   Seen seen;
   client->send(HttpRequest::form(url, body), recordInto(seen));
-  // Counted as background work from the moment it is handed over.
-  EXPECT_TRUE(queue.workInFlight());
+  // Counted as background work from the moment it is handed over: the request's ticket, or,
+  // once a fast thread has let go of it, its answer waiting in the queue (posted first).
+  EXPECT_TRUE(queue.workInFlight() || !queue.empty());
   ASSERT_TRUE(pumpUntil(queue, [&] { return seen.calls > 0; }));
 
   EXPECT_EQ(seen.calls, 1);
   EXPECT_EQ(seen.thread, std::this_thread::get_id());
   EXPECT_TRUE(seen.response.received) << seen.response.error;
   EXPECT_EQ(seen.response.status, 200);
-  EXPECT_FALSE(queue.workInFlight());
+  // The thread lets go of its ticket just after posting the answer, so that may come a moment
+  // after the answer ran.
+  EXPECT_TRUE(pumpUntil(queue, [&] { return !queue.workInFlight(); }));
   EXPECT_EQ(server.storedRequests(),
             std::vector<std::string>{"addComment|com.example.app|17|" + text + "|received"});
 

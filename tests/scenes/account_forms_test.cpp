@@ -17,6 +17,7 @@
 #include "scenes/account/del_account_sence.h"
 #include "support/account_forms.h"
 #include "support/local_server.h"
+#include "support/parent_gate.h"
 
 namespace wf {
 namespace {
@@ -206,10 +207,11 @@ TEST_F(AccountFormsTest, TheDeletionFormClicksOnlyWhileTheSoundIsOpen) {
       ASSERT_TRUE(test::typeInto(app, c.form->spots, "x"));
     }
     const int before = clicks(app);
-    test::pressSend(app, c.form->spots);
+    const int gateDigits = test::pressSend(app, c.form->spots);
     app.back();
     ASSERT_TRUE(app.untilScene("MenuSence", 2));
-    EXPECT_EQ(clicks(app) - before, c.clicks);
+    // The parent gate's digit keys click as the form does.
+    EXPECT_EQ(clicks(app) - before, c.clicks + (c.soundOpen ? gateDigits : 0));
   }
 }
 
@@ -224,10 +226,31 @@ TEST_F(AccountFormsTest, TheDeletionAsksFirstAndOnlyItsOkPostsOnce) {
   const Case cases[] = {
       {"cancel", [&] { app.tap(test::kConfirmCancelX, test::kConfirmY); }, 0, "DelAccountSence"},
       {"back key", [&] { app.back(); }, 0, "MenuSence"},
-      {"ok", [&] { app.tap(test::kConfirmOkX, test::kConfirmY); }, 1, "DelAccountSence"},
+      // 确定 opens the parent gate: only passing it posts.
+      {"ok, the gate passed",
+       [&] {
+         app.tap(test::kConfirmOkX, test::kConfirmY);
+         test::passParentGate(app);
+       },
+       1, "DelAccountSence"},
+      {"ok, the gate closed",
+       [&] {
+         app.tap(test::kConfirmOkX, test::kConfirmY);
+         app.tap(test::kGateClose.first, test::kGateClose.second);
+       },
+       0, "DelAccountSence"},
+      {"ok, three wrong answers",
+       [&] {
+         app.tap(test::kConfirmOkX, test::kConfirmY);
+         for (int i = 0; i < 3; ++i)
+           test::answerGate(app, std::to_string(test::lastGateProduct(app) + 1));
+       },
+       0, "DelAccountSence"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // A deletion sent in an earlier case emptied it.
+    ASSERT_TRUE(app.settings().setString("user_comment", "kept"));
     ASSERT_TRUE(open(app, kDelete));
     const int before = posts();
     auto* form = app.runningLayer<DelAccountSence>();

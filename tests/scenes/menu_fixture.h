@@ -13,6 +13,7 @@
 #include "scenes/hand_over.h"
 #include "scenes/menu/menu_sence.h"
 #include "support/app_harness.h"
+#include "support/parent_gate.h"
 
 namespace wf::test {
 
@@ -46,6 +47,7 @@ inline void writeShelfFixture(FixtureResources& res) {
                            "yszc_showbtn1.png", "yszc_showbtn2.png"}) {
     res.writePicture(name, 120, 120, {40, 40, 160, 255});
   }
+  writeParentGatePictures(res);
   res.writePicture("yszc_blackbg.png", 48, 80, {0, 0, 0, 140});
   res.writePicture("yszc_bg.png", 400, 600, {250, 240, 220, 255});
   for (const char* name : {"yszc_btn_cancel.png", "yszc_btn_ok.png", "yszc_btn_second_exit.png",

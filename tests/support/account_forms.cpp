@@ -12,6 +12,7 @@
 #include "scenes/account/del_account_sence.h"
 #include "scenes/hand_over.h"
 #include "scenes/menu/menu_sence.h"
+#include "support/parent_gate.h"
 
 namespace wf::test {
 
@@ -42,6 +43,7 @@ void writeAccountFormsFixture(FixtureResources& res) {
                            "del_account_dialog_bg.png", "del_confirm_bg.png"}) {
     res.writePicture(name, 400, 300, {250, 230, 180, 255});
   }
+  writeParentGatePictures(res);
 }
 
 bool bootForForms(AppHarness& app, const std::string& userId, const std::string& accountUrl,
@@ -72,10 +74,11 @@ bool typeInto(AppHarness& app, const FormSpots& form, const std::string& text) {
   }
 }
 
-void pressSend(AppHarness& app, const FormSpots& form) {
+int pressSend(AppHarness& app, const FormSpots& form) {
   app.tap(form.sendX, form.sendY);
-  if (form.sendX == kDeleteSpots.sendX && form.sendY == kDeleteSpots.sendY)
-    app.tap(kConfirmOkX, kConfirmY);
+  if (form.sendX != kDeleteSpots.sendX || form.sendY != kDeleteSpots.sendY) return 0;
+  app.tap(kConfirmOkX, kConfirmY);
+  return passParentGate(app) - 1;
 }
 
 std::string dialogStatus(const engine::Node* dialog) {

@@ -24,8 +24,10 @@ inline constexpr double kConfirmCancelX = 32, kConfirmOkX = 68, kConfirmY = 42;
 inline constexpr const char* kSendingText = "正在发送…";
 inline constexpr const char* kNotSentText = "未能发送，联网后会自动发送";
 
-// Presses the form's send button; on the deletion form also answers 确定 to its question.
-void pressSend(AppHarness& app, const FormSpots& form);
+// Presses the form's send button; on the deletion form also answers 确定 to its question and
+// passes the parent gate that follows. Gives the gate's digit keys pressed (each clicks as the
+// form does), 0 on the other forms.
+int pressSend(AppHarness& app, const FormSpots& form);
 // The text of the result dialog's status line, empty while it is hidden.
 std::string dialogStatus(const engine::Node* dialog);
 // Whether the result dialog shows its middle picture.

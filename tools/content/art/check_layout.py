@@ -60,8 +60,17 @@ class Item:
         return (self.alone or other.alone) and (self.x, self.y) == (other.x, other.y)
 
 
+class Painted(Item):
+    """A mark the screen paints with the engine's draw node: a box of w x h design units
+    centred at (x %, y %)."""
+
+    def __init__(self, name, x, y, w, h, inside=None):
+        super().__init__(name, x, y, 1, inside=inside)
+        self.w, self.h = w, h
+
+
 def _units(count):
-    """Check boxes and captions of the test options' unit grid."""
+    """Check boxes, captions and best-test stars of the test options' unit grid."""
     rows = {4: (42, 30), 6: (47, 35, 23), 8: (48, 39, 30, 21), 10: (49, 42, 35, 28, 21)}[count]
     items = []
     for i in range(1, count + 1):
@@ -69,6 +78,8 @@ def _units(count):
         left = i % 2 == 1
         items.append(Item("check_box_normal.png", 13 if left else 58, y, 1, inside="test_option_unitbg.png"))
         items.append(Item("test_option_unit%d.png" % i, 16 if left else 61, y, 0.42, anchor=(0, 0.5)))
+        items.append(Painted("stars of unit %d" % i, 44 if left else 89, y, 44, 14,
+                           inside="test_option_unitbg.png"))
     return items
 
 
@@ -133,6 +144,19 @@ SCREENS = {
         Item("comment_update.png", 91, 56, 0.3, pulse=True),
         Item("yszc_showbtn1.png", 9, 62, 0.3, pulse=True),
         Item("yszc_showbtn2.png", 9, 56, 0.3, pulse=True),
+        Item("menu_parent.png", 90, 6, 0.5, round=True),
+    ],
+    "parent gate": [
+        *[Item("parent_gate_key.png", x, y, 0.7, inside="parent_gate_bg.png")
+          for y in (48, 39, 30, 21) for x in (30, 50, 70)],
+        Item("parent_gate_input.png", 50, 58, 1, inside="parent_gate_bg.png"),
+        Item("parent_gate_close.png", 84, 72, 0.6, round=True),
+    ],
+    "parent area": [
+        Item("btn_back.png", 10, 6, 0.65),
+        Item("parent_btn_export.png", 85, 6, 0.5),
+        Item("parent_btn_prev.png", 10, 92, 0.6, round=True),
+        Item("parent_btn_next.png", 90, 92, 0.6, round=True),
     ],
     "first consent dialog": [
         Item("yszc_btn_cancel.png", 32, 22, 0.5, inside="yszc_bg.png"),
@@ -151,6 +175,8 @@ SCREENS = {
         Item("bookmenu_btn5.png", 84, 35, 0.6, pulse=True, round=True),
         Item("bookmenu_notebook.png", 84, 56, 0.5, pulse=True, round=True),
         Item("btn_back.png", 10, 6, 0.65),
+        # Under the settled cover: the share of words known.
+        Painted("known-words bar", 50, 23.5, 96, 8),
     ],
     "download dialog": [
         Item("menu_down_dialog_btn1.png", 30, 24, 0.6, inside="menu_down_dialog.png"),
@@ -237,6 +263,7 @@ FRAMES = {
     "del_confirm_bg.png": (50, 50, 0.9, 0.9),
     "test_option_unitbg.png": (50, 36) + _ASPECT["test_option_unitbg.png"],
     "result_listbg.png": (50, 47.5, 1.15, 0.975),
+    "parent_gate_bg.png": (50, 47, 1, 1),
 }
 
 
@@ -285,6 +312,9 @@ class Layout:
         return (ox + left * sx, oy + (h - bottom) * sy, ox + right * sx, oy + (h - top) * sy)
 
     def item_box(self, item):
+        if isinstance(item, Painted):
+            cx, cy = item.x * DESIGN_W / 100.0, item.y * DESIGN_H / 100.0
+            return (cx - item.w / 2.0, cy - item.h / 2.0, cx + item.w / 2.0, cy + item.h / 2.0)
         return self.placed(item.name, item.x, item.y, item.sx, item.sy, item.anchor,
                            PULSE if item.pulse else 1.0)
 
@@ -407,6 +437,11 @@ _FIRST_CONSENT = Backdrop(_CONSENT_SHADE + [("yszc_bg.png", 50, 40, 0.75, 0.4)])
 _SECOND_CONSENT = Backdrop(_CONSENT_SHADE + [("yszc_bg.png", 50, 40, 0.75, 0.25)])
 _KEYBOARD_SCREEN = Backdrop([("test_keyboard_bg.png", 50, 50, 1, 1), ("test_input.png", 50, 58, 0.7, 0.25)])
 _KEY = Backdrop([("test_wordbtn_bg.png", 50, 50, 0.26, 0.26)], 39, 52)
+# The parent gate over the shelf, and one key of its pad as the dialog draws it.
+_GATE = Backdrop([("menubg.png", 50, 50, 1, 1), ("parent_gate_shade.png", 50, 50, 1, 1),
+                  ("parent_gate_bg.png", 50, 47, 1, 1), ("parent_gate_input.png", 50, 58, 1, 1)])
+_GATE_KEY = Backdrop([("parent_gate_key.png", 50, 50, 0.7, 0.7)], 84, 62)
+_PARENT_AREA = Backdrop([("parent_bg.png", 50, 50, 1, 1)])
 _RESULT = Backdrop([("test_keyboard_bg.png", 50, 50, 1, 1), ("blackbg.png", 50, 50, 1, 1),
                     ("result_listbg.png", 50, 47.5, 1.15, 0.975)])
 _COPY = Backdrop([("test_keyboard_bg.png", 50, 50, 1, 1), ("test_input.png", 50, 70, 0.8, 0.42)])
@@ -552,6 +587,13 @@ SCREEN_TEXTS = {
                                                         key="del_acount_content")),
     "account deletion explanation": (_ACCOUNT_DELETION, Text("", 50, 35, 50, _BLACK, box=(760, 800),
                                                              key="del_acount_content")),
+    "parent gate question": (_GATE, Text("请计算：19 × 19 =", 50, 66, 40, (60, 50, 40))),
+    "parent gate digits": (_GATE, Text("3619", 50, 58, 48, (60, 50, 40))),
+    **{"parent gate key '%s'" % k: (_GATE_KEY, Text(k, 50, 50, size, (60, 50, 40)))
+       for k, size in (("8", 44), ("删除", 32), ("确定", 32))},
+    "parent area counts": (_PARENT_AREA, Text("见过的单词 888", 8, 85, 30, (40, 48, 64), anchor=(0, 0.5))),
+    "parent area often wrong": (_PARENT_AREA, Text("hard-working ×99（hardworking）", 8, 13, 22,
+                                                   (40, 48, 64), anchor=(0, 0.5))),
     "page reader translation": (_READER, Text("我们一起去公园放风筝吧，天气真好！", 50, 50, 40, _BLACK,
                                               box=(880, 136), align=("center", "center"))),
 }

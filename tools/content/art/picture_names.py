@@ -273,6 +273,20 @@ PICTURES = [
     _pill("del_confirm_btn_cancel.png", 200, 80, "取消", "sky"),
     _pill("del_confirm_btn_ok.png", 200, 80, "确定", "coral"),
     *[("click_%d.png" % i, 120, 120, "tap_hand", {"frame": i}) for i in range(1, 5)],
+
+    # The parent gate and the parent area. The shelf's lock is grey and small: nothing about it
+    # should invite a child.
+    _round("menu_parent.png", 110, "\U0001F512", "grey"),
+    ("parent_gate_shade.png", W, H, "shade", {"alpha": 0.6}),
+    _panel("parent_gate_bg.png", 380, 520, tone="cream", radius=36),
+    ("parent_gate_key.png", 120, 88, "key", {"tone": "sky"}),
+    ("parent_gate_input.png", 240, 64, "input_box", {"tone": "sun", "radius": 16, "line": 4}),
+    _round("parent_gate_close.png", 64, "close", "coral"),
+    ("parent_bg.png", W, H, "background",
+     _bg(top=(0.93, 0.96, 1.0), bottom=(1.0, 1.0, 1.0), dots=True, seed=43)),
+    _round("parent_btn_prev.png", 80, "left", "sky"),
+    _round("parent_btn_next.png", 80, "right", "sky"),
+    _pill("parent_btn_export.png", 180, 84, "导出", "grass"),
     *[("menu_book%d.png" % i, 320, 416, "book_cover", {"book": i}) for i in range(1, 9)],
 ]
 

@@ -1,0 +1,250 @@
+#include "content/learning_record.h"
+
+#include <algorithm>
+
+#include "content/review_schedule.h"
+#include "content/spelling.h"
+
+namespace wf {
+
+namespace {
+
+using engine::SqlStatement;
+using engine::SqlValue;
+
+SqlValue num(long long v) {
+  return SqlValue{v};
+}
+
+// Reads one query; a table that cannot be read gives no rows and one line of error.
+std::vector<engine::SqlRow> readRows(const engine::SettingsStore& store, const SqlStatement& q,
+                                     std::string& error) {
+  std::vector<engine::SqlRow> rows;
+  std::string why;
+  if (!store.query(q, rows, why)) {
+    if (!error.empty()) error += "; ";
+    error += why;
+    rows.clear();
+  }
+  return rows;
+}
+
+int countOf(const engine::SettingsStore& store, const SqlStatement& q, std::string& error) {
+  auto rows = readRows(store, q, error);
+  return rows.empty() || rows.front().empty() ? 0 : static_cast<int>(engine::sqlInt(rows[0][0]));
+}
+
+double sqlReal(const SqlValue& v) {
+  if (const double* d = std::get_if<double>(&v)) return *d;
+  return static_cast<double>(engine::sqlInt(v));
+}
+
+}  // namespace
+
+const char* roundSourceName(RoundSource source) {
+  switch (source) {
+    case RoundSource::Review:
+      return "review";
+    case RoundSource::Again:
+      return "again";
+    case RoundSource::Test:
+      break;
+  }
+  return "test";
+}
+
+std::string unitsText(const std::vector<int>& units) {
+  std::string text;
+  for (int u : units) {
+    if (!text.empty()) text += ',';
+    text += std::to_string(u);
+  }
+  return text;
+}
+
+double roundScore(int questions, int right) {
+  if (questions <= 0) return 0;
+  return 100.0 * std::clamp(right, 0, questions) / questions;
+}
+
+std::vector<SqlStatement> cardShownStatements(const RecordedWord& w) {
+  return {
+      {"INSERT INTO record_words (book, unit, word, seen) VALUES (?, ?, ?, 1) "
+       "ON CONFLICT (book, unit, word) DO UPDATE SET seen = seen + 1",
+       {num(w.book), num(w.unit), w.word}}};
+}
+
+std::vector<SqlStatement> rowHeardStatements(const RecordedWord& w) {
+  return {
+      {"INSERT INTO record_words (book, unit, word, heard) VALUES (?, ?, ?, 1) "
+       "ON CONFLICT (book, unit, word) DO UPDATE SET heard = heard + 1",
+       {num(w.book), num(w.unit), w.word}}};
+}
+
+std::vector<SqlStatement> answerStatements(const RecordedWord& w, bool right,
+                                           const std::string& typed, double when) {
+  std::vector<SqlStatement> s;
+  s.push_back(
+      {"INSERT INTO record_words (book, unit, word, answered, last_right, wrong) "
+       "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (book, unit, word) DO UPDATE SET "
+       "answered = excluded.answered, last_right = excluded.last_right, "
+       "wrong = wrong + excluded.wrong",
+       {num(w.book), num(w.unit), w.word, when, num(right ? 1 : 0), num(right ? 0 : 1)}});
+  if (!right) {
+    s.push_back(
+        {"INSERT INTO record_spellings (book, unit, word, typed, times, last) "
+         "VALUES (?, ?, ?, ?, 1, ?) ON CONFLICT (book, unit, word, typed) DO UPDATE SET "
+         "times = times + 1, last = excluded.last",
+         {num(w.book), num(w.unit), w.word, typed, when}});
+  }
+  return s;
+}
+
+std::vector<SqlStatement> roundStatements(const RoundRecord& r) {
+  std::vector<SqlStatement> s;
+  s.push_back(
+      {"INSERT INTO record_rounds (book, units, type, source, questions, right_answers, "
+       "started, ended) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+       {num(r.book), unitsText(r.units), num(r.type), std::string(roundSourceName(r.source)),
+        num(r.questions), num(r.right), r.started, r.ended}});
+  // The best stars of each ticked unit are kept as they are won, so the options screen reads
+  // one row per unit instead of every round.
+  if (r.source == RoundSource::Test && r.questions > 0) {
+    const int stars = starsFor(r.questions, r.questions - r.right);
+    for (int u : r.units) {
+      s.push_back(
+          {"INSERT INTO record_unit_stars (book, unit, stars) VALUES (?, ?, ?) "
+           "ON CONFLICT (book, unit) DO UPDATE SET stars = MAX(stars, excluded.stars)",
+           {num(r.book), num(u), num(stars)}});
+    }
+  }
+  return s;
+}
+
+std::vector<SqlStatement> useStatements(std::int64_t day, double seconds) {
+  return {
+      {"INSERT INTO record_days (day, seconds) VALUES (?, ?) "
+       "ON CONFLICT (day) DO UPDATE SET seconds = seconds + excluded.seconds",
+       {num(day), seconds}}};
+}
+
+BookProgress readBookProgress(const engine::SettingsStore& store, int book, std::int64_t now,
+                              std::string& error) {
+  BookProgress p;
+  p.wordsSeen =
+      countOf(store, {"SELECT COUNT(*) FROM record_words WHERE book = ?", {num(book)}}, error);
+  p.wordsKnown = countOf(
+      store, {"SELECT COUNT(*) FROM record_words WHERE book = ? AND last_right = 1", {num(book)}},
+      error);
+  p.inNotebook =
+      countOf(store, {"SELECT COUNT(*) FROM notebook WHERE book = ?", {num(book)}}, error);
+  p.dueNow = countOf(
+      store, {"SELECT COUNT(*) FROM notebook WHERE book = ? AND due <= ?", {num(book), num(now)}},
+      error);
+
+  auto rounds = readRows(store,
+                         {"SELECT ended, questions, right_answers FROM record_rounds "
+                          "WHERE book = ? AND source = 'test' ORDER BY ended DESC, seq DESC "
+                          "LIMIT ?",
+                          {num(book), num(kChartedRounds)}},
+                         error);
+  for (auto it = rounds.rbegin(); it != rounds.rend(); ++it) {
+    const auto& row = *it;
+    if (row.size() < 3) continue;
+    p.scores.push_back({sqlReal(row[0]), roundScore(static_cast<int>(engine::sqlInt(row[1])),
+                                                    static_cast<int>(engine::sqlInt(row[2])))});
+  }
+
+  const std::int64_t first = localDayStart(now, -(kChartedDays - 1));
+  auto days = readRows(store,
+                       {"SELECT day, seconds FROM record_days WHERE day >= ? AND day <= ? "
+                        "ORDER BY day",
+                        {num(first), num(now)}},
+                       error);
+  for (const auto& row : days) {
+    if (row.size() < 2) continue;
+    p.days.push_back({engine::sqlInt(row[0]), sqlReal(row[1])});
+  }
+
+  auto wrong = readRows(store,
+                        {"SELECT unit, word, wrong FROM record_words WHERE book = ? AND wrong > 0 "
+                         "ORDER BY wrong DESC, unit, word LIMIT ?",
+                         {num(book), num(kOftenWrongShown)}},
+                        error);
+  for (const auto& row : wrong) {
+    if (row.size() < 3) continue;
+    OftenWrong w;
+    w.word = {book, static_cast<int>(engine::sqlInt(row[0])), engine::sqlText(row[1])};
+    w.wrong = static_cast<int>(engine::sqlInt(row[2]));
+    auto typed = readRows(store,
+                          {"SELECT typed FROM record_spellings WHERE book = ? AND unit = ? AND "
+                           "word = ? ORDER BY times DESC, last DESC LIMIT 1",
+                           {num(book), num(w.word.unit), w.word.word}},
+                          error);
+    if (!typed.empty() && !typed[0].empty()) w.typical = engine::sqlText(typed[0][0]);
+    p.oftenWrong.push_back(std::move(w));
+  }
+  return p;
+}
+
+std::vector<WordMark> readWordMarks(const engine::SettingsStore& store, int book,
+                                    std::string& error) {
+  std::vector<WordMark> marks;
+  auto rows = readRows(store,
+                       {"SELECT unit, word, last_right FROM record_words WHERE book = ? AND "
+                        "last_right IS NOT NULL",
+                        {num(book)}},
+                       error);
+  for (const auto& row : rows) {
+    if (row.size() < 3) continue;
+    marks.push_back({{book, static_cast<int>(engine::sqlInt(row[0])), engine::sqlText(row[1])},
+                     engine::sqlInt(row[2]) == 1,
+                     false});
+  }
+  auto notebook =
+      readRows(store, {"SELECT unit, word FROM notebook WHERE book = ?", {num(book)}}, error);
+  for (const auto& row : notebook) {
+    if (row.size() < 2) continue;
+    RecordedWord w{book, static_cast<int>(engine::sqlInt(row[0])), engine::sqlText(row[1])};
+    auto it =
+        std::find_if(marks.begin(), marks.end(), [&](const WordMark& m) { return m.word == w; });
+    if (it == marks.end()) {
+      marks.push_back({w, false, true});
+    } else {
+      it->inNotebook = true;
+    }
+  }
+  return marks;
+}
+
+ProgressMark progressMarkOf(const std::vector<WordMark>& marks, int unit, const std::string& word) {
+  for (const WordMark& m : marks) {
+    if (m.word.unit != unit || m.word.word != word) continue;
+    if (m.inNotebook) return ProgressMark::InNotebook;
+    return m.lastRight ? ProgressMark::Right : ProgressMark::None;
+  }
+  return ProgressMark::None;
+}
+
+double knownShare(const std::vector<WordMark>& marks, int wordCount) {
+  if (wordCount <= 0) return 0;
+  int known = 0;
+  for (const WordMark& m : marks) known += m.lastRight;
+  return std::min(1.0, static_cast<double>(known) / wordCount);
+}
+
+std::vector<int> readUnitStars(const engine::SettingsStore& store, int book, int unitCount,
+                               std::string& error) {
+  std::vector<int> stars(static_cast<std::size_t>(std::max(unitCount, 0)) + 1, -1);
+  auto rows = readRows(
+      store, {"SELECT unit, stars FROM record_unit_stars WHERE book = ?", {num(book)}}, error);
+  for (const auto& row : rows) {
+    if (row.size() < 2) continue;
+    const long long u = engine::sqlInt(row[0]);
+    if (u >= 1 && u <= unitCount)
+      stars[static_cast<std::size_t>(u)] = static_cast<int>(engine::sqlInt(row[1]));
+  }
+  return stars;
+}
+
+}  // namespace wf

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "content/parent_gate.h"
+#include "engine/base/geometry.h"
+
+namespace wf::engine {
+class Engine;
+class Label;
+class Node;
+class Sprite;
+}  // namespace wf::engine
+
+namespace wf {
+
+class Placement;
+
+// The parent gate as a modal dialog: a shade, a panel, the product to work out, the typed
+// digits and a ten-key pad, a close button, over everything else; while it is up it takes
+// every touch. Its nodes and pictures are made when it first opens: most visits never open it.
+// Trace: "gate-ask" {a, b} for each question, "gate" {passed} when it closes.
+class ParentGateDialog {
+ public:
+  static constexpr int kZOrder = 8;
+  static constexpr std::size_t kMaxDigits = 4;
+
+  // `lockedUntil` is app time, kept by the caller across screens so a rebuilt screen does not
+  // reopen a locked gate. The layer must outlive the dialog's use.
+  void build(engine::Engine& engine, engine::Node& layer, const Placement& placement,
+             double* lockedUntil);
+  bool isBuilt() const { return shade_ != nullptr; }
+
+  // Opens with a new question; while locked only "ef_wrong.mp3" plays and it stays closed.
+  bool open();
+  // Closes without a try (the back key, the close button).
+  void close();
+  bool isShown() const { return shown_; }
+  const std::string& typed() const { return typed_; }
+  const ParentGate& gate() const { return gate_; }
+
+  // Called once the right answer is given, after the dialog has closed.
+  std::function<void()> onPassed;
+  // The click of a key; the screen's own click when set (the deletion form's follows its sound
+  // switch), else the usual one.
+  std::function<void()> onClick;
+
+  // The pad's keys in order: 1-9, 删除, 0, 确定.
+  enum class Key { Digit, Delete, Ok, Close, None };
+  struct Hit {
+    Key key = Key::None;
+    char digit = 0;
+  };
+  Hit keyAt(engine::Vec2 point) const;
+
+ private:
+  bool onTouch(engine::Vec2 point);
+  void press(const Hit& hit);
+  void ask();
+  void finish(bool passed);
+  void setVisible(bool visible);
+  void showTyped();
+  void makeNodes();
+  void click();
+
+  engine::Engine* engine_ = nullptr;
+  engine::Node* layer_ = nullptr;
+  engine::Size window_;
+  double* lockedUntil_ = nullptr;
+  ParentGate gate_{0};
+  bool shown_ = false;
+  std::string typed_;
+  engine::Sprite* shade_ = nullptr;
+  engine::Sprite* panel_ = nullptr;
+  engine::Sprite* input_ = nullptr;
+  engine::Sprite* closeBtn_ = nullptr;
+  engine::Label* question_ = nullptr;
+  engine::Label* digits_ = nullptr;
+  std::array<engine::Sprite*, 12> keys_{};
+  std::array<engine::Label*, 12> keyLabels_{};
+};
+
+}  // namespace wf

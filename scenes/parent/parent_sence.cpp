@@ -1,0 +1,230 @@
+#include "scenes/parent/parent_sence.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/pictures.h"
+#include "app/placement.h"
+#include "app/touch_hit.h"
+#include "content/progress_charts.h"
+#include "content/record_export.h"
+#include "content/review_schedule.h"
+#include "engine/engine.h"
+#include "engine/scene/draw_node.h"
+#include "engine/scene/label.h"
+#include "engine/scene/sprite.h"
+#include "scenes/loading/loading_sence.h"
+#include "scenes/menu/menu_sence.h"
+
+namespace wf {
+
+namespace {
+
+constexpr const char* kFont = "Arial";
+constexpr engine::Color kInk{40, 48, 64, 255};
+constexpr engine::Color kGrid{190, 198, 214, 255};
+constexpr engine::Color kScoreLine{232, 96, 64, 255};
+constexpr engine::Color kBarFill{72, 160, 224, 255};
+constexpr const char* kExportFolder = "export";
+
+// The charts' frames, percent of the window: left, bottom, right, top.
+constexpr float kScoreFrame[4] = {14, 55, 92, 73};
+constexpr float kUseFrame[4] = {14, 30, 92, 44};
+
+engine::Rect frameRect(const Placement& at, const float (&f)[4]) {
+  const engine::Vec2 lo = at.at(f[0], f[1]);
+  const engine::Vec2 hi = at.at(f[2], f[3]);
+  return {lo, {hi.x - lo.x, hi.y - lo.y}};
+}
+
+int wrapBook(int book, int count) {
+  if (count < 1) return 1;
+  return ((book - 1) % count + count) % count + 1;
+}
+
+std::string minutesText(double minutes) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.0f", minutes);
+  return buf;
+}
+
+}  // namespace
+
+ParentSence::HandOver ParentSence::handOver;
+
+std::unique_ptr<engine::Scene> ParentSence::createScene(int bookIndex) {
+  handOver.bookIndex = bookIndex;
+  return makeScene();
+}
+
+bool ParentSence::build() {
+  const Placement at = placement();
+  handOver.bookIndex = wrapBook(handOver.bookIndex, LoadingSence::objNum);
+  addPicture(*this, at, "parent_bg.png", 50, 50, 1, -1);
+  backBtn = addPicture(*this, at, "btn_back.png", 10, 6, 0.65f);
+  exportBtn = addPicture(*this, at, "parent_btn_export.png", 85, 6, 0.5f);
+  prevBtn = addPicture(*this, at, "parent_btn_prev.png", 10, 92, 0.6f);
+  nextBtn = addPicture(*this, at, "parent_btn_next.png", 90, 92, 0.6f);
+  bookLabel = addText(*this, "", 34, 50, 92);
+  exportLabel = addText(*this, "", 18, 50, 10.8f);
+  exportLabel->setDimensions({860, 60});
+  buildPage();
+  return true;
+}
+
+engine::Label* ParentSence::addText(engine::Node& parent, const std::string& text, float size,
+                                    float px, float py, float anchorX) {
+  auto label = engine::Label::createWithSystemFont(text, kFont, size);
+  label->setTextColor(kInk);
+  placement().place(label.get(), px, py, 0.5f);
+  label->setAnchorPoint({anchorX, 0.5f});
+  return parent.addChild(std::move(label), 1);
+}
+
+void ParentSence::showBook(int bookIndex) {
+  handOver.bookIndex = wrapBook(bookIndex, LoadingSence::objNum);
+  buildPage();
+}
+
+void ParentSence::buildPage() {
+  if (page != nullptr) removeChild(page);
+  page = addChild(engine::Node::create());
+  bookLabel->setString(getBookName(handOver.bookIndex));
+
+  std::string error;
+  const auto now = static_cast<std::int64_t>(engine().wallTime());
+  progress = readBookProgress(settings(), handOver.bookIndex, now, error);
+  if (!error.empty()) std::fprintf(stderr, "parent area: learning record: %s\n", error.c_str());
+
+  addText(*page, "见过的单词 " + std::to_string(progress.wordsSeen), 30, 8, 85, 0);
+  addText(*page, "认识的单词 " + std::to_string(progress.wordsKnown), 30, 54, 85, 0);
+  addText(*page, "错题本 " + std::to_string(progress.inNotebook), 30, 8, 80.5f, 0);
+  addText(*page, "今天要复习 " + std::to_string(progress.dueNow), 30, 54, 80.5f, 0);
+
+  engine::DrawNode* ink = page->addChild(engine::DrawNode::create());
+  drawScoreChart(*page, *ink);
+  drawUseChart(*page, *ink);
+  listOftenWrong(*page);
+}
+
+void ParentSence::drawScoreChart(engine::Node& p, engine::DrawNode& ink) {
+  const Placement at = placement();
+  const engine::Rect frame = frameRect(at, kScoreFrame);
+  addText(p, "测试成绩（最近" + std::to_string(kChartedRounds) + "次）", 28, 8, 76.5f, 0);
+  for (int pct : {0, 50, 100}) {
+    const float y = frame.minY() + frame.size.height * static_cast<float>(pct) / 100;
+    ink.drawLine({frame.minX(), y}, {frame.maxX(), y}, kGrid, at.scaleY(1.5f));
+    auto label = engine::Label::createWithSystemFont(std::to_string(pct) + "%", kFont, 22);
+    label->setTextColor(kInk);
+    label->setAnchorPoint({1, 0.5f});
+    label->setScale(at.scaleX(0.5f), at.scaleY(0.5f));
+    label->setPosition({frame.minX() - at.offsetX(4), y});
+    p.addChild(std::move(label), 1);
+  }
+  const std::vector<engine::Vec2> points = scoreChartPoints(progress.scores, frame);
+  if (points.empty()) {
+    addText(p, "还没有测试", 26, 53, 64);
+    return;
+  }
+  if (points.size() > 1) ink.drawPoly(points, false, kScoreLine, at.scaleY(3));
+  const bool labelEach = points.size() <= 8;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    ink.drawDot(points[i], at.scaleY(5), kScoreLine);
+    if (!labelEach && i + 1 != points.size()) continue;
+    auto label =
+        engine::Label::createWithSystemFont(minutesText(progress.scores[i].score) + "%", kFont, 22);
+    label->setTextColor(kScoreLine);
+    label->setScale(at.scaleX(0.5f), at.scaleY(0.5f));
+    label->setPosition({points[i].x, points[i].y + at.offsetY(12)});
+    p.addChild(std::move(label), 1);
+  }
+  // The dates of the first and the last round under the chart.
+  const auto first = static_cast<WallSeconds>(progress.scores.front().ended);
+  const auto last = static_cast<WallSeconds>(progress.scores.back().ended);
+  addText(p, monthDayText(first), 22, kScoreFrame[0], kScoreFrame[1] - 2.2f, 0);
+  if (localDayStart(first, 0) != localDayStart(last, 0))
+    addText(p, monthDayText(last), 22, kScoreFrame[2], kScoreFrame[1] - 2.2f, 1);
+}
+
+void ParentSence::drawUseChart(engine::Node& p, engine::DrawNode& ink) {
+  const Placement at = placement();
+  const engine::Rect frame = frameRect(at, kUseFrame);
+  addText(p, "每天使用（分钟，最近" + std::to_string(kChartedDays) + "天）", 28, 8, 48.5f, 0);
+  ink.drawLine({frame.minX(), frame.minY()}, {frame.maxX(), frame.minY()}, kGrid, at.scaleY(1.5f));
+  const auto today = localDayStart(static_cast<WallSeconds>(engine().wallTime()), 0);
+  const std::vector<DayBar> bars = dayBars(progress.days, today, kChartedDays, frame);
+  for (const DayBar& b : bars) {
+    if (b.rect.size.height > 0)
+      ink.drawSolidRect(b.rect.origin, {b.rect.maxX(), b.rect.maxY()}, kBarFill);
+    if (b.minutes < 0.5) continue;
+    auto label = engine::Label::createWithSystemFont(minutesText(b.minutes), kFont, 20);
+    label->setTextColor(kInk);
+    label->setScale(at.scaleX(0.5f), at.scaleY(0.5f));
+    label->setPosition({b.rect.origin.x + b.rect.size.width / 2, b.rect.maxY() + at.offsetY(8)});
+    p.addChild(std::move(label), 1);
+  }
+  if (!bars.empty()) {
+    addText(p, monthDayText(bars.front().day), 22, kUseFrame[0], kUseFrame[1] - 2.2f, 0);
+    addText(p, monthDayText(bars.back().day), 22, kUseFrame[2], kUseFrame[1] - 2.2f, 1);
+  }
+}
+
+void ParentSence::listOftenWrong(engine::Node& p) {
+  addText(p, "最常写错的单词", 28, 8, 24.5f, 0);
+  if (progress.oftenWrong.empty()) {
+    addText(p, "没有写错的单词", 24, 8, 21, 0);
+    return;
+  }
+  for (std::size_t i = 0; i < progress.oftenWrong.size(); ++i) {
+    const OftenWrong& w = progress.oftenWrong[i];
+    std::string line = w.word.word + " ×" + std::to_string(w.wrong);
+    if (!w.typical.empty()) line += "（" + w.typical + "）";
+    const float x = i < 5 ? 8.0f : 54.0f;
+    const float y = 21 - 2 * static_cast<float>(i % 5);
+    addText(p, line, 22, x, y, 0);
+  }
+}
+
+bool ParentSence::exportRecord() {
+  std::string error;
+  std::vector<ExportFile> files;
+  std::string folder = engine().fileUtils().writablePath();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  folder += kExportFolder;
+  const bool ok =
+      buildRecordExport(settings(), files, error) && writeRecordExport(files, folder, error);
+  if (!ok) {
+    std::fprintf(stderr, "parent area: export failed: %s\n", error.c_str());
+    exportLabel->setString("导出失败：" + error);
+    return false;
+  }
+  exportLabel->setString("已导出到：" + folder + "/");
+  int rows = 0;
+  for (const ExportFile& f : files) rows += f.rows;
+  engine().trace().record("export", {{"folder", folder}, {"rows", rows}});
+  return true;
+}
+
+bool ParentSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
+  const engine::Vec2 p = touch->getLocation();
+  if (isTouchHit(backBtn, p)) {
+    keyback();
+  } else if (isTouchHit(exportBtn, p)) {
+    playClickSound();
+    exportRecord();
+  } else if (isTouchHit(prevBtn, p)) {
+    playClickSound();
+    showBook(handOver.bookIndex - 1);
+  } else if (isTouchHit(nextBtn, p)) {
+    playClickSound();
+    showBook(handOver.bookIndex + 1);
+  }
+  return true;
+}
+
+void ParentSence::keyback() {
+  backTo(MenuSence::createScene(handOver.bookIndex));
+}
+
+}  // namespace wf

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/screen.h"
+#include "content/learning_record.h"
+
+namespace wf::engine {
+class DrawNode;
+class Label;
+class Sprite;
+}  // namespace wf::engine
+
+namespace wf {
+
+// The parent area, behind the parent gate: one page per book with what the learning record
+// holds (words seen and known, the notebook, test scores over time, minutes of use per day, the
+// words most often wrong), arrows that change the book in place, and a CSV export of the whole
+// record. Back and the back key fade to the shelf with the book shown.
+class ParentSence : public ScreenOf<ParentSence> {
+ public:
+  static constexpr ScreenTraits kScreen{.name = "ParentSence"};
+  // Written by createScene; the values at process start are those below.
+  struct HandOver {
+    int bookIndex = 1;
+  };
+  static HandOver handOver;
+
+  static std::unique_ptr<engine::Scene> createScene(int bookIndex);
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+  void keyback() override;
+
+  // Shows book `bookIndex` (wrapped onto the shelf).
+  void showBook(int bookIndex);
+  // Writes the CSV files and shows where; false when they could not be written.
+  bool exportRecord();
+
+  // What tests look at.
+  const BookProgress& getProgress() const { return progress; }
+  engine::Label* getExportLabel() const { return exportLabel; }
+  engine::Label* getBookLabel() const { return bookLabel; }
+
+ protected:
+  bool build() override;
+
+ private:
+  void buildPage();
+  void drawScoreChart(engine::Node& page, engine::DrawNode& ink);
+  void drawUseChart(engine::Node& page, engine::DrawNode& ink);
+  void listOftenWrong(engine::Node& page);
+  engine::Label* addText(engine::Node& parent, const std::string& text, float size, float px,
+                         float py, float anchorX = 0.5f);
+
+  BookProgress progress;
+  engine::Node* page = nullptr;
+  engine::Sprite* backBtn = nullptr;
+  engine::Sprite* prevBtn = nullptr;
+  engine::Sprite* nextBtn = nullptr;
+  engine::Sprite* exportBtn = nullptr;
+  engine::Label* bookLabel = nullptr;
+  engine::Label* exportLabel = nullptr;
+};
+
+}  // namespace wf

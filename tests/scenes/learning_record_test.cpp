@@ -1,0 +1,246 @@
+// The learning record from outside: what the screens write (trace and stored rows), what the
+// parent area shows of it, and what its export holds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/learning_record.h"
+#include "content/stored_schema.h"
+#include "engine/engine.h"
+#include "engine/platform/image.h"
+#include "engine/scene/label.h"
+#include "scenes/parent/parent_sence.h"
+#include "scenes/words/word_sence.h"
+#include "spelling_fixture.h"
+#include "support/scratch_dir.h"
+
+namespace wf {
+namespace {
+
+using test::AppHarness;
+
+// 2026-06-10 09:00 UTC and the two days after.
+constexpr double kDay1 = 1781082000;
+constexpr double kDay = 86400;
+constexpr double kMarkSeconds = 2.6;
+
+void writeParentPictures(test::FixtureResources& res) {
+  res.writePicture("parent_bg.png", 48, 80, {240, 244, 255, 255});
+  res.writePicture("btn_back.png", 130, 74, {230, 90, 70, 255});
+  res.writePicture("parent_btn_export.png", 180, 84, {80, 180, 80, 255});
+  res.writePicture("parent_btn_prev.png", 80, 80, {90, 160, 230, 255});
+  res.writePicture("parent_btn_next.png", 80, 80, {90, 160, 230, 255});
+}
+
+// Boots on the spelling fixture at `now` with the app's stored tables, on the settings files
+// `carried` from an earlier run when given (as a second launch of the app finds them), and
+// shows the first card of book 1.
+bool bootDay(AppHarness& app, double now, const std::string& carried) {
+  for (const char* tail : {"", "-wal"}) {
+    if (!carried.empty() && std::filesystem::exists(carried + tail))
+      std::filesystem::copy_file(carried + tail, app.writablePath() + "settings.sqlite" + tail);
+  }
+  resetHandOverStatics();
+  test::writeSpellingFixture(app.resources());
+  writeParentPictures(app.resources());
+  app.setWallClockAtLaunch(now);
+  if (!app.bootEngine() || !app.loadCatalogue()) return false;
+  std::string error;
+  if (app.settings().migrate(storedSchema(), error) != storedSchema().back().version) return false;
+  app.engine().director().setAnimationInterval(1.0 / 30);
+  app.engine().director().runWithScene(WordSence::createScene(1, 1, 1, false, false));
+  app.frames(2);
+  return true;
+}
+
+// Copies the settings files out of a run that has ended, for the next day's launch.
+void carryOver(AppHarness& app, const std::string& carried) {
+  for (const char* tail : {"", "-wal"}) {
+    std::filesystem::remove(carried + tail);
+    const std::string from = app.writablePath() + "settings.sqlite" + tail;
+    if (std::filesystem::exists(from)) std::filesystem::copy_file(from, carried + tail);
+  }
+}
+
+// Where the keyboard's keys are, in percent of the window.
+std::pair<double, double> keyAt(char c) {
+  const std::string rows[3] = {"qwertyuiop", "asdfghjkl.", "zxcvbnm'-/"};
+  const double y[3] = {45, 35, 25};
+  for (int r = 0; r < 3; ++r) {
+    auto at = rows[r].find(c);
+    if (at != std::string::npos) return {10 + 9.0 * static_cast<double>(at), y[r]};
+  }
+  ADD_FAILURE() << "no key for " << c;
+  return {0, 0};
+}
+
+// Answers `right` of the test's questions right (the first ones asked), the rest wrong with
+// "zz", and waits for the result screen. Gives each answer's word and whether it was right.
+std::vector<std::pair<std::string, bool>> takeTest(AppHarness& app, int right) {
+  std::vector<std::pair<std::string, bool>> given;
+  auto* test = app.runningLayer<TestKeyboardSence>();
+  if (!test) return given;
+  const int count = test->getQuestionCount();
+  for (int i = 0; i < count; ++i) {
+    const std::string word = test->getCurrentWordInfo().enText;
+    const bool ok = i < right;
+    for (char c : ok ? word : std::string("zz")) {
+      const auto [x, y] = keyAt(c);
+      app.tap(x, y);
+    }
+    app.tap(85, 8);
+    app.advance(kMarkSeconds);
+    // A wrong answer is followed by its copy, which the skip button passes by.
+    if (!ok) {
+      app.tap(88, 84);
+      app.frames(2);
+    }
+    given.emplace_back(word, ok);
+  }
+  return given;
+}
+
+int csvRows(const std::string& path) {
+  const std::string text = test::readFileBytes(path);
+  int lines = 0;
+  for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  return lines - 1;  // the header
+}
+
+TEST(LearningRecordJourney, ThreeTestsOnThreeDaysShowInOrderAndExportAsTraced) {
+  test::ScratchDir keep;
+  const std::string carried = keep.file("settings.sqlite");
+  // Unit 2 of book 1 has four words: 1, 4 and 2 right on the three days.
+  const int rights[3] = {1, 4, 2};
+  std::map<std::string, bool> lastAnswer;
+  int traced = 0;
+  std::map<std::string, int> tracedByKind;
+  // The notebook's last traced box of each word (0: taken out).
+  std::map<std::string, int> notebookBox;
+  for (int day = 0; day < 3; ++day) {
+    SCOPED_TRACE("day " + std::to_string(day + 1));
+    AppHarness app;
+    ASSERT_TRUE(bootDay(app, kDay1 + day * kDay, day == 0 ? "" : carried));
+    // Some cards first (the first one was shown at launch): each card is one "card" record.
+    app.show(WordSence::createScene(1, 1, 2, false, false));
+    app.frames(2);
+    app.show(TestKeyboardSence::createScene(1, {{1, false}, {2, true}, {3, false}}, 1));
+    app.frames(2);
+    for (const auto& [word, right] : takeTest(app, rights[day])) lastAnswer[word] = right;
+    auto rounds = app.traceEvents("record", {{"kind", "round"}});
+    ASSERT_EQ(rounds.size(), 1u);
+    EXPECT_TRUE(test::hasFields(rounds[0], {{"book", 1},
+                                            {"units", "2"},
+                                            {"source", "test"},
+                                            {"questions", 4},
+                                            {"right", rights[day]}}));
+    EXPECT_EQ(app.countEvents("record", {{"kind", "result"}}), 4u);
+    EXPECT_EQ(app.countEvents("record", {{"kind", "card"}}), 2u);
+    // Leaving the test screen writes the use it counted.
+    app.show(ParentSence::createScene(1));
+    app.frames(2);
+    EXPECT_GE(app.countEvents("record", {{"kind", "use"}}), 1u);
+    for (const auto& e : app.traceEvents("notebook"))
+      notebookBox[e.at("word").asString()] = e.at("box").asInt();
+    int inNotebook = 0;
+    for (const auto& [word, box] : notebookBox) inNotebook += box > 0;
+    for (const auto& e : app.traceEvents("record")) {
+      ++traced;
+      ++tracedByKind[e.at("kind").asString()];
+    }
+
+    auto* parent = app.runningLayer<ParentSence>();
+    ASSERT_NE(parent, nullptr);
+    const BookProgress& p = parent->getProgress();
+    ASSERT_EQ(p.scores.size(), static_cast<std::size_t>(day + 1));
+    for (int d = 0; d <= day; ++d)
+      EXPECT_DOUBLE_EQ(p.scores[static_cast<std::size_t>(d)].score, rights[d] * 25.0) << d;
+    int known = 0;
+    for (const auto& [word, right] : lastAnswer) known += right;
+    EXPECT_EQ(p.wordsKnown, known);
+    EXPECT_EQ(p.wordsSeen, static_cast<int>(lastAnswer.size()) + 2);
+    EXPECT_EQ(p.inNotebook, inNotebook);
+
+    if (day == 2) {
+      if (const char* shot = std::getenv("WF_PARENT_SHOT")) {
+        std::string error;
+        EXPECT_TRUE(app.driver().screenshot(shot, error)) << error;
+      }
+      // The export holds exactly what the trace reported: a row per word written, per round
+      // and per day of use.
+      app.tap(85, 6);
+      const std::string folder = app.writablePath() + "export/";
+      EXPECT_NE(parent->getExportLabel()->getString().find(folder), std::string::npos);
+      std::set<std::string> words;
+      for (const auto& e : app.traceEvents("record"))
+        if (e.count("word")) words.insert(e.at("word").asString());
+      EXPECT_EQ(csvRows(folder + "words.csv"), static_cast<int>(lastAnswer.size()) + 2);
+      EXPECT_EQ(csvRows(folder + "rounds.csv"), tracedByKind["round"]);
+      EXPECT_EQ(csvRows(folder + "days.csv"), 3);
+      EXPECT_EQ(csvRows(folder + "notebook.csv"), inNotebook);
+      EXPECT_GT(inNotebook, 0);
+      const std::string roundsCsv = test::readFileBytes(folder + "rounds.csv");
+      for (int d = 0; d < 3; ++d) {
+        const std::string row =
+            "\r\n" + std::to_string(d + 1) + ",1,2,1,test,4," + std::to_string(rights[d]) + ",";
+        EXPECT_NE(roundsCsv.find(row), std::string::npos) << roundsCsv;
+      }
+    }
+    app.show(MenuSence::createScene(1));
+    app.frames(2);
+    app.engine().director().end();
+    app.frames(1);
+    carryOver(app, carried);
+  }
+  EXPECT_EQ(tracedByKind["round"], 3);
+  EXPECT_EQ(tracedByKind["result"], 12);
+  EXPECT_EQ(tracedByKind["card"], 6);
+  EXPECT_GT(traced, 21);
+}
+
+// The colour of the screenshot's pixel at (px %, py %) of the window.
+engine::Color pixelAt(const engine::PixelImage& image, double px, double py) {
+  const int x = static_cast<int>(image.width * px / 100);
+  const int y = static_cast<int>(image.height * (1 - py / 100));
+  const std::size_t at = (static_cast<std::size_t>(y) * image.width + x) * 4;
+  return {image.rgba[at], image.rgba[at + 1], image.rgba[at + 2], image.rgba[at + 3]};
+}
+
+TEST(LearningRecordJourney, TheTestOptionsShowEachUnitsBestTestInStars) {
+  AppHarness app;
+  ASSERT_TRUE(bootDay(app, kDay1, ""));
+  std::string error;
+  // Unit 1: a perfect test (3 stars); unit 2: tested with no star; unit 3 never tested.
+  ASSERT_TRUE(app.settings().run(
+      roundStatements({1, {1}, 1, RoundSource::Test, 5, 5, kDay1, kDay1 + 60}), error));
+  ASSERT_TRUE(app.settings().run(
+      roundStatements({1, {2}, 1, RoundSource::Test, 4, 1, kDay1, kDay1 + 60}), error));
+  app.show(TestOptionSence::createScene(1));
+  app.frames(2);
+  const std::string shot = app.writablePath() + "options.png";
+  ASSERT_TRUE(app.driver().screenshot(shot, error)) << error;
+  auto image = engine::decodeImageFile(shot);
+  ASSERT_TRUE(image.has_value());
+  // The middle star's centre of each unit's row: units 1 and 2 on the top row, 3 below.
+  struct Case {
+    const char* what;
+    double x, y;
+    bool drawn, gold;
+  } cases[] = {{"unit 1", 44, 42, true, true},
+               {"unit 2", 89, 42, true, false},
+               {"unit 3", 44, 30, false, false}};
+  for (const Case& c : cases) {
+    const engine::Color p = pixelAt(*image, c.x, c.y);
+    const bool isGold = p.r > 200 && p.g > 150 && p.b < 80;
+    const bool isGrey = p.r == p.g && p.g == p.b && p.r > 150 && p.r < 190;
+    EXPECT_EQ(isGold || isGrey, c.drawn) << c.what;
+    EXPECT_EQ(isGold, c.gold) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace wf
