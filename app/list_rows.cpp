@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/placement.h"
+#include "engine/engine.h"
+#include "engine/media/audio_player.h"
 #include "engine/scene/draw_node.h"
 #include "engine/scene/label.h"
 #include "engine/ui/button.h"
@@ -57,6 +59,45 @@ void addTextRow(engine::ListView& list, const TextRowStyle& style, const std::st
   addRowLabel(*row, text, style.label);
   addRowMark(*row, mark);
   list.pushBackCustomItem(std::move(row));
+}
+
+namespace {
+
+constexpr const char* kPlayingRowKey = "playingRow";
+
+engine::Button* rowButton(const engine::ListView& list, int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= list.getItemCount()) return nullptr;
+  engine::Widget* item = list.getItem(static_cast<std::size_t>(row));
+  if (!item) return nullptr;
+  for (const auto& child : item->getChildren()) {
+    if (auto* button = dynamic_cast<engine::Button*>(child.get())) return button;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void PlayingRow::start(engine::Engine& engine, engine::ListView& list, int row) {
+  clear();
+  button_ = rowButton(list, row);
+  if (!button_) return;
+  list_ = &list;
+  row_ = row;
+  button_->setShownPressed(true);
+  engine::AudioPlayer& audio = engine.audio();
+  list.schedule(
+      [this, &audio](float) {
+        if (!audio.isBackgroundMusicPlaying()) clear();
+      },
+      0, kPlayingRowKey);
+}
+
+void PlayingRow::clear() {
+  if (button_) button_->setShownPressed(false);
+  if (list_) list_->unschedule(kPlayingRowKey);
+  button_ = nullptr;
+  list_ = nullptr;
+  row_ = -1;
 }
 
 void addUnitStars(engine::Node& layer, const Placement& placement, engine::Vec2 centre, int won) {

@@ -10,6 +10,8 @@
 #include "engine/ui/list_view.h"
 
 namespace wf::engine {
+class Button;
+class Engine;
 class Label;
 class Node;
 struct SceneServices;
@@ -80,5 +82,24 @@ void addUnitStars(engine::Node& layer, const Placement& placement, engine::Vec2 
 // A thin bar of 96 x 8 design units centred at `centre`, filled from the left by `share` (0-1).
 void addShareBar(engine::Node& layer, const Placement& placement, engine::Vec2 centre,
                  double share);
+
+// The row of a list whose recording plays: its background button shows the pressed picture
+// until the music channel falls silent or another row starts. The watch runs on the list's own
+// tick, only while a row is shown, so a list at rest has nothing to do.
+class PlayingRow {
+ public:
+  // Row `row` (from 0) of `list` has just started its recording; the row shown before, if any,
+  // goes back to its normal picture.
+  void start(engine::Engine& engine, engine::ListView& list, int row);
+  // No row is shown any more.
+  void clear();
+  // The row shown now, or -1.
+  int row() const { return row_; }
+
+ private:
+  engine::ListView* list_ = nullptr;
+  engine::Button* button_ = nullptr;
+  int row_ = -1;
+};
 
 }  // namespace wf

@@ -54,9 +54,15 @@ void Button::setContentSize(Size s) {
   fitToNormal();
 }
 
+void Button::setShownPressed(bool on) {
+  if (shownPressed_ == on) return;
+  shownPressed_ = on;
+  markDirty();
+}
+
 const Texture* Button::currentTexture() const {
   if (!isEnabled()) return disabled_ ? disabled_.get() : normal_.get();
-  if (isHighlighted() && pressed_) return pressed_.get();
+  if ((isHighlighted() || shownPressed_) && pressed_) return pressed_.get();
   return normal_.get();
 }
 

@@ -33,6 +33,10 @@ class Button : public Widget {
   }
   void setContentSize(Size s) override;
 
+  // Drawn with the pressed picture while on, touched or not (a list row whose recording plays).
+  void setShownPressed(bool on);
+  bool isShownPressed() const { return shownPressed_; }
+
   // The picture drawn now: disabled, pressed or normal.
   const Texture* currentTexture() const;
 
@@ -48,6 +52,7 @@ class Button : public Widget {
   CapInsets insets_;
   Size customSize_;
   bool scale9_ = false;
+  bool shownPressed_ = false;
   bool sizeSet_ = false;
 };
 

@@ -15,7 +15,9 @@
 #include "content/notebook.h"
 #include "content/review_schedule.h"
 #include "content/setting_keys.h"
+#include "content/text_index_file.h"
 #include "content/word_dictionary.h"
+#include "content/word_info.h"
 #include "engine/action/call_func.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/ease_actions.h"
@@ -64,10 +66,27 @@ std::unique_ptr<engine::Scene> BookMenuSence::createScene(int bookIndex) {
   return makeScene();
 }
 
+// The word-to-text index goes into place with the package: built on the installer's worker
+// from the staged dictionary and the book's words, taken here on the main thread. A package
+// whose index cannot be written still installs; it then has no links into the text.
+PackageInstaller::StagingHook BookMenuSence::textIndexHook() const {
+  std::vector<std::string> words;
+  for (const WordInfo& word :
+       gatherBookWords(configuration->getMap(kWordDictionaryKey), handOver.bookIndex))
+    words.push_back(word.enText);
+  const std::string content = bookIdOf(*configuration, handOver.bookIndex).text() + "/";
+  return [words = std::move(words), content](const std::string& staging, std::string&) {
+    std::string why;
+    static_cast<void>(writeBookTextIndex(staging + content, words, why));
+    return true;
+  };
+}
+
 bool BookMenuSence::build() {
   stopMusicIfPlaying(engine());
   const Placement placement = this->placement();
   installer = std::make_unique<PackageInstaller>(engine());
+  installer->setStagingHook(textIndexHook());
 
   rotate(addShelfBackdrop(*this, placement));
   std::snprintf(textBuf, sizeof textBuf, "%s%d%s", "menu_book", handOver.bookIndex, ".png");

@@ -69,6 +69,7 @@ class BookMenuSence : public ScreenOf<BookMenuSence> {
   bool build() override;
 
  private:
+  PackageInstaller::StagingHook textIndexHook() const;
   char textBuf[256] = {};
   engine::Sprite* bookCover = nullptr;
   std::map<int, engine::Button*> entryBtns;

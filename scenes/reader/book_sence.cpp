@@ -13,6 +13,9 @@
 #include "content/book_storage.h"
 #include "content/content_keys.h"
 #include "content/package_dictionary.h"
+#include "content/play_pace.h"
+#include "content/setting_keys.h"
+#include "content/translation_placement.h"
 #include "engine/action/call_func.h"
 #include "engine/action/cardinal_spline.h"
 #include "engine/action/composite_actions.h"
@@ -28,6 +31,13 @@
 namespace wf {
 
 namespace {
+
+constexpr const char* kHoldKey = "regionHold";
+constexpr const char* kRegionRepeatKey = "regionRepeat";
+// Frame times summed in floats fall a hair short of the gap.
+constexpr double kGapTolerance = 1e-4;
+constexpr const char* kSentenceStopPicture = "book_sentence_stop.png";
+constexpr const char* kSentenceStopOnPicture = "book_sentence_stop_on.png";
 
 constexpr const char* kClickPicture = "book_click.png";
 // The hit picture's size: a region's scale makes it cover the region's rectangle exactly.
@@ -77,6 +87,10 @@ bool BookSence::build() {
 
   addPicture(*this, layout, "book_bg.png", 50, 50, 1, -1);
   backBtn = addPicture(*this, layout, "btn_back_book.png", 10, 4, 0.65f);
+  // Between the back button and the automatic-reading switch.
+  sentenceStop = loadSetting(settings(), readerSentenceStopSetting());
+  sentenceStopBtn = addPicture(
+      *this, layout, sentenceStop ? kSentenceStopOnPicture : kSentenceStopPicture, 27.5f, 4, 0.75f);
   auto autoPlay =
       engine::Sprite::createWithTexture(handOver.isAutoPlay ? cancelPlayTexture : autoPlayTexture);
   layout.place(autoPlay.get(), 50, 4, 0.75f);
@@ -136,6 +150,8 @@ RegionBox BookSence::regionBox(int region) const {
 
 bool BookSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   engine::Vec2 p = touch->getLocation();
+  // Every touch ends the repeats of a held region.
+  stopHoldRepeat();
   if (isTouchHit(prevBtn, p)) {
     playClickSound();
     showPrev();
@@ -146,17 +162,23 @@ bool BookSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
     keyback();
   } else if (isTouchHit(speedBtn, p)) {
     cycleSpeedButton(engine(), speedBtn);
+  } else if (isTouchHit(sentenceStopBtn, p)) {
+    toggleSentenceStop();
   } else if (autoPlayBtn && autoPlayBtn->getBoundingBox().contains(p)) {
     // The switch is tested without its visibility, as it always shows.
     toggleAutoPlay();
-  } else if (!handOver.isAutoPlay) {
+  } else if (handOver.isAutoPlay) {
+    // The page itself, not a button: the reading paused after a sentence goes on.
+    if (sentencePaused()) sentenceRead = false;
+  } else {
     for (int i = 1; i <= regionCount; ++i) {
       if (!regionBoxes.count(i) || !regionBox(i).rect().contains(p)) continue;
       audio().stopBackgroundMusic();
       read(handOver.pageNo, i);
       clickReadSprite(regionSprites[i]);
       reading.touched(i);
-      showCn(i, translationY(regionBox(i), winSize.height));
+      showCn(i);
+      beginHold(i);
       return true;
     }
     cnBg->setVisible(false);
@@ -168,6 +190,7 @@ bool BookSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
 void BookSence::toggleAutoPlay() {
   playClickSound();
   audio().stopBackgroundMusic();
+  sentenceRead = false;
   if (handOver.isAutoPlay) {
     handOver.isAutoPlay = false;
     autoPlayBtn->setTexture(autoPlayTexture);
@@ -179,6 +202,7 @@ void BookSence::toggleAutoPlay() {
 }
 
 void BookSence::update(float) {
+  if (sentencePaused()) return;
   AutoReading::Step step = reading.tick(handOver.isAutoPlay, audio().isBackgroundMusicPlaying());
   switch (step.kind) {
     case AutoReading::Step::Kind::Read:
@@ -198,11 +222,13 @@ void BookSence::readRegion(int region) {
   if (!regionBoxes.count(region)) return;
   read(handOver.pageNo, region);
   clickReadSprite(regionSprites[region]);
-  showCn(region, translationY(regionBox(region), winSize.height));
+  showCn(region);
+  sentenceRead = true;
 }
 
 void BookSence::turnTo(int page, bool backwards) {
   unscheduleUpdate();
+  stopHoldRepeat();
   handOver.pageNo = page;
   engine().director().replaceScene(engine::TransitionPageTurn::create(
       kPageTurnSeconds, createScene(handOver.bookIndex, handOver.pageNo, handOver.isAutoPlay),
@@ -241,19 +267,35 @@ void BookSence::clickReadSpriteCallback(engine::Node* node) {
   node->removeFromParent();
 }
 
-void BookSence::showCn(int region, float y) {
+void BookSence::showCn(int region) {
   std::string text = dictMap[regionCnKey(handOver.pageNo, region)].asString();
   if (text.empty()) {
     cnBg->setVisible(false);
     cnLabel->setVisible(false);
     return;
   }
-  engine::Vec2 at{winSize.width / 2, y};
+  const engine::Vec2 at = translationLineAt(region);
   cnBg->setPosition(at);
   cnBg->setVisible(true);
   cnLabel->setString(text);
   cnLabel->setPosition(at);
   cnLabel->setVisible(true);
+}
+
+// Clear of every region of the page where there is room, so the line never covers the
+// sentence being read or the ones around it.
+engine::Vec2 BookSence::translationLineAt(int region) const {
+  const engine::Rect picture = pagePicture->getBoundingBox();
+  // A page picture that could not be read has no box to keep to: the plain rule.
+  if (picture.size.width <= 0 || picture.size.height <= 0)
+    return {winSize.width / 2, translationY(regionBox(region), winSize.height)};
+  std::vector<engine::Rect> boxes;
+  std::size_t readIndex = 0;
+  for (const auto& [n, box] : regionBoxes) {
+    if (n == region) readIndex = boxes.size();
+    boxes.push_back(box.rect());
+  }
+  return placeTranslationLine(winSize, picture, boxes, readIndex).centre;
 }
 
 void BookSence::read(int page, int region) {
@@ -270,7 +312,82 @@ void BookSence::read(int page, int region) {
 void BookSence::keyback() {
   stopMusicIfPlaying(engine());
   unscheduleUpdate();
+  stopHoldRepeat();
   backTo(CatalogSence::createScene(handOver.bookIndex));
+}
+
+void BookSence::onTouchMoved(engine::Touch* touch, engine::Event*) {
+  // Sliding off the region before the hold is reached is no hold.
+  if (holdRegion != 0 && !regionBox(holdRegion).rect().contains(touch->getLocation())) cancelHold();
+}
+
+void BookSence::onTouchEnded(engine::Touch*, engine::Event*) {
+  cancelHold();
+}
+
+void BookSence::onTouchCancelled(engine::Touch*, engine::Event*) {
+  cancelHold();
+}
+
+void BookSence::beginHold(int region) {
+  holdRegion = region;
+  silentFor = -1;
+  // Watched from the touch on, so a recording shorter than the hold still gets its gap from
+  // its own end.
+  schedule([this](float dt) { watchRegionRepeat(dt); }, 0, kRegionRepeatKey);
+  schedule(
+      [this](float) {
+        unschedule(kHoldKey);
+        repeatRegion = holdRegion;
+        holdRegion = 0;
+      },
+      static_cast<float>(kRepeatGapSeconds), kHoldKey);
+}
+
+void BookSence::cancelHold() {
+  if (holdRegion == 0) return;
+  holdRegion = 0;
+  unschedule(kHoldKey);
+  unschedule(kRegionRepeatKey);
+}
+
+void BookSence::stopHoldRepeat() {
+  holdRegion = 0;
+  repeatRegion = 0;
+  unschedule(kHoldKey);
+  unschedule(kRegionRepeatKey);
+}
+
+void BookSence::watchRegionRepeat(float dt) {
+  if (audio().isBackgroundMusicPlaying()) {
+    silentFor = -1;
+    return;
+  }
+  // Counted from the first frame that finds the recording over, so the gap is never short.
+  if (silentFor < 0) {
+    silentFor = 0;
+    return;
+  }
+  silentFor += dt;
+  if (silentFor + kGapTolerance < kRepeatGapSeconds || repeatRegion == 0) return;
+  silentFor = -1;
+  read(handOver.pageNo, repeatRegion);
+  clickReadSprite(regionSprites[repeatRegion]);
+}
+
+void BookSence::toggleSentenceStop() {
+  playClickSound();
+  const bool on = !sentenceStop;
+  // The switch shows what the reading does: unchanged when the store refused the new value.
+  if (!storeSetting(settings(), readerSentenceStopSetting(), on)) return;
+  sentenceStop = on;
+  if (auto texture =
+          engine().textureCache().addImage(on ? kSentenceStopOnPicture : kSentenceStopPicture))
+    sentenceStopBtn->setTexture(std::move(texture));
+}
+
+bool BookSence::sentencePaused() const {
+  return sentenceStop && handOver.isAutoPlay && sentenceRead && !audio().isBackgroundMusicPlaying();
 }
 
 }  // namespace wf

@@ -20,8 +20,9 @@ namespace wf {
 
 // One page of a book's textbook: the page picture with its click-to-read regions. A touched
 // region plays its recording, is outlined, gets a red dot running once around it and shows its
-// translation; automatic reading plays region after region and turns the pages. Back goes to
-// the table of contents.
+// translation; a region held down is repeated until the next touch. Automatic reading plays
+// region after region and turns the pages, pausing after each one for a touch on the page when
+// the sentence switch is on. Back goes to the table of contents.
 class BookSence : public ScreenOf<BookSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "BookSence", .updateInterval = 1};
@@ -35,6 +36,9 @@ class BookSence : public ScreenOf<BookSence> {
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex, int pageNo, bool isAutoPlay);
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+  void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
   void keyback() override;
   // Every second: drives the automatic reading.
   void update(float dt) override;
@@ -43,7 +47,7 @@ class BookSence : public ScreenOf<BookSence> {
   void showNext();
   void clickReadSprite(engine::Sprite* sprite);
   void clickReadSpriteCallback(engine::Node* node);
-  void showCn(int region, float y);
+  void showCn(int region);
   void read(int page, int region);
 
   // What tests look at.
@@ -52,6 +56,7 @@ class BookSence : public ScreenOf<BookSence> {
   engine::Sprite* getPagePicture() const { return pagePicture; }
   engine::Sprite* getAutoPlayBtn() const { return autoPlayBtn; }
   engine::Sprite* getSpeedBtn() const { return speedBtn; }
+  engine::Sprite* getSentenceStopBtn() const { return sentenceStopBtn; }
   engine::Sprite* getCnBg() const { return cnBg; }
   engine::Label* getCnLabel() const { return cnLabel; }
   int getLastRegion() const { return reading.lastRegion(); }
@@ -62,8 +67,18 @@ class BookSence : public ScreenOf<BookSence> {
  private:
   void turnTo(int page, bool backwards);
   void toggleAutoPlay();
+  void toggleSentenceStop();
+  // Stopping after each sentence: the region read has ended and no touch on the page came yet.
+  bool sentencePaused() const;
+  // A touch held on a region past the repeat gap repeats it, the gap after each end, until the
+  // next touch begins.
+  void beginHold(int region);
+  void cancelHold();
+  void stopHoldRepeat();
+  void watchRegionRepeat(float dt);
   void readRegion(int region);
   RegionBox regionBox(int region) const;
+  engine::Vec2 translationLineAt(int region) const;
   engine::AudioPlayer& audio() const;
 
   BookId bookId;
@@ -85,6 +100,13 @@ class BookSence : public ScreenOf<BookSence> {
   engine::Sprite* prevBtn = nullptr;
   engine::Sprite* nextBtn = nullptr;
   engine::Sprite* speedBtn = nullptr;
+  engine::Sprite* sentenceStopBtn = nullptr;
+  bool sentenceStop = false;
+  // The automatic reading read a region since the last touch on the page.
+  bool sentenceRead = false;
+  int holdRegion = 0;     // touched and still held, not yet long enough
+  int repeatRegion = 0;   // held long enough: repeated
+  double silentFor = -1;  // seconds since the end of its last reading was noticed; -1 before
   engine::Sprite* pagePicture = nullptr;
   engine::Sprite* cnBg = nullptr;
   engine::Label* cnLabel = nullptr;

@@ -73,6 +73,7 @@ void BookWordListSence::selectedItemEvent(engine::ListView* sender,
   if (it == wordMap.end()) return;
   const WordInfo word = it->second;
   playWordRecording(engine(), handOver.bookIndex, word.unitNum, word.wordNum);
+  playing.start(engine(), *sender, sender->getCurSelectedIndex());
   static_cast<void>(recordRowHeard(engine(), {handOver.bookIndex, word.unitNum, word.enText}));
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "app/list_rows.h"
 #include "app/screen.h"
 #include "content/word_info.h"
 #include "engine/base/value.h"
@@ -51,6 +52,7 @@ class BookWordListSence : public ScreenOf<BookWordListSence> {
   engine::ListView* listView = nullptr;
   engine::Sprite* backBtn = nullptr;
   engine::Sprite* speedBtn = nullptr;
+  PlayingRow playing;
 };
 
 }  // namespace wf

@@ -69,6 +69,7 @@ void UnitWordListSence::selectedItemEvent(engine::ListView* sender,
   const int row = sender->getCurSelectedIndex();
   if (row < 0) return;
   playWordRecording(engine(), handOver.bookIndex, handOver.unitNo, row + 1);
+  playing.start(engine(), *sender, row);
   static_cast<void>(recordRowHeard(
       engine(), catalogueWord(engine(), handOver.bookIndex, handOver.unitNo, row + 1)));
 }

@@ -35,6 +35,7 @@ class UnitWordListSence : public ScreenOf<UnitWordListSence> {
  private:
   UnitListBody body{kStyle};
   engine::Sprite* speedBtn = nullptr;
+  PlayingRow playing;
 };
 
 }  // namespace wf

@@ -8,6 +8,7 @@
 #include "app/touch_hit.h"
 #include "content/book_paths.h"
 #include "content/content_keys.h"
+#include "content/play_pace.h"
 #include "content/text_join.h"
 #include "content/word_dictionary.h"
 #include "engine/director/transition.h"
@@ -27,6 +28,9 @@ constexpr float kPageTurnSeconds = 1.0f;
 constexpr engine::Color kFrameFill{236, 236, 236, 255};
 constexpr engine::Color kFrameEdge{170, 170, 170, 255};
 constexpr float kFrameEdgeWidth = 4;
+constexpr const char* kRepeatWatchKey = "wordRepeat";
+// Frame times summed in floats fall a hair short of the gap.
+constexpr double kGapTolerance = 1e-4;
 
 }  // namespace
 
@@ -73,6 +77,7 @@ bool WordSence::build() {
   prevBtn = addPicture(*this, at, "word_btn_prev.png", 68, 6, 0.75f);
   nextBtn = addPicture(*this, at, "word_btn_next.png", 86, 6, 0.75f);
   speedBtn = addSpeedButton(engine(), *this, at, 88, 88);
+  repeatBtn = addRepeatButton(engine(), *this, at, 12, 88);
 
   if (handOver.isAutoPlayAll) {
     hideenPlayBtnShowCancelBtn();
@@ -118,29 +123,33 @@ bool WordSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   if (isTouchHit(prevBtn, p)) {
     playClickSound();
     unscheduleUpdate();
+    stopRepeats();
     showPrev();
   } else if (isTouchHit(nextBtn, p)) {
     playClickSound();
     unscheduleUpdate();
+    stopRepeats();
     showNext();
   } else if (isTouchHit(backBtn, p)) {
     keyback();
   } else if (isTouchHit(speedBtn, p)) {
     // The child hears the new pace at once.
     cycleSpeedButton(engine(), speedBtn);
-    playWord();
+    playWordOnce();
+  } else if (isTouchHit(repeatBtn, p)) {
+    cycleRepeatButton(engine(), repeatBtn);
   } else if (isTouchHit(enLabel, p)) {
     scaleOnce(enLabel, 0.5f);
-    playWord();
+    playWordOnce();
   } else if (isTouchHit(cnLabel, p)) {
     scaleOnce(cnLabel, 0.5f);
-    playWord();
+    playWordOnce();
   } else if (isTouchHit(ybLabel, p)) {
     scaleOnce(ybLabel, 0.5f);
-    playWord();
+    playWordOnce();
   } else if (isTouchHit(wordPicture, p)) {
     scaleOnce(wordPicture, 1.0f);
-    playWord();
+    playWordOnce();
   } else if (isTouchHit(playAllBtn, p)) {
     playClickSound();
     hideenPlayBtnShowCancelBtn();
@@ -160,7 +169,9 @@ void WordSence::update(float) {
     playWord();
     return;
   }
-  if (!handOver.isAutoPlayAll || engine().audio().isBackgroundMusicPlaying()) return;
+  // The gap before a repeat is silent too: the run waits for the last saying.
+  if (!handOver.isAutoPlayAll || repeatsLeft > 0 || engine().audio().isBackgroundMusicPlaying())
+    return;
   unscheduleUpdate();
   playClickSound();
   showNext();
@@ -169,12 +180,45 @@ void WordSence::update(float) {
 void WordSence::keyback() {
   stopMusicIfPlaying(engine());
   unscheduleUpdate();
+  stopRepeats();
   playClickSound();
   fadeTo(WordListSence::createScene(handOver.bookIndex, handOver.unit));
 }
 
 void WordSence::playWord() {
+  playWordOnce();
+  repeatsLeft = wordRepeatTimes(engine()) - 1;
+  if (repeatsLeft <= 0) return;
+  silentFor = -1;
+  // Watched every frame, so that each repeat starts the gap after the end, not at a tick.
+  schedule([this](float dt) { watchRepeats(dt); }, 0, kRepeatWatchKey);
+}
+
+void WordSence::playWordOnce() {
+  stopRepeats();
   playWordRecording(engine(), handOver.bookIndex, handOver.unit, handOver.index);
+}
+
+void WordSence::stopRepeats() {
+  repeatsLeft = 0;
+  unschedule(kRepeatWatchKey);
+}
+
+void WordSence::watchRepeats(float dt) {
+  if (engine().audio().isBackgroundMusicPlaying()) {
+    silentFor = -1;
+    return;
+  }
+  // Counted from the first frame that finds the recording over, so the gap is never short.
+  if (silentFor < 0) {
+    silentFor = 0;
+    return;
+  }
+  silentFor += dt;
+  if (silentFor + kGapTolerance < kRepeatGapSeconds) return;
+  playWordRecording(engine(), handOver.bookIndex, handOver.unit, handOver.index);
+  silentFor = -1;
+  if (--repeatsLeft <= 0) unschedule(kRepeatWatchKey);
 }
 
 void WordSence::hideenPlayBtnShowCancelBtn() {

@@ -14,10 +14,11 @@ class Sprite;
 namespace wf {
 
 // One word of the book as a card: unit and word number, Chinese meaning, picture, phonetic
-// line and English word; the word is spoken a second after the card appears and again when a
-// text or the picture is touched. Previous and next turn the page across units (wrapping at
-// both ends of the book); the automatic run turns to the next card whenever the recording has
-// ended, until cancelled. Back goes to the word list at the card's unit.
+// line and English word; the word is spoken a second after the card appears (as often as the
+// repeat button says, each time the repeat gap after the last ended) and once again when a text
+// or the picture is touched, which drops the repeats left. Previous and next turn the page across
+// units (wrapping at both ends of the book); the automatic run turns to the next card at the tick
+// after the last saying ended, until cancelled. Back goes to the word list at the card's unit.
 class WordSence : public ScreenOf<WordSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "WordSence", .updateInterval = 1};
@@ -43,7 +44,10 @@ class WordSence : public ScreenOf<WordSence> {
   // recording has ended.
   void update(float dt) override;
 
+  // The word, said as often as stored (the first tick and the automatic run).
   void playWord();
+  // The word once, cancelling the repeats left (a touch that replays it).
+  void playWordOnce();
   void hideenPlayBtnShowCancelBtn();
   void hideenCancelBtnShowPlayBtn();
   void showPrev();
@@ -65,6 +69,7 @@ class WordSence : public ScreenOf<WordSence> {
   engine::Sprite* getPlayAllBtn() const { return playAllBtn; }
   engine::Sprite* getCancelBtn() const { return cancelBtn; }
   engine::Sprite* getSpeedBtn() const { return speedBtn; }
+  engine::Sprite* getRepeatBtn() const { return repeatBtn; }
 
  protected:
   bool build() override;
@@ -73,6 +78,9 @@ class WordSence : public ScreenOf<WordSence> {
   engine::Label* addText(const std::string& text, float fontSize, float py, engine::Color color);
   void addWordPicture();
   void turnTo(WordPosition to, bool backwards);
+  void stopRepeats();
+  // Every frame while repeats are left: the next saying once the gap after the end has passed.
+  void watchRepeats(float dt);
 
   engine::ValueMap dictMap;
   int tickCount = 0;
@@ -93,6 +101,9 @@ class WordSence : public ScreenOf<WordSence> {
   engine::Sprite* playAllBtn = nullptr;
   engine::Sprite* cancelBtn = nullptr;
   engine::Sprite* speedBtn = nullptr;
+  engine::Sprite* repeatBtn = nullptr;
+  int repeatsLeft = 0;
+  double silentFor = -1;  // seconds since the end of the last saying was noticed; -1 before
 };
 
 }  // namespace wf

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "content/book_paths.h"
+#include "content/play_pace.h"
 #include "engine/media/audio_player.h"
 #include "engine/media/texture_cache.h"
 #include "engine/scene/sprite.h"
@@ -166,6 +167,120 @@ TEST(PlayPaceTest, AStoredSpeedNotOfferedPlaysAsRecorded) {
   // The cycle starts from the speed it plays at.
   test::tapNode(app, card(app)->getSpeedBtn());
   EXPECT_EQ(app.settings().getInt("playSpeedPercent", 0), 75);
+}
+
+// The trace of an automatic run over the cards of `seconds` long recordings, each said `times`
+// times.
+struct RepeatedRun {
+  std::vector<engine::ValueMap> music;
+  std::vector<engine::ValueMap> turns;
+};
+
+RepeatedRun repeatedRun(int times, const std::vector<double>& seconds, double runFor) {
+  AppHarness app;
+  RepeatedRun run;
+  const int cards = static_cast<int>(seconds.size());
+  if (!test::bootWords(app, test::plainBook(1, cards))) {
+    ADD_FAILURE() << "boot";
+    return run;
+  }
+  for (int w = 1; w <= cards; ++w)
+    test::writeRecording(app.resources(), 2, 1, w, seconds[static_cast<std::size_t>(w - 1)]);
+  EXPECT_TRUE(app.settings().setInt("wordRepeatTimes", times));
+  test::showNow(app, WordSence::createScene(2, 1, 1, false, true));
+  app.advance(runFor);
+  run.music = app.traceEvents("music");
+  run.turns = app.traceEvents("replace", {{"transition", "page-turn"}});
+  return run;
+}
+
+TEST(PlayPaceTest, SayEachWordAsOftenAsStoredEachRepeatTheGapAfterTheLastEnded) {
+  const std::vector<double> seconds = {1.2, 1.5, 1.0};
+  for (int times : {1, 2, 3}) {
+    SCOPED_TRACE(times);
+    const RepeatedRun run = repeatedRun(times, seconds, 12.0 + 5.0 * times);
+    ASSERT_GE(run.music.size(), 3u * static_cast<std::size_t>(times));
+    ASSERT_GE(run.turns.size(), 3u);
+    for (std::size_t card = 0; card < 3; ++card) {
+      const double length = seconds[card];
+      const std::size_t first = card * static_cast<std::size_t>(times);
+      for (int k = 0; k < times; ++k) {
+        const engine::ValueMap& m = run.music[first + static_cast<std::size_t>(k)];
+        EXPECT_EQ(m.at("file").asString(), wordRecordingName(2, 1, static_cast<int>(card) + 1))
+            << "card " << card + 1 << " saying " << k + 1;
+        if (k == 0) continue;
+        // The recording's decoded length is at least the one written.
+        const double gap = test::traceTime(m) -
+                           test::traceTime(run.music[first + static_cast<std::size_t>(k) - 1]) -
+                           length;
+        EXPECT_GE(gap, kRepeatGapSeconds - 1e-3) << "card " << card + 1 << " saying " << k + 1;
+        EXPECT_LE(gap, kRepeatGapSeconds + 0.15) << "card " << card + 1 << " saying " << k + 1;
+      }
+      // The card turns at the first tick after the last saying ended, not before.
+      const double lastEnd =
+          test::traceTime(run.music[first + static_cast<std::size_t>(times) - 1]) + length;
+      const double turn = test::traceTime(run.turns[card]);
+      EXPECT_GE(turn, lastEnd) << "card " << card + 1;
+      EXPECT_LE(turn, lastEnd + 1.1) << "card " << card + 1;
+      if (card + 1 < 3) {
+        EXPECT_GT(test::traceTime(run.music[first + static_cast<std::size_t>(times)]), turn)
+            << "the next card starts after the turn";
+      }
+    }
+  }
+}
+
+TEST(PlayPaceTest, ATouchThatReplaysTheWordCancelsTheRepeatsLeft) {
+  struct Case {
+    const char* what;
+    double tapAt;  // seconds after the card appears; the first saying runs from 1 s to 2 s
+  };
+  for (Case c : {Case{"during the first saying", 1.4}, Case{"in the gap after it", 2.3}}) {
+    SCOPED_TRACE(c.what);
+    AppHarness app;
+    ASSERT_TRUE(test::bootWords(app, test::plainBook(1, 3)));
+    test::writeRecording(app.resources(), 2, 1, 2, 1.0);
+    ASSERT_TRUE(app.settings().setInt("wordRepeatTimes", 3));
+    test::showNow(app, WordSence::createScene(2, 1, 2, false, false));
+    app.advance(c.tapAt);
+    ASSERT_EQ(app.countEvents("music"), 1u);
+    test::tapNode(app, card(app)->getEnLabel());
+    ASSERT_EQ(app.countEvents("music"), 2u);
+    app.advance(6);
+    EXPECT_EQ(app.countEvents("music"), 2u) << "no repeat after the touch";
+    EXPECT_EQ(app.sceneName(), "WordSence");
+  }
+}
+
+TEST(PlayPaceTest, TheRepeatButtonShowsTheCountAndCyclesOneTwoThree) {
+  AppHarness app;
+  ASSERT_TRUE(test::bootWords(app, test::plainBook(1, 3)));
+  test::writeRecording(app.resources(), 2, 1, 1, 0.5);
+  test::showNow(app, WordSence::createScene(2, 1, 1, false, false));
+  app.advance(1.5);
+  engine::Sprite* button = card(app)->getRepeatBtn();
+  ASSERT_NE(button, nullptr);
+  test::expectPlaced(button, app.engine().director().getWinSize(), 12, 88, 0.5, 0.5, "repeat");
+  EXPECT_EQ(button->getTexture(),
+            app.engine().textureCache().getTextureForKey("word_btn_repeat1.png"));
+  const std::size_t musicBefore = app.countEvents("music");
+  for (int expected : {2, 3, 1, 2}) {
+    const int clicksBefore = test::clicks(app);
+    test::tapNode(app, button);
+    EXPECT_EQ(test::clicks(app), clicksBefore + 1);
+    EXPECT_EQ(app.settings().getInt("wordRepeatTimes", 0), expected);
+    EXPECT_EQ(button->getTexture(), app.engine().textureCache().getTextureForKey(
+                                        "word_btn_repeat" + std::to_string(expected) + ".png"))
+        << expected;
+  }
+  EXPECT_EQ(app.countEvents("music"), musicBefore) << "the button itself says nothing";
+  // A stored count not offered says the word once and cycles from there.
+  ASSERT_TRUE(app.settings().setInt("wordRepeatTimes", 7));
+  test::showNow(app, WordSence::createScene(2, 1, 1, false, false));
+  app.advance(8);
+  EXPECT_EQ(app.countEvents("music"), musicBefore + 1);
+  EXPECT_EQ(card(app)->getRepeatBtn()->getTexture(),
+            app.engine().textureCache().getTextureForKey("word_btn_repeat1.png"));
 }
 
 }  // namespace

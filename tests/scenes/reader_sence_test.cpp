@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/screen.h"
 #include "content/package_dictionary.h"
+#include "content/play_pace.h"
 #include "engine/base/value.h"
 #include "engine/engine.h"
 #include "engine/media/audio_player.h"
@@ -102,6 +104,8 @@ class ReaderTest : public ::testing::Test {
       res.writePicture(name, 80, 60, grey);
     for (const char* name : {"btn_speed_75.png", "btn_speed_100.png", "btn_speed_125.png"})
       res.writePicture(name, 112, 112, grey);
+    for (const char* name : {"book_sentence_stop.png", "book_sentence_stop_on.png"})
+      res.writePicture(name, 100, 72, grey);
     res.writePicture("book_click.png", 480, 160, grey);
     res.writePicture("book_red_dot.png", 64, 64, engine::kRed);
     res.writePicture("book_cnbg.png", 460, 80, grey);
@@ -153,6 +157,18 @@ class ReaderTest : public ::testing::Test {
     return out;
   }
   std::string recording(const std::string& name) { return content + name; }
+  // The app times of the "music" events of one file.
+  std::vector<double> playedAt(const std::string& file) {
+    std::vector<double> out;
+    for (const engine::ValueMap& music : app.traceEvents("music", {{"file", file}}))
+      out.push_back(music.at("t").asDouble());
+    return out;
+  }
+  // Holds a touch on the region's centre for `seconds`, as a script's `drag X Y X Y 0.8`.
+  void holdRegion(BookSence* page, int region, double seconds) {
+    auto [x, y] = centreOf(page, region);
+    app.driver().drag(x, y, x, y, seconds);
+  }
 
   static inline test::ScratchDir* sounds = nullptr;
   AppHarness app;
@@ -180,12 +196,15 @@ TEST_F(ReaderTest, PageShowsItsPictureAndMapsItsRegions) {
   EXPECT_FALSE(page->getCnBg()->isVisible());
 }
 
-TEST_F(ReaderTest, TouchedRegionPlaysIsOutlinedAndShowsItsTranslationBelowOrAbove) {
+TEST_F(ReaderTest, TouchedRegionPlaysIsOutlinedAndShowsItsTranslationClearOfTheStack) {
   BookSence* page = openPage(1);
   ASSERT_NE(page, nullptr);
+  const engine::Rect picture = page->getPagePicture()->getBoundingBox();
   struct Case {
     int region;
-    bool below;  // regions centred at or above 60 % of the height get the line below
+    // The five regions leave no room between them, and neither end of the stack has room
+    // before the picture's edge: the line goes to the band away from the region read.
+    bool bottomBand;
   };
   for (Case c : {Case{1, true}, Case{5, false}}) {
     tapRegion(page, c.region);
@@ -193,9 +212,7 @@ TEST_F(ReaderTest, TouchedRegionPlaysIsOutlinedAndShowsItsTranslationBelowOrAbov
     EXPECT_TRUE(page->getRegionOutlines().at(c.region)->isVisible());
     int other = c.region == 1 ? 5 : 1;
     EXPECT_FALSE(page->getRegionOutlines().at(other)->isVisible());
-    engine::Sprite* hit = page->getRegionSprites().at(c.region);
-    float h = hit->getBoundingBox().size.height;
-    float y = hit->getPositionY() + (c.below ? -1 : 1) * (h / 2 + 60);
+    const double y = c.bottomBand ? picture.minY() + 40 : picture.maxY() - 40;
     EXPECT_TRUE(page->getCnLabel()->isVisible());
     EXPECT_EQ(page->getCnLabel()->getString(), "第" + std::to_string(c.region) + "句");
     EXPECT_NEAR(page->getCnLabel()->getPositionY(), y, 1e-3);
@@ -218,6 +235,214 @@ TEST_F(ReaderTest, TouchedRegionPlaysIsOutlinedAndShowsItsTranslationBelowOrAbov
   app.tap(50, 95);
   EXPECT_FALSE(page->getCnLabel()->isVisible());
   EXPECT_FALSE(page->getCnBg()->isVisible());
+}
+
+// The translation line keeps clear of the page's regions: the usual side, else the other side
+// at the same distance, else a band of the page picture away from the region read.
+TEST_F(ReaderTest, TheTranslationLineGoesWhereItCoversNoRegionAndStaysOnThePicture) {
+  enum class Where { Usual, Other, TopBand, BottomBand };
+  struct Box {
+    double y1, y2;  // picture pixels, y down, across the page from x 50 to 550
+  };
+  struct Case {
+    const char* what;
+    std::vector<Box> regions;  // region 1 is the one read
+    Where where;
+  };
+  const Case cases[] = {
+      {"nothing below the top region", {{100, 200}}, Where::Usual},
+      {"a region above the middle one", {{300, 400}, {150, 250}}, Where::Other},
+      {"regions on both sides, read low", {{600, 700}, {450, 550}, {750, 850}}, Where::TopBand},
+      {"regions on both sides, read high", {{200, 300}, {350, 450}, {50, 150}}, Where::BottomBand},
+      {"the other side would leave the picture", {{0, 100}, {150, 250}}, Where::BottomBand},
+      {"a region only touching the usual box", {{100, 200}, {340, 400}}, Where::Usual},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ValueMap d = readerDictionary();
+    d["page_1_num"] = Value(static_cast<int>(c.regions.size()));
+    for (std::size_t i = 0; i < c.regions.size(); ++i) {
+      const std::string k = "page_1_" + std::to_string(i + 1);
+      d[k + "_x1"] = Value(50);
+      d[k + "_x2"] = Value(550);
+      d[k + "_y1"] = Value(c.regions[i].y1);
+      d[k + "_y2"] = Value(c.regions[i].y2);
+    }
+    writeContent("strings.plist", test::plistXml(Value(ValueMap{{"dict", Value(d)}})));
+    BookSence* page = openPage(1);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->getRegionSprites().size(), c.regions.size());
+    tapRegion(page, 1);
+    ASSERT_TRUE(page->getCnBg()->isVisible());
+
+    const engine::Rect read = page->getRegionSprites().at(1)->getBoundingBox();
+    const engine::Rect picture = page->getPagePicture()->getBoundingBox();
+    const double centre = read.minY() + read.size.height / 2;
+    const double reach = read.size.height / 2 + 60;  // 60 design units clear, on 800 high
+    const double usual = centre >= 480 ? centre - reach : centre + reach;
+    double expected = 0;
+    switch (c.where) {
+      case Where::Usual:
+        expected = usual;
+        break;
+      case Where::Other:
+        expected = 2 * centre - usual;
+        break;
+      case Where::TopBand:
+        expected = picture.maxY() - 40;
+        break;
+      case Where::BottomBand:
+        expected = picture.minY() + 40;
+        break;
+    }
+    EXPECT_NEAR(page->getCnBg()->getPositionY(), expected, 1e-3);
+    EXPECT_NEAR(page->getCnLabel()->getPositionY(), expected, 1e-3);
+    EXPECT_NEAR(page->getCnBg()->getPositionX(), 240, 1e-3);
+    // Where it goes to a side, its box covers no region and lies on the picture.
+    if (c.where == Where::Usual || c.where == Where::Other) {
+      const engine::Rect line = page->getCnBg()->getBoundingBox();
+      EXPECT_GE(line.minY(), picture.minY());
+      EXPECT_LE(line.maxY(), picture.maxY());
+      for (const auto& [n, hit] : page->getRegionSprites()) {
+        const engine::Rect r = hit->getBoundingBox();
+        EXPECT_FALSE(line.minY() < r.maxY() - 1e-3 && r.minY() < line.maxY() - 1e-3)
+            << "covers region " << n;
+      }
+    }
+  }
+}
+
+TEST_F(ReaderTest, AHeldRegionRepeatsTheGapAfterEachEndUntilTheNextTouchBegins) {
+  struct Case {
+    const char* what;
+    std::function<void(BookSence*)> nextTouch;
+    std::vector<std::string> after;  // what that touch plays
+  };
+  const Case cases[] = {
+      {"a touch on empty space", [this](BookSence*) { app.tap(50, 95); }, {}},
+      {"a touch on another region",
+       [this](BookSence* page) { tapRegion(page, 4); },
+       {recording("1-4.mp3")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BookSence* page = openPage(1);
+    ASSERT_NE(page, nullptr);
+    const std::size_t before = played().size();
+    const std::size_t heldBefore = playedAt(recording("1-2.mp3")).size();
+    holdRegion(page, 2, 0.8);
+    app.advance(5);
+    std::vector<double> at = playedAt(recording("1-2.mp3"));
+    at.erase(at.begin(), at.begin() + static_cast<long>(heldBefore));
+    ASSERT_EQ(at.size(), 3u);
+    for (std::size_t i = 1; i < at.size(); ++i) {
+      const double gap = at[i] - at[i - 1] - kRecordingSeconds;
+      EXPECT_GE(gap, kRepeatGapSeconds - 1e-3) << "repeat " << i;
+      EXPECT_LE(gap, kRepeatGapSeconds + 0.1) << "repeat " << i;
+    }
+    EXPECT_TRUE(page->getRegionOutlines().at(2)->isVisible());
+    c.nextTouch(page);
+    app.advance(6);
+    EXPECT_EQ(playedAt(recording("1-2.mp3")).size(), heldBefore + 3)
+        << "no repeat after the next touch";
+    std::vector<std::string> expected(3, recording("1-2.mp3"));
+    expected.insert(expected.end(), c.after.begin(), c.after.end());
+    const std::vector<std::string> all = played();
+    ASSERT_GE(all.size(), before);
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()),
+              expected);
+    // Each case starts from a fresh page.
+    app.show(BookSence::createScene(kBook, 1, false));
+    app.frames(2);
+  }
+}
+
+TEST_F(ReaderTest, ATapOrATouchSlidingOffTheRegionIsNoHold) {
+  struct Case {
+    const char* what;
+    std::function<void(BookSence*)> touch;
+  };
+  const Case cases[] = {
+      {"a tap", [this](BookSence* page) { tapRegion(page, 2); }},
+      {"a short press", [this](BookSence* page) { holdRegion(page, 2, 0.4); }},
+      {"a slide off the region",
+       [this](BookSence* page) {
+         auto [x, y] = centreOf(page, 2);
+         app.driver().drag(x, y, x, y + 30, 0.8);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BookSence* page = openPage(1);
+    ASSERT_NE(page, nullptr);
+    const std::size_t before = playedAt(recording("1-2.mp3")).size();
+    c.touch(page);
+    app.advance(6);
+    EXPECT_EQ(playedAt(recording("1-2.mp3")).size(), before + 1);
+    app.show(BookSence::createScene(kBook, 1, false));
+    app.frames(2);
+  }
+}
+
+TEST_F(ReaderTest, TheSentenceSwitchShowsAndStoresItsState) {
+  BookSence* page = openPage(1);
+  ASSERT_NE(page, nullptr);
+  engine::Sprite* button = page->getSentenceStopBtn();
+  ASSERT_NE(button, nullptr);
+  test::expectPlaced(button, app.engine().director().getWinSize(), 27.5, 4, 0.75, 0.75,
+                     "sentence switch");
+  // At most 76 design units wide (the window is the 480 x 800 design).
+  EXPECT_LE(button->getBoundingBox().size.width, 76.0);
+  auto& cache = app.engine().textureCache();
+  EXPECT_EQ(button->getTexture(), cache.getTextureForKey("book_sentence_stop.png"));
+  for (bool expected : {true, false, true}) {
+    const std::size_t clicks = app.countEvents("effect", {{"file", "ef_btn.mp3"}});
+    app.tap(27.5, 4);
+    EXPECT_EQ(app.countEvents("effect", {{"file", "ef_btn.mp3"}}), clicks + 1);
+    EXPECT_EQ(app.settings().getBool("readerSentenceStop", !expected), expected);
+    EXPECT_EQ(button->getTexture(), cache.getTextureForKey(expected ? "book_sentence_stop_on.png"
+                                                                    : "book_sentence_stop.png"));
+  }
+  EXPECT_TRUE(played().empty()) << "the switch reads nothing";
+  // A new page shows the stored state.
+  page = openPage(2);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->getSentenceStopBtn()->getTexture(),
+            cache.getTextureForKey("book_sentence_stop_on.png"));
+}
+
+TEST_F(ReaderTest, StoppingAfterEachSentenceWaitsForATouchOnThePageAfterEveryRegion) {
+  ASSERT_TRUE(app.settings().setBool("readerSentenceStop", true));
+  BookSence* page = openPage(2, true);
+  ASSERT_NE(page, nullptr);
+  app.advance(2.5);
+  ASSERT_EQ(played(), std::vector<std::string>{recording("2-1.mp3")});
+  // Long past its end, the reading waits; a button is not the page.
+  app.advance(4);
+  app.tap(88, 95);  // the speed button
+  app.advance(2);
+  EXPECT_EQ(played().size(), 1u);
+  app.tap(50, 50);
+  app.advance(1.1);
+  EXPECT_EQ(played().back(), recording("named_2_2.mp3"));
+  // The last region too: no page turn before the touch.
+  app.advance(6);
+  EXPECT_EQ(played().size(), 2u);
+  EXPECT_EQ(app.countEvents("replace", {{"transition", "page-turn"}}), 0u);
+  app.tap(50, 50);
+  app.advance(1.1);
+  EXPECT_EQ(app.countEvents("replace", {{"transition", "page-turn"}}), 1u);
+  EXPECT_EQ(BookSence::handOver.pageNo, 3);
+  EXPECT_TRUE(BookSence::handOver.isAutoPlay);
+}
+
+TEST_F(ReaderTest, WithoutTheSentenceStopTheReadingGoesOnByItself) {
+  BookSence* page = openPage(2, true);
+  ASSERT_NE(page, nullptr);
+  app.advance(2.5);
+  ASSERT_EQ(played().size(), 1u);
+  app.advance(2);
+  EXPECT_EQ(played().size(), 2u);
 }
 
 TEST_F(ReaderTest, LowerNumberWinsWhereRegionsOverlapAndAnEmptyTranslationHidesTheLine) {

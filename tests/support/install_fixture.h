@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/text_index_file.h"
 #include "engine/engine.h"
 #include "engine/scene/label.h"
 #include "engine/ui/button.h"
@@ -124,6 +125,10 @@ class InstallFixture : public ::testing::Test {
     EXPECT_TRUE(std::filesystem::exists(bookFolder() + "301.zip"));
     EXPECT_TRUE(std::filesystem::exists(bookFolder() + "301/strings.plist"));
     EXPECT_TRUE(std::filesystem::exists(bookFolder() + "301/1.jpg"));
+    // The word-to-text index went into place with the package, no older than its dictionary.
+    const std::string index = bookFolder() + "301/" + kTextIndexFileName;
+    EXPECT_TRUE(isWordTextIndexCurrent(index, bookFolder() + "301/strings.plist"));
+    EXPECT_TRUE(parseWordTextIndex(test::readFileBytes(index)).has_value());
     EXPECT_TRUE(strayFiles().empty());
     // Download captions first, up to 100.0 %, then the unpacking's up to 100.0 % (the worker's
     // reports may be merged, so not every percentage need show).

@@ -151,6 +151,28 @@ TEST(Button, DisabledShowsItsDisabledPictureOrElseItsNormalOne) {
   EXPECT_EQ(s.button->currentTexture(), cache.getTextureForKey("t_normal.png").get());
 }
 
+TEST(Button, ShownPressedKeepsThePressedPictureThroughATouchAndBelowDisabled) {
+  ButtonStage s;
+  ASSERT_TRUE(s.startWithButton());
+  auto& cache = s.engine().textureCache();
+  const Texture* pressed = cache.getTextureForKey("t_pressed.png").get();
+  s.button->setShownPressed(true);
+  EXPECT_EQ(s.button->currentTexture(), pressed);
+  // A tap on it ends with the finger lifted, and the picture stays.
+  s.tap({100, 100});
+  EXPECT_EQ(s.events, (std::vector{TouchEventType::Began, TouchEventType::Ended}));
+  EXPECT_EQ(s.button->currentTexture(), pressed);
+  s.button->setEnabled(false);
+  EXPECT_EQ(s.button->currentTexture(), cache.getTextureForKey("t_disabled.png").get());
+  s.button->setEnabled(true);
+  s.button->setShownPressed(false);
+  EXPECT_EQ(s.button->currentTexture(), cache.getTextureForKey("t_normal.png").get());
+  // Without a pressed picture there is nothing else to show.
+  Button* plain = s.layer()->addChild(Button::create(s.layer()->findServices(), "t_normal.png"));
+  plain->setShownPressed(true);
+  EXPECT_EQ(plain->currentTexture(), cache.getTextureForKey("t_normal.png").get());
+}
+
 TEST(Button, TheOneDrawnOnTopTakesTheTouch) {
   ButtonStage s;
   ASSERT_TRUE(s.startWithButton());
