@@ -84,7 +84,7 @@ struct SpeedScreen {
   const char* name;
   std::function<std::unique_ptr<engine::Scene>()> open;
   std::function<engine::Sprite*(AppHarness&)> button;
-  double x, y;  // where the issue puts it
+  double x, y;  // where the layout puts it, in percent
   std::function<void(AppHarness&)> playSomething;
 };
 
