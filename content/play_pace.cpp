@@ -39,4 +39,21 @@ std::string repeatButtonPicture(int times) {
   return joinText({"word_btn_repeat", std::to_string(wordRepeatTimesOf(times)), ".png"});
 }
 
+bool RepeatGap::step(bool playing, double dt, bool ready) {
+  // Frame times are floats: a gap a hair short of the goal counts as reached.
+  constexpr double kTolerance = 1e-4;
+  if (playing) {
+    silentFor_ = -1;
+    return false;
+  }
+  if (silentFor_ < 0) {
+    silentFor_ = 0;
+    return false;
+  }
+  silentFor_ += dt;
+  if (silentFor_ + kTolerance < kRepeatGapSeconds || !ready) return false;
+  silentFor_ = -1;
+  return true;
+}
+
 }  // namespace wf

@@ -27,4 +27,17 @@ std::string repeatButtonPicture(int times);
 // Seconds between the end of one saying of a word (or a held region) and the next.
 inline constexpr double kRepeatGapSeconds = 0.6;
 
+// Times the pause before a repeat, one frame at a time. The gap is counted from the first frame
+// that finds the recording over, so it is never short; a recording playing again starts it
+// anew. step() is true on the frame the gap has passed while `ready`, and the count then starts
+// over; not ready, it keeps counting, so a repeat armed late still dates from the end.
+class RepeatGap {
+ public:
+  bool step(bool playing, double dt, bool ready = true);
+  void reset() { silentFor_ = -1; }
+
+ private:
+  double silentFor_ = -1;  // seconds since the end was noticed; -1 before
+};
+
 }  // namespace wf

@@ -62,29 +62,6 @@ const std::vector<Table>& tables() {
   return t;
 }
 
-bool writeWhole(const std::string& path, const std::string& text, std::string& error) {
-  const std::string part = path + ".part";
-  std::FILE* f = std::fopen(part.c_str(), "wb");
-  if (f == nullptr) {
-    error = "cannot create " + part;
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool flushed = std::fflush(f) == 0;
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !flushed || !closed) {
-    std::remove(part.c_str());
-    error = "cannot write " + part;
-    return false;
-  }
-  if (std::rename(part.c_str(), path.c_str()) != 0) {
-    std::remove(part.c_str());
-    error = "cannot replace " + path;
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string csvField(const std::string& text) {
@@ -139,7 +116,7 @@ bool writeRecordExport(const std::vector<ExportFile>& files, const std::string& 
   std::string dir = folder;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   for (const ExportFile& f : files)
-    if (!writeWhole(dir + f.name, f.text, error)) return false;
+    if (!engine::writeFileReplacing(dir + f.name, f.text, error)) return false;
   return true;
 }
 

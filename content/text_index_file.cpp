@@ -9,6 +9,7 @@
 #include "content/book_paths.h"
 #include "content/content_keys.h"
 #include "content/text_join.h"
+#include "engine/storage/file_utils.h"
 #include "engine/storage/plist.h"
 
 namespace wf {
@@ -106,28 +107,7 @@ std::optional<WordTextIndex> parseWordTextIndex(const std::string& bytes) {
 }
 
 bool writeWordTextIndex(const std::string& path, const WordTextIndex& index, std::string& error) {
-  const std::string bytes = formatWordTextIndex(index);
-  const std::string part = path + ".part";
-  std::FILE* f = std::fopen(part.c_str(), "wb");
-  if (f == nullptr) {
-    error = "cannot create " + part;
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  std::error_code ec;
-  if (!written || !closed) {
-    error = "cannot write " + part;
-    std::filesystem::remove(part, ec);
-    return false;
-  }
-  std::filesystem::rename(part, path, ec);
-  if (ec) {
-    error = "cannot rename " + part + ": " + ec.message();
-    std::filesystem::remove(part, ec);
-    return false;
-  }
-  return true;
+  return engine::writeFileReplacing(path, formatWordTextIndex(index), error);
 }
 
 bool writeBookTextIndex(const std::string& contentFolder, const std::vector<std::string>& words,

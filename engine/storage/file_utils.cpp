@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -290,6 +291,29 @@ bool FileUtils::moveEntriesInto(const std::string& from, const std::string& to,
   // Everything is in place: what is left over is only space to give back.
   if (!removeAll(aside) || !removeAll(from)) {
     error = "can not remove " + aside + " or " + from;
+    return false;
+  }
+  return true;
+}
+
+bool writeFileReplacing(const std::string& path, const std::string& bytes, std::string& error) {
+  const std::string part = path + ".part";
+  std::FILE* f = std::fopen(part.c_str(), "wb");
+  if (f == nullptr) {
+    error = "cannot create " + part;
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool flushed = std::fflush(f) == 0;
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !flushed || !closed) {
+    std::remove(part.c_str());
+    error = "cannot write " + part;
+    return false;
+  }
+  if (std::rename(part.c_str(), path.c_str()) != 0) {
+    std::remove(part.c_str());
+    error = "cannot replace " + path;
     return false;
   }
   return true;

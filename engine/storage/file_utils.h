@@ -21,6 +21,12 @@ int openRegularFile(const std::string& path, const std::string& root);
 bool readRegularFile(const std::string& path, const std::string& root, std::string& bytes,
                      std::string& error);
 
+// Writes `bytes` to "<path>.part", checking the write, flush and close, then renames it over
+// path, so a reader never sees half a file and a failure leaves the old one. False with a
+// message (and no part file left) when any step fails.
+[[nodiscard]] bool writeFileReplacing(const std::string& path, const std::string& bytes,
+                                      std::string& error);
+
 // Where files are: the writable root and the resource search paths for bare names.
 class FileUtils {
  public:

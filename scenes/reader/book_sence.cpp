@@ -34,8 +34,6 @@ namespace {
 
 constexpr const char* kHoldKey = "regionHold";
 constexpr const char* kRegionRepeatKey = "regionRepeat";
-// Frame times summed in floats fall a hair short of the gap.
-constexpr double kGapTolerance = 1e-4;
 constexpr const char* kSentenceStopPicture = "book_sentence_stop.png";
 constexpr const char* kSentenceStopOnPicture = "book_sentence_stop_on.png";
 
@@ -331,7 +329,7 @@ void BookSence::onTouchCancelled(engine::Touch*, engine::Event*) {
 
 void BookSence::beginHold(int region) {
   holdRegion = region;
-  silentFor = -1;
+  regionGap.reset();
   // Watched from the touch on, so a recording shorter than the hold still gets its gap from
   // its own end.
   schedule([this](float dt) { watchRegionRepeat(dt); }, 0, kRegionRepeatKey);
@@ -359,18 +357,7 @@ void BookSence::stopHoldRepeat() {
 }
 
 void BookSence::watchRegionRepeat(float dt) {
-  if (audio().isBackgroundMusicPlaying()) {
-    silentFor = -1;
-    return;
-  }
-  // Counted from the first frame that finds the recording over, so the gap is never short.
-  if (silentFor < 0) {
-    silentFor = 0;
-    return;
-  }
-  silentFor += dt;
-  if (silentFor + kGapTolerance < kRepeatGapSeconds || repeatRegion == 0) return;
-  silentFor = -1;
+  if (!regionGap.step(audio().isBackgroundMusicPlaying(), dt, repeatRegion != 0)) return;
   read(handOver.pageNo, repeatRegion);
   clickReadSprite(regionSprites[repeatRegion]);
 }

@@ -5,6 +5,7 @@
 
 #include "app/screen.h"
 #include "content/book_id.h"
+#include "content/play_pace.h"
 #include "content/reader_page.h"
 #include "engine/base/value.h"
 
@@ -104,9 +105,9 @@ class BookSence : public ScreenOf<BookSence> {
   bool sentenceStop = false;
   // The automatic reading read a region since the last touch on the page.
   bool sentenceRead = false;
-  int holdRegion = 0;     // touched and still held, not yet long enough
-  int repeatRegion = 0;   // held long enough: repeated
-  double silentFor = -1;  // seconds since the end of its last reading was noticed; -1 before
+  int holdRegion = 0;    // touched and still held, not yet long enough
+  int repeatRegion = 0;  // held long enough: repeated
+  RepeatGap regionGap;   // the pause after the held region's last reading
   engine::Sprite* pagePicture = nullptr;
   engine::Sprite* cnBg = nullptr;
   engine::Label* cnLabel = nullptr;

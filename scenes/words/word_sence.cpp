@@ -29,8 +29,6 @@ constexpr engine::Color kFrameFill{236, 236, 236, 255};
 constexpr engine::Color kFrameEdge{170, 170, 170, 255};
 constexpr float kFrameEdgeWidth = 4;
 constexpr const char* kRepeatWatchKey = "wordRepeat";
-// Frame times summed in floats fall a hair short of the gap.
-constexpr double kGapTolerance = 1e-4;
 
 }  // namespace
 
@@ -189,7 +187,7 @@ void WordSence::playWord() {
   playWordOnce();
   repeatsLeft = wordRepeatTimes(engine()) - 1;
   if (repeatsLeft <= 0) return;
-  silentFor = -1;
+  repeatGap.reset();
   // Watched every frame, so that each repeat starts the gap after the end, not at a tick.
   schedule([this](float dt) { watchRepeats(dt); }, 0, kRepeatWatchKey);
 }
@@ -205,19 +203,8 @@ void WordSence::stopRepeats() {
 }
 
 void WordSence::watchRepeats(float dt) {
-  if (engine().audio().isBackgroundMusicPlaying()) {
-    silentFor = -1;
-    return;
-  }
-  // Counted from the first frame that finds the recording over, so the gap is never short.
-  if (silentFor < 0) {
-    silentFor = 0;
-    return;
-  }
-  silentFor += dt;
-  if (silentFor + kGapTolerance < kRepeatGapSeconds) return;
+  if (!repeatGap.step(engine().audio().isBackgroundMusicPlaying(), dt)) return;
   playWordRecording(engine(), handOver.bookIndex, handOver.unit, handOver.index);
-  silentFor = -1;
   if (--repeatsLeft <= 0) unschedule(kRepeatWatchKey);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/screen.h"
+#include "content/play_pace.h"
 #include "content/word_steps.h"
 #include "engine/base/value.h"
 
@@ -103,7 +104,7 @@ class WordSence : public ScreenOf<WordSence> {
   engine::Sprite* speedBtn = nullptr;
   engine::Sprite* repeatBtn = nullptr;
   int repeatsLeft = 0;
-  double silentFor = -1;  // seconds since the end of the last saying was noticed; -1 before
+  RepeatGap repeatGap;  // the pause after the last saying
 };
 
 }  // namespace wf

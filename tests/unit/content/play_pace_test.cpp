@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace wf {
 namespace {
 
@@ -44,6 +46,50 @@ TEST(PlayPace, TheRepeatsCycleOneTwoThree) {
     EXPECT_EQ(nextWordRepeatTimes(c.stored), c.next) << c.stored;
     EXPECT_EQ(repeatButtonPicture(c.stored), c.picture) << c.stored;
   }
+}
+
+}  // namespace
+}  // namespace wf
+
+namespace wf {
+namespace {
+
+// Frames of 0.1 s: the gap dates from the first frame that finds the recording over.
+TEST(RepeatGap, FiresOnceTheRecordingHasBeenOverForTheGap) {
+  struct Case {
+    const char* what;
+    std::vector<bool> playing;  // one entry a frame
+    bool readyFrom0;
+    int firesAt;  // frame index, -1 for never
+  };
+  const std::vector<Case> cases = {
+      {"over from the start", std::vector<bool>(9, false), true, 6},
+      {"plays two frames first",
+       {true, true, false, false, false, false, false, false, false},
+       true,
+       8},
+      {"plays again in the gap",
+       {false, false, false, true, false, false, false, false, false, false, false},
+       true,
+       10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RepeatGap gap;
+    int fired = -1;
+    for (std::size_t i = 0; i < c.playing.size(); ++i) {
+      if (gap.step(c.playing[i], 0.1, c.readyFrom0) && fired < 0) fired = static_cast<int>(i);
+    }
+    EXPECT_EQ(fired, c.firesAt);
+  }
+}
+
+TEST(RepeatGap, NotReadyKeepsCountingSoALateArmFiresAtOnce) {
+  RepeatGap gap;
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(gap.step(false, 0.1, false));
+  EXPECT_TRUE(gap.step(false, 0.1, true));
+  // Then it starts over.
+  EXPECT_FALSE(gap.step(false, 0.1, true));
 }
 
 }  // namespace
