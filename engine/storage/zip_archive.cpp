@@ -33,7 +33,9 @@ bool writeAll(int fd, const char* data, std::size_t n) {
   return true;
 }
 
-// A file written through one block-sized buffer; blocks as large as it go straight through.
+// A file written through one block-sized buffer, which gathers the inflating reader's chunks;
+// anything larger than a chunk (a stored entry's blocks) goes straight through when nothing
+// waits in the buffer.
 class OutputFile {
  public:
   ~OutputFile() {
@@ -46,7 +48,7 @@ class OutputFile {
   }
   bool isOpen() const { return fd_ >= 0; }
   bool write(const char* data, std::size_t n) {
-    if (used_ == 0 && n >= kBlockBytes) return writeAll(fd_, data, n);
+    if (used_ == 0 && n > kChunkSize) return writeAll(fd_, data, n);
     if (!buffer_) buffer_.reset(new char[kBlockBytes]);
     while (n > 0) {
       const std::size_t take = std::min(n, kBlockBytes - used_);
