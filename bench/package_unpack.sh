@@ -55,6 +55,7 @@ for label, root in (("disk", disk), ("tmpfs", shm)):
     }
     if before:
         unpackers["before"] = lambda: run([before, "unpack", zip_path, out + "/"], root)
+        unpackers["start: before"] = lambda: run([before, "start"], root)
     names = list(unpackers)
     wall = {n: [] for n in names}
     cpu = {n: [] for n in names}
@@ -77,7 +78,7 @@ for label, root in (("disk", disk), ("tmpfs", shm)):
     print("%s (%d files):" % (label, expected))
     for n in names:
         print("  %-17s wall %7.2f ms  cpu %7.2f ms" % (n, med_w[n] * 1e3, med_c[n] * 1e3))
-    starts = {"wordfinch": "start: wordfinch", "before": "start: wordfinch",
+    starts = {"wordfinch": "start: wordfinch", "before": "start: before",
               "bsdtar -xf": "start: bsdtar"}
     for n in names:
         if n == "bsdtar -xf" or n.startswith("start"):
