@@ -109,8 +109,8 @@ class WordInTextTest : public ::testing::Test {
           if (wordStart <= p && p <= wordEnd) continue;
           const int regions = dictInt(package, "page_" + std::to_string(p) + "_num");
           for (int r = 1; r <= regions; ++r) {
-            const std::vector<std::string> text = tokens(dictString(
-                package, "page_" + std::to_string(p) + "_" + std::to_string(r) + "_en"));
+            const std::vector<std::string> text = tokens(
+                dictString(package, "page_" + std::to_string(p) + "_" + std::to_string(r) + "_en"));
             if (std::find(text.begin(), text.end(), own[0]) != text.end())
               word.places.push_back({p, r});
           }
@@ -132,8 +132,8 @@ class WordInTextTest : public ::testing::Test {
 
   // The recording a region plays: the content file its "file_P_R" names, else "P-R.mp3".
   std::string recordingOf(Place at) {
-    const std::string named = dictString(package, "file_" + std::to_string(at.page) + "_" +
-                                                      std::to_string(at.region));
+    const std::string named =
+        dictString(package, "file_" + std::to_string(at.page) + "_" + std::to_string(at.region));
     return content +
            (named.empty() ? defaultSentenceAudioName(at.page, at.region) : named + ".mp3");
   }
