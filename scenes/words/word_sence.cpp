@@ -41,6 +41,8 @@ constexpr float kInTextY = 6;
 constexpr float kInTextScale = 0.5f;
 constexpr float kInTextMaxWidth = 84;  // design units
 constexpr float kBadgeScale = 0.75f;   // of the badge picture, in the button's units
+constexpr float kBadgeAtX = 0.80f;     // of the button's width and height
+constexpr float kBadgeAtY = 0.68f;
 constexpr float kBadgeFontSize = 34;
 
 }  // namespace
@@ -249,10 +251,10 @@ void WordSence::addInTextButton() {
   placement().place(button.get(), kInTextX, kInTextY, scale);
   button->setVisible(false);
   inTextBtn = addChild(std::move(button));
-  // The count rides on the button's top right, in the button's own units.
+  // The count rides on the button's top right, in the button's own units, within its ink.
   const engine::Size face = inTextBtn->getContentSize();
   auto badge = engine::Sprite::create(findServices(), "bookmenu_badge.png");
-  badge->setPosition(face.width * 0.86f, face.height * 0.8f);
+  badge->setPosition(face.width * kBadgeAtX, face.height * kBadgeAtY);
   badge->setScale(kBadgeScale, kBadgeScale);
   inTextBadge = inTextBtn->addChild(std::move(badge), 1);
   auto count = engine::Label::createWithSystemFont("", "Arial", kBadgeFontSize);
