@@ -40,9 +40,10 @@ constexpr float kInTextX = 31;
 constexpr float kInTextY = 6;
 constexpr float kInTextScale = 0.5f;
 constexpr float kInTextMaxWidth = 84;  // design units
-constexpr float kBadgeScale = 0.75f;   // of the badge picture, in the button's units
-constexpr float kBadgeAtX = 0.80f;     // of the button's width and height
-constexpr float kBadgeAtY = 0.68f;
+constexpr float kBadgeScale = 0.7f;    // of the badge picture, in the button's units
+// Of the button's width and height: on its top right corner, above the caption.
+constexpr float kBadgeAtX = 0.88f;
+constexpr float kBadgeAtY = 1.04f;
 constexpr float kBadgeFontSize = 34;
 
 }  // namespace
@@ -251,7 +252,7 @@ void WordSence::addInTextButton() {
   placement().place(button.get(), kInTextX, kInTextY, scale);
   button->setVisible(false);
   inTextBtn = addChild(std::move(button));
-  // The count rides on the button's top right, in the button's own units, within its ink.
+  // The count rides on the button's top right, in the button's own units.
   const engine::Size face = inTextBtn->getContentSize();
   auto badge = engine::Sprite::create(findServices(), "bookmenu_badge.png");
   badge->setPosition(face.width * kBadgeAtX, face.height * kBadgeAtY);
