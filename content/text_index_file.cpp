@@ -110,20 +110,48 @@ bool writeWordTextIndex(const std::string& path, const WordTextIndex& index, std
   return engine::writeFileReplacing(path, formatWordTextIndex(index), error);
 }
 
-bool writeBookTextIndex(const std::string& contentFolder, const std::vector<std::string>& words,
-                        std::string& error) {
+namespace {
+
+// The index of `words` over the package dictionary in `contentFolder`; nothing when the
+// dictionary cannot be read.
+std::optional<WordTextIndex> buildBookTextIndex(const std::string& contentFolder,
+                                                const std::vector<std::string>& words,
+                                                std::string& error) {
   const std::string dictionaryPath = contentFolder + kContentDictionaryName;
   engine::PlistResult read = engine::readPlistFile(dictionaryPath, contentFolder);
   if (!read.ok) {
     error = "cannot read " + dictionaryPath + ": " + read.error;
-    return false;
+    return std::nullopt;
   }
   const engine::ValueMap root = read.root.asValueMap();
   auto dict = root.find(kWordDictionaryKey);
   const engine::ValueMap package =
       dict == root.end() ? engine::ValueMap{} : dict->second.asValueMap();
-  return writeWordTextIndex(contentFolder + kTextIndexFileName, buildWordTextIndex(words, package),
-                            error);
+  return buildWordTextIndex(words, package);
+}
+
+}  // namespace
+
+bool writeBookTextIndex(const std::string& contentFolder, const std::vector<std::string>& words,
+                        std::string& error) {
+  std::optional<WordTextIndex> index = buildBookTextIndex(contentFolder, words, error);
+  return index && writeWordTextIndex(contentFolder + kTextIndexFileName, *index, error);
+}
+
+std::optional<WordTextIndex> loadBookTextIndex(const std::string& contentFolder,
+                                               const std::vector<std::string>& words,
+                                               std::string& error) {
+  const std::string indexPath = contentFolder + kTextIndexFileName;
+  if (isWordTextIndexCurrent(indexPath, contentFolder + kContentDictionaryName)) {
+    std::string bytes;
+    if (engine::readRegularFile(indexPath, contentFolder, bytes, error)) {
+      if (std::optional<WordTextIndex> stored = parseWordTextIndex(bytes)) return stored;
+    }
+  }
+  error.clear();
+  std::optional<WordTextIndex> built = buildBookTextIndex(contentFolder, words, error);
+  if (built) static_cast<void>(writeWordTextIndex(indexPath, *built, error));
+  return built;
 }
 
 bool isWordTextIndexCurrent(const std::string& indexPath, const std::string& dictionaryPath) {

@@ -52,4 +52,12 @@ bool writeBookTextIndex(const std::string& contentFolder, const std::vector<std:
 // The stored index is there and no older than the package's dictionary it was built from.
 bool isWordTextIndexCurrent(const std::string& indexPath, const std::string& dictionaryPath);
 
+// The index of the package in `contentFolder` for a word card: the stored one when it is
+// current and reads as ours; otherwise built again from the dictionary there and stored (a
+// store that fails still gives the index, `error` saying why). Nothing, `error` set, when the
+// dictionary cannot be read. Blocks on the files: for a worker thread.
+std::optional<WordTextIndex> loadBookTextIndex(const std::string& contentFolder,
+                                               const std::vector<std::string>& words,
+                                               std::string& error);
+
 }  // namespace wf

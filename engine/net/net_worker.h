@@ -19,7 +19,9 @@ namespace wf::engine {
 //
 // A client of the worker (the HTTP client, a downloader) submits a Job that performs the
 // transfer and posts what the main thread should see: results, progress, errors. It guards its
-// own posted closures against having been destroyed before they run.
+// own posted closures against having been destroyed before they run. Short file work that must
+// not block the main thread (reading or rebuilding a small index) is submitted the same way, and
+// waits behind a running transfer.
 class NetWorker {
  public:
   using Job = std::function<void(const std::atomic<bool>& cancelled)>;

@@ -27,12 +27,16 @@
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "scenes/reader/catalog_sence.h"
+#include "scenes/words/word_sence.h"
 
 namespace wf {
 
 namespace {
 
 constexpr const char* kHoldKey = "regionHold";
+constexpr const char* kWordRegionKey = "wordRegion";
+// The fade from the word card: the region is read once the page is in full view.
+constexpr float kFromCardFadeSeconds = 1.0f;
 constexpr const char* kRegionRepeatKey = "regionRepeat";
 constexpr const char* kSentenceStopPicture = "book_sentence_stop.png";
 constexpr const char* kSentenceStopOnPicture = "book_sentence_stop_on.png";
@@ -58,6 +62,19 @@ std::unique_ptr<engine::Scene> BookSence::createScene(int bookIndex, int pageNo,
   handOver.bookIndex = bookIndex;
   handOver.pageNo = pageNo;
   handOver.isAutoPlay = isAutoPlay;
+  handOver.wordRegion = 0;
+  handOver.fromWordCard = false;
+  return makeScene();
+}
+
+std::unique_ptr<engine::Scene> BookSence::createFromWordCard(int bookIndex, int pageNo, int region,
+                                                             WordPosition card) {
+  handOver.bookIndex = bookIndex;
+  handOver.pageNo = pageNo;
+  handOver.isAutoPlay = false;
+  handOver.wordRegion = region;
+  handOver.fromWordCard = true;
+  handOver.wordCard = card;
   return makeScene();
 }
 
@@ -138,7 +155,24 @@ bool BookSence::build() {
   layout.place(cn.get(), 50, 50, 0.5f);
   cn->setVisible(false);
   cnLabel = addChild(std::move(cn));
+  if (handOver.wordRegion > 0) showWordRegion(handOver.wordRegion);
   return true;
+}
+
+void BookSence::showWordRegion(int region) {
+  // A region the page does not have (a package changed since) leaves the page as it is.
+  if (!regionBoxes.count(region)) return;
+  regionOutlines[region]->setVisible(true);
+  showCn(region);
+  reading.touched(region);
+  schedule(
+      [this, region](float) {
+        unschedule(kWordRegionKey);
+        audio().stopBackgroundMusic();
+        read(handOver.pageNo, region);
+        clickReadSprite(regionSprites[region]);
+      },
+      kFromCardFadeSeconds, kWordRegionKey);
 }
 
 RegionBox BookSence::regionBox(int region) const {
@@ -148,8 +182,10 @@ RegionBox BookSence::regionBox(int region) const {
 
 bool BookSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   engine::Vec2 p = touch->getLocation();
-  // Every touch ends the repeats of a held region.
+  // Every touch ends the repeats of a held region, and the reading of the word's region still
+  // to come: the child has gone on.
   stopHoldRepeat();
+  unschedule(kWordRegionKey);
   if (isTouchHit(prevBtn, p)) {
     playClickSound();
     showPrev();
@@ -227,10 +263,11 @@ void BookSence::readRegion(int region) {
 void BookSence::turnTo(int page, bool backwards) {
   unscheduleUpdate();
   stopHoldRepeat();
+  // Not through createScene: the way back (a word card) carries over, the word's region does not.
   handOver.pageNo = page;
-  engine().director().replaceScene(engine::TransitionPageTurn::create(
-      kPageTurnSeconds, createScene(handOver.bookIndex, handOver.pageNo, handOver.isAutoPlay),
-      backwards));
+  handOver.wordRegion = 0;
+  engine().director().replaceScene(
+      engine::TransitionPageTurn::create(kPageTurnSeconds, makeScene(), backwards));
 }
 
 void BookSence::showPrev() {
@@ -311,7 +348,12 @@ void BookSence::keyback() {
   stopMusicIfPlaying(engine());
   unscheduleUpdate();
   stopHoldRepeat();
-  backTo(CatalogSence::createScene(handOver.bookIndex));
+  if (handOver.fromWordCard) {
+    backTo(WordSence::createScene(handOver.bookIndex, handOver.wordCard.unit,
+                                  handOver.wordCard.index, false, false));
+  } else {
+    backTo(CatalogSence::createScene(handOver.bookIndex));
+  }
 }
 
 void BookSence::onTouchMoved(engine::Touch* touch, engine::Event*) {

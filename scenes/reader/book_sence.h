@@ -7,6 +7,7 @@
 #include "content/book_id.h"
 #include "content/play_pace.h"
 #include "content/reader_page.h"
+#include "content/word_steps.h"
 #include "engine/base/value.h"
 
 namespace wf::engine {
@@ -23,7 +24,8 @@ namespace wf {
 // region plays its recording, is outlined, gets a red dot running once around it and shows its
 // translation; a region held down is repeated until the next touch. Automatic reading plays
 // region after region and turns the pages, pausing after each one for a touch on the page when
-// the sentence switch is on. Back goes to the table of contents.
+// the sentence switch is on. Back goes to the table of contents, or to the word card the reader
+// was opened from.
 class BookSence : public ScreenOf<BookSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "BookSence", .updateInterval = 1};
@@ -32,10 +34,20 @@ class BookSence : public ScreenOf<BookSence> {
     int bookIndex = 1;
     int pageNo = 1;
     bool isAutoPlay = false;
+    // Opened from a word card: the region the card's word occurs in (0: none), shown by the
+    // first page only, and the card that back returns to, also after page turns.
+    int wordRegion = 0;
+    bool fromWordCard = false;
+    WordPosition wordCard{1, 1};
   };
   static HandOver handOver;
 
+  // From the table of contents: back returns there.
   static std::unique_ptr<engine::Scene> createScene(int bookIndex, int pageNo, bool isAutoPlay);
+  // From a word card: the page with the region outlined, its translation shown and, once the
+  // fade is through, its recording playing; automatic reading off. Back returns to the card.
+  static std::unique_ptr<engine::Scene> createFromWordCard(int bookIndex, int pageNo, int region,
+                                                           WordPosition card);
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
   void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
@@ -67,6 +79,7 @@ class BookSence : public ScreenOf<BookSence> {
 
  private:
   void turnTo(int page, bool backwards);
+  void showWordRegion(int region);
   void toggleAutoPlay();
   void toggleSentenceStop();
   // Stopping after each sentence: the region read has ended and no touch on the page came yet.

@@ -1,5 +1,8 @@
 #include "scenes/words/word_sence.h"
 
+#include <algorithm>
+
+#include "app/book_text.h"
 #include "app/pace_buttons.h"
 #include "app/pictures.h"
 #include "app/pulses.h"
@@ -9,6 +12,8 @@
 #include "content/book_paths.h"
 #include "content/content_keys.h"
 #include "content/play_pace.h"
+#include "content/review_schedule.h"
+#include "content/text_index_file.h"
 #include "content/text_join.h"
 #include "content/word_dictionary.h"
 #include "engine/director/transition.h"
@@ -18,6 +23,7 @@
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "engine/storage/configuration.h"
+#include "scenes/reader/book_sence.h"
 #include "scenes/words/word_list_sence.h"
 
 namespace wf {
@@ -29,6 +35,16 @@ constexpr engine::Color kFrameFill{236, 236, 236, 255};
 constexpr engine::Color kFrameEdge{170, 170, 170, 255};
 constexpr float kFrameEdgeWidth = 4;
 constexpr const char* kRepeatWatchKey = "wordRepeat";
+// Between the back button and play-all.
+constexpr float kInTextX = 31;
+constexpr float kInTextY = 6;
+constexpr float kInTextScale = 0.5f;
+constexpr float kInTextMaxWidth = 84;  // design units
+constexpr float kBadgeScale = 0.7f;    // of the badge picture, in the button's units
+// Of the button's width and height: on its top right corner, above the caption.
+constexpr float kBadgeAtX = 0.88f;
+constexpr float kBadgeAtY = 1.04f;
+constexpr float kBadgeFontSize = 34;
 
 }  // namespace
 
@@ -76,6 +92,7 @@ bool WordSence::build() {
   nextBtn = addPicture(*this, at, "word_btn_next.png", 86, 6, 0.75f);
   speedBtn = addSpeedButton(engine(), *this, at, 88, 88);
   repeatBtn = addRepeatButton(engine(), *this, at, 12, 88);
+  addInTextButton();
 
   if (handOver.isAutoPlayAll) {
     hideenPlayBtnShowCancelBtn();
@@ -130,6 +147,8 @@ bool WordSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
     showNext();
   } else if (isTouchHit(backBtn, p)) {
     keyback();
+  } else if (isTouchHit(inTextBtn, p)) {
+    openInText();
   } else if (isTouchHit(speedBtn, p)) {
     // The child hears the new pace at once.
     cycleSpeedButton(engine(), speedBtn);
@@ -213,6 +232,7 @@ void WordSence::hideenPlayBtnShowCancelBtn() {
   cancelBtn->setVisible(true);
   prevBtn->setVisible(false);
   nextBtn->setVisible(false);
+  showInTextButton(false);
 }
 
 void WordSence::hideenCancelBtnShowPlayBtn() {
@@ -220,6 +240,63 @@ void WordSence::hideenCancelBtnShowPlayBtn() {
   playAllBtn->setVisible(true);
   prevBtn->setVisible(true);
   nextBtn->setVisible(true);
+  showInTextButton(true);
+}
+
+// Built hidden; it shows once the word's places have come from the background, and only while
+// there are any.
+void WordSence::addInTextButton() {
+  auto button = engine::Sprite::create(findServices(), "word_btn_intext.png");
+  const float width = button->getContentSize().width;
+  const float scale = width > 0 ? std::min(kInTextScale, kInTextMaxWidth / width) : kInTextScale;
+  placement().place(button.get(), kInTextX, kInTextY, scale);
+  button->setVisible(false);
+  inTextBtn = addChild(std::move(button));
+  // The count rides on the button's top right, in the button's own units.
+  const engine::Size face = inTextBtn->getContentSize();
+  auto badge = engine::Sprite::create(findServices(), "bookmenu_badge.png");
+  badge->setPosition(face.width * kBadgeAtX, face.height * kBadgeAtY);
+  badge->setScale(kBadgeScale, kBadgeScale);
+  inTextBadge = inTextBtn->addChild(std::move(badge), 1);
+  auto count = engine::Label::createWithSystemFont("", "Arial", kBadgeFontSize);
+  const engine::Size dot = inTextBadge->getContentSize();
+  count->setPosition(dot.width / 2, dot.height / 2);
+  inTextCount = inTextBadge->addChild(std::move(count));
+  inTextBadge->setVisible(false);
+
+  const std::string word =
+      dictText(dictMap, wordEnKey(handOver.bookIndex, handOver.unit, handOver.index));
+  static_cast<void>(findInBookText(
+      engine(), dictMap, handOver.bookIndex, word,
+      guarded([this](std::vector<TextPlace> places) { placesFound(std::move(places)); })));
+}
+
+void WordSence::placesFound(std::vector<TextPlace> places) {
+  textPlaces = std::move(places);
+  const std::string count = textPlaces.size() > 1 ? badgeText(textPlaces.size()) : "";
+  inTextCount->setString(count);
+  inTextBadge->setVisible(!count.empty());
+  showInTextButton(!handOver.isAutoPlayAll);
+}
+
+void WordSence::showInTextButton(bool shown) {
+  if (inTextBtn) inTextBtn->setVisible(shown && !textPlaces.empty());
+}
+
+// To the next place of the word in the text, in page then region order, wrapping.
+void WordSence::openInText() {
+  if (textPlaces.empty()) return;
+  playClickSound();
+  stopMusicIfPlaying(engine());
+  unscheduleUpdate();
+  stopRepeats();
+  const std::string word =
+      textIndexKey(dictText(dictMap, wordEnKey(handOver.bookIndex, handOver.unit, handOver.index)));
+  std::size_t& taps = handOver.textTaps[{handOver.bookIndex, word}];
+  const TextPlace place = textPlaces[taps % textPlaces.size()];
+  taps = (taps + 1) % textPlaces.size();
+  fadeTo(BookSence::createFromWordCard(handOver.bookIndex, place.page, place.region,
+                                       {handOver.unit, handOver.index}));
 }
 
 void WordSence::showPrev() {

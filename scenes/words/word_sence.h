@@ -1,9 +1,14 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/screen.h"
 #include "content/play_pace.h"
+#include "content/text_occurrences.h"
 #include "content/word_steps.h"
 #include "engine/base/value.h"
 
@@ -20,6 +25,8 @@ namespace wf {
 // or the picture is touched, which drops the repeats left. Previous and next turn the page across
 // units (wrapping at both ends of the book); the automatic run turns to the next card at the tick
 // after the last saying ended, until cancelled. Back goes to the word list at the card's unit.
+// Where the book's package is installed and the word occurs in its text, a button leads to the
+// page, each tap to the next place, wrapping.
 class WordSence : public ScreenOf<WordSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "WordSence", .updateInterval = 1};
@@ -34,6 +41,9 @@ class WordSence : public ScreenOf<WordSence> {
     int index = 1;
     bool isAutoPlayUnit = false;
     bool isAutoPlayAll = false;
+    // Taps on the in-the-text button so far, by book and word (its index key), while the app
+    // runs: the next tap goes to the next place. Not written by createScene.
+    std::map<std::pair<int, std::string>, std::size_t> textTaps;
   };
   static HandOver handOver;
 
@@ -71,6 +81,8 @@ class WordSence : public ScreenOf<WordSence> {
   engine::Sprite* getCancelBtn() const { return cancelBtn; }
   engine::Sprite* getSpeedBtn() const { return speedBtn; }
   engine::Sprite* getRepeatBtn() const { return repeatBtn; }
+  engine::Sprite* getInTextBtn() const { return inTextBtn; }
+  engine::Label* getInTextCount() const { return inTextCount; }
 
  protected:
   bool build() override;
@@ -79,6 +91,11 @@ class WordSence : public ScreenOf<WordSence> {
   engine::Label* addText(const std::string& text, float fontSize, float py, engine::Color color);
   void addWordPicture();
   void turnTo(WordPosition to, bool backwards);
+  void addInTextButton();
+  // The places of the word, once found in the background.
+  void placesFound(std::vector<TextPlace> places);
+  void showInTextButton(bool shown);
+  void openInText();
   void stopRepeats();
   // Every frame while repeats are left: the next saying once the gap after the end has passed.
   void watchRepeats(float dt);
@@ -103,6 +120,10 @@ class WordSence : public ScreenOf<WordSence> {
   engine::Sprite* cancelBtn = nullptr;
   engine::Sprite* speedBtn = nullptr;
   engine::Sprite* repeatBtn = nullptr;
+  engine::Sprite* inTextBtn = nullptr;
+  engine::Sprite* inTextBadge = nullptr;
+  engine::Label* inTextCount = nullptr;
+  std::vector<TextPlace> textPlaces;  // of the word, page then region order
   int repeatsLeft = 0;
   RepeatGap repeatGap;  // the pause after the last saying
 };

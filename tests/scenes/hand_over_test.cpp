@@ -105,12 +105,14 @@ TEST(HandOverTest, ResetPutsEveryStaticBack) {
        [] { EXPECT_EQ(CatalogSence::handOver.bookIndex, 1); }},
       {"BookSence",
        [] {
-         BookSence::handOver = {5, 9, true};
+         BookSence::handOver = {5, 9, true, 2, true, {3, 4}};
        },
        [] {
          EXPECT_EQ(BookSence::handOver.bookIndex, 1);
          EXPECT_EQ(BookSence::handOver.pageNo, 1);
          EXPECT_FALSE(BookSence::handOver.isAutoPlay);
+         EXPECT_EQ(BookSence::handOver.wordRegion, 0);
+         EXPECT_FALSE(BookSence::handOver.fromWordCard);
        }},
       {"BookWordListSence", [] { BookWordListSence::handOver.bookIndex = 5; },
        [] { EXPECT_EQ(BookWordListSence::handOver.bookIndex, 1); }},
@@ -132,7 +134,7 @@ TEST(HandOverTest, ResetPutsEveryStaticBack) {
        }},
       {"WordSence",
        [] {
-         WordSence::handOver = {5, 4, 3, true, true};
+         WordSence::handOver = {5, 4, 3, true, true, {{{5, "cat"}, 2}}};
        },
        [] {
          EXPECT_EQ(WordSence::handOver.bookIndex, 1);
@@ -140,6 +142,7 @@ TEST(HandOverTest, ResetPutsEveryStaticBack) {
          EXPECT_EQ(WordSence::handOver.index, 1);
          EXPECT_FALSE(WordSence::handOver.isAutoPlayUnit);
          EXPECT_FALSE(WordSence::handOver.isAutoPlayAll);
+         EXPECT_TRUE(WordSence::handOver.textTaps.empty());
        }},
       {"TestOptionSence", [] { TestOptionSence::handOver.bookIndex = 5; },
        [] { EXPECT_EQ(TestOptionSence::handOver.bookIndex, 1); }},

@@ -40,12 +40,16 @@ TEST(WordStudyShippedTest, TheCardsButtonsLieClearOfEachOther) {
     auto* card = app.runningLayer<WordSence>();
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(card->isPictureMissing());
-    expectApart({{"back", card->getBackBtn()},
-                 {run ? "cancel" : "play all", run ? card->getCancelBtn() : card->getPlayAllBtn()},
-                 {"previous", card->getPrevBtn()},
-                 {"next", card->getNextBtn()},
-                 {"picture", card->getWordPicture()}},
-                run ? "run" : "browsing");
+    std::vector<Named> items = {
+        {"back", card->getBackBtn()},
+        {run ? "cancel" : "play all", run ? card->getCancelBtn() : card->getPlayAllBtn()},
+        {"previous", card->getPrevBtn()},
+        {"next", card->getNextBtn()},
+        {"picture", card->getWordPicture()}};
+    // Hidden in a run; browsing, where it shows once the word is found in an installed text.
+    if (!run) items.push_back({"in the text", card->getInTextBtn()});
+    expectApart(items, run ? "run" : "browsing");
+    EXPECT_LE(card->getInTextBtn()->getBoundingBox().size.width, 84.0f);
   }
 }
 

@@ -154,5 +154,52 @@ TEST(WordTextIndex, ABookPackageGetsItsIndexBesideItsDictionary) {
   EXPECT_FALSE(error.empty());
 }
 
+// The card takes the stored index while it is current and ours, and builds (and stores) it
+// again when it is missing, older than the package, or not ours.
+TEST(WordTextIndex, ACardReadsTheStoredIndexOrBuildsItAgain) {
+  namespace fs = std::filesystem;
+  test::ScratchDir dir;
+  const std::string folder = dir.path();
+  const std::string dictionary = dir.write(
+      "strings.plist",
+      "<plist><dict><key>dict</key><dict>"
+      "<key>page_start_no</key><integer>1</integer><key>page_num</key><integer>2</integer>"
+      "<key>page_2_num</key><integer>3</integer>"
+      "<key>page_2_3_en</key><string>Look at my new bag.</string>"
+      "</dict></dict></plist>");
+  const std::string path = dir.file(kTextIndexFileName);
+  // Stored with a place the package does not have, so what was read shows.
+  WordTextIndex stored;
+  stored.places["bag"] = {{1, 1}};
+  const Places built{{2, 3}};
+  enum class Before { Missing, Current, Older, Foreign };
+  for (Before before : {Before::Missing, Before::Current, Before::Older, Before::Foreign}) {
+    fs::remove(path);
+    std::string error;
+    if (before == Before::Foreign) dir.write(kTextIndexFileName, "bag\t1:1\n");
+    if (before == Before::Current || before == Before::Older) {
+      ASSERT_TRUE(writeWordTextIndex(path, stored, error)) << error;
+      // Both in the past, so an index written again now is current.
+      const auto then = fs::last_write_time(path) - std::chrono::seconds(10);
+      fs::last_write_time(dictionary, then);
+      fs::last_write_time(path, before == Before::Older ? then - std::chrono::seconds(5)
+                                                        : then + std::chrono::seconds(5));
+    }
+    const int n = static_cast<int>(before);
+    std::optional<WordTextIndex> index = loadBookTextIndex(folder, {"bag", "pen"}, error);
+    ASSERT_TRUE(index.has_value()) << n << error;
+    EXPECT_EQ(index->find("bag"), before == Before::Current ? stored.places["bag"] : built) << n;
+    EXPECT_TRUE(index->find("pen").empty()) << n;
+    EXPECT_EQ(parseWordTextIndex(test::readFileBytes(path)), index) << n << " stored as given";
+    EXPECT_TRUE(isWordTextIndexCurrent(path, dictionary)) << n;
+  }
+  fs::remove(dictionary);
+  fs::remove(path);
+  std::string error;
+  EXPECT_FALSE(loadBookTextIndex(folder, {"bag"}, error).has_value());
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(fs::exists(path));
+}
+
 }  // namespace
 }  // namespace wf

@@ -193,6 +193,14 @@ SCREENS = {
         Item("word_btn_prev.png", 68, 6, 0.75, round=True),
         Item("word_btn_next.png", 86, 6, 0.75, round=True),
     ] + _pace(12, 88) + _speed(88, 88),
+    # The count of places on 课文中 rides on the button's top right corner, in its own units at
+    # (88 %, 104 %) of it, at 0.7 of the button's scale: clear of the card's other buttons.
+    "word card, count of places in the text": [
+        Item("btn_back_word.png", 12, 6, 0.55),
+        Item("bookmenu_badge.png", (31 * 4.8 + (0.88 - 0.5) * 168 * 0.5) / 4.8,
+             (6 * 8 + (1.04 - 0.5) * 96 * 0.5) / 8, 0.5 * 0.7, round=True),
+        Item("word_btn_playall.png", 50, 6, 0.75),
+    ],
     "word card, automatic run": [
         Item("btn_back_word.png", 12, 6, 0.55),
         Item("word_btn_playcancel.png", 50, 6, 0.75),
