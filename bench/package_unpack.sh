@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# Unpacking the largest generated textbook package with the app's unpacker next to `bsdtar -xf`,
-# on disk and on tmpfs (/dev/shm), in one run: each round unpacks with both, in alternating
-# order, into a fresh folder (its removal is not timed). Medians of the rounds' wall times, and
+# Unpacking the largest generated textbook package with the app's unpacker (bench_package_unpack:
+# the installer's extraction, its limits and stop request, in a process linking storage alone)
+# next to `bsdtar -xf`, on disk and on tmpfs (/dev/shm), in one run: each round unpacks with
+# both, in alternating order, into a fresh folder (its removal is not timed). Medians of the rounds' wall times, and
 # of their CPU times (user + system), per file system and as ratios to bsdtar. The package is
 # small enough that starting a process weighs: each round also starts both programs doing
-# nothing (`bench_package_install start`, `bsdtar --version`), and the ratios are given again
+# nothing (`bench_package_unpack start`, `bsdtar --version`), and the ratios are given again
 # with each program's own start taken off, which is what unpacking costs inside the running app.
 # Usage: bench/package_unpack.sh [BUILD_DIR] [ROUNDS]
-# WF_BENCH_BEFORE=path/to/another/bench_package_install adds a third unpacker to the rounds (an
-# earlier build, to see what a change made).
+# WF_BENCH_BEFORE=path/to/another/bench_package_unpack (or an earlier bench_package_install)
+# adds a third unpacker to the rounds (an earlier build, to see what a change made).
 set -euo pipefail
 build="${1:-build/release}"
 rounds="${2:-41}"
-tool="$(realpath "$build")/bench/bench_package_install"
+tool="$(realpath "$build")/bench/bench_package_unpack"
 [ -x "$tool" ] || { echo "no $tool; build first" >&2; exit 1; }
 command -v bsdtar >/dev/null || { echo "bsdtar is missing (scripts/setup installs it)" >&2; exit 1; }
 big=$(ls -S "$build"/server/book_kb/*.zip 2>/dev/null | head -1)
@@ -54,6 +55,7 @@ for label, root in (("disk", disk), ("tmpfs", shm)):
     }
     if before:
         unpackers["before"] = lambda: run([before, "unpack", zip_path, out + "/"], root)
+        unpackers["start: before"] = lambda: run([before, "start"], root)
     names = list(unpackers)
     wall = {n: [] for n in names}
     cpu = {n: [] for n in names}
@@ -76,7 +78,7 @@ for label, root in (("disk", disk), ("tmpfs", shm)):
     print("%s (%d files):" % (label, expected))
     for n in names:
         print("  %-17s wall %7.2f ms  cpu %7.2f ms" % (n, med_w[n] * 1e3, med_c[n] * 1e3))
-    starts = {"wordfinch": "start: wordfinch", "before": "start: wordfinch",
+    starts = {"wordfinch": "start: wordfinch", "before": "start: before",
               "bsdtar -xf": "start: bsdtar"}
     for n in names:
         if n == "bsdtar -xf" or n.startswith("start"):

@@ -1,6 +1,7 @@
-// CPU of the app in a window over 20 s (a still screen, the list screens at rest, the shelf,
-// the shelf under the consent dialog, the word card's automatic run turning a page after every
-// word) next to plain SDL programs in the same run: one that waits for events, one that draws
+// CPU of the app in a window over 20 s (a still screen, the list screens, the word card after
+// its recording, the reader page, the catalogue and a spelling test's result screen at rest, the
+// shelf, the shelf under the consent dialog, the word card's automatic run turning a page after
+// every word) next to plain SDL programs in the same run: one that waits for events, one that draws
 // the shelf's pictures at 30 frames a second, and one that copies the dialog frame's pictures
 // to the same rectangles in the same order at 30 frames a second (its plain replay). Then the
 // time from SIGTERM to the exit, in
@@ -24,7 +25,11 @@
 #include <vector>
 
 #include "bench/shelf_draws.h"
+#include "content/book_id.h"
 #include "engine/base/stop_signals.h"
+#include "engine/storage/zip_extract.h"
+#include "scenes/reader/book_sence.h"
+#include "scenes/reader/catalog_sence.h"
 #include "scenes/words/word_sence.h"
 
 namespace {
@@ -272,9 +277,23 @@ int runPlain(bool animate, const std::string& ready, bool dialog = false) {
   return 0;
 }
 
-// The app in a window on the word card of book 1, unit 2, running through the cards by itself:
-// the card reads its word, then turns the page to the next one.
-int runWordCards(const std::string& ready) {
+// Book 1's textbook package, unpacked into the writable root as the installer leaves it.
+bool installBook1(wf::engine::Engine& engine) {
+  const int id = wf::bookIdOf(engine.configuration(), 1).value;
+  const std::string zip =
+      std::string(WF_BENCH_BINARY_DIR) + "/server/book_kb/" + std::to_string(id) + ".zip";
+  std::string error;
+  if (wf::engine::extractArchive(zip, engine.fileUtils().writablePath() + std::to_string(id) + "/",
+                                 nullptr, error))
+    return true;
+  std::fprintf(stderr, "unpack: %s\n", error.c_str());
+  return false;
+}
+
+// The app in a window started on one screen of book 1: the word card of unit 2 running through
+// the cards by itself (reading its word, then turning the page to the next one) or resting on
+// its first card, the reader on a page of the textbook, or the textbook's catalogue.
+int runScreen(const std::string& screen, const std::string& ready) {
   wf::engine::EngineOptions options;
   options.appName = "wordfinch-bench";
   options.writablePath = scratchDir() + "data/";
@@ -286,8 +305,17 @@ int runWordCards(const std::string& ready) {
   stop.onSignal([target = engine.get()](int signal) { target->requestStop(signal); });
   wf::engine::Engine::setCurrent(engine.get());
   wf::addResourceSearchPaths(*engine, wf::bench::resourcesRoot().c_str());
-  wf::AppDelegate app(*engine, [] { return wf::WordSence::createScene(1, 2, 1, false, true); });
+  bool installed = true;
+  wf::AppDelegate app(*engine, [&]() -> std::unique_ptr<wf::engine::Scene> {
+    if (screen == "--word-cards") return wf::WordSence::createScene(1, 2, 1, false, true);
+    if (screen == "--word-card") return wf::WordSence::createScene(1, 2, 1, false, false);
+    // The catalogue is loaded by now: the package goes where its id says.
+    installed = installBook1(*engine);
+    if (screen == "--reader-page") return wf::BookSence::createScene(1, 3, false);
+    return wf::CatalogSence::createScene(1);
+  });
   app.applicationDidFinishLaunching();
+  if (!installed) return 1;
   std::ofstream(ready) << "ready";
   engine->run();
   stop.onSignal(nullptr);
@@ -304,7 +332,9 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "--plain-30fps") == 0) return runPlain(true, argv[2]);
   if (argc > 2 && std::strcmp(argv[1], "--plain-dialog-30fps") == 0)
     return runPlain(true, argv[2], true);
-  if (argc > 2 && std::strcmp(argv[1], "--word-cards") == 0) return runWordCards(argv[2]);
+  for (const char* screen : {"--word-cards", "--word-card", "--reader-page", "--catalogue"}) {
+    if (argc > 2 && std::strcmp(argv[1], screen) == 0) return runScreen(screen, argv[2]);
+  }
   if (std::getenv("DISPLAY") == nullptr) {
     std::fprintf(stderr, "no display: run under xvfb-run\n");
     return 1;
@@ -330,6 +360,15 @@ int main(int argc, char** argv) {
   const AppCase options{"test options at rest",
                         bookMenu + "tap 22 19\nuntil-scene TestOptionSence\nwait 100000\n",
                         R"("name":"TestOptionSence")"};
+  // A spelling test of book 1's unit 1 (ten words), each answered with nothing and its copy step
+  // skipped: the result screen lists all ten.
+  std::string unanswered;
+  for (int i = 0; i < 10; ++i) unanswered += "tap 85 8\nwait 2.7\ntap 88 84\nwait 0.2\n";
+  const AppCase result{"spelling test's result",
+                       bookMenu + "tap 22 19\nuntil-scene TestOptionSence\nwait 1.5\n" +
+                           "tap 50 9\nuntil-scene TestKeyboardSence\nwait 1.5\n" + unanswered +
+                           "wait 100000\n",
+                       R"("kind":"round")"};
   AppCase headless = shelf;
   headless.what = "headless shelf";
   headless.headless = true;
@@ -346,6 +385,10 @@ int main(int argc, char** argv) {
       startApp(unitList),
       startApp(bookList),
       startApp(options),
+      startApp(result),
+      startPlain("word card after its recording", "--word-card"),
+      startPlain("reader page at rest", "--reader-page"),
+      startPlain("catalogue at rest", "--catalogue"),
       startPlain("word card run", "--word-cards")};
   measureTogether(window, measureSeconds());
   const Subject& waiting = window[0];

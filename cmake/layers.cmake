@@ -14,9 +14,9 @@ set(WF_SYSTEM_HEADERS
   "jpeg|wf_platform|jpeglib.h"
   "curl|wf_engine|curl/curl.h"
   "sqlite|wf_engine|sqlite3.h"
-  "minizip|wf_engine|minizip/unzip.h,minizip/zip.h"
-  "zlib|wf_engine|zlib.h"
-  "pugixml|wf_engine|pugixml.hpp"
+  "minizip|wf_storage|minizip/unzip.h,minizip/zip.h"
+  "zlib|wf_storage|zlib.h"
+  "pugixml|wf_storage|pugixml.hpp"
   "libpq|wf_server_lib|libpq-fe.h,postgresql/libpq-fe.h")
 
 set(WF_FENCE_DIR ${CMAKE_BINARY_DIR}/fences)

@@ -1,23 +1,81 @@
 #include "engine/storage/zip_archive.h"
 
+#include <fcntl.h>
 #include <minizip/unzip.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace wf::engine {
 
 namespace {
 
 constexpr std::size_t kChunkSize = kZipChunkBytes;
-// Output is written through a buffer of this size: the 8 KiB chunks then cost one write(2) per
-// eight of them.
-constexpr std::size_t kWriteBufferSize = 64 * 1024;
+// Stored entries are read from the archive in blocks of this size and output is written in
+// them: most files of a package then cost one read(2) and one write(2).
+constexpr std::size_t kBlockBytes = 256 * 1024;
+
+bool writeAll(int fd, const char* data, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    data += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// A file written through one block-sized buffer, which gathers the inflating reader's chunks;
+// anything larger than a chunk (a stored entry's blocks) goes straight through when nothing
+// waits in the buffer.
+class OutputFile {
+ public:
+  ~OutputFile() {
+    // Only a file already failed is left open here; its result is the failure reported.
+    if (fd_ >= 0) (void)::close(fd_);
+  }
+  bool open(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return fd_ >= 0;
+  }
+  bool isOpen() const { return fd_ >= 0; }
+  bool write(const char* data, std::size_t n) {
+    if (used_ == 0 && n > kChunkSize) return writeAll(fd_, data, n);
+    if (!buffer_) buffer_.reset(new char[kBlockBytes]);
+    while (n > 0) {
+      const std::size_t take = std::min(n, kBlockBytes - used_);
+      std::memcpy(buffer_.get() + used_, data, take);
+      used_ += take;
+      data += take;
+      n -= take;
+      if (used_ == kBlockBytes && !flush()) return false;
+    }
+    return true;
+  }
+  bool flush() {
+    const bool ok = writeAll(fd_, buffer_.get(), used_);
+    used_ = 0;
+    return ok;
+  }
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_ = -1;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+};
 
 voidpf ZCALLBACK memOpen(voidpf opaque, const void*, int) {
   return opaque;
@@ -188,6 +246,9 @@ ZipArchive::~ZipArchive() {
 void ZipArchive::close() {
   if (handle_ != nullptr) unzClose(static_cast<unzFile>(handle_));
   handle_ = nullptr;
+  // Read only: a failed close loses nothing.
+  if (fd_ >= 0) (void)::close(fd_);
+  fd_ = -1;
   entries_.clear();
   positions_.clear();
   memory_ = ZipMemorySource{};
@@ -203,16 +264,16 @@ bool ZipArchive::open(const std::string& path, std::string& error) {
   }
   // The end record and its comment are at most 22 + 65535 bytes from the end.
   std::string tail;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  bool read = file != nullptr && std::fseek(file, 0, SEEK_END) == 0;
-  const long size = read ? std::ftell(file) : -1;
-  const long want = size < 0 ? 0 : std::min<long>(size, 22 + 65535);
-  read = read && size >= 0 && std::fseek(file, size - want, SEEK_SET) == 0;
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  bool read = fd_ >= 0 && ::fstat(fd_, &st) == 0 && st.st_size >= 0;
   if (read) {
-    tail.resize(static_cast<std::size_t>(want));
-    read = std::fread(tail.data(), 1, tail.size(), file) == tail.size();
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    tail.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, 22 + 65535)));
+    const ssize_t n =
+        ::pread(fd_, tail.data(), tail.size(), static_cast<off_t>(size - tail.size()));
+    read = n >= 0 && static_cast<std::size_t>(n) == tail.size();
   }
-  if (file != nullptr) std::fclose(file);
   if (!read) {
     error = "can not read the end of zip file " + path;
     close();
@@ -365,6 +426,18 @@ bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Opened&
     fault = {Step::OpenEntry, 0};
     return false;
   }
+  if (index < entries_.size() && entries_[index].method == 0) {
+    std::uint64_t offset = 0;
+    if (!dataStart(index, offset, error)) {
+      fault = {Step::OpenEntry, 0};
+      return false;
+    }
+    if (!opened(error)) {
+      fault = {Step::OpenDestination, 0};
+      return false;
+    }
+    return streamStored(index, offset, sink, error, fault, stop);
+  }
   if (!openCurrent(index, error)) {
     fault = {Step::OpenEntry, 0};
     return false;
@@ -443,22 +516,109 @@ bool ZipArchive::streamCurrent(std::size_t index, std::uint64_t maxSize, Opened&
   return true;
 }
 
-bool ZipArchive::dataOffset(std::size_t index, std::uint64_t& offset, std::string& error) {
+bool ZipArchive::dataStart(std::size_t index, std::uint64_t& offset, std::string& error) {
   if (handle_ == nullptr || index >= entries_.size()) {
     error = "no entry " + std::to_string(index);
     return false;
   }
   auto* zip = static_cast<unzFile>(handle_);
   unz64_file_pos pos{positions_[index].inDirectory, positions_[index].number};
-  // Raw: the local header is read, nothing is inflated.
-  if (unzGoToFilePos64(zip, &pos) != UNZ_OK ||
-      unzOpenCurrentFile2(zip, nullptr, nullptr, 1) != UNZ_OK) {
-    error = "can not reach the data of entry " + entries_[index].name;
+  if (unzGoToFilePos64(zip, &pos) != UNZ_OK) {
+    error = "can not reach entry " + entries_[index].name;
+    return false;
+  }
+  // Opened raw, so minizip checks the local header against the directory as it does for any
+  // entry it opens, and reads none of the data.
+  if (unzOpenCurrentFile2(zip, nullptr, nullptr, 1) != UNZ_OK) {
+    error = "can not open entry " + entries_[index].name;
     return false;
   }
   offset = unzGetCurrentFileZStreamPos64(zip);
   unzCloseCurrentFile(zip);
   return true;
+}
+
+bool ZipArchive::readRaw(std::uint64_t offset, std::size_t n, const char*& data, std::size_t& got) {
+  if (fd_ < 0) {
+    const std::uint64_t size = memory_.bytes.size();
+    got = offset >= size ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(n, size - offset));
+    data = memory_.bytes.data() + (offset >= size ? size : offset);
+    return true;
+  }
+  if (!block_) block_.reset(new char[kBlockBytes]);
+  got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd_, block_.get() + got, n - got, static_cast<off_t>(offset + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return false;
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  data = block_.get();
+  return true;
+}
+
+template <typename Sink>
+bool ZipArchive::streamStored(std::size_t index, std::uint64_t offset, Sink&& sink,
+                              std::string& error, ExtractFault& fault, const StopRequest& stop) {
+  using Step = ExtractFault::Step;
+  const ZipEntry& entry = entries_[index];
+  // What the entry's data can give: its declared size, unless its stored bytes end sooner.
+  std::uint64_t left = std::min(entry.size, entry.compressedSize);
+  std::uint64_t total = 0;
+  uLong crc = ::crc32(0, nullptr, 0);
+  const char* block = nullptr;
+  std::size_t blockSize = 0;
+  std::size_t done = 0;  // of the block, checked and counted
+  // Read in blocks, but asked and counted chunk by chunk as the inflating reader is, so a stop
+  // and the free-space watch act at the same points; a block is handed on once all of it passed.
+  for (;;) {
+    if (stop && stop()) {
+      error = "extracting entry " + entry.name + " was stopped";
+      fault = {Step::Stopped, 0};
+      return false;
+    }
+    if (done == blockSize) {
+      if (left == 0) break;
+      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kBlockBytes));
+      if (!readRaw(offset, want, block, blockSize) || blockSize == 0) {
+        // As minizip words a read that the archive file can not satisfy.
+        error = "can not read entry " + entry.name + ", error code is " + std::to_string(UNZ_ERRNO);
+        fault = {Step::Read, UNZ_ERRNO};
+        return false;
+      }
+      offset += blockSize;
+      left -= blockSize;
+      done = 0;
+    }
+    const std::size_t n = std::min(kChunkSize, blockSize - done);
+    crc = ::crc32(crc, reinterpret_cast<const Bytef*>(block + done), static_cast<uInt>(n));
+    done += n;
+    total += n;
+    inflated_ += n;
+    if (done == blockSize && !sink(block, blockSize, error)) {
+      fault = {Step::Write, 0};
+      return false;
+    }
+  }
+  if (total < entry.size) {
+    error = "entry " + entry.name + " ends after " + std::to_string(total) + " of its " +
+            std::to_string(entry.size) + " bytes";
+    fault = {Step::Read, UNZ_BADZIPFILE};
+    return false;
+  }
+  if (crc != entry.crc) {
+    error = "entry " + entry.name + " fails its CRC check";
+    fault = {Step::Read, UNZ_CRCERROR};
+    return false;
+  }
+  return true;
+}
+
+bool ZipArchive::dataOffset(std::size_t index, std::uint64_t& offset, std::string& error) {
+  if (dataStart(index, offset, error)) return true;
+  if (index < entries_.size()) error = "can not reach the data of entry " + entries_[index].name;
+  return false;
 }
 
 bool ZipArchive::readEntry(std::size_t index, std::uint64_t maxSize, std::string& out,
@@ -477,39 +637,34 @@ bool ZipArchive::readEntry(std::size_t index, std::uint64_t maxSize, std::string
 bool ZipArchive::extractEntry(std::size_t index, const std::string& path, std::string& error,
                               ExtractFault* faultOut, const StopRequest& stop) {
   ExtractFault fault;
-  // Outlives the file, which is closed below.
-  std::unique_ptr<char[]> writeBuffer(new char[kWriteBufferSize]);
-  std::FILE* file = nullptr;
+  OutputFile file;
   bool ok = streamCurrent(
       index, UINT64_MAX,
-      [&file, &path, &writeBuffer](std::string& err) {
-        file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr) {
-          err = "can not open destination file " + path;
-          return false;
-        }
-        // The buffer must be ours: given none, glibc keeps its default size. Without it stdio
-        // keeps its own; the writes stay checked either way.
-        std::setvbuf(file, writeBuffer.get(), _IOFBF, kWriteBufferSize);
-        return true;
+      [&file, &path](std::string& err) {
+        if (file.open(path)) return true;
+        err = "can not open destination file " + path;
+        return false;
       },
       [&file, &path](const char* data, std::size_t n, std::string& err) {
-        if (std::fwrite(data, 1, n, file) != n) {
-          err = "can not write " + path;
-          return false;
-        }
-        return true;
+        if (file.write(data, n)) return true;
+        err = "can not write " + path;
+        return false;
       },
       error, fault, stop);
-  // A failed close loses buffered bytes: it fails the entry even when every write went through.
-  if (file != nullptr && std::fclose(file) != 0 && ok) {
+  if (ok && !file.flush()) {
+    error = "can not write " + path;
+    fault = {ExtractFault::Step::Write, 0};
+    ok = false;
+  }
+  // A failed close may lose written bytes: it fails the entry even when every write went through.
+  const bool opened = file.isOpen();
+  if (opened && !file.close() && ok) {
     error = "can not close " + path;
     fault = {ExtractFault::Step::Write, 0};
     ok = false;
   }
   // A stopped entry is known to be unfinished: nothing of it is left to pass for whole.
-  if (fault.step == ExtractFault::Step::Stopped && file != nullptr &&
-      std::remove(path.c_str()) != 0) {
+  if (fault.step == ExtractFault::Step::Stopped && opened && std::remove(path.c_str()) != 0) {
     error += "; can not remove the unfinished " + path;
   }
   if (faultOut != nullptr) *faultOut = fault;

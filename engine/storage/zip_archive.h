@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -94,6 +95,17 @@ class ZipArchive {
   // Refuses an archive whose end record is cut short, as unzip does; minizip reads past it.
   [[nodiscard]] bool checkEndRecord(const std::string& tail, std::string& error);
   [[nodiscard]] bool openCurrent(std::size_t index, std::string& error);
+  // The archive's bytes [offset, offset + n): a view into the memory archive, or read from the
+  // file into the block buffer. Fewer bytes at the end of the file; false on a read error.
+  [[nodiscard]] bool readRaw(std::uint64_t offset, std::size_t n, const char*& data,
+                             std::size_t& got);
+  // A stored entry, copied from its known data offset in large blocks and checked against its
+  // CRC here, without minizip's reader between the archive and sink.
+  template <typename Sink>
+  [[nodiscard]] bool streamStored(std::size_t index, std::uint64_t offset, Sink&& sink,
+                                  std::string& error, ExtractFault& fault, const StopRequest& stop);
+  // The entry's data offset, its local header checked by minizip; errors worded as an open's.
+  [[nodiscard]] bool dataStart(std::size_t index, std::uint64_t& offset, std::string& error);
   // Opens the entry, calls opened (false stops with its own error), then streams the entry to
   // sink in chunks; sink returns false to stop with its own error.
   template <typename Opened, typename Sink>
@@ -102,6 +114,8 @@ class ZipArchive {
                                    const StopRequest& stop = {});
 
   void* handle_ = nullptr;
+  int fd_ = -1;  // the archive file, read directly for stored entries
+  std::unique_ptr<char[]> block_;
   ZipMemorySource memory_;
   std::vector<ZipEntry> entries_;
   std::vector<Position> positions_;

@@ -15,8 +15,14 @@ namespace wf::engine {
 namespace {
 
 // Creates every folder on the way to a file entry, left to right: archives need not hold
-// folder entries of their own.
-bool makeParents(const std::string& folder, const std::string& name, std::string& error) {
+// folder entries of their own. `made` is the deepest folder this run already made or found,
+// so the entries of one folder cost no look-up each.
+bool makeParents(const std::string& folder, const std::string& name, std::string& made,
+                 std::string& error) {
+  const std::size_t last = name.rfind('/');
+  if (last == std::string::npos) return true;
+  if (made.size() == folder.size() + last && made.compare(folder.size(), last, name, 0, last) == 0)
+    return true;
   for (std::size_t slash = name.find('/'); slash != std::string::npos;
        slash = name.find('/', slash + 1)) {
     std::string dir = folder + name.substr(0, slash);
@@ -25,6 +31,7 @@ bool makeParents(const std::string& folder, const std::string& name, std::string
       return false;
     }
   }
+  made = folder + name.substr(0, last);
   return true;
 }
 
@@ -133,6 +140,7 @@ bool extractArchive(const std::string& zipPath, const std::string& folder,
       return false;
     };
     const std::size_t count = entries.size();
+    std::string madeFolder;
     for (std::size_t i = 0; i < count; ++i) {
       if (stopOrShort()) return stopped();
       report(static_cast<float>(i + 1) * 100.0f / static_cast<float>(count));
@@ -152,7 +160,7 @@ bool extractArchive(const std::string& zipPath, const std::string& folder,
         }
         continue;
       }
-      if (!makeParents(folder, name, error)) {
+      if (!makeParents(folder, name, madeFolder, error)) {
         kind = ExtractFailure::Write;
         return false;
       }

@@ -4,16 +4,22 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "content/book_id.h"
+#include "content/stored_schema.h"
 #include "engine/engine.h"
 #include "engine/scene/label.h"
+#include "engine/storage/zip_extract.h"
 #include "scenes/account/account_update_sence.h"
 #include "scenes/account/comment_sence.h"
 #include "scenes/account/del_account_sence.h"
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/menu/menu_sence.h"
+#include "scenes/reader/book_sence.h"
 #include "scenes/reader/catalog_sence.h"
+#include "scenes/tests/test_keyboard_sence.h"
 #include "scenes/tests/test_option_sence.h"
 #include "scenes/words/book_word_list_sence.h"
 #include "scenes/words/unit_word_list_sence.h"
@@ -26,11 +32,28 @@ namespace {
 
 using test::AppHarness;
 
+// A spelling test answered with nothing, question after question, its copy steps skipped,
+// until its result shows.
+void answerEveryQuestionWithNothing(AppHarness& app) {
+  for (int asked = 0; asked < 100; ++asked) {
+    auto* test = app.runningLayer<TestKeyboardSence>();
+    ASSERT_NE(test, nullptr);
+    if (test->getWrongList() != nullptr) return;
+    app.tap(85, 8);
+    app.advance(2.7);
+    app.tap(88, 84);
+    app.advance(0.2);
+  }
+  FAIL() << "no result after 100 answers";
+}
+
 struct Screen {
   const char* name;
   std::function<std::unique_ptr<engine::Scene>()> make;
   // Screens that keep something moving (the shelf's sun) are only compared, never at rest.
   bool rests = true;
+  // What a child does on the screen before it rests.
+  std::function<void(AppHarness&)> reach = {};
 };
 
 const std::vector<Screen>& screens() {
@@ -46,8 +69,37 @@ const std::vector<Screen>& screens() {
       {"account update form", [] { return AccountUpdateSence::createScene(1); }},
       {"account deletion form", [] { return DelAccountSence::createScene(1); }},
       {"test options", [] { return TestOptionSence::createScene(1); }},
+      {"reader page", [] { return BookSence::createScene(1, 3, false); }},
+      {"spelling test's result",
+       [] {
+         return TestKeyboardSence::createScene(1, {{1, true}}, 1);
+       },
+       true, answerEveryQuestionWithNothing},
   };
   return all;
+}
+
+// The shipped app with its stored tables and book 1's textbook package unpacked where the
+// installer leaves it, so the catalogue has its rows and the reader its pages.
+bool bootWithBook1(AppHarness& app) {
+  if (!test::bootShipped(app)) return false;
+  // The tables a test's answers and the learning record go to, as the app's start makes them.
+  std::string schemaError;
+  app.settings().migrate(storedSchema(), schemaError);
+  EXPECT_EQ(schemaError, "");
+  const std::string id = std::to_string(bookIdOf(app.engine().configuration(), 1).value);
+  std::string error;
+  const bool unpacked =
+      engine::extractArchive(std::string(WF_TEST_BINARY_DIR) + "/server/book_kb/" + id + ".zip",
+                             app.writablePath() + id + "/", nullptr, error);
+  EXPECT_TRUE(unpacked) << error;
+  return unpacked;
+}
+
+// Shows the screen and does what reaches its resting state.
+void open(AppHarness& app, const Screen& screen) {
+  test::showNow(app, screen.make());
+  if (screen.reach) screen.reach(app);
 }
 
 bool visibleInTree(const engine::Node* n) {
@@ -83,8 +135,8 @@ TEST(FramesAtRestTest, AScreenAtRestDrawsNoFrameUntilSomethingChanges) {
     if (!screen.rests) continue;
     SCOPED_TRACE(screen.name);
     AppHarness app;
-    ASSERT_TRUE(test::bootShipped(app));
-    test::showNow(app, screen.make());
+    ASSERT_TRUE(bootWithBook1(app));
+    ASSERT_NO_FATAL_FAILURE(open(app, screen));
     // Pictures arrive, the entrance and the word card's recording end.
     app.advance(6);
     const std::uint64_t drawn = app.engine().director().drawnFrames();
@@ -131,8 +183,8 @@ TEST(FramesAtRestTest, LabelsFromTexturesMatchLabelsDrawnDirectly) {
   for (const Screen& screen : screens()) {
     SCOPED_TRACE(screen.name);
     AppHarness app;
-    ASSERT_TRUE(test::bootShipped(app));
-    test::showNow(app, screen.make());
+    ASSERT_TRUE(bootWithBook1(app));
+    ASSERT_NO_FATAL_FAILURE(open(app, screen));
     app.advance(6);
     const engine::PixelImage direct = drawNow(app, false);
     // The first frame draws the textures and copies them; the second only copies.

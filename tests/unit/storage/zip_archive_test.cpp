@@ -223,5 +223,60 @@ TEST_F(ZipArchiveTest, AByteChangedDeepInALargeEntryFailsItsCrc) {
   }
 }
 
+// Stored entries are copied from the archive in blocks far larger than a chunk: read from a
+// file or from memory, an entry of many blocks comes out whole, a byte changed in a later block
+// fails its CRC, stored bytes shorter than the declared size fail it, and a stop request still
+// ends it after the chunks asked about, leaving no file.
+TEST_F(ZipArchiveTest, StoredEntriesOfManyBlocksAreCheckedWhole) {
+  std::string payload(3 * 1024 * 1024 + 77, '\0');
+  for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 167 % 253);
+  std::string changed = payload;
+  changed[payload.size() - 1000] = static_cast<char>(changed[payload.size() - 1000] ^ 0x01);
+  auto entry = [&](const char* name, const std::string& data) {
+    test::RawZipEntry e;
+    e.name = name;
+    e.data = data;
+    e.crc = test::crcOf(payload);
+    e.size = static_cast<std::int64_t>(payload.size());
+    return e;
+  };
+  const std::string bytes =
+      test::rawZip({entry("7/whole.bin", payload), entry("7/changed.bin", changed),
+                    entry("7/short.bin", payload.substr(0, 300000))});
+  for (const bool fromFile : {true, false}) {
+    SCOPED_TRACE(fromFile ? "from a file" : "from memory");
+    ZipArchive zip;
+    std::string error;
+    ASSERT_TRUE(fromFile ? zip.open(dir.write("stored.zip", bytes), error)
+                         : zip.openMemory(bytes, error))
+        << error;
+    std::string out;
+    ASSERT_TRUE(zip.readEntry(0, UINT64_MAX, out, error)) << error;
+    EXPECT_TRUE(out == payload);
+    ExtractFault fault;
+    ASSERT_TRUE(zip.extractEntry(0, dir.file("whole.bin"), error, &fault)) << error;
+    EXPECT_TRUE(test::readFileBytes(dir.file("whole.bin")) == payload);
+
+    EXPECT_FALSE(zip.extractEntry(1, dir.file("changed.bin"), error, &fault));
+    EXPECT_EQ(error, "entry 7/changed.bin fails its CRC check");
+    EXPECT_EQ(fault.step, ExtractFault::Step::Read);
+    EXPECT_EQ(fault.code, UNZ_CRCERROR);
+
+    EXPECT_FALSE(zip.extractEntry(2, dir.file("short.bin"), error, &fault));
+    EXPECT_EQ(error, "entry 7/short.bin ends after 300000 of its " +
+                         std::to_string(payload.size()) + " bytes");
+    EXPECT_EQ(fault.step, ExtractFault::Step::Read);
+
+    const std::uint64_t before = zip.inflatedBytes();
+    int asks = 0;
+    EXPECT_FALSE(
+        zip.extractEntry(0, dir.file("stopped.bin"), error, &fault, [&] { return ++asks > 40; }));
+    EXPECT_EQ(fault.step, ExtractFault::Step::Stopped);
+    EXPECT_EQ(asks, 41);
+    EXPECT_EQ(zip.inflatedBytes() - before, 40 * kZipChunkBytes);
+    EXPECT_FALSE(std::ifstream(dir.file("stopped.bin")).good());
+  }
+}
+
 }  // namespace
 }  // namespace wf::engine

@@ -51,6 +51,20 @@ TEST_F(ZipExtractTest, WritesEveryEntryAndReportsEachBeforeItIsWritten) {
   EXPECT_EQ(percents, (std::vector<float>{0, 50, 100}));
 }
 
+// Folders are made once per run and remembered: entries that go back and forth between
+// folders, deeper and shallower, all land in theirs.
+TEST_F(ZipExtractTest, EntriesMovingBetweenFoldersEachLandInTheirOwn) {
+  const std::vector<test::ZipFixtureEntry> entries = {
+      {"7/a/1.jpg", "a1"},  {"7/b/1.jpg", "b1"}, {"7/a/2.jpg", "a2"},  {"7/top.jpg", "top"},
+      {"7/a/c/d.jpg", "d"}, {"7/a/3.jpg", "a3"}, {"8/x/y/z.jpg", "z"}, {"root.jpg", "root"}};
+  ASSERT_NO_FATAL_FAILURE(make(entries));
+  std::string error;
+  ASSERT_TRUE(extractArchive(zipPath, folder, nullptr, error)) << error;
+  for (const test::ZipFixtureEntry& e : entries) {
+    EXPECT_EQ(test::readFileBytes(folder + e.name), e.bytes) << e.name;
+  }
+}
+
 // The stop request is asked between chunks: a large entry stops within one chunk of the
 // request, and its unfinished file is not left to pass for the entry.
 TEST_F(ZipExtractTest, AStopRequestInsideALargeEntryEndsWithinOneChunk) {
