@@ -7,6 +7,7 @@
 #include "content/book_id.h"
 #include "content/book_storage.h"
 #include "content/convert.h"
+#include "content/service_url.h"
 #include "content/setting_keys.h"
 #include "engine/engine.h"
 #include "engine/net/downloader.h"
@@ -29,9 +30,8 @@ std::string progressCaption(const std::string& caption, float percent) {
 
 PackageInstaller::PackageInstaller(engine::Engine& engine)
     : engine_(engine),
-      downloader(std::make_unique<engine::Downloader>(engine.netWorker(), &engine.trace(),
-                                                      engine.transferLimits(),
-                                                      engine.packageLimits())),
+      downloader(std::make_unique<engine::Downloader>(
+          engine.netWorker(), &engine.trace(), engine.transferLimits(), engine.packageLimits())),
       unpacker(engine.queue()) {}
 
 PackageInstaller::~PackageInstaller() = default;
@@ -108,7 +108,7 @@ bool PackageInstaller::onMsgTouch(engine::Vec2 point) {
 }
 
 std::string PackageInstaller::packageUrl(int bookId) const {
-  return engine_.contentUrl() + "/book_kb/" + std::to_string(bookId) + ".zip";
+  return serviceUrl(engine_.contentUrl(), ("/book_kb/" + std::to_string(bookId) + ".zip").c_str());
 }
 
 std::string PackageInstaller::getBookSavePath(int bookId) const {

@@ -38,6 +38,16 @@ TEST_F(InstallTest, GeneratedPackageDownloadsAndInstallsThenOpensTheCatalogue) {
   ASSERT_NO_FATAL_FAILURE(installGeneratedPackageFrom(server.base()));
 }
 
+// A content address typed with a trailing slash ("--content-url http://host:port/") used to
+// ask for "//book_kb/..." and fail the download.
+TEST_F(InstallTest, AContentAddressEndingInASlashStillFindsThePackage) {
+  ASSERT_NO_FATAL_FAILURE(boot());
+  test::LocalServer server;
+  std::string error;
+  ASSERT_TRUE(server.start(WF_TEST_BINARY_DIR "/server", error)) << error;
+  ASSERT_NO_FATAL_FAILURE(installGeneratedPackageFrom(server.base() + "//"));
+}
+
 TEST_F(InstallTest, FourEntriesShowTheUnpackingCaptionsInOrder) {
   ASSERT_NO_FATAL_FAILURE(boot());
   test::ScratchDir content;
