@@ -79,8 +79,10 @@ std::pair<double, double> keyAt(char c) {
 }
 
 // Answers `right` of the test's questions right (the first ones asked), the rest wrong with
-// "zz", and waits for the result screen. Gives each answer's word and whether it was right.
-std::vector<std::pair<std::string, bool>> takeTest(AppHarness& app, int right) {
+// `wrongTyped`, and waits for the result screen. Gives each answer's word and whether it was
+// right.
+std::vector<std::pair<std::string, bool>> takeTest(AppHarness& app, int right,
+                                                   const std::string& wrongTyped = "zz") {
   std::vector<std::pair<std::string, bool>> given;
   auto* test = app.runningLayer<TestKeyboardSence>();
   if (!test) return given;
@@ -88,7 +90,7 @@ std::vector<std::pair<std::string, bool>> takeTest(AppHarness& app, int right) {
   for (int i = 0; i < count; ++i) {
     const std::string word = test->getCurrentWordInfo().enText;
     const bool ok = i < right;
-    for (char c : ok ? word : std::string("zz")) {
+    for (char c : ok ? word : wrongTyped) {
       const auto [x, y] = keyAt(c);
       app.tap(x, y);
     }
@@ -102,6 +104,15 @@ std::vector<std::pair<std::string, bool>> takeTest(AppHarness& app, int right) {
     given.emplace_back(word, ok);
   }
   return given;
+}
+
+// Every label's text under `node`.
+void collectTexts(const engine::Node& node, std::vector<std::string>& texts) {
+  for (const auto& child : node.getChildren()) {
+    if (auto* label = dynamic_cast<const engine::Label*>(child.get()))
+      texts.push_back(label->getString());
+    collectTexts(*child, texts);
+  }
 }
 
 int csvRows(const std::string& path) {
@@ -200,6 +211,31 @@ TEST(LearningRecordJourney, ThreeTestsOnThreeDaysShowInOrderAndExportAsTraced) {
   EXPECT_EQ(tracedByKind["result"], 12);
   EXPECT_EQ(tracedByKind["card"], 6);
   EXPECT_GT(traced, 21);
+}
+
+TEST(LearningRecordJourney, TheOftenWrongWordsShowTheirUsualMisspelling) {
+  AppHarness app;
+  ASSERT_TRUE(bootDay(app, kDay1, ""));
+  // Three tests of unit 2 with every answer wrong: "zz" twice, "qq" once, so each word is wrong
+  // three times and usually typed "zz".
+  std::set<std::string> words;
+  for (const char* typed : {"zz", "qq", "zz"}) {
+    app.show(TestKeyboardSence::createScene(1, {{1, false}, {2, true}, {3, false}}, 1));
+    app.frames(2);
+    for (const auto& [word, right] : takeTest(app, 0, typed)) words.insert(word);
+  }
+  ASSERT_EQ(words.size(), 4u);
+  app.show(ParentSence::createScene(1));
+  app.frames(2);
+  auto* parent = app.runningLayer<ParentSence>();
+  ASSERT_NE(parent, nullptr);
+  std::vector<std::string> texts;
+  collectTexts(*parent, texts);
+  std::string shown;
+  for (const std::string& t : texts) shown += t + "\n";
+  for (const std::string& word : words)
+    EXPECT_NE(shown.find(word + " ×3（zz）"), std::string::npos) << word << " in:\n" << shown;
+  EXPECT_EQ(shown.find("qq"), std::string::npos) << shown;
 }
 
 // The colour of the screenshot's pixel at (px %, py %) of the window.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,6 +152,35 @@ TEST_F(LearningRecordTest, OftenWrongWordsComeWithTheirUsualMisspelling) {
   // Equal counts: the latest misspelling.
   EXPECT_EQ(p.oftenWrong[1].typical, "pg");
   EXPECT_EQ(p.oftenWrong[2].word.word, "hen");
+}
+
+TEST_F(LearningRecordTest, TheUsualMisspellingIsAWordTypedAndFallsBackToTheNotebook) {
+  double at = static_cast<double>(noonOf(0));
+  // duck: OK pressed on nothing twice, "duk" once: an empty answer is no spelling.
+  for (const char* typed : {"", "", "duk"})
+    run(answerStatements({1, 1, "duck"}, false, typed, ++at));
+  // pig: only empty answers.
+  run(answerStatements({1, 1, "pig"}, false, "", ++at));
+  // hen: wrong in the record without its spellings (written before they were kept); the
+  // notebook still has its last wrong answer.
+  run({{"INSERT INTO record_words (book, unit, word, wrong) VALUES (1, 2, 'hen', 1)", {}},
+       {"INSERT INTO notebook (book, unit, word, box, due, wrong, typed) "
+        "VALUES (1, 2, 'hen', 1, 0, 1, 'hn')",
+        {}}});
+  struct Case {
+    const char* word;
+    int wrong;
+    const char* typical;
+  } cases[] = {{"duck", 3, "duk"}, {"pig", 1, ""}, {"hen", 1, "hn"}};
+  BookProgress p = progress(1, noonOf(0));
+  ASSERT_EQ(p.oftenWrong.size(), std::size(cases));
+  for (const Case& c : cases) {
+    auto it = std::find_if(p.oftenWrong.begin(), p.oftenWrong.end(),
+                           [&](const OftenWrong& w) { return w.word.word == c.word; });
+    ASSERT_NE(it, p.oftenWrong.end()) << c.word;
+    EXPECT_EQ(it->wrong, c.wrong) << c.word;
+    EXPECT_EQ(it->typical, c.typical) << c.word;
+  }
 }
 
 TEST_F(LearningRecordTest, NotebookCountsAndDueComeFromTheNotebookTable) {
