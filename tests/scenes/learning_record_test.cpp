@@ -2,6 +2,7 @@
 // parent area shows of it, and what its export holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/platform/image.h"
 #include "engine/scene/label.h"
+#include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/parent/parent_sence.h"
 #include "scenes/words/word_sence.h"
 #include "spelling_fixture.h"
@@ -275,6 +277,80 @@ TEST(LearningRecordJourney, TheTestOptionsShowEachUnitsBestTestInStars) {
     const bool isGrey = p.r == p.g && p.g == p.b && p.r > 150 && p.r < 190;
     EXPECT_EQ(isGold || isGrey, c.drawn) << c.what;
     EXPECT_EQ(isGold, c.gold) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace wf
+
+namespace wf {
+namespace {
+
+// The pixels of one row of the screenshot from x0 to x1 (window pixels, left to right) at
+// py % of the height.
+std::vector<engine::Color> pixelRow(const engine::PixelImage& image, int x0, int x1, double py) {
+  std::vector<engine::Color> row;
+  for (int x = x0; x < x1; ++x) row.push_back(pixelAt(image, 100.0 * (x + 0.5) / image.width, py));
+  return row;
+}
+
+TEST(LearningRecordJourney, TheBookMenuShowsTheShareOfKnownWordsOnceTheCoverHasSettled) {
+  constexpr engine::Color kTrack{215, 215, 215, 255};
+  constexpr engine::Color kFill{60, 170, 80, 255};
+  struct Answer {
+    const char* word;
+    int unit;
+    bool right;
+  };
+  // Book 1 has 15 words.
+  const struct Case {
+    const char* what;
+    std::vector<Answer> answers;
+    int known;
+  } cases[] = {
+      {"nothing answered", {}, 0},
+      // dog was right, then wrong: only cat, pig and red are known.
+      {"three known",
+       {{"cat", 1, true}, {"dog", 1, true}, {"pig", 1, true}, {"dog", 1, false}, {"red", 2, true}},
+       4 - 1},
+      {"one wrong", {{"hen", 1, false}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppHarness app;
+    app.resources().writePicture("menu_book1.png", 200, 300, {40, 60, 200, 255});
+    ASSERT_TRUE(bootDay(app, kDay1, ""));
+    std::string error;
+    for (const Answer& a : c.answers)
+      ASSERT_TRUE(
+          app.settings().run(answerStatements({1, a.unit, a.word}, a.right, "x", kDay1), error))
+          << error;
+    app.show(BookMenuSence::createScene(1));
+    app.frames(1);
+    // The bar: 96 x 8 design units centred at (50 %, 23.5 %) of the 480 x 800 window.
+    const std::string shot = app.writablePath() + "menu.png";
+    auto barPixels = [&]() {
+      EXPECT_TRUE(app.driver().screenshot(shot, error)) << error;
+      auto image = engine::decodeImageFile(shot);
+      EXPECT_TRUE(image.has_value());
+      return image ? pixelRow(*image, 240 - 48, 240 + 48, 23.5) : std::vector<engine::Color>{};
+    };
+    auto count = [](const std::vector<engine::Color>& row, engine::Color colour) {
+      return std::count(row.begin(), row.end(), colour);
+    };
+    app.advance(0.5);
+    const auto moving = barPixels();
+    EXPECT_EQ(count(moving, kTrack) + count(moving, kFill), 0) << "no bar while the cover moves";
+    app.advance(1.0);
+    const auto settled = barPixels();
+    ASSERT_EQ(settled.size(), 96u);
+    EXPECT_EQ(count(settled, kTrack) + count(settled, kFill), 96) << "the whole bar is drawn";
+    EXPECT_NEAR(static_cast<double>(count(settled, kFill)), 96.0 * c.known / 15, 1.0);
+    // Filled from the left.
+    if (c.known > 0) {
+      EXPECT_EQ(settled.front(), kFill);
+    }
+    EXPECT_EQ(settled.back(), kTrack);
   }
 }
 
