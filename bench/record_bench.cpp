@@ -67,7 +67,7 @@ std::vector<wf::engine::SqlStatement> event(long long i) {
       return wf::roundStatements({roundBook,
                                   {unit},
                                   1,
-                                  wf::RoundSource::Test,
+                                  wf::AnswerSource::Test,
                                   10,
                                   static_cast<int>(i % 11),
                                   when - 300,

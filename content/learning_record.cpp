@@ -36,18 +36,6 @@ double sqlReal(const SqlValue& v) {
 
 }  // namespace
 
-const char* roundSourceName(RoundSource source) {
-  switch (source) {
-    case RoundSource::Review:
-      return "review";
-    case RoundSource::Again:
-      return "again";
-    case RoundSource::Test:
-      break;
-  }
-  return "test";
-}
-
 std::string unitsText(const std::vector<int>& units) {
   std::string text;
   for (int u : units) {
@@ -100,11 +88,11 @@ std::vector<SqlStatement> roundStatements(const RoundRecord& r) {
   s.push_back(
       {"INSERT INTO record_rounds (book, units, type, source, questions, right_answers, "
        "started, ended) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-       {num(r.book), unitsText(r.units), num(r.type), std::string(roundSourceName(r.source)),
+       {num(r.book), unitsText(r.units), num(r.type), std::string(answerSourceName(r.source)),
         num(r.questions), num(r.right), r.started, r.ended}});
   // The best stars of each ticked unit are kept as they are won, so the options screen reads
   // one row per unit instead of every round.
-  if (r.source == RoundSource::Test && r.questions > 0) {
+  if (r.source == AnswerSource::Test && r.questions > 0) {
     const int stars = starsFor(r.questions, r.questions - r.right);
     for (int u : r.units) {
       s.push_back(

@@ -254,9 +254,9 @@ TEST(LearningRecordJourney, TheTestOptionsShowEachUnitsBestTestInStars) {
   std::string error;
   // Unit 1: a perfect test (3 stars); unit 2: tested with no star; unit 3 never tested.
   ASSERT_TRUE(app.settings().run(
-      roundStatements({1, {1}, 1, RoundSource::Test, 5, 5, kDay1, kDay1 + 60}), error));
+      roundStatements({1, {1}, 1, AnswerSource::Test, 5, 5, kDay1, kDay1 + 60}), error));
   ASSERT_TRUE(app.settings().run(
-      roundStatements({1, {2}, 1, RoundSource::Test, 4, 1, kDay1, kDay1 + 60}), error));
+      roundStatements({1, {2}, 1, AnswerSource::Test, 4, 1, kDay1, kDay1 + 60}), error));
   app.show(TestOptionSence::createScene(1));
   app.frames(2);
   const std::string shot = app.writablePath() + "options.png";
