@@ -74,6 +74,16 @@ bool ParentSence::build() {
   return true;
 }
 
+void ParentSence::onWindowResized(engine::Size size) {
+  const std::string exported = exportLabel ? exportLabel->getString() : std::string();
+  winSize = size;
+  setContentSize(size);
+  removeAllChildren();
+  page = nullptr;
+  build();
+  exportLabel->setString(exported);
+}
+
 engine::Label* ParentSence::addText(engine::Node& parent, const std::string& text, float size,
                                     float px, float py, float anchorX) {
   auto label = engine::Label::createWithSystemFont(text, kFont, size);

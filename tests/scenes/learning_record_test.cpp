@@ -354,5 +354,62 @@ TEST(LearningRecordJourney, TheBookMenuShowsTheShareOfKnownWordsOnceTheCoverHasS
   }
 }
 
+TEST(LearningRecordJourney, AResizedWindowGetsTheParentAreaLaidOutAgain) {
+  constexpr engine::Color kScoreLine{232, 96, 64, 255};
+  AppHarness app;
+  ASSERT_TRUE(bootDay(app, kDay1 + 2 * kDay, ""));
+  std::string error;
+  for (int d = 0; d < 3; ++d) {
+    const double ended = kDay1 + d * kDay + 60;
+    ASSERT_TRUE(app.settings().run(
+        roundStatements({1, {2}, 1, AnswerSource::Test, 4, d + 1, ended - 60, ended}), error))
+        << error;
+  }
+  app.show(ParentSence::createScene(1));
+  app.frames(2);
+  // The score line's pixels inside the chart's frame (14-92 % across, 55-73 % up).
+  auto chartInk = [&](const engine::PixelImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const double px = 100.0 * (x + 0.5) / image.width;
+        const double py = 100.0 * (image.height - y - 0.5) / image.height;
+        if (px < 14 || px > 92 || py < 55 || py > 73) continue;
+        n += pixelAt(image, px, py) == kScoreLine;
+      }
+    return n;
+  };
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{480, 800}, Size{600, 480}, Size{360, 640}}) {
+    SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+    engine::InputEvent resize;
+    resize.kind = engine::InputEvent::Kind::WindowResized;
+    resize.size = {static_cast<float>(size.w), static_cast<float>(size.h)};
+    app.engine().window().postEvent(resize);
+    app.frames(2);
+    const std::string shot = app.writablePath() + "parent.png";
+    ASSERT_TRUE(app.driver().screenshot(shot, error)) << error;
+    auto image = engine::decodeImageFile(shot);
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->width, size.w);
+    ASSERT_EQ(image->height, size.h);
+    // The buttons stand at their places of the new window, the chart is drawn in its frame.
+    EXPECT_EQ(pixelAt(*image, 10, 6), (engine::Color{230, 90, 70, 255})) << "back";
+    EXPECT_EQ(pixelAt(*image, 85, 6), (engine::Color{80, 180, 80, 255})) << "export";
+    EXPECT_EQ(pixelAt(*image, 10, 92), (engine::Color{90, 160, 230, 255})) << "previous book";
+    EXPECT_EQ(pixelAt(*image, 90, 92), (engine::Color{90, 160, 230, 255})) << "next book";
+    EXPECT_GT(chartInk(*image), size.w / 4) << "the score line";
+  }
+  // The first size is the one it had: only the two changes are traced.
+  const auto windows = app.traceEvents("window");
+  ASSERT_EQ(windows.size(), 2u);
+  EXPECT_TRUE(test::hasFields(windows[0], {{"width", 600}, {"height", 480}}));
+  EXPECT_TRUE(test::hasFields(windows[1], {{"width", 360}, {"height", 640}}));
+  // Still the parent area, with what it showed.
+  EXPECT_EQ(app.sceneName(), "ParentSence");
+}
+
 }  // namespace
 }  // namespace wf
