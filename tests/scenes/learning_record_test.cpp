@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -389,7 +390,10 @@ TEST(LearningRecordJourney, AResizedWindowGetsTheParentAreaLaidOutAgain) {
     resize.size = {static_cast<float>(size.w), static_cast<float>(size.h)};
     app.engine().window().postEvent(resize);
     app.frames(2);
-    const std::string shot = app.writablePath() + "parent.png";
+    // WF_PARENT_SHOT_DIR keeps the frames for a look.
+    const char* keep = std::getenv("WF_PARENT_SHOT_DIR");
+    const std::string shot = (keep ? std::string(keep) + "/" : app.writablePath()) + "parent-" +
+                             std::to_string(size.w) + "x" + std::to_string(size.h) + ".png";
     ASSERT_TRUE(app.driver().screenshot(shot, error)) << error;
     auto image = engine::decodeImageFile(shot);
     ASSERT_TRUE(image.has_value());
