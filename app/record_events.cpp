@@ -58,7 +58,7 @@ bool recordRoundEnd(engine::Engine& engine, const RoundRecord& round) {
                                    {"book", round.book},
                                    {"units", unitsText(round.units)},
                                    {"type", round.type},
-                                   {"source", roundSourceName(round.source)},
+                                   {"source", answerSourceName(round.source)},
                                    {"questions", round.questions},
                                    {"right", round.right}});
   return true;

@@ -61,9 +61,18 @@ std::vector<wf::engine::SqlStatement> event(long long i) {
     case 3:
     case 4:
       return wf::rowHeardStatements(word);
-    case 9:
-      return wf::roundStatements(
-          {book, {unit}, 1, wf::RoundSource::Test, 10, static_cast<int>(i % 11), when - 300, when});
+    case 9: {
+      // Rounds go round the books on their own, so every book's chart has its share.
+      const int roundBook = static_cast<int>(i / 10 % 8) + 1;
+      return wf::roundStatements({roundBook,
+                                  {unit},
+                                  1,
+                                  wf::AnswerSource::Test,
+                                  10,
+                                  static_cast<int>(i % 11),
+                                  when - 300,
+                                  when});
+    }
     default:
       if (i % 50 == 5) return wf::useStatements(wf::localDayStart(kStart + i * 600, 0), 60);
       return wf::answerStatements(word, i % 3 != 0, "typo", when);

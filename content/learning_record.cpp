@@ -29,29 +29,12 @@ std::vector<engine::SqlRow> readRows(const engine::SettingsStore& store, const S
   return rows;
 }
 
-int countOf(const engine::SettingsStore& store, const SqlStatement& q, std::string& error) {
-  auto rows = readRows(store, q, error);
-  return rows.empty() || rows.front().empty() ? 0 : static_cast<int>(engine::sqlInt(rows[0][0]));
-}
-
 double sqlReal(const SqlValue& v) {
   if (const double* d = std::get_if<double>(&v)) return *d;
   return static_cast<double>(engine::sqlInt(v));
 }
 
 }  // namespace
-
-const char* roundSourceName(RoundSource source) {
-  switch (source) {
-    case RoundSource::Review:
-      return "review";
-    case RoundSource::Again:
-      return "again";
-    case RoundSource::Test:
-      break;
-  }
-  return "test";
-}
 
 std::string unitsText(const std::vector<int>& units) {
   std::string text;
@@ -105,11 +88,11 @@ std::vector<SqlStatement> roundStatements(const RoundRecord& r) {
   s.push_back(
       {"INSERT INTO record_rounds (book, units, type, source, questions, right_answers, "
        "started, ended) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-       {num(r.book), unitsText(r.units), num(r.type), std::string(roundSourceName(r.source)),
+       {num(r.book), unitsText(r.units), num(r.type), std::string(answerSourceName(r.source)),
         num(r.questions), num(r.right), r.started, r.ended}});
   // The best stars of each ticked unit are kept as they are won, so the options screen reads
   // one row per unit instead of every round.
-  if (r.source == RoundSource::Test && r.questions > 0) {
+  if (r.source == AnswerSource::Test && r.questions > 0) {
     const int stars = starsFor(r.questions, r.questions - r.right);
     for (int u : r.units) {
       s.push_back(
@@ -131,16 +114,20 @@ std::vector<SqlStatement> useStatements(std::int64_t day, double seconds) {
 BookProgress readBookProgress(const engine::SettingsStore& store, int book, std::int64_t now,
                               std::string& error) {
   BookProgress p;
-  p.wordsSeen =
-      countOf(store, {"SELECT COUNT(*) FROM record_words WHERE book = ?", {num(book)}}, error);
-  p.wordsKnown = countOf(
-      store, {"SELECT COUNT(*) FROM record_words WHERE book = ? AND last_right = 1", {num(book)}},
-      error);
-  p.inNotebook =
-      countOf(store, {"SELECT COUNT(*) FROM notebook WHERE book = ?", {num(book)}}, error);
-  p.dueNow = countOf(
-      store, {"SELECT COUNT(*) FROM notebook WHERE book = ? AND due <= ?", {num(book), num(now)}},
-      error);
+  // The four counts in one statement, each along an index of its table.
+  auto counts = readRows(store,
+                         {"SELECT (SELECT COUNT(*) FROM record_words WHERE book = ?1), "
+                          "(SELECT COUNT(*) FROM record_words WHERE book = ?1 AND last_right = 1), "
+                          "(SELECT COUNT(*) FROM notebook WHERE book = ?1), "
+                          "(SELECT COUNT(*) FROM notebook WHERE book = ?1 AND due <= ?2)",
+                          {num(book), num(now)}},
+                         error);
+  if (!counts.empty() && counts[0].size() == 4) {
+    p.wordsSeen = static_cast<int>(engine::sqlInt(counts[0][0]));
+    p.wordsKnown = static_cast<int>(engine::sqlInt(counts[0][1]));
+    p.inNotebook = static_cast<int>(engine::sqlInt(counts[0][2]));
+    p.dueNow = static_cast<int>(engine::sqlInt(counts[0][3]));
+  }
 
   auto rounds = readRows(store,
                          {"SELECT ended, questions, right_answers FROM record_rounds "
@@ -166,22 +153,27 @@ BookProgress readBookProgress(const engine::SettingsStore& store, int book, std:
     p.days.push_back({engine::sqlInt(row[0]), sqlReal(row[1])});
   }
 
-  auto wrong = readRows(store,
-                        {"SELECT unit, word, wrong FROM record_words WHERE book = ? AND wrong > 0 "
-                         "ORDER BY wrong DESC, unit, word LIMIT ?",
-                         {num(book), num(kOftenWrongShown)}},
-                        error);
+  // The words most often wrong with their usual misspelling, in one walk of the index on
+  // (book, wrong DESC, unit, word). The misspelling is the typed answer kept most often (the
+  // latest of equals); an empty answer is no spelling. A word answered wrong before the record
+  // kept spellings falls back to the notebook's last wrong answer.
+  auto wrong = readRows(
+      store,
+      {"SELECT w.unit, w.word, w.wrong, COALESCE("
+       "(SELECT s.typed FROM record_spellings s WHERE s.book = w.book AND s.unit = w.unit AND "
+       "s.word = w.word AND s.typed <> '' ORDER BY s.times DESC, s.last DESC LIMIT 1), "
+       "(SELECT n.typed FROM notebook n WHERE n.book = w.book AND n.unit = w.unit AND "
+       "n.word = w.word AND n.typed <> ''), '') "
+       "FROM record_words w WHERE w.book = ? AND w.wrong > 0 "
+       "ORDER BY w.wrong DESC, w.unit, w.word LIMIT ?",
+       {num(book), num(kOftenWrongShown)}},
+      error);
   for (const auto& row : wrong) {
-    if (row.size() < 3) continue;
+    if (row.size() < 4) continue;
     OftenWrong w;
     w.word = {book, static_cast<int>(engine::sqlInt(row[0])), engine::sqlText(row[1])};
     w.wrong = static_cast<int>(engine::sqlInt(row[2]));
-    auto typed = readRows(store,
-                          {"SELECT typed FROM record_spellings WHERE book = ? AND unit = ? AND "
-                           "word = ? ORDER BY times DESC, last DESC LIMIT 1",
-                           {num(book), num(w.word.unit), w.word.word}},
-                          error);
-    if (!typed.empty() && !typed[0].empty()) w.typical = engine::sqlText(typed[0][0]);
+    w.typical = engine::sqlText(row[3]);
     p.oftenWrong.push_back(std::move(w));
   }
   return p;

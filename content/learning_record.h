@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/answer_source.h"
 #include "engine/storage/settings_store.h"
 
 namespace wf {
@@ -20,16 +21,11 @@ struct RecordedWord {
   friend bool operator==(const RecordedWord&, const RecordedWord&) = default;
 };
 
-// Where a round's questions came from.
-enum class RoundSource { Test, Review, Again };
-// "test", "review", "again": the stored and exported name.
-const char* roundSourceName(RoundSource source);
-
 struct RoundRecord {
   int book = 0;
   std::vector<int> units;  // the ticked units, in order
   int type = 1;            // 1: the meaning is shown, 2: the word is heard
-  RoundSource source = RoundSource::Test;
+  AnswerSource source = AnswerSource::Test;
   int questions = 0;
   int right = 0;
   double started = 0;  // wall clock, seconds since 1970

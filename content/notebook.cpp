@@ -74,18 +74,6 @@ bool readSummary(const engine::SettingsStore& store, int book, WallSeconds now,
   return true;
 }
 
-const char* answerSourceName(AnswerSource source) {
-  switch (source) {
-    case AnswerSource::Test:
-      return "test";
-    case AnswerSource::Review:
-      return "review";
-    case AnswerSource::Again:
-      return "again";
-  }
-  return "test";
-}
-
 bool recordAnswer(engine::SettingsStore& store, int book, int unit, const std::string& word,
                   const std::string& typed, bool right, AnswerSource source, WallSeconds now,
                   NotebookChange& change, std::string& error) {

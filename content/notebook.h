@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/answer_source.h"
 #include "content/review_schedule.h"
 #include "content/word_info.h"
 #include "engine/base/value.h"
@@ -53,10 +54,6 @@ std::optional<NotebookEntry> readEntry(const engine::SettingsStore& store, int b
 // zero summary with error when unreadable.
 [[nodiscard]] bool readSummary(const engine::SettingsStore& store, int book, WallSeconds now,
                                NotebookSummary& summary, std::string& error);
-
-// Where the source of an answer stands in the schedule: only a review moves entries up.
-enum class AnswerSource { Test, Review, Again };
-const char* answerSourceName(AnswerSource source);
 
 // What one answer did to the notebook: nothing, an entry now in `box` due at `due`, or the
 // entry taken out (box 0).

@@ -34,14 +34,12 @@ std::vector<DayBar> dayBars(const std::vector<DayUse>& use, std::int64_t today, 
   if (days <= 0) return bars;
   std::map<std::int64_t, double> minutesByDay;
   for (const DayUse& d : use) minutesByDay[d.day] += d.seconds / 60.0;
-  double tallest = minMinutes;
   for (int i = 0; i < days; ++i) {
     const std::int64_t day = localDayStart(today, i - (days - 1));
     auto it = minutesByDay.find(day);
-    const double minutes = it == minutesByDay.end() ? 0 : it->second;
-    tallest = std::max(tallest, minutes);
-    bars.push_back({day, minutes, {}});
+    bars.push_back({day, it == minutesByDay.end() ? 0 : it->second, {}});
   }
+  const double tallest = dayChartTop(bars, minMinutes);
   const float slot = frame.size.width / static_cast<float>(days);
   for (int i = 0; i < days; ++i) {
     DayBar& b = bars[static_cast<std::size_t>(i)];
@@ -50,6 +48,12 @@ std::vector<DayBar> dayBars(const std::vector<DayUse>& use, std::int64_t today, 
               {slot * 0.6f, h}};
   }
   return bars;
+}
+
+double dayChartTop(const std::vector<DayBar>& bars, double minMinutes) {
+  double tallest = minMinutes;
+  for (const DayBar& b : bars) tallest = std::max(tallest, b.minutes);
+  return tallest;
 }
 
 }  // namespace wf

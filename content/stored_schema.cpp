@@ -36,6 +36,11 @@ const std::vector<engine::Migration>& storedSchema() {
        "CREATE TABLE record_unit_stars (book INTEGER NOT NULL, unit INTEGER NOT NULL, "
        "stars INTEGER NOT NULL, PRIMARY KEY (book, unit));"
        "CREATE TABLE record_days (day INTEGER PRIMARY KEY, seconds REAL NOT NULL)"},
+      // The parent area's most-often-wrong words are read in the index's own order, so no
+      // sort of the book's words is needed.
+      {4,
+       "DROP INDEX record_words_wrong;"
+       "CREATE INDEX record_words_often_wrong ON record_words (book, wrong DESC, unit, word)"},
   };
   return steps;
 }

@@ -128,6 +128,9 @@ void Engine::handleEvent(const InputEvent& event) {
     case InputEvent::Kind::WindowExposed:
       director_->markChanged();
       break;
+    case InputEvent::Kind::WindowResized:
+      director_->setWinSize(event.size);
+      break;
     default:
       lastInputTime_ = appTime();
       director_->handleInput(event);

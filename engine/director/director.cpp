@@ -167,6 +167,14 @@ void Director::handleInput(const InputEvent& event) {
   dispatcher_.dispatch(event, running_.get());
 }
 
+void Director::setWinSize(Size size) {
+  if (size.width <= 0 || size.height <= 0 || size == winSize_) return;
+  winSize_ = size;
+  if (trace_) trace_->record("window", {{"width", size.width}, {"height", size.height}});
+  if (running_) running_->onWindowResized(size);
+  markChanged();
+}
+
 void Director::markChanged() {
   redraw_.raise();
   if (isInTransition()) static_cast<TransitionScene*>(running_.get())->invalidateCaptures();

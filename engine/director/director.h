@@ -53,6 +53,9 @@ class Director {
   void setDisplayStats(bool on) { displayStats_ = on; }
   bool isDisplayStats() const { return displayStats_; }
   Size getWinSize() const { return winSize_; }
+  // The window is now `size`: traced as "window", the running scene is told (Node::
+  // onWindowResized) and the next frame draws.
+  void setWinSize(Size size);
   Size getVisibleSize() const { return winSize_; }
 
   // What the nodes of every scene it runs find through their root (the engine's services).

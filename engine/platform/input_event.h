@@ -26,13 +26,15 @@ struct InputEvent {
     TextEditing,    // IME composition in progress
     WindowHidden,   // minimised: the frame loop stops
     WindowShown,    // restored: the frame loop starts again
-    WindowExposed,  // uncovered or resized: what was drawn must be drawn again
+    WindowExposed,  // uncovered: what was drawn must be drawn again
+    WindowResized,  // the window (or the headless surface) is now `size` pixels
     Quit,
   };
   Kind kind = Kind::Quit;
   Vec2 position;  // window pixels, origin bottom-left
   KeyCode key = KeyCode::None;
   std::string text;
+  Size size;  // WindowResized: the new size
 };
 
 }  // namespace wf::engine

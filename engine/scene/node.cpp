@@ -146,6 +146,11 @@ void Node::onExit() {
   }
 }
 
+void Node::onWindowResized(Size size) {
+  // By index: a child told may change the list, and no pointer into it is kept.
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->onWindowResized(size);
+}
+
 ReleasePool* Node::findReleasePool() const {
   const Node* n = this;
   while (n->parent_) n = n->parent_;

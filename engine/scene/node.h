@@ -97,6 +97,8 @@ class Node {
   bool isRunning() const { return running_; }
   virtual void onEnter();
   virtual void onExit();
+  // The window has a new size; by default each child is told in turn.
+  virtual void onWindowResized(Size size);
 
   Action* runAction(std::unique_ptr<Action> action);
   void stopAllActions();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "app/pictures.h"
@@ -73,6 +74,16 @@ bool ParentSence::build() {
   return true;
 }
 
+void ParentSence::onWindowResized(engine::Size size) {
+  const std::string exported = exportLabel ? exportLabel->getString() : std::string();
+  winSize = size;
+  setContentSize(size);
+  removeAllChildren();
+  page = nullptr;
+  build();
+  exportLabel->setString(exported);
+}
+
 engine::Label* ParentSence::addText(engine::Node& parent, const std::string& text, float size,
                                     float px, float py, float anchorX) {
   auto label = engine::Label::createWithSystemFont(text, kFont, size);
@@ -128,9 +139,16 @@ void ParentSence::drawScoreChart(engine::Node& p, engine::DrawNode& ink) {
     return;
   }
   if (points.size() > 1) ink.drawPoly(points, false, kScoreLine, at.scaleY(3));
+  // A few rounds get a dot and their score each; a long run gets small square marks (two
+  // triangles, not a fan of them) and only the latest score, so a long record draws no more.
   const bool labelEach = points.size() <= 8;
+  const float mark = at.scaleY(3);
   for (std::size_t i = 0; i < points.size(); ++i) {
-    ink.drawDot(points[i], at.scaleY(5), kScoreLine);
+    if (labelEach)
+      ink.drawDot(points[i], at.scaleY(5), kScoreLine);
+    else
+      ink.drawSolidRect({points[i].x - mark, points[i].y - mark},
+                        {points[i].x + mark, points[i].y + mark}, kScoreLine);
     if (!labelEach && i + 1 != points.size()) continue;
     auto label =
         engine::Label::createWithSystemFont(minutesText(progress.scores[i].score) + "%", kFont, 22);
@@ -151,19 +169,23 @@ void ParentSence::drawUseChart(engine::Node& p, engine::DrawNode& ink) {
   const Placement at = placement();
   const engine::Rect frame = frameRect(at, kUseFrame);
   addText(p, "每天使用（分钟，最近" + std::to_string(kChartedDays) + "天）", 28, 8, 48.5f, 0);
-  ink.drawLine({frame.minX(), frame.minY()}, {frame.maxX(), frame.minY()}, kGrid, at.scaleY(1.5f));
   const auto today = localDayStart(static_cast<WallSeconds>(engine().wallTime()), 0);
   const std::vector<DayBar> bars = dayBars(progress.days, today, kChartedDays, frame);
-  for (const DayBar& b : bars) {
-    if (b.rect.size.height > 0)
-      ink.drawSolidRect(b.rect.origin, {b.rect.maxX(), b.rect.maxY()}, kBarFill);
-    if (b.minutes < 0.5) continue;
-    auto label = engine::Label::createWithSystemFont(minutesText(b.minutes), kFont, 20);
+  // A scale at the side instead of a number on every bar: the page costs the same to draw
+  // whether a child used the app on one day or on all of them.
+  const double top = dayChartTop(bars);
+  for (const auto& [minutes, y] : {std::pair{0.0, frame.minY()}, {top, frame.maxY()}}) {
+    ink.drawLine({frame.minX(), y}, {frame.maxX(), y}, kGrid, at.scaleY(1.5f));
+    auto label = engine::Label::createWithSystemFont(minutesText(minutes), kFont, 22);
     label->setTextColor(kInk);
+    label->setAnchorPoint({1, 0.5f});
     label->setScale(at.scaleX(0.5f), at.scaleY(0.5f));
-    label->setPosition({b.rect.origin.x + b.rect.size.width / 2, b.rect.maxY() + at.offsetY(8)});
+    label->setPosition({frame.minX() - at.offsetX(4), y});
     p.addChild(std::move(label), 1);
   }
+  for (const DayBar& b : bars)
+    if (b.rect.size.height > 0)
+      ink.drawSolidRect(b.rect.origin, {b.rect.maxX(), b.rect.maxY()}, kBarFill);
   if (!bars.empty()) {
     addText(p, monthDayText(bars.front().day), 22, kUseFrame[0], kUseFrame[1] - 2.2f, 0);
     addText(p, monthDayText(bars.back().day), 22, kUseFrame[2], kUseFrame[1] - 2.2f, 1);
@@ -176,13 +198,20 @@ void ParentSence::listOftenWrong(engine::Node& p) {
     addText(p, "没有写错的单词", 24, 8, 21, 0);
     return;
   }
+  // Two columns of five lines, one label each.
+  std::string columns[2];
   for (std::size_t i = 0; i < progress.oftenWrong.size(); ++i) {
     const OftenWrong& w = progress.oftenWrong[i];
-    std::string line = w.word.word + " ×" + std::to_string(w.wrong);
-    if (!w.typical.empty()) line += "（" + w.typical + "）";
-    const float x = i < 5 ? 8.0f : 54.0f;
-    const float y = 21 - 2 * static_cast<float>(i % 5);
-    addText(p, line, 22, x, y, 0);
+    std::string& column = columns[i < 5 ? 0 : 1];
+    if (!column.empty()) column += '\n';
+    column += w.word.word + " ×" + std::to_string(w.wrong);
+    if (!w.typical.empty()) column += "（" + w.typical + "）";
+  }
+  for (int c = 0; c < 2; ++c) {
+    if (columns[c].empty()) continue;
+    engine::Label* label = addText(p, columns[c], 22, c == 0 ? 8.0f : 54.0f, 22, 0);
+    label->setAnchorPoint({0, 1});
+    label->setName("often-wrong");
   }
 }
 

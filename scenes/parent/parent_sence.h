@@ -30,6 +30,8 @@ class ParentSence : public ScreenOf<ParentSence> {
   static std::unique_ptr<engine::Scene> createScene(int bookIndex);
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void keyback() override;
+  // The charts and labels are drawn for one window size: a new size builds the page again.
+  void onWindowResized(engine::Size size) override;
 
   // Shows book `bookIndex` (wrapped onto the shelf).
   void showBook(int bookIndex);

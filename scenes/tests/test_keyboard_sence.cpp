@@ -415,9 +415,7 @@ void TestKeyboardSence::recordRound() {
     round.units.assign(units.begin(), units.end());
   }
   round.type = handOver.type;
-  round.source = handOver.source == AnswerSource::Review  ? RoundSource::Review
-                 : handOver.source == AnswerSource::Again ? RoundSource::Again
-                                                          : RoundSource::Test;
+  round.source = handOver.source;
   round.questions = questionCount;
   round.right = questionCount - wrongCount;
   round.started = startedAt;

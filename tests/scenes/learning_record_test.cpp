@@ -2,6 +2,8 @@
 // parent area shows of it, and what its export holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -13,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/platform/image.h"
 #include "engine/scene/label.h"
+#include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/parent/parent_sence.h"
 #include "scenes/words/word_sence.h"
 #include "spelling_fixture.h"
@@ -79,8 +82,10 @@ std::pair<double, double> keyAt(char c) {
 }
 
 // Answers `right` of the test's questions right (the first ones asked), the rest wrong with
-// "zz", and waits for the result screen. Gives each answer's word and whether it was right.
-std::vector<std::pair<std::string, bool>> takeTest(AppHarness& app, int right) {
+// `wrongTyped`, and waits for the result screen. Gives each answer's word and whether it was
+// right.
+std::vector<std::pair<std::string, bool>> takeTest(AppHarness& app, int right,
+                                                   const std::string& wrongTyped = "zz") {
   std::vector<std::pair<std::string, bool>> given;
   auto* test = app.runningLayer<TestKeyboardSence>();
   if (!test) return given;
@@ -88,7 +93,7 @@ std::vector<std::pair<std::string, bool>> takeTest(AppHarness& app, int right) {
   for (int i = 0; i < count; ++i) {
     const std::string word = test->getCurrentWordInfo().enText;
     const bool ok = i < right;
-    for (char c : ok ? word : std::string("zz")) {
+    for (char c : ok ? word : wrongTyped) {
       const auto [x, y] = keyAt(c);
       app.tap(x, y);
     }
@@ -102,6 +107,15 @@ std::vector<std::pair<std::string, bool>> takeTest(AppHarness& app, int right) {
     given.emplace_back(word, ok);
   }
   return given;
+}
+
+// Every label's text under `node`.
+void collectTexts(const engine::Node& node, std::vector<std::string>& texts) {
+  for (const auto& child : node.getChildren()) {
+    if (auto* label = dynamic_cast<const engine::Label*>(child.get()))
+      texts.push_back(label->getString());
+    collectTexts(*child, texts);
+  }
 }
 
 int csvRows(const std::string& path) {
@@ -202,6 +216,31 @@ TEST(LearningRecordJourney, ThreeTestsOnThreeDaysShowInOrderAndExportAsTraced) {
   EXPECT_GT(traced, 21);
 }
 
+TEST(LearningRecordJourney, TheOftenWrongWordsShowTheirUsualMisspelling) {
+  AppHarness app;
+  ASSERT_TRUE(bootDay(app, kDay1, ""));
+  // Three tests of unit 2 with every answer wrong: "zz" twice, "qq" once, so each word is wrong
+  // three times and usually typed "zz".
+  std::set<std::string> words;
+  for (const char* typed : {"zz", "qq", "zz"}) {
+    app.show(TestKeyboardSence::createScene(1, {{1, false}, {2, true}, {3, false}}, 1));
+    app.frames(2);
+    for (const auto& [word, right] : takeTest(app, 0, typed)) words.insert(word);
+  }
+  ASSERT_EQ(words.size(), 4u);
+  app.show(ParentSence::createScene(1));
+  app.frames(2);
+  auto* parent = app.runningLayer<ParentSence>();
+  ASSERT_NE(parent, nullptr);
+  std::vector<std::string> texts;
+  collectTexts(*parent, texts);
+  std::string shown;
+  for (const std::string& t : texts) shown += t + "\n";
+  for (const std::string& word : words)
+    EXPECT_NE(shown.find(word + " ×3（zz）"), std::string::npos) << word << " in:\n" << shown;
+  EXPECT_EQ(shown.find("qq"), std::string::npos) << shown;
+}
+
 // The colour of the screenshot's pixel at (px %, py %) of the window.
 engine::Color pixelAt(const engine::PixelImage& image, double px, double py) {
   const int x = static_cast<int>(image.width * px / 100);
@@ -216,9 +255,9 @@ TEST(LearningRecordJourney, TheTestOptionsShowEachUnitsBestTestInStars) {
   std::string error;
   // Unit 1: a perfect test (3 stars); unit 2: tested with no star; unit 3 never tested.
   ASSERT_TRUE(app.settings().run(
-      roundStatements({1, {1}, 1, RoundSource::Test, 5, 5, kDay1, kDay1 + 60}), error));
+      roundStatements({1, {1}, 1, AnswerSource::Test, 5, 5, kDay1, kDay1 + 60}), error));
   ASSERT_TRUE(app.settings().run(
-      roundStatements({1, {2}, 1, RoundSource::Test, 4, 1, kDay1, kDay1 + 60}), error));
+      roundStatements({1, {2}, 1, AnswerSource::Test, 4, 1, kDay1, kDay1 + 60}), error));
   app.show(TestOptionSence::createScene(1));
   app.frames(2);
   const std::string shot = app.writablePath() + "options.png";
@@ -240,6 +279,140 @@ TEST(LearningRecordJourney, TheTestOptionsShowEachUnitsBestTestInStars) {
     EXPECT_EQ(isGold || isGrey, c.drawn) << c.what;
     EXPECT_EQ(isGold, c.gold) << c.what;
   }
+}
+
+}  // namespace
+}  // namespace wf
+
+namespace wf {
+namespace {
+
+// The pixels of one row of the screenshot from x0 to x1 (window pixels, left to right) at
+// py % of the height.
+std::vector<engine::Color> pixelRow(const engine::PixelImage& image, int x0, int x1, double py) {
+  std::vector<engine::Color> row;
+  for (int x = x0; x < x1; ++x) row.push_back(pixelAt(image, 100.0 * (x + 0.5) / image.width, py));
+  return row;
+}
+
+TEST(LearningRecordJourney, TheBookMenuShowsTheShareOfKnownWordsOnceTheCoverHasSettled) {
+  constexpr engine::Color kTrack{215, 215, 215, 255};
+  constexpr engine::Color kFill{60, 170, 80, 255};
+  struct Answer {
+    const char* word;
+    int unit;
+    bool right;
+  };
+  // Book 1 has 15 words.
+  const struct Case {
+    const char* what;
+    std::vector<Answer> answers;
+    int known;
+  } cases[] = {
+      {"nothing answered", {}, 0},
+      // dog was right, then wrong: only cat, pig and red are known.
+      {"three known",
+       {{"cat", 1, true}, {"dog", 1, true}, {"pig", 1, true}, {"dog", 1, false}, {"red", 2, true}},
+       4 - 1},
+      {"one wrong", {{"hen", 1, false}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppHarness app;
+    app.resources().writePicture("menu_book1.png", 200, 300, {40, 60, 200, 255});
+    ASSERT_TRUE(bootDay(app, kDay1, ""));
+    std::string error;
+    for (const Answer& a : c.answers)
+      ASSERT_TRUE(
+          app.settings().run(answerStatements({1, a.unit, a.word}, a.right, "x", kDay1), error))
+          << error;
+    app.show(BookMenuSence::createScene(1));
+    app.frames(1);
+    // The bar: 96 x 8 design units centred at (50 %, 23.5 %) of the 480 x 800 window.
+    const std::string shot = app.writablePath() + "menu.png";
+    auto barPixels = [&]() {
+      EXPECT_TRUE(app.driver().screenshot(shot, error)) << error;
+      auto image = engine::decodeImageFile(shot);
+      EXPECT_TRUE(image.has_value());
+      return image ? pixelRow(*image, 240 - 48, 240 + 48, 23.5) : std::vector<engine::Color>{};
+    };
+    auto count = [](const std::vector<engine::Color>& row, engine::Color colour) {
+      return std::count(row.begin(), row.end(), colour);
+    };
+    app.advance(0.5);
+    const auto moving = barPixels();
+    EXPECT_EQ(count(moving, kTrack) + count(moving, kFill), 0) << "no bar while the cover moves";
+    app.advance(1.0);
+    const auto settled = barPixels();
+    ASSERT_EQ(settled.size(), 96u);
+    EXPECT_EQ(count(settled, kTrack) + count(settled, kFill), 96) << "the whole bar is drawn";
+    EXPECT_NEAR(static_cast<double>(count(settled, kFill)), 96.0 * c.known / 15, 1.0);
+    // Filled from the left.
+    if (c.known > 0) {
+      EXPECT_EQ(settled.front(), kFill);
+    }
+    EXPECT_EQ(settled.back(), kTrack);
+  }
+}
+
+TEST(LearningRecordJourney, AResizedWindowGetsTheParentAreaLaidOutAgain) {
+  constexpr engine::Color kScoreLine{232, 96, 64, 255};
+  AppHarness app;
+  ASSERT_TRUE(bootDay(app, kDay1 + 2 * kDay, ""));
+  std::string error;
+  for (int d = 0; d < 3; ++d) {
+    const double ended = kDay1 + d * kDay + 60;
+    ASSERT_TRUE(app.settings().run(
+        roundStatements({1, {2}, 1, AnswerSource::Test, 4, d + 1, ended - 60, ended}), error))
+        << error;
+  }
+  app.show(ParentSence::createScene(1));
+  app.frames(2);
+  // The score line's pixels inside the chart's frame (14-92 % across, 55-73 % up).
+  auto chartInk = [&](const engine::PixelImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const double px = 100.0 * (x + 0.5) / image.width;
+        const double py = 100.0 * (image.height - y - 0.5) / image.height;
+        if (px < 14 || px > 92 || py < 55 || py > 73) continue;
+        n += pixelAt(image, px, py) == kScoreLine;
+      }
+    return n;
+  };
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{480, 800}, Size{600, 480}, Size{360, 640}}) {
+    SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+    engine::InputEvent resize;
+    resize.kind = engine::InputEvent::Kind::WindowResized;
+    resize.size = {static_cast<float>(size.w), static_cast<float>(size.h)};
+    app.engine().window().postEvent(resize);
+    app.frames(2);
+    // WF_PARENT_SHOT_DIR keeps the frames for a look.
+    const char* keep = std::getenv("WF_PARENT_SHOT_DIR");
+    const std::string shot = (keep ? std::string(keep) + "/" : app.writablePath()) + "parent-" +
+                             std::to_string(size.w) + "x" + std::to_string(size.h) + ".png";
+    ASSERT_TRUE(app.driver().screenshot(shot, error)) << error;
+    auto image = engine::decodeImageFile(shot);
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->width, size.w);
+    ASSERT_EQ(image->height, size.h);
+    // The buttons stand at their places of the new window, the chart is drawn in its frame.
+    EXPECT_EQ(pixelAt(*image, 10, 6), (engine::Color{230, 90, 70, 255})) << "back";
+    EXPECT_EQ(pixelAt(*image, 85, 6), (engine::Color{80, 180, 80, 255})) << "export";
+    EXPECT_EQ(pixelAt(*image, 10, 92), (engine::Color{90, 160, 230, 255})) << "previous book";
+    EXPECT_EQ(pixelAt(*image, 90, 92), (engine::Color{90, 160, 230, 255})) << "next book";
+    EXPECT_GT(chartInk(*image), size.w / 4) << "the score line";
+  }
+  // The first size is the one it had: only the two changes are traced.
+  const auto windows = app.traceEvents("window");
+  ASSERT_EQ(windows.size(), 2u);
+  EXPECT_TRUE(test::hasFields(windows[0], {{"width", 600}, {"height", 480}}));
+  EXPECT_TRUE(test::hasFields(windows[1], {{"width", 360}, {"height", 640}}));
+  // Still the parent area, with what it showed.
+  EXPECT_EQ(app.sceneName(), "ParentSence");
 }
 
 }  // namespace

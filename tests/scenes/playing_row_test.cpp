@@ -1,13 +1,20 @@
 // The listening lists show which row's recording plays: that row keeps its pressed picture
-// until the recording ends or another row is tapped. Seen from outside, on the drawn frame.
+// until the recording ends or another row is tapped. Seen from outside, on the drawn frame;
+// and each tap on a row is a "heard" record, in the trace and in the stored table.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "content/stored_schema.h"
 #include "engine/media/audio_player.h"
+#include "engine/storage/settings_store.h"
 #include "engine/ui/list_view.h"
 #include "scenes/words/book_word_list_sence.h"
 #include "scenes/words/unit_word_list_sence.h"
+#include "support/json_line.h"
 #include "words_fixture.h"
 
 namespace wf {
@@ -125,6 +132,51 @@ TEST(PlayingRowTest, ARowWithoutARecordingIsNotLeftPressed) {
     app.advance(0.3);
     EXPECT_FALSE(app.engine().audio().isBackgroundMusicPlaying());
     EXPECT_EQ(pressedRows(app, *list, 3), (Rows{false, false, false}));
+  }
+}
+
+// How often the stored record counts the word as heard, and how many words it holds.
+std::pair<long long, std::size_t> storedHeard(AppHarness& app, const std::string& word) {
+  std::vector<engine::SqlRow> rows;
+  std::string error;
+  EXPECT_TRUE(app.settings().query({"SELECT word, heard FROM record_words WHERE book = 2", {}},
+                                   rows, error))
+      << error;
+  long long heard = 0;
+  for (const auto& row : rows)
+    if (engine::sqlText(row[0]) == word) heard = engine::sqlInt(row[1]);
+  return {heard, rows.size()};
+}
+
+TEST(PlayingRowTest, EachTapOnARowIsAHeardRecordOfItsWord) {
+  for (const ListingScreen& screen : kScreens) {
+    SCOPED_TRACE(screen.name);
+    AppHarness app;
+    ASSERT_TRUE(test::bootWords(app, test::plainBook(1, 3)));
+    std::string error;
+    ASSERT_EQ(app.settings().migrate(storedSchema(), error), storedSchema().back().version)
+        << error;
+    test::writeRecording(app.resources(), 2, 1, 2, 1.0);
+    test::showNow(app, screen.make());
+    const engine::ListView* list = screen.list(app);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(app.countEvents("record"), 0u) << "nothing before a tap";
+
+    // Row 1 twice (the second tap plays it again), row 2 once although it has no recording:
+    // the child tapped it to hear it.
+    for (int r : {1, 1, 2}) {
+      auto [x, y] = test::rowPoint(app, *list, r);
+      app.tap(x, y);
+      app.advance(0.2);
+    }
+    const auto heard = app.traceEvents("record", {{"kind", "heard"}});
+    ASSERT_EQ(heard.size(), 3u);
+    const char* words[] = {"w1_2", "w1_2", "w1_3"};
+    for (std::size_t i = 0; i < heard.size(); ++i)
+      EXPECT_TRUE(test::hasFields(heard[i], {{"book", 2}, {"unit", 1}, {"word", words[i]}})) << i;
+    EXPECT_EQ(app.countEvents("record"), 3u) << "only heard records";
+    EXPECT_EQ(storedHeard(app, "w1_2"), (std::pair<long long, std::size_t>{2, 2}));
+    EXPECT_EQ(storedHeard(app, "w1_3").first, 1);
   }
 }
 

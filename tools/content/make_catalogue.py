@@ -14,6 +14,22 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import series  # noqa: E402
 import text_fit  # noqa: E402
 
+# A word list row's text ends by this share of the row: the progress mark stands at 92 %.
+ROW_TEXT_END = 0.88
+
+# The word lists' rows that draw at one catalogue size: (row width in design units, the
+# label's left edge as a share of the row). The word list and the unit word list share theirs.
+WORD_ROWS = {
+    "unitwordlist_fontsize": [(445, 0.05), (425, 0.05)],
+    "bookwordlist_fontsize": [(465, 0.06)],
+}
+
+
+def row_room(suffix):
+    """Width a row text may take in the narrowest of the rows drawn at the size of `suffix`."""
+    return min(width * (ROW_TEXT_END - x) for width, x in WORD_ROWS[suffix])
+
+
 # Room in design units (a 480-wide window) each screen leaves for one line of
 # text, and how it turns the catalogue value into the drawn size.
 #   key suffix: (width, low, high, drawn size from value, texts of a book)
@@ -22,10 +38,12 @@ FONT_RULES = {
     "word_en_fontsize": (400, 24, 36, lambda v: v, lambda b: [w.en for w in _words(b)]),
     "word_cn_fontsize": (400, 8, 24, lambda v: v + 20, lambda b: [w.cn for w in _words(b)]),
     "word_yb_fontsize": (400, 4, 14, lambda v: v + 20, lambda b: ["[ %s ]" % w.yb for w in _words(b)]),
-    # Unit lists: rows 445 wide, label from 5 %, drawn at value - 2.
-    "unitwordlist_fontsize": (405, 16, 24, lambda v: v - 2, lambda b: ["%s / %s" % (w.en, w.cn) for w in _words(b)]),
-    # Whole-book list: rows 465 wide, label from 6 %, drawn at value.
-    "bookwordlist_fontsize": (420, 14, 22, lambda v: v, lambda b: ["%s / %s" % (w.en, w.cn) for w in _words(b)]),
+    # Unit lists: label from 5 % to the mark, drawn at value - 2.
+    "unitwordlist_fontsize": (row_room("unitwordlist_fontsize"), 16, 24, lambda v: v - 2,
+                              lambda b: ["%s / %s" % (w.en, w.cn) for w in _words(b)]),
+    # Whole-book list: label from 6 % to the mark, drawn at value.
+    "bookwordlist_fontsize": (row_room("bookwordlist_fontsize"), 14, 22, lambda v: v,
+                              lambda b: ["%s / %s" % (w.en, w.cn) for w in _words(b)]),
     # Spelling prompt: centred on the 480-wide window.
     "testkeyboard_cn_fontsize": (420, 22, 34, lambda v: v, lambda b: [w.cn for w in _words(b)]),
     # Wrong-answer list: 415 wide, columns at 3 %, 37 % and 70 %.

@@ -126,6 +126,24 @@ class PlanAndCatalogue(unittest.TestCase):
         self.assertNotIn("b9_unit_num", d)
 
 
+    def test_word_list_rows_end_before_their_progress_mark(self):
+        d = make_catalogue.catalogue(self.books, self.captions)["data"]["dict"]
+        shrunk = False
+        for book in self.books:
+            texts = ["%s / %s" % (w.en, w.cn) for u in book.units for w in u.words]
+            for suffix, rows in make_catalogue.WORD_ROWS.items():
+                value = d["b%d_%s" % (book.index, suffix)]
+                _, low, high, drawn, _ = make_catalogue.FONT_RULES[suffix]
+                self.assertTrue(low <= value <= high, suffix)
+                shrunk |= value < high
+                for width, x in rows:
+                    for text in texts:
+                        end = width * x + text_fit.text_width(text, drawn(value))
+                        self.assertLessEqual(end, width * make_catalogue.ROW_TEXT_END,
+                                             "book %d %s row %d: %s" % (book.index, suffix, width, text))
+        # The series has rows long enough that some book gets smaller type.
+        self.assertTrue(shrunk)
+
     def test_unit_titles_stay_whole_and_take_at_most_two_lines_at_the_books_title_size(self):
         d = make_catalogue.catalogue(self.books, self.captions)["data"]["dict"]
         face = text_fit.label_face()

@@ -4,13 +4,23 @@
 
 namespace wf::engine {
 
+namespace {
+
+bool validSize(int width, int height) {
+  return width > 0 && height > 0 && width <= 16384 && height <= 16384;
+}
+
+}  // namespace
+
 std::unique_ptr<HeadlessWindow> HeadlessWindow::open(int width, int height, std::string& error) {
-  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+  if (!validSize(width, height)) {
     error = "invalid surface size";
     return nullptr;
   }
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0);
+  // Over pixels of our own (SDL_PREALLOC): freeing the surface leaves them to us.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32,
+                                                            width * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) {
     error = std::string("cannot create the offscreen surface: ") + SDL_GetError();
     return nullptr;
@@ -22,11 +32,27 @@ std::unique_ptr<HeadlessWindow> HeadlessWindow::open(int width, int height, std:
     return nullptr;
   }
   return std::unique_ptr<HeadlessWindow>(
-      new HeadlessWindow(surface, std::make_unique<SdlRenderer>(renderer)));
+      new HeadlessWindow(std::move(pixels), surface, std::make_unique<SdlRenderer>(renderer)));
 }
 
-HeadlessWindow::HeadlessWindow(SDL_Surface* surface, std::unique_ptr<SdlRenderer> renderer)
-    : surface_(surface), renderer_(std::move(renderer)) {}
+HeadlessWindow::HeadlessWindow(std::vector<std::uint32_t> pixels, SDL_Surface* surface,
+                               std::unique_ptr<SdlRenderer> renderer)
+    : pixels_(std::move(pixels)), surface_(surface), renderer_(std::move(renderer)) {}
+
+bool HeadlessWindow::resize(int width, int height) {
+  if (!validSize(width, height)) return false;
+  if (width == surface_->w && height == surface_->h) return true;
+  // The software renderer draws into whatever the surface holds when it draws, so the surface
+  // takes the new pixels in place and the renderer, its textures included, carries on.
+  pixels_.assign(static_cast<std::size_t>(width) * height, 0);
+  surface_->pixels = pixels_.data();
+  surface_->w = width;
+  surface_->h = height;
+  surface_->pitch = width * 4;
+  SDL_SetClipRect(surface_, nullptr);
+  renderer_->outputResized();
+  return true;
+}
 
 HeadlessWindow::~HeadlessWindow() {
   // The renderer draws into the surface, so it goes first.
@@ -39,10 +65,17 @@ Size HeadlessWindow::size() const {
 }
 
 bool HeadlessWindow::pollEvent(InputEvent& event) {
-  if (events_.empty()) return false;
-  event = std::move(events_.front());
-  events_.pop_front();
-  return true;
+  while (!events_.empty()) {
+    event = std::move(events_.front());
+    events_.pop_front();
+    if (event.kind != InputEvent::Kind::WindowResized) return true;
+    // A size the surface cannot take is no resize at all.
+    if (resize(static_cast<int>(event.size.width), static_cast<int>(event.size.height))) {
+      event.size = size();
+      return true;
+    }
+  }
+  return false;
 }
 
 void HeadlessWindow::setTextInput(bool on, const Rect&) {

@@ -89,6 +89,14 @@ Size SdlRenderer::outputSize() const {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+void SdlRenderer::outputResized() {
+  // A texture target keeps its own size; the output's viewport applies once it is left.
+  if (target_ != nullptr) return;
+  SDL_RenderSetViewport(renderer_, nullptr);
+  clip_.reset();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
 int SdlRenderer::targetHeight() const {
   if (target_ != nullptr) return targetHeight_;
   return static_cast<int>(outputSize().height);

@@ -33,6 +33,9 @@ class SdlRenderer : public Renderer {
   void setClip(std::optional<Rect> clip) override;
   std::optional<PixelImage> readPixels() override;
   void present() override;
+  // The output changed size under the renderer (the window or the headless surface): the
+  // viewport and the clip become the whole new output.
+  void outputResized();
 
  private:
   int targetHeight() const;

@@ -107,9 +107,13 @@ bool SdlWindow::translate(const SDL_Event& sdl, InputEvent& event) {
         event.kind = InputEvent::Kind::WindowShown;
         return true;
       }
-      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED) {
         event.kind = InputEvent::Kind::WindowExposed;
+        return true;
+      }
+      if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        event.kind = InputEvent::Kind::WindowResized;
+        event.size = {static_cast<float>(sdl.window.data1), static_cast<float>(sdl.window.data2)};
         return true;
       }
       return false;

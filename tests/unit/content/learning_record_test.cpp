@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,13 +95,13 @@ TEST_F(LearningRecordTest, CardsAndRowsAreCountedPerWord) {
 TEST_F(LearningRecordTest, ScoresAreTheLastTestRoundsOldestFirst) {
   // 35 test rounds and a review between them: the chart holds the last 30 tests, in time order.
   for (int i = 0; i < 35; ++i) {
-    RoundRecord r{1, {1, 3}, 1, RoundSource::Test, 10, i % 11, 0, 0};
+    RoundRecord r{1, {1, 3}, 1, AnswerSource::Test, 10, i % 11, 0, 0};
     r.started = static_cast<double>(noonOf(i));
     r.ended = r.started + 60;
     run(roundStatements(r));
     if (i == 20) {
       RoundRecord review = r;
-      review.source = RoundSource::Review;
+      review.source = AnswerSource::Review;
       review.right = 10;
       run(roundStatements(review));
     }
@@ -152,6 +154,35 @@ TEST_F(LearningRecordTest, OftenWrongWordsComeWithTheirUsualMisspelling) {
   EXPECT_EQ(p.oftenWrong[2].word.word, "hen");
 }
 
+TEST_F(LearningRecordTest, TheUsualMisspellingIsAWordTypedAndFallsBackToTheNotebook) {
+  double at = static_cast<double>(noonOf(0));
+  // duck: OK pressed on nothing twice, "duk" once: an empty answer is no spelling.
+  for (const char* typed : {"", "", "duk"})
+    run(answerStatements({1, 1, "duck"}, false, typed, ++at));
+  // pig: only empty answers.
+  run(answerStatements({1, 1, "pig"}, false, "", ++at));
+  // hen: wrong in the record without its spellings (written before they were kept); the
+  // notebook still has its last wrong answer.
+  run({{"INSERT INTO record_words (book, unit, word, wrong) VALUES (1, 2, 'hen', 1)", {}},
+       {"INSERT INTO notebook (book, unit, word, box, due, wrong, typed) "
+        "VALUES (1, 2, 'hen', 1, 0, 1, 'hn')",
+        {}}});
+  struct Case {
+    const char* word;
+    int wrong;
+    const char* typical;
+  } cases[] = {{"duck", 3, "duk"}, {"pig", 1, ""}, {"hen", 1, "hn"}};
+  BookProgress p = progress(1, noonOf(0));
+  ASSERT_EQ(p.oftenWrong.size(), std::size(cases));
+  for (const Case& c : cases) {
+    auto it = std::find_if(p.oftenWrong.begin(), p.oftenWrong.end(),
+                           [&](const OftenWrong& w) { return w.word.word == c.word; });
+    ASSERT_NE(it, p.oftenWrong.end()) << c.word;
+    EXPECT_EQ(it->wrong, c.wrong) << c.word;
+    EXPECT_EQ(it->typical, c.typical) << c.word;
+  }
+}
+
 TEST_F(LearningRecordTest, NotebookCountsAndDueComeFromTheNotebookTable) {
   const WallSeconds now = noonOf(5);
   run(
@@ -167,15 +198,15 @@ TEST_F(LearningRecordTest, NotebookCountsAndDueComeFromTheNotebookTable) {
 TEST_F(LearningRecordTest, UnitStarsKeepTheBestTestOfEachTickedUnit) {
   struct Round {
     std::vector<int> units;
-    RoundSource source;
+    AnswerSource source;
     int questions, right;
   };
   const Round rounds[] = {
-      {{1, 2}, RoundSource::Test, 10, 6},  // 1 star for units 1, 2
-      {{2}, RoundSource::Test, 10, 10},    // 3 stars for unit 2
-      {{1}, RoundSource::Test, 10, 3},     // worse: unit 1 keeps 1
-      {{3}, RoundSource::Review, 10, 10},  // reviews win no unit stars
-      {{4}, RoundSource::Test, 10, 0},     // tested, no star
+      {{1, 2}, AnswerSource::Test, 10, 6},  // 1 star for units 1, 2
+      {{2}, AnswerSource::Test, 10, 10},    // 3 stars for unit 2
+      {{1}, AnswerSource::Test, 10, 3},     // worse: unit 1 keeps 1
+      {{3}, AnswerSource::Review, 10, 10},  // reviews win no unit stars
+      {{4}, AnswerSource::Test, 10, 0},     // tested, no star
   };
   for (const Round& r : rounds)
     run(roundStatements({1, r.units, 1, r.source, r.questions, r.right, 0, 0}));
@@ -252,9 +283,9 @@ TEST(LearningRecordText, UnitsAndScores) {
   } cases[] = {{0, 0, 0}, {4, 3, 75}, {3, 3, 100}, {5, 7, 100}, {5, -1, 0}};
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(roundScore(c.questions, c.right), c.score) << c.questions << " " << c.right;
-  EXPECT_STREQ(roundSourceName(RoundSource::Test), "test");
-  EXPECT_STREQ(roundSourceName(RoundSource::Review), "review");
-  EXPECT_STREQ(roundSourceName(RoundSource::Again), "again");
+  EXPECT_STREQ(answerSourceName(AnswerSource::Test), "test");
+  EXPECT_STREQ(answerSourceName(AnswerSource::Review), "review");
+  EXPECT_STREQ(answerSourceName(AnswerSource::Again), "again");
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(RecordExport, EveryTableBecomesAFileWithAHeaderAndItsRows) {
   ASSERT_TRUE(store->run(answerStatements({1, 2, "it's, ok"}, false, "its", 1780000000), error));
   ASSERT_TRUE(store->run(cardShownStatements({1, 1, "cat"}), error));
   ASSERT_TRUE(store->run(
-      roundStatements({1, {1, 2}, 2, RoundSource::Test, 5, 4, 1780000000, 1780000100.5}), error));
+      roundStatements({1, {1, 2}, 2, AnswerSource::Test, 5, 4, 1780000000, 1780000100.5}), error));
   ASSERT_TRUE(store->run(useStatements(1780000000, 61.5), error));
 
   std::vector<ExportFile> files;

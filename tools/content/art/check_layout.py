@@ -17,7 +17,9 @@ text's box. With --catalogue the labels show the catalogue's own captions; --rat
 each label's share and the range of ratios behind it. Texts drawn into pictures on an opaque
 ground are measured by the generator itself as it draws them (draw.text). With --catalogue the word lists' unit titles of every unit of every
 book are checked so as well, and must fit their room: at most two lines, clear of the items
-beside them and of the list below.
+beside them and of the list below. The word lists' progress marks must lie on their rows' ink
+and clear of the rows' text (ROW_LAYOUTS); with --catalogue every word's row text of every
+book must end by 88 % of each list's row at its book's size.
 
 Quiet on success; on failure one line per fault on standard error and exit status 1.
 """
@@ -790,6 +792,76 @@ def title_faults(ui_dir, catalogue):
     return faults
 
 
+# The word lists' rows and their progress marks: the mark (a dot 12 across or a tick about
+# 18 x 16 with its stroke) centred at 92 % of the row's width on its middle line must lie on
+# the row's own ink and clear of the row's text, which ends by 88 % of the row.
+#   name: (normal picture, pressed picture, width, height, text's left edge as a share,
+#          catalogue size key suffix, drawn size from the catalogue value)
+ROW_LAYOUTS = {
+    "word list row": ("wordlist_listitembg.png", "wordlist_listitembg_light.png", 445, 60, 0.05,
+                      "unitwordlist_fontsize", lambda v: v - 2),
+    "unit word list row": ("unitwordlist_itembg.png", "unitwordlist_itembg_light.png", 425, 60, 0.05,
+                           "unitwordlist_fontsize", lambda v: v - 2),
+    "book word list row": ("bookwordlist_itembg.png", "bookwordlist_itembg_light.png", 465, 60, 0.06,
+                           "bookwordlist_fontsize", lambda v: v),
+}
+ROW_MARK_X = 0.92
+ROW_MARK_SIZE = (18, 16)
+ROW_TEXT_END = 0.88
+
+
+def _row_mark_box(w, h):
+    mw, mh = ROW_MARK_SIZE
+    cx, cy = w * ROW_MARK_X, h / 2.0
+    return (cx - mw / 2.0, cy - mh / 2.0, cx + mw / 2.0, cy + mh / 2.0)
+
+
+def row_mark_faults(ui_dir, rows=None):
+    """Each row layout's mark lies on the ink of both its pictures and clear of the text's room."""
+    rows = ROW_LAYOUTS if rows is None else rows
+    layout = Layout(ui_dir)
+    faults = []
+    for name, (normal, pressed, w, h, x, _, _) in rows.items():
+        mark = _row_mark_box(w, h)
+        text_room = (w * x, 0, w * ROW_TEXT_END, h)
+        if _boxes_overlap(mark, text_room):
+            faults.append("%s: the mark at %g %% meets the text's room" % (name, 100 * ROW_MARK_X))
+        for picture in (normal, pressed):
+            try:
+                pw, ph = _size(picture)
+                # The row's picture stretched to the row, as the list draws it.
+                ink = layout.placed(picture, 50 * w / DESIGN_W, 50 * h / DESIGN_H, w / float(pw),
+                                    h / float(ph))
+            except (cairo.Error, OSError, KeyError) as e:
+                faults.append("%s: %s: cannot read: %s" % (name, picture, e))
+                continue
+            if ink is None or not _within(mark, ink):
+                faults.append("%s: the mark sticks out of %s" % (name, picture))
+    return faults
+
+
+def row_text_faults(catalogue, rows=None):
+    """Every word's row text of every book ends by 88 % of each list's row at the book's size."""
+    rows = ROW_LAYOUTS if rows is None else rows
+    words = catalogue["data"]["dict"]
+    face = text_fit.label_face()
+    faults = []
+    book = 1
+    while "b%d_unit_num" % book in words:
+        for name, (_, _, w, _, x, suffix, drawn) in rows.items():
+            size = drawn(words.get("b%d_%s" % (book, suffix), 0))
+            for unit in range(1, words["b%d_unit_num" % book] + 1):
+                for n in range(1, words.get("b%d_wordnum_unit%d" % (book, unit), 0) + 1):
+                    text = "%s / %s" % (words.get("b%d_en%d_%d" % (book, unit, n), ""),
+                                        words.get("b%d_cn%d_%d" % (book, unit, n), ""))
+                    end = w * x + text_fit.text_width(text, size, face)
+                    if end > w * ROW_TEXT_END:
+                        faults.append("book %d unit %d, %s '%s': ends at %.0f %% of the row at size %g"
+                                      % (book, unit, name, text, 100 * end / w, size))
+        book += 1
+    return faults
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--ui", required=True, help="folder of the interface pictures")
@@ -798,7 +870,7 @@ def main(argv):
     parser.add_argument("--ratios", action="store_true",
                         help="print each label's share and the contrast range behind it")
     args = parser.parse_args(argv)
-    faults = check(args.ui)
+    faults = check(args.ui) + row_mark_faults(args.ui)
     catalogue = captions = None
     if args.catalogue:
         try:
@@ -811,6 +883,7 @@ def main(argv):
     faults += contrast_faults(args.ui, captions=captions)
     if catalogue is not None:
         faults += title_faults(args.ui, catalogue)
+        faults += row_text_faults(catalogue)
     if args.ratios:
         compositor = Compositor(args.ui)
         for name, (backdrop, text) in SCREEN_TEXTS.items():

@@ -300,6 +300,38 @@ class ContrastCheckTest(unittest.TestCase):
         self.assertTrue(any("runs into the list below" in f for f in faults), faults)
 
 
+class RowMarkCheckTest(unittest.TestCase):
+    def test_a_rows_mark_needs_its_ink_and_room_beside_the_text(self):
+        with tempfile.TemporaryDirectory() as ui:
+            # Rows of a list picture (as picture_names lists it) whose ink fills it, or stops
+            # short of the mark, or is pressed into nothing.
+            w, h = check_layout._size("wordlist_listitembg.png")
+            _picture(ui, "wordlist_listitembg.png", w, h)
+            _picture(ui, "wordlist_listitembg_light.png", w, h, (0, 0, int(w * 0.8), h))
+            rows = {
+                "fits": ("wordlist_listitembg.png", "wordlist_listitembg.png", 445, 60, 0.05, "", None),
+                "short ink": ("wordlist_listitembg.png", "wordlist_listitembg_light.png", 445, 60, 0.05,
+                              "", None),
+                # A narrow row: the text's room up to 88 % reaches the mark's box at 92 %.
+                "narrow": ("wordlist_listitembg.png", "wordlist_listitembg.png", 150, 60, 0.05, "", None),
+            }
+            faults = check_layout.row_mark_faults(ui, rows)
+        self.assertEqual(faults, [
+            "short ink: the mark sticks out of wordlist_listitembg_light.png",
+            "narrow: the mark at 92 % meets the text's room",
+        ])
+
+    def test_every_row_text_of_the_catalogue_must_end_by_88_percent(self):
+        def catalogue(en, size):
+            return {"data": {"dict": {"b1_unit_num": 1, "b1_wordnum_unit1": 1, "b1_en1_1": en,
+                                      "b1_cn1_1": "去", "b1_unitwordlist_fontsize": size}}}
+        rows = {"row": ("", "", 425, 60, 0.05, "unitwordlist_fontsize", lambda v: v)}
+        self.assertEqual(check_layout.row_text_faults(catalogue("go", 24), rows), [])
+        faults = check_layout.row_text_faults(catalogue("went camping " * 3, 24), rows)
+        self.assertEqual(len(faults), 1)
+        self.assertIn("book 1 unit 1, row 'went camping", faults[0])
+
+
 class DrawnTextContrastTest(unittest.TestCase):
     """Texts the generator draws into pictures are measured against the picture behind them."""
 
