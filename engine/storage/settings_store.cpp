@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <unordered_map>
 
 #include "engine/automation/trace.h"
 #include "engine/base/value.h"
@@ -96,9 +97,41 @@ struct SettingsStore::Impl {
   // True when the store lives only in memory: values last for the run but never reach a disk.
   bool inMemory = false;
 
+  // The app's own tables are written with the same few statement texts over and over (one
+  // event each); preparing them anew every time cost more than the write itself.
+  std::unordered_map<std::string, sqlite3_stmt*> prepared;
+  static constexpr std::size_t kMostPrepared = 64;
+
   ~Impl() { close(); }
 
+  // The statement for `sql`, prepared on first use and kept; null with `rc` set when it does
+  // not prepare. The caller resets it after use.
+  sqlite3_stmt* statement(const std::string& sql, int& rc) {
+    if (auto it = prepared.find(sql); it != prepared.end()) {
+      rc = SQLITE_OK;
+      return it->second;
+    }
+    if (prepared.size() >= kMostPrepared) forgetPrepared();
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      return nullptr;
+    }
+    prepared.emplace(sql, stmt);
+    return stmt;
+  }
+
+  // Runs one statement through the kept ones; SQLITE_OK or the failing code.
+  int runStatement(const SqlStatement& s, std::vector<SqlRow>* rows, std::string& error);
+
+  void forgetPrepared() {
+    for (auto& [sql, stmt] : prepared) sqlite3_finalize(stmt);
+    prepared.clear();
+  }
+
   void close() {
+    forgetPrepared();
     sqlite3_finalize(get);
     sqlite3_finalize(put);
     get = put = nullptr;
@@ -357,12 +390,6 @@ std::string sqlText(const SqlValue& v) {
 
 namespace {
 
-// A prepared statement that finalizes itself.
-struct Statement {
-  sqlite3_stmt* stmt = nullptr;
-  ~Statement() { sqlite3_finalize(stmt); }
-};
-
 int bindAll(sqlite3_stmt* stmt, const std::vector<SqlValue>& params) {
   int rc = SQLITE_OK;
   for (std::size_t i = 0; i < params.size() && rc == SQLITE_OK; ++i) {
@@ -398,33 +425,46 @@ SqlValue column(sqlite3_stmt* stmt, int i) {
   }
 }
 
-// Steps one statement to its end, collecting rows when asked; SQLITE_OK or the failing code.
-int runStatement(sqlite3* db, const SqlStatement& s, std::vector<SqlRow>* rows,
-                 std::string& error) {
-  Statement st;
-  int rc = sqlite3_prepare_v2(db, s.sql.c_str(), static_cast<int>(s.sql.size()), &st.stmt, nullptr);
-  if (rc == SQLITE_OK) rc = bindAll(st.stmt, s.params);
+// Steps a prepared statement to its end, collecting rows when asked, and leaves it reset for
+// its next use; SQLITE_OK or the failing code.
+int stepStatement(sqlite3* db, sqlite3_stmt* stmt, const SqlStatement& s, std::vector<SqlRow>* rows,
+                  std::string& error) {
+  int rc = bindAll(stmt, s.params);
   while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-    rc = sqlite3_step(st.stmt);
+    rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW && rows) {
       SqlRow row;
-      const int n = sqlite3_column_count(st.stmt);
-      for (int i = 0; i < n; ++i) row.push_back(column(st.stmt, i));
+      const int n = sqlite3_column_count(stmt);
+      for (int i = 0; i < n; ++i) row.push_back(column(stmt, i));
       rows->push_back(std::move(row));
     }
     if (rc == SQLITE_ROW) continue;
-    if (rc == SQLITE_DONE) return SQLITE_OK;
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    break;
   }
-  error = s.sql + ": " + sqliteMessage(db, rc);
+  if (rc != SQLITE_OK) error = s.sql + ": " + sqliteMessage(db, rc);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
   return rc;
 }
 
 }  // namespace
 
+int SettingsStore::Impl::runStatement(const SqlStatement& s, std::vector<SqlRow>* rows,
+                                      std::string& error) {
+  int rc = SQLITE_OK;
+  sqlite3_stmt* stmt = statement(s.sql, rc);
+  if (!stmt) {
+    error = s.sql + ": " + sqliteMessage(db, rc);
+    return rc;
+  }
+  return stepStatement(db, stmt, s, rows, error);
+}
+
 int SettingsStore::schemaVersion() const {
   std::vector<SqlRow> rows;
   std::string error;
-  if (!impl_->db || runStatement(impl_->db, {"PRAGMA user_version", {}}, &rows, error) ||
+  if (!impl_->db || impl_->runStatement({"PRAGMA user_version", {}}, &rows, error) ||
       rows.empty() || rows[0].empty())
     return 0;
   return static_cast<int>(sqlInt(rows[0][0]));
@@ -464,10 +504,10 @@ bool SettingsStore::run(const std::vector<SqlStatement>& statements, std::string
     error = "no database";
     return false;
   }
-  int rc = exec(db, "BEGIN IMMEDIATE", error);
+  int rc = impl_->runStatement({"BEGIN IMMEDIATE", {}}, nullptr, error);
   for (std::size_t i = 0; i < statements.size() && rc == SQLITE_OK; ++i)
-    rc = runStatement(db, statements[i], nullptr, error);
-  if (rc == SQLITE_OK) rc = exec(db, "COMMIT", error);
+    rc = impl_->runStatement(statements[i], nullptr, error);
+  if (rc == SQLITE_OK) rc = impl_->runStatement({"COMMIT", {}}, nullptr, error);
   if (rc != SQLITE_OK) {
     std::string ignored;
     if (sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK", ignored);
@@ -487,7 +527,7 @@ bool SettingsStore::query(const SqlStatement& statement, std::vector<SqlRow>& ro
     error = "no database";
     return false;
   }
-  if (runStatement(impl_->db, statement, &rows, error) != SQLITE_OK) {
+  if (impl_->runStatement(statement, &rows, error) != SQLITE_OK) {
     rows.clear();
     return false;
   }

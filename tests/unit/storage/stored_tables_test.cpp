@@ -120,5 +120,36 @@ TEST(StoredTables, AMissingTableReadsAsNoRowsWithAReason) {
   EXPECT_TRUE(store->setInt("still", 1));
 }
 
+// Statements are kept prepared from one run to the next: each run binds its own values (none
+// are left over from the last), a kept statement follows a change of its table, and more texts
+// than are kept still run.
+TEST(StoredTables, AKeptStatementBindsAfreshAndFollowsItsTable) {
+  test::ScratchDir dir;
+  auto store = openStore(dir.file("settings.sqlite"));
+  std::string error;
+  ASSERT_EQ(store->migrate(kSteps, error), 2);
+  const std::string insert = "INSERT INTO notebook VALUES (?1, ?2)";
+  ASSERT_TRUE(store->run({{insert, {std::string("a"), 1LL}}}, error)) << error;
+  // Box left unbound is NULL, which the table refuses; the 1 of the run before must not stay.
+  EXPECT_FALSE(store->run({{insert, {std::string("b")}}}, error));
+  EXPECT_TRUE(store->run({{insert, {std::string("c"), 2LL}}}, error)) << error;
+  const std::string all = "SELECT * FROM notebook ORDER BY word";
+  ASSERT_EQ(rowsOf(*store, all).size(), 2u);
+  EXPECT_EQ(rowsOf(*store, all)[0].size(), 2u);
+  ASSERT_TRUE(store->run({{"ALTER TABLE notebook ADD COLUMN due INTEGER", {}}}, error)) << error;
+  const std::vector<SqlRow> rows = rowsOf(*store, all);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].size(), 3u);
+  EXPECT_EQ(sqlText(rows[1][0]), "c");
+  for (long long i = 0; i < 100; ++i) {
+    const std::vector<SqlRow> sum = rowsOf(*store, "SELECT ?1 + " + std::to_string(i));
+    ASSERT_EQ(sum.size(), 1u);
+    std::vector<SqlRow> got;
+    ASSERT_TRUE(store->query({"SELECT ?1 + " + std::to_string(i), {i}}, got, error)) << error;
+    EXPECT_EQ(sqlInt(got[0][0]), 2 * i);
+  }
+  EXPECT_TRUE(store->setInt("still", 1));
+}
+
 }  // namespace
 }  // namespace wf::engine
