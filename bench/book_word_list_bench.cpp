@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "bench/bench_timing.h"
 #include "content/content_keys.h"
 #include "content/word_dictionary.h"
 #include "engine/engine.h"
@@ -18,19 +19,12 @@
 namespace {
 
 using namespace wf;
-using Clock = std::chrono::steady_clock;
+using wf::bench::Clock;
+using wf::bench::median;
+using wf::bench::msSince;
 
 constexpr int kWordsPerUnit = 10;
 constexpr int kRuns = 21;
-
-double msSince(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // Letters from a fixed generator, so every run sorts the same words; about one in ten appears
 // twice in different case, as textbook words sometimes do.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "bench/bench_timing.h"
 #include "content/content_keys.h"
 #include "content/notebook.h"
 #include "content/stored_schema.h"
@@ -22,22 +23,15 @@
 namespace {
 
 using namespace wf;
-using Clock = std::chrono::steady_clock;
+using wf::bench::Clock;
+using wf::bench::median;
+using wf::bench::msSince;
 
 constexpr int kUnits = 500;
 constexpr int kWordsPerUnit = 10;
 constexpr int kEntries = kUnits * kWordsPerUnit;
 constexpr int kRuns = 21;
 constexpr WallSeconds kNow = 1779969600;
-
-double msSince(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 std::string wordOf(int u, int w) {
   std::string en = "word";

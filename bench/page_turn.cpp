@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "bench/bench_timing.h"
 #include "engine/director/transition.h"
 #include "engine/engine.h"
 #include "engine/platform/image.h"
@@ -22,7 +23,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using wf::bench::Clock;
+using wf::bench::median;
 constexpr int kRounds = 15;
 constexpr int kWarmRounds = 2;
 constexpr float kTurnSeconds = 1.0f;
@@ -46,11 +48,6 @@ std::unique_ptr<wf::engine::Engine> headlessEngine(const std::string& writable) 
   }
   engine->director().setAnimationInterval(kInterval);
   return engine;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 struct Figures {

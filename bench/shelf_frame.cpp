@@ -8,19 +8,16 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "bench/shelf_draws.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using wf::bench::Clock;
+using wf::bench::median;
 
 constexpr int kFrames = 60;
 constexpr int kRounds = 9;
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // App frames and plain frames in alternating rounds, so both see the same machine load; the
 // medians of the rounds are compared.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "content/book_id.h"
 #include "content/content_keys.h"
 #include "content/text_index_file.h"
@@ -25,19 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace wf;
-using Clock = std::chrono::steady_clock;
+using wf::bench::Clock;
+using wf::bench::median;
+using wf::bench::msSince;
 
 constexpr double kLimit = 1.2;
 constexpr int kBooks = 8;
-
-double msSince(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // The dictionary a read gives: the map under "dict" of the file.
 engine::ValueMap readDictionary(const std::string& path) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "engine/engine.h"
 #include "engine/platform/image.h"
 #include "engine/platform/renderer.h"
@@ -25,11 +26,8 @@
 namespace {
 
 using namespace wf::engine;
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+using wf::bench::Clock;
+using wf::bench::msSince;
 
 bool writePicture(const std::string& path, int w, int h, Color c) {
   PixelImage image;
