@@ -210,17 +210,20 @@ struct ResumingPeer {
   std::string etag = "\"v1\"";
   std::size_t cutAt = 0;
 
+  // A 206 answer with the rest of `of` from `from` on, under the validator `tag`.
+  static std::string part(const std::string& of, std::size_t from, const std::string& tag) {
+    return ScriptedPeer::answer(
+        206,
+        {"ETag: " + tag, "Content-Range: bytes " + std::to_string(from) + "-" +
+                             std::to_string(of.size() - 1) + "/" + std::to_string(of.size())},
+        of.substr(from));
+  }
+
   void answer(const std::string& head, PeerConnection& c) {
     std::string range = ScriptedPeer::header(head, "Range");
     std::string ifRange = ScriptedPeer::header(head, "If-Range");
     if (!range.empty() && ifRange == etag) {
-      std::size_t from = std::stoul(range.substr(6));
-      std::string rest = body.substr(from);
-      c.send(ScriptedPeer::answer(206,
-                                  {"ETag: " + etag, "Content-Range: bytes " + std::to_string(from) +
-                                                        "-" + std::to_string(body.size() - 1) +
-                                                        "/" + std::to_string(body.size())},
-                                  rest));
+      c.send(part(body, std::stoul(range.substr(6)), etag));
       return;
     }
     std::string whole = ScriptedPeer::answer(200, {"ETag: " + etag}, body);
@@ -267,13 +270,7 @@ TEST_F(DownloaderTest, APartFromAnotherOffsetIsNotSplicedInAndTheNextTaskStartsA
   ScriptedPeer peer([&](const std::string& head, PeerConnection& c) {
     if (shiftNext && !ScriptedPeer::header(head, "Range").empty()) {
       shiftNext = false;
-      const std::size_t from = 100000;  // not the 120000 asked for
-      c.send(ScriptedPeer::answer(
-          206,
-          {"ETag: " + script.etag, "Content-Range: bytes " + std::to_string(from) + "-" +
-                                       std::to_string(script.body.size() - 1) + "/" +
-                                       std::to_string(script.body.size())},
-          script.body.substr(from)));
+      c.send(ResumingPeer::part(script.body, 100000, script.etag));  // not the 120000 asked for
       return;
     }
     script.answer(head, c);
@@ -455,13 +452,7 @@ TEST_F(DownloaderTest, APartOfAnotherVersionIsNotSplicedIn) {
     std::string range = ScriptedPeer::header(head, "Range");
     if (changed && !range.empty()) {
       // Ignores If-Range and sends the rest of the new version.
-      const std::size_t from = std::stoul(range.substr(6));
-      c.send(
-          ScriptedPeer::answer(206,
-                               {"ETag: \"v2\"", "Content-Range: bytes " + std::to_string(from) +
-                                                    "-" + std::to_string(script.body.size() - 1) +
-                                                    "/" + std::to_string(script.body.size())},
-                               script.body.substr(from)));
+      c.send(ResumingPeer::part(script.body, std::stoul(range.substr(6)), "\"v2\""));
       return;
     }
     script.answer(head, c);

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "content/content_keys.h"
 #include "content/stored_schema.h"
 #include "engine/storage/settings_store.h"
+#include "support/scoped_time_zone.h"
 #include "support/scratch_dir.h"
 
 namespace wf {
@@ -23,21 +22,11 @@ constexpr WallSeconds kMidnight = kNoon - kDay / 2;
 class NotebookTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* old = std::getenv("TZ")) savedZone_ = old;
-    setenv("TZ", "UTC", 1);
-    tzset();
     std::string error;
     store_ = engine::SettingsStore::open(dir_.file("settings.sqlite"), error);
     ASSERT_TRUE(store_ && store_->isPersistent()) << error;
     ASSERT_EQ(store_->migrate(storedSchema(), error), static_cast<int>(storedSchema().size()))
         << error;
-  }
-  void TearDown() override {
-    if (savedZone_.empty())
-      unsetenv("TZ");
-    else
-      setenv("TZ", savedZone_.c_str(), 1);
-    tzset();
   }
 
   NotebookChange answer(const std::string& word, bool right, AnswerSource source, WallSeconds now,
@@ -55,9 +44,9 @@ class NotebookTest : public ::testing::Test {
     return e;
   }
 
+  test::ScopedTimeZone zone_{"UTC"};
   test::ScratchDir dir_;
   std::unique_ptr<engine::SettingsStore> store_;
-  std::string savedZone_;
 };
 
 // The schedule as one word lives through it: each step an answer and what the notebook holds.
