@@ -69,6 +69,12 @@ std::string_view trimmed(std::string_view part) {
   return part;
 }
 
+bool sharePart(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  for (const std::string& part : b)
+    if (std::find(a.begin(), a.end(), part) != a.end()) return true;
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::string> meaningParts(std::string_view meaning) {
@@ -97,10 +103,7 @@ std::vector<std::string> meaningParts(std::string_view meaning) {
 }
 
 bool meaningsShare(std::string_view a, std::string_view b) {
-  const std::vector<std::string> left = meaningParts(a);
-  for (const std::string& part : meaningParts(b))
-    if (std::find(left.begin(), left.end(), part) != left.end()) return true;
-  return false;
+  return sharePart(meaningParts(a), meaningParts(b));
 }
 
 BookAnswers::BookAnswers(const engine::ValueMap& dict, int bookIndex) {
@@ -139,9 +142,7 @@ bool BookAnswers::accepts(const WordInfo& asked, PromptKind prompt, std::string_
       if (other.transcription == askedSound) return true;
       continue;
     }
-    for (const std::string& part : other.meanings)
-      if (std::find(askedMeanings.begin(), askedMeanings.end(), part) != askedMeanings.end())
-        return true;
+    if (sharePart(askedMeanings, other.meanings)) return true;
   }
   return false;
 }
