@@ -52,18 +52,22 @@ std::string withoutNotes(std::string_view text) {
 }
 
 std::string_view trimmed(std::string_view part) {
-  for (bool changed = true; changed;) {
-    changed = false;
-    if (!part.empty() && (part.front() == ' ' || part.front() == '\t')) {
-      part.remove_prefix(1), changed = true;
-    } else if (part.substr(0, kIdeographicSpace.size()) == kIdeographicSpace) {
-      part.remove_prefix(kIdeographicSpace.size()), changed = true;
+  while (!part.empty()) {
+    if (part.front() == ' ' || part.front() == '\t') {
+      part.remove_prefix(1);
+    } else if (part.starts_with(kIdeographicSpace)) {
+      part.remove_prefix(kIdeographicSpace.size());
+    } else {
+      break;
     }
-    if (!part.empty() && (part.back() == ' ' || part.back() == '\t')) {
-      part.remove_suffix(1), changed = true;
-    } else if (part.size() >= kIdeographicSpace.size() &&
-               part.substr(part.size() - kIdeographicSpace.size()) == kIdeographicSpace) {
-      part.remove_suffix(kIdeographicSpace.size()), changed = true;
+  }
+  while (!part.empty()) {
+    if (part.back() == ' ' || part.back() == '\t') {
+      part.remove_suffix(1);
+    } else if (part.ends_with(kIdeographicSpace)) {
+      part.remove_suffix(kIdeographicSpace.size());
+    } else {
+      break;
     }
   }
   return part;
