@@ -52,21 +52,31 @@ std::string withoutNotes(std::string_view text) {
 }
 
 std::string_view trimmed(std::string_view part) {
-  for (bool changed = true; changed;) {
-    changed = false;
-    if (!part.empty() && (part.front() == ' ' || part.front() == '\t')) {
-      part.remove_prefix(1), changed = true;
-    } else if (part.substr(0, kIdeographicSpace.size()) == kIdeographicSpace) {
-      part.remove_prefix(kIdeographicSpace.size()), changed = true;
+  while (!part.empty()) {
+    if (part.front() == ' ' || part.front() == '\t') {
+      part.remove_prefix(1);
+    } else if (part.starts_with(kIdeographicSpace)) {
+      part.remove_prefix(kIdeographicSpace.size());
+    } else {
+      break;
     }
-    if (!part.empty() && (part.back() == ' ' || part.back() == '\t')) {
-      part.remove_suffix(1), changed = true;
-    } else if (part.size() >= kIdeographicSpace.size() &&
-               part.substr(part.size() - kIdeographicSpace.size()) == kIdeographicSpace) {
-      part.remove_suffix(kIdeographicSpace.size()), changed = true;
+  }
+  while (!part.empty()) {
+    if (part.back() == ' ' || part.back() == '\t') {
+      part.remove_suffix(1);
+    } else if (part.ends_with(kIdeographicSpace)) {
+      part.remove_suffix(kIdeographicSpace.size());
+    } else {
+      break;
     }
   }
   return part;
+}
+
+bool sharePart(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  for (const std::string& part : b)
+    if (std::find(a.begin(), a.end(), part) != a.end()) return true;
+  return false;
 }
 
 }  // namespace
@@ -97,10 +107,7 @@ std::vector<std::string> meaningParts(std::string_view meaning) {
 }
 
 bool meaningsShare(std::string_view a, std::string_view b) {
-  const std::vector<std::string> left = meaningParts(a);
-  for (const std::string& part : meaningParts(b))
-    if (std::find(left.begin(), left.end(), part) != left.end()) return true;
-  return false;
+  return sharePart(meaningParts(a), meaningParts(b));
 }
 
 BookAnswers::BookAnswers(const engine::ValueMap& dict, int bookIndex) {
@@ -139,9 +146,7 @@ bool BookAnswers::accepts(const WordInfo& asked, PromptKind prompt, std::string_
       if (other.transcription == askedSound) return true;
       continue;
     }
-    for (const std::string& part : other.meanings)
-      if (std::find(askedMeanings.begin(), askedMeanings.end(), part) != askedMeanings.end())
-        return true;
+    if (sharePart(askedMeanings, other.meanings)) return true;
   }
   return false;
 }

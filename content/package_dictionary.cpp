@@ -5,23 +5,14 @@
 #include <cstdlib>
 
 #include "content/content_keys.h"
+#include "content/word_dictionary.h"
 
 namespace wf {
 
 namespace {
 
-int lookUpInt(const engine::ValueMap& dict, const std::string& key) {
-  auto it = dict.find(key);
-  return it == dict.end() ? 0 : it->second.asInt();
-}
-
 int bounded(int value, int limit) {
   return std::clamp(value, 0, limit);
-}
-
-float corner(const engine::ValueMap& dict, const std::string& key) {
-  auto it = dict.find(key);
-  return it == dict.end() ? 0.0f : it->second.asFloat();
 }
 
 // A number inside a key, unpadded decimal as the key patterns write it.
@@ -51,7 +42,7 @@ bool isRecordingKey(const std::string& key) {
 
 void limitFault(std::vector<LimitFault>& faults, const engine::ValueMap& dict,
                 const std::string& key, int limit, const char* what) {
-  int value = lookUpInt(dict, key);
+  int value = dictInt(dict, key);
   if (value > limit) {
     faults.push_back({key, std::to_string(value) + " " + what + ", above the limit of " +
                                std::to_string(limit)});
@@ -61,19 +52,19 @@ void limitFault(std::vector<LimitFault>& faults, const engine::ValueMap& dict,
 }  // namespace
 
 int catalogRowCount(const engine::ValueMap& dict) {
-  return bounded(lookUpInt(dict, kCatalogNumKey), kMaxCatalogRows);
+  return bounded(dictInt(dict, kCatalogNumKey), kMaxCatalogRows);
 }
 
 int catalogFontSize(const engine::ValueMap& dict, const std::string& key) {
-  return bounded(lookUpInt(dict, key), kMaxFontSize);
+  return bounded(dictInt(dict, key), kMaxFontSize);
 }
 
 int pageRegionCount(const engine::ValueMap& dict, int page) {
-  return bounded(lookUpInt(dict, pageRegionCountKey(page)), kMaxPageRegions);
+  return bounded(dictInt(dict, pageRegionCountKey(page)), kMaxPageRegions);
 }
 
 PageRange pageRange(const engine::ValueMap& dict) {
-  PageRange range{lookUpInt(dict, kPageStartNoKey), lookUpInt(dict, kPageNumKey)};
+  PageRange range{dictInt(dict, kPageStartNoKey), dictInt(dict, kPageNumKey)};
   // In 64 bits: a start near the largest int would overflow the sum.
   long long furthest = static_cast<long long>(range.start) + kMaxPages - 1;
   if (range.last > furthest) range.last = static_cast<int>(furthest);
@@ -82,8 +73,9 @@ PageRange pageRange(const engine::ValueMap& dict) {
 
 std::optional<RegionRect> pageRegion(const engine::ValueMap& dict, int page, int region,
                                      int clickType, float pictureWidth, float pictureHeight) {
-  RegionRect r{corner(dict, regionX1Key(page, region)), corner(dict, regionY1Key(page, region)),
-               corner(dict, regionX2Key(page, region)), corner(dict, regionY2Key(page, region))};
+  RegionRect r{
+      dictFloat(dict, regionX1Key(page, region)), dictFloat(dict, regionY1Key(page, region)),
+      dictFloat(dict, regionX2Key(page, region)), dictFloat(dict, regionY2Key(page, region))};
   for (float v : {r.x1, r.y1, r.x2, r.y2}) {
     if (!std::isfinite(v)) return std::nullopt;
   }
@@ -120,7 +112,7 @@ std::vector<LimitFault> dictionaryLimitFaults(const engine::ValueMap& dict) {
   limitFault(faults, dict, kCatalogNameFontSizeKey, kMaxFontSize, "points");
   limitFault(faults, dict, kCatalogPageNoFontSizeKey, kMaxFontSize, "points");
   const long long pages =
-      static_cast<long long>(lookUpInt(dict, kPageNumKey)) - lookUpInt(dict, kPageStartNoKey) + 1;
+      static_cast<long long>(dictInt(dict, kPageNumKey)) - dictInt(dict, kPageStartNoKey) + 1;
   if (pages > kMaxPages) {
     faults.push_back({kPageNumKey, std::to_string(pages) + " pages, above the limit of " +
                                        std::to_string(kMaxPages)});

@@ -123,11 +123,11 @@ std::optional<WordTextIndex> buildBookTextIndex(const std::string& contentFolder
     error = "cannot read " + dictionaryPath + ": " + read.error;
     return std::nullopt;
   }
-  const engine::ValueMap root = read.root.asValueMap();
+  // Read in place: a long book's dictionary holds thousands of keys.
+  const engine::ValueMap& root = read.root.asValueMap();
   auto dict = root.find(kWordDictionaryKey);
-  const engine::ValueMap package =
-      dict == root.end() ? engine::ValueMap{} : dict->second.asValueMap();
-  return buildWordTextIndex(words, package);
+  if (dict == root.end()) return buildWordTextIndex(words, {});
+  return buildWordTextIndex(words, dict->second.asValueMap());
 }
 
 }  // namespace
