@@ -64,9 +64,7 @@ void Label::setVerticalAlignment(TextVAlign a) {
 }
 
 void Label::setTextColor(Color c) {
-  if (c == textColor_) return;
-  textColor_ = c;
-  markDirty();
+  assign(textColor_, c);
 }
 
 void Label::updateTexture(TextRasterizer& rasterizer) {
