@@ -160,9 +160,10 @@ bool Label::drawThroughTexture(DrawContext& ctx, const Affine& world, Rect local
                 clip->contains({copied.maxX(), copied.maxY()}))) {
     return false;
   }
-  if (!drawnTexture_ || drawnTexture_->width() != width || drawnTexture_->height() != height ||
-      !(drawn_ == wanted)) {
-    if (!drawnTexture_ || drawnTexture_->width() != width || drawnTexture_->height() != height) {
+  const bool sized =
+      drawnTexture_ && drawnTexture_->width() == width && drawnTexture_->height() == height;
+  if (!sized || !(drawn_ == wanted)) {
+    if (!sized) {
       drawnTexture_ = renderer.createTarget(width, height);
       if (!drawnTexture_) return false;
     }
