@@ -235,6 +235,16 @@ std::optional<std::uint64_t> FileUtils::freeBytes(const std::string& path) {
   }
 }
 
+bool FileUtils::leavesReserve(const std::string& folder, std::uint64_t needed,
+                              std::uint64_t reserve, const std::string& doing, std::string& error) {
+  std::optional<std::uint64_t> free = freeBytes(folder);
+  if (!free || (*free >= reserve && *free - reserve >= needed)) return true;
+  error = "not enough free space to " + doing + ": " + std::to_string(needed) +
+          " bytes needed beside the reserve of " + std::to_string(reserve) + ", " +
+          std::to_string(*free) + " free";
+  return false;
+}
+
 bool FileUtils::removeAll(const std::string& path) {
   std::error_code ec;
   std::filesystem::remove_all(path, ec);
