@@ -36,7 +36,8 @@ std::string homeFolder() {
 // Opened without blocking (a pipe has no writer), then kept only when it is a regular file.
 int keepRegular(int fd) {
   if (fd < 0) return -1;
-  struct stat st;
+  // Zeroed: a failed fstat leaves it unwritten, and it is read for the reason below.
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     int why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
