@@ -143,9 +143,10 @@ void TextureCache::keep(const std::string& name, const std::string& path,
       static_cast<std::size_t>(texture->width()) * static_cast<std::size_t>(texture->height()) * 4;
   entry.lastUse = frame_;
   entry.downloaded = isDownloaded(path);
-  (entry.downloaded ? downloaded_ : budgeted_) += entry.bytes;
+  const bool downloaded = entry.downloaded;
+  (downloaded ? downloaded_ : budgeted_) += entry.bytes;
   textures_.emplace(name, std::move(entry));
-  if (!isDownloaded(path)) trimToBudget(name);
+  if (!downloaded) trimToBudget(name);
 }
 
 void TextureCache::drop(std::unordered_map<std::string, Entry>::iterator it) {

@@ -249,15 +249,9 @@ bool Transfer::headersComplete() {
                    std::to_string(packageLimits_.maxPackageBytes) + " allowed";
     return false;
   }
-  std::optional<std::uint64_t> free = FileUtils::freeBytes(folder_);
-  const auto needed = static_cast<std::uint64_t>(contentLength_);
-  if (free &&
-      (*free < packageLimits_.reserveBytes || *free - packageLimits_.reserveBytes < needed)) {
+  if (!FileUtils::leavesReserve(folder_, static_cast<std::uint64_t>(contentLength_),
+                                packageLimits_.reserveBytes, "download", limitDetail_)) {
     noSpace_ = true;
-    limitDetail_ = "not enough free space to download: " + std::to_string(needed) +
-                   " bytes needed beside the reserve of " +
-                   std::to_string(packageLimits_.reserveBytes) + ", " + std::to_string(*free) +
-                   " free";
     return false;
   }
   return true;

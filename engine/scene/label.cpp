@@ -64,9 +64,7 @@ void Label::setVerticalAlignment(TextVAlign a) {
 }
 
 void Label::setTextColor(Color c) {
-  if (c == textColor_) return;
-  textColor_ = c;
-  markDirty();
+  assign(textColor_, c);
 }
 
 void Label::updateTexture(TextRasterizer& rasterizer) {
@@ -162,9 +160,10 @@ bool Label::drawThroughTexture(DrawContext& ctx, const Affine& world, Rect local
                 clip->contains({copied.maxX(), copied.maxY()}))) {
     return false;
   }
-  if (!drawnTexture_ || drawnTexture_->width() != width || drawnTexture_->height() != height ||
-      !(drawn_ == wanted)) {
-    if (!drawnTexture_ || drawnTexture_->width() != width || drawnTexture_->height() != height) {
+  const bool sized =
+      drawnTexture_ && drawnTexture_->width() == width && drawnTexture_->height() == height;
+  if (!sized || !(drawn_ == wanted)) {
+    if (!sized) {
       drawnTexture_ = renderer.createTarget(width, height);
       if (!drawnTexture_) return false;
     }

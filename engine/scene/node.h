@@ -154,6 +154,14 @@ class Node {
  protected:
   virtual void draw(DrawContext& /*ctx*/, const Affine& /*world*/, float /*opacity*/) {}
 
+  // Sets a field that affects drawing, marking the scene dirty only when the value changes.
+  template <class T>
+  void assign(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    markDirty();
+  }
+
  private:
   struct ScheduledCall {
     std::string key;
@@ -165,12 +173,6 @@ class Node {
     std::uint64_t startedInStep = 0;
   };
 
-  template <class T>
-  void assign(T& field, const T& value) {
-    if (field == value) return;
-    field = value;
-    markDirty();
-  }
   ReleasePool* findReleasePool() const;
   void sortChildren();
   void tickWith(float dt, StepClock* clock);

@@ -22,10 +22,7 @@ class Sprite : public Node {
 
   void setTexture(std::shared_ptr<Texture> texture);
   const std::shared_ptr<Texture>& getTexture() const { return texture_; }
-  void setFlippedX(bool f) {
-    if (f != flippedX_) markDirty();
-    flippedX_ = f;
-  }
+  void setFlippedX(bool f) { assign(flippedX_, f); }
   bool isFlippedX() const { return flippedX_; }
 
  protected:

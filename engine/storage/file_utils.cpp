@@ -36,7 +36,8 @@ std::string homeFolder() {
 // Opened without blocking (a pipe has no writer), then kept only when it is a regular file.
 int keepRegular(int fd) {
   if (fd < 0) return -1;
-  struct stat st;
+  // Zeroed: a failed fstat leaves it unwritten, and it is read for the reason below.
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     int why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
@@ -233,6 +234,16 @@ std::optional<std::uint64_t> FileUtils::freeBytes(const std::string& path) {
     std::size_t slash = at.rfind('/');
     at = slash == std::string::npos ? "." : slash == 0 ? "/" : at.substr(0, slash);
   }
+}
+
+bool FileUtils::leavesReserve(const std::string& folder, std::uint64_t needed,
+                              std::uint64_t reserve, const std::string& doing, std::string& error) {
+  std::optional<std::uint64_t> free = freeBytes(folder);
+  if (!free || (*free >= reserve && *free - reserve >= needed)) return true;
+  error = "not enough free space to " + doing + ": " + std::to_string(needed) +
+          " bytes needed beside the reserve of " + std::to_string(reserve) + ", " +
+          std::to_string(*free) + " free";
+  return false;
 }
 
 bool FileUtils::removeAll(const std::string& path) {

@@ -60,6 +60,11 @@ class FileUtils {
   // Bytes an unprivileged writer may still use on the file system that holds path (or, when
   // path does not exist yet, its nearest existing parent); nothing when it cannot be told.
   static std::optional<std::uint64_t> freeBytes(const std::string& path);
+  // Whether `needed` more bytes below `folder` leave at least `reserve` of its free space (also
+  // true when that cannot be told). False sets error: "not enough free space to <doing>: ...",
+  // with the bytes needed, the reserve and the free space.
+  static bool leavesReserve(const std::string& folder, std::uint64_t needed, std::uint64_t reserve,
+                            const std::string& doing, std::string& error);
   // Removes a file or a folder with everything below it (links are removed, never followed);
   // true when nothing is left at path.
   static bool removeAll(const std::string& path);

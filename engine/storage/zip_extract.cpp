@@ -58,11 +58,7 @@ bool withinLimits(const std::string& zipPath, const std::string& folder,
     return false;
   }
   if (limits.reserveBytes == 0) return true;
-  std::optional<std::uint64_t> free = FileUtils::freeBytes(folder);
-  if (free && (*free < limits.reserveBytes || *free - limits.reserveBytes < declared)) {
-    error = "not enough free space to unpack: " + std::to_string(declared) +
-            " bytes needed beside the reserve of " + std::to_string(limits.reserveBytes) + ", " +
-            std::to_string(*free) + " free";
+  if (!FileUtils::leavesReserve(folder, declared, limits.reserveBytes, "unpack", error)) {
     kind = ExtractFailure::NoSpace;
     return false;
   }

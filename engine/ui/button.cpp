@@ -41,8 +41,7 @@ void Button::fitToNormal() {
 }
 
 void Button::setScale9Enabled(bool on) {
-  if (scale9_ != on) markDirty();
-  scale9_ = on;
+  assign(scale9_, on);
   fitToNormal();
 }
 
@@ -55,9 +54,7 @@ void Button::setContentSize(Size s) {
 }
 
 void Button::setShownPressed(bool on) {
-  if (shownPressed_ == on) return;
-  shownPressed_ = on;
-  markDirty();
+  assign(shownPressed_, on);
 }
 
 const Texture* Button::currentTexture() const {

@@ -25,10 +25,7 @@ class CheckBox : public Widget {
 
   void loadTextures(const SceneServices* services, const std::string& background,
                     const std::string& cross);
-  virtual void setSelected(bool selected) {
-    if (selected_ != selected) markDirty();
-    selected_ = selected;
-  }
+  virtual void setSelected(bool selected) { assign(selected_, selected); }
   bool isSelected() const { return selected_; }
   void addEventListener(Callback callback) { callback_ = std::move(callback); }
   using Node::addEventListener;

@@ -17,8 +17,7 @@ RadioButton::~RadioButton() {
 
 void RadioButton::setSelected(bool selected) {
   if (!group_) {
-    if (selected_ != selected) markDirty();
-    selected_ = selected;
+    assign(selected_, selected);
   } else if (selected) {
     group_->select(this);
   }

@@ -130,9 +130,11 @@ void SdlAudio::stretchLoop() {
     Stretched sound;
     // An unreadable file gives no samples, and no chunk.
     if (!pcm.samples.empty()) {
-      sound.bytes.resize(pcm.samples.size() * sizeof(std::int16_t));
-      std::memcpy(sound.bytes.data(), pcm.samples.data(), sound.bytes.size());
-      sound.chunk = Mix_QuickLoad_RAW(sound.bytes.data(), static_cast<Uint32>(sound.bytes.size()));
+      // Moved, not copied: the chunk plays the stretched samples where they already are.
+      sound.samples = std::move(pcm.samples);
+      sound.chunk =
+          Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(sound.samples.data()),
+                            static_cast<Uint32>(sound.samples.size() * sizeof(std::int16_t)));
     }
     std::lock_guard lock(mutex_);
     Mix_Chunk* c = sound.chunk;

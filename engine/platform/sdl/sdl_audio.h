@@ -40,7 +40,7 @@ class SdlAudio : public AudioOutput {
 
  private:
   struct Stretched {
-    std::vector<std::uint8_t> bytes;  // the chunk's samples, owned here
+    std::vector<std::int16_t> samples;  // the chunk's samples, owned here
     Mix_Chunk* chunk = nullptr;
   };
   struct StretchJob {
