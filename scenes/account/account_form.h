@@ -85,12 +85,11 @@ class AccountForm : public ScreenOf<T> {
 
   void initDialog() {
     result = addResultDialog(*this, this->placement(), T::kDialogPicture, buttonHandler());
-    resultDialog = result.box;
   }
 
   void onButtonClicked(engine::Widget* sender, engine::TouchEventType type) {
     switch (formButtonAction(sender->getTag(), type == engine::TouchEventType::Ended,
-                             resultDialog->isVisible() || coveredByDialog())) {
+                             result.box->isVisible() || coveredByDialog())) {
       case FormButtonAction::Send:
         onSendPressed();
         break;
@@ -112,12 +111,12 @@ class AccountForm : public ScreenOf<T> {
     commitRequest();
     commitBtn->setEnabled(false);
     if (commentBox != nullptr) commentBox->setEnabled(false);
-    resultDialog->setVisible(true);
+    result.box->setVisible(true);
   }
 
   engine::EditBox* getCommentBox() const { return commentBox; }
   engine::Button* getCommitBtn() const { return commitBtn; }
-  engine::Container* getResultDialog() const { return resultDialog; }
+  engine::Container* getResultDialog() const { return result.box; }
   const std::string& getUserId() const { return userId; }
 
  protected:
@@ -153,7 +152,6 @@ class AccountForm : public ScreenOf<T> {
 
   engine::EditBox* commentBox = nullptr;
   engine::Button* commitBtn = nullptr;
-  engine::Container* resultDialog = nullptr;
   ResultDialog result;
   std::string userId;
 };
