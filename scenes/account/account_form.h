@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -48,6 +49,11 @@ engine::Button* addFormButton(engine::Node& layer, const Placement& placement, c
 engine::Label* addExplanation(engine::Node& layer, const Placement& placement,
                               const std::string& text, float fontSize, float width, float height,
                               float px, float py);
+
+// A hidden dialog of 480 x 800 units centred on the window, "resultbg.png" shading what is below;
+// the caller adds its panel and buttons and puts it on the layer.
+std::unique_ptr<engine::Container> makeShadedDialog(const engine::Node& layer,
+                                                    const Placement& placement);
 
 // The hidden result dialog over everything built before: a 480 x 800 container centred on the
 // window holding "resultbg.png", the form's own middle picture and the back button (tag 3). In
