@@ -96,11 +96,7 @@ void DelAccountSence::confirmDeletion() {
 }
 
 void DelAccountSence::onKeyReleased(engine::KeyCode key, engine::Event* event) {
-  if (key == engine::KeyCode::Back && parentGate.isShown()) {
-    parentGate.close();
-    return;
-  }
-  Screen::onKeyReleased(key, event);
+  if (!parentGate.closeOnBack(key)) Screen::onKeyReleased(key, event);
 }
 
 void DelAccountSence::commitRequest() {
