@@ -61,18 +61,23 @@ engine::Label* addExplanation(engine::Node& layer, const Placement& placement,
   return layer.addChild(std::move(label));
 }
 
-ResultDialog addResultDialog(engine::Node& layer, const Placement& placement,
-                             const char* middlePicture, engine::Widget::TouchCallback handler) {
+std::unique_ptr<engine::Container> makeShadedDialog(const engine::Node& layer,
+                                                    const Placement& placement) {
   auto dialog = engine::Container::create();
   dialog->setContentSize({Placement::kDesignWidth, Placement::kDesignHeight});
   dialog->setAnchorPoint({0.5f, 0.5f});
   placement.place(dialog.get(), 50, 50, 1);
   dialog->setVisible(false);
-
-  ResultDialog made;
   auto shade = engine::Sprite::create(layer.findServices(), "resultbg.png");
   shade->setPosition({240, 400});
   dialog->addChild(std::move(shade));
+  return dialog;
+}
+
+ResultDialog addResultDialog(engine::Node& layer, const Placement& placement,
+                             const char* middlePicture, engine::Widget::TouchCallback handler) {
+  auto dialog = makeShadedDialog(layer, placement);
+  ResultDialog made;
   auto middle = engine::Sprite::create(layer.findServices(), middlePicture);
   middle->setPosition({240, 400});
   middle->setScale(0.9f);

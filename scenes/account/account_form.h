@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -49,6 +50,11 @@ engine::Label* addExplanation(engine::Node& layer, const Placement& placement,
                               const std::string& text, float fontSize, float width, float height,
                               float px, float py);
 
+// A hidden dialog of 480 x 800 units centred on the window, "resultbg.png" shading what is below;
+// the caller adds its panel and buttons and puts it on the layer.
+std::unique_ptr<engine::Container> makeShadedDialog(const engine::Node& layer,
+                                                    const Placement& placement);
+
 // The hidden result dialog over everything built before: a 480 x 800 container centred on the
 // window holding "resultbg.png", the form's own middle picture and the back button (tag 3). In
 // the picture's place a status line says the post is out, or that it did not arrive; the
@@ -85,12 +91,11 @@ class AccountForm : public ScreenOf<T> {
 
   void initDialog() {
     result = addResultDialog(*this, this->placement(), T::kDialogPicture, buttonHandler());
-    resultDialog = result.box;
   }
 
   void onButtonClicked(engine::Widget* sender, engine::TouchEventType type) {
     switch (formButtonAction(sender->getTag(), type == engine::TouchEventType::Ended,
-                             resultDialog->isVisible() || coveredByDialog())) {
+                             result.box->isVisible() || coveredByDialog())) {
       case FormButtonAction::Send:
         onSendPressed();
         break;
@@ -112,12 +117,12 @@ class AccountForm : public ScreenOf<T> {
     commitRequest();
     commitBtn->setEnabled(false);
     if (commentBox != nullptr) commentBox->setEnabled(false);
-    resultDialog->setVisible(true);
+    result.box->setVisible(true);
   }
 
   engine::EditBox* getCommentBox() const { return commentBox; }
   engine::Button* getCommitBtn() const { return commitBtn; }
-  engine::Container* getResultDialog() const { return resultDialog; }
+  engine::Container* getResultDialog() const { return result.box; }
   const std::string& getUserId() const { return userId; }
 
  protected:
@@ -153,7 +158,6 @@ class AccountForm : public ScreenOf<T> {
 
   engine::EditBox* commentBox = nullptr;
   engine::Button* commitBtn = nullptr;
-  engine::Container* resultDialog = nullptr;
   ResultDialog result;
   std::string userId;
 };

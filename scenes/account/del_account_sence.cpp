@@ -48,14 +48,7 @@ bool DelAccountSence::build() {
 }
 
 void DelAccountSence::addConfirmDialog() {
-  auto dialog = engine::Container::create();
-  dialog->setContentSize({Placement::kDesignWidth, Placement::kDesignHeight});
-  dialog->setAnchorPoint({0.5f, 0.5f});
-  placement().place(dialog.get(), 50, 50, 1);
-  dialog->setVisible(false);
-  auto shade = engine::Sprite::create(findServices(), "resultbg.png");
-  shade->setPosition({240, 400});
-  dialog->addChild(std::move(shade));
+  auto dialog = makeShadedDialog(*this, placement());
   auto panel = engine::Sprite::create(findServices(), "del_confirm_bg.png");
   panel->setPosition({240, 400});
   panel->setScale(0.9f);
@@ -103,11 +96,7 @@ void DelAccountSence::confirmDeletion() {
 }
 
 void DelAccountSence::onKeyReleased(engine::KeyCode key, engine::Event* event) {
-  if (key == engine::KeyCode::Back && parentGate.isShown()) {
-    parentGate.close();
-    return;
-  }
-  Screen::onKeyReleased(key, event);
+  if (!parentGate.closeOnBack(key)) Screen::onKeyReleased(key, event);
 }
 
 void DelAccountSence::commitRequest() {

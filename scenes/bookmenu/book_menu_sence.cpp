@@ -23,7 +23,6 @@
 #include "engine/action/ease_actions.h"
 #include "engine/action/interval_actions.h"
 #include "engine/engine.h"
-#include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "engine/storage/configuration.h"
 #include "engine/ui/button.h"
@@ -48,7 +47,6 @@ constexpr float kEntrySlideSeconds = 0.25f;
 constexpr int kNotebookTag = kEntryCount + 1;
 constexpr float kNotebookStart[2] = {184, 56};
 constexpr float kNotebookScale = 0.5f;
-constexpr float kBadgeFontSize = 34;
 constexpr const char* kNothingDueTitle = "今天没有要复习的单词";
 constexpr const char* kNextReviewText = "下次复习：";
 constexpr const char* kEmptyNotebookText = "错题本是空的";
@@ -116,21 +114,12 @@ bool BookMenuSence::build() {
   notebookBtn = addChild(std::move(notebook), 0, kNotebookTag);
   scaleBigToSmallRepeat(notebookBtn);
   // The badge rides on the button's top right, in the button's own units, so it pulses along.
-  const engine::Size face = notebookBtn->getContentSize();
-  auto dot = engine::Sprite::create(findServices(), "bookmenu_badge.png");
-  dot->setPosition(face.width * 0.86f, face.height * 0.86f);
-  badge = notebookBtn->addChild(std::move(dot), 1);
-  auto count = engine::Label::createWithSystemFont("", "Arial", kBadgeFontSize);
-  const engine::Size dotSize = badge->getContentSize();
-  count->setPosition(dotSize.width / 2, dotSize.height / 2);
-  badgeLabel = badge->addChild(std::move(count));
+  badge = addCountBadge(*notebookBtn, 0.86f, 0.86f);
   NotebookSummary summary;
   std::string error;
   if (!readSummary(settings(), handOver.bookIndex, wallSeconds(engine()), summary, error))
     std::fprintf(stderr, "mistakes notebook: cannot be read, shown empty: %s\n", error.c_str());
-  const std::string text = badgeText(summary.dueNow);
-  badgeLabel->setString(text);
-  badge->setVisible(!text.empty());
+  badge.show(badgeText(summary.dueNow));
 
   backBtn = addPicture(*this, placement, "btn_back.png", 10, 6, 0.65f);
 

@@ -6,6 +6,7 @@
 
 #include "app/screen.h"
 #include "library/package_installer.h"
+#include "scenes/count_badge.h"
 
 namespace wf::engine {
 class Button;
@@ -62,8 +63,8 @@ class BookMenuSence : public ScreenOf<BookMenuSence> {
   engine::Sprite* getBackBtn() const { return backBtn; }
   engine::Button* getNotebookBtn() const { return notebookBtn; }
   // The badge on the notebook and its text (hidden when nothing is due).
-  engine::Sprite* getBadge() const { return badge; }
-  engine::Label* getBadgeLabel() const { return badgeLabel; }
+  engine::Sprite* getBadge() const { return badge.dot; }
+  engine::Label* getBadgeLabel() const { return badge.count; }
 
  protected:
   bool build() override;
@@ -75,8 +76,7 @@ class BookMenuSence : public ScreenOf<BookMenuSence> {
   std::map<int, engine::Button*> entryBtns;
   engine::Sprite* backBtn = nullptr;
   engine::Button* notebookBtn = nullptr;
-  engine::Sprite* badge = nullptr;
-  engine::Label* badgeLabel = nullptr;
+  CountBadge badge;
   std::unique_ptr<PackageInstaller> installer;
 };
 

@@ -160,11 +160,7 @@ bool MenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
 }
 
 void MenuSence::onKeyReleased(engine::KeyCode key, engine::Event* event) {
-  if (key == engine::KeyCode::Back && parentGate.isShown()) {
-    parentGate.close();
-    return;
-  }
-  Screen::onKeyReleased(key, event);
+  if (!parentGate.closeOnBack(key)) Screen::onKeyReleased(key, event);
 }
 
 void MenuSence::keyback() {

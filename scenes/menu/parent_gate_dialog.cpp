@@ -109,6 +109,12 @@ void ParentGateDialog::close() {
   finish(false);
 }
 
+bool ParentGateDialog::closeOnBack(engine::KeyCode key) {
+  if (key != engine::KeyCode::Back || !shown_) return false;
+  close();
+  return true;
+}
+
 void ParentGateDialog::ask() {
   const GateQuestion& q = gate_.question();
   typed_.clear();

@@ -6,6 +6,7 @@
 
 #include "content/parent_gate.h"
 #include "engine/base/geometry.h"
+#include "engine/platform/input_event.h"
 
 namespace wf::engine {
 class Engine;
@@ -38,6 +39,8 @@ class ParentGateDialog {
   // Closes without a try (the back key, the close button).
   void close();
   bool isShown() const { return shown_; }
+  // The back key while the gate is up closes it, and nothing else happens: true then.
+  bool closeOnBack(engine::KeyCode key);
   const std::string& typed() const { return typed_; }
   const ParentGate& gate() const { return gate_; }
 

@@ -50,6 +50,18 @@ std::string minutesText(double minutes) {
   return buf;
 }
 
+// A grid line across the chart's frame at height y, its value to the left of the frame.
+void addGridLine(engine::Node& page, engine::DrawNode& ink, const Placement& at,
+                 const engine::Rect& frame, float y, const std::string& value) {
+  ink.drawLine({frame.minX(), y}, {frame.maxX(), y}, kGrid, at.scaleY(1.5f));
+  auto label = engine::Label::createWithSystemFont(value, kFont, 22);
+  label->setTextColor(kInk);
+  label->setAnchorPoint({1, 0.5f});
+  label->setScale(at.scaleX(0.5f), at.scaleY(0.5f));
+  label->setPosition({frame.minX() - at.offsetX(4), y});
+  page.addChild(std::move(label), 1);
+}
+
 }  // namespace
 
 ParentSence::HandOver ParentSence::handOver;
@@ -125,13 +137,7 @@ void ParentSence::drawScoreChart(engine::Node& p, engine::DrawNode& ink) {
   addText(p, "测试成绩（最近" + std::to_string(kChartedRounds) + "次）", 28, 8, 76.5f, 0);
   for (int pct : {0, 50, 100}) {
     const float y = frame.minY() + frame.size.height * static_cast<float>(pct) / 100;
-    ink.drawLine({frame.minX(), y}, {frame.maxX(), y}, kGrid, at.scaleY(1.5f));
-    auto label = engine::Label::createWithSystemFont(std::to_string(pct) + "%", kFont, 22);
-    label->setTextColor(kInk);
-    label->setAnchorPoint({1, 0.5f});
-    label->setScale(at.scaleX(0.5f), at.scaleY(0.5f));
-    label->setPosition({frame.minX() - at.offsetX(4), y});
-    p.addChild(std::move(label), 1);
+    addGridLine(p, ink, at, frame, y, std::to_string(pct) + "%");
   }
   const std::vector<engine::Vec2> points = scoreChartPoints(progress.scores, frame);
   if (points.empty()) {
@@ -175,13 +181,7 @@ void ParentSence::drawUseChart(engine::Node& p, engine::DrawNode& ink) {
   // whether a child used the app on one day or on all of them.
   const double top = dayChartTop(bars);
   for (const auto& [minutes, y] : {std::pair{0.0, frame.minY()}, {top, frame.maxY()}}) {
-    ink.drawLine({frame.minX(), y}, {frame.maxX(), y}, kGrid, at.scaleY(1.5f));
-    auto label = engine::Label::createWithSystemFont(minutesText(minutes), kFont, 22);
-    label->setTextColor(kInk);
-    label->setAnchorPoint({1, 0.5f});
-    label->setScale(at.scaleX(0.5f), at.scaleY(0.5f));
-    label->setPosition({frame.minX() - at.offsetX(4), y});
-    p.addChild(std::move(label), 1);
+    addGridLine(p, ink, at, frame, y, minutesText(minutes));
   }
   for (const DayBar& b : bars)
     if (b.rect.size.height > 0)

@@ -309,7 +309,7 @@ void TestKeyboardSence::showRoundResult() {
   lastTyped = enLabel->getString();
   lastWasWrong = !right;
   recordAnswer(word, lastTyped, right);
-  recordOneAnswer(right);
+  recordOneAnswer(word, lastTyped, right);
   if (right) {
     playEffect(kRightSound);
   } else {
@@ -396,10 +396,10 @@ void TestKeyboardSence::showNext() {
   }
 }
 
-void TestKeyboardSence::recordOneAnswer(bool right) {
-  const WordInfo word = getCurrentWordInfo();
-  static_cast<void>(recordAnswerGiven(engine(), {handOver.bookIndex, word.unitNum, word.enText},
-                                      right, enLabel->getString()));
+void TestKeyboardSence::recordOneAnswer(const WordInfo& word, const std::string& typed,
+                                        bool right) {
+  static_cast<void>(
+      recordAnswerGiven(engine(), {handOver.bookIndex, word.unitNum, word.enText}, right, typed));
 }
 
 void TestKeyboardSence::recordRound() {

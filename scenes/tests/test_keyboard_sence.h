@@ -125,7 +125,7 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
   void recordAnswer(const WordInfo& word, const std::string& typed, bool right);
   void setPromptVisible(bool visible);
   // The learning record: one write per answer, one at the end of the round.
-  void recordOneAnswer(bool right);
+  void recordOneAnswer(const WordInfo& word, const std::string& typed, bool right);
   void recordRound();
 
   char textBuf[256] = {};

@@ -44,7 +44,6 @@ constexpr float kBadgeScale = 0.7f;    // of the badge picture, in the button's 
 // Of the button's width and height: on its top right corner, above the caption.
 constexpr float kBadgeAtX = 0.88f;
 constexpr float kBadgeAtY = 1.04f;
-constexpr float kBadgeFontSize = 34;
 
 }  // namespace
 
@@ -253,16 +252,7 @@ void WordSence::addInTextButton() {
   button->setVisible(false);
   inTextBtn = addChild(std::move(button));
   // The count rides on the button's top right, in the button's own units.
-  const engine::Size face = inTextBtn->getContentSize();
-  auto badge = engine::Sprite::create(findServices(), "bookmenu_badge.png");
-  badge->setPosition(face.width * kBadgeAtX, face.height * kBadgeAtY);
-  badge->setScale(kBadgeScale, kBadgeScale);
-  inTextBadge = inTextBtn->addChild(std::move(badge), 1);
-  auto count = engine::Label::createWithSystemFont("", "Arial", kBadgeFontSize);
-  const engine::Size dot = inTextBadge->getContentSize();
-  count->setPosition(dot.width / 2, dot.height / 2);
-  inTextCount = inTextBadge->addChild(std::move(count));
-  inTextBadge->setVisible(false);
+  inTextBadge = addCountBadge(*inTextBtn, kBadgeAtX, kBadgeAtY, kBadgeScale);
 
   const std::string word =
       dictText(dictMap, wordEnKey(handOver.bookIndex, handOver.unit, handOver.index));
@@ -274,8 +264,7 @@ void WordSence::addInTextButton() {
 void WordSence::placesFound(std::vector<TextPlace> places) {
   textPlaces = std::move(places);
   const std::string count = textPlaces.size() > 1 ? badgeText(textPlaces.size()) : "";
-  inTextCount->setString(count);
-  inTextBadge->setVisible(!count.empty());
+  inTextBadge.show(count);
   showInTextButton(!handOver.isAutoPlayAll);
 }
 

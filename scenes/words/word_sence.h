@@ -11,6 +11,7 @@
 #include "content/text_occurrences.h"
 #include "content/word_steps.h"
 #include "engine/base/value.h"
+#include "scenes/count_badge.h"
 
 namespace wf::engine {
 class Label;
@@ -82,7 +83,7 @@ class WordSence : public ScreenOf<WordSence> {
   engine::Sprite* getSpeedBtn() const { return speedBtn; }
   engine::Sprite* getRepeatBtn() const { return repeatBtn; }
   engine::Sprite* getInTextBtn() const { return inTextBtn; }
-  engine::Label* getInTextCount() const { return inTextCount; }
+  engine::Label* getInTextCount() const { return inTextBadge.count; }
 
  protected:
   bool build() override;
@@ -121,8 +122,7 @@ class WordSence : public ScreenOf<WordSence> {
   engine::Sprite* speedBtn = nullptr;
   engine::Sprite* repeatBtn = nullptr;
   engine::Sprite* inTextBtn = nullptr;
-  engine::Sprite* inTextBadge = nullptr;
-  engine::Label* inTextCount = nullptr;
+  CountBadge inTextBadge;
   std::vector<TextPlace> textPlaces;  // of the word, page then region order
   int repeatsLeft = 0;
   RepeatGap repeatGap;  // the pause after the last saying
