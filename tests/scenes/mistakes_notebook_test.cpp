@@ -22,6 +22,7 @@
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/tests/letter_comparison.h"
 #include "spelling_fixture.h"
+#include "support/scoped_time_zone.h"
 #include "words_fixture.h"
 
 namespace wf {
@@ -39,19 +40,7 @@ const engine::Size kWindow{480, 800};
 
 class MistakesNotebookTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("TZ")) savedZone_ = old;
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (savedZone_.empty())
-      unsetenv("TZ");
-    else
-      setenv("TZ", savedZone_.c_str(), 1);
-    tzset();
-  }
-  std::string savedZone_;
+  test::ScopedTimeZone utc_{"UTC"};
 };
 
 TestKeyboardSence* openTest(AppHarness& app, int book, std::map<int, bool> units, int type,
