@@ -6,6 +6,8 @@ configuration of other faces only).
     WF_LABEL_CATALOGUE=build/release/resources/strings.plist python3 -m unittest test_label_fonts
 """
 
+import ctypes
+import ctypes.util
 import os
 import plistlib
 import subprocess
@@ -51,7 +53,54 @@ class ChineseFaceTest(unittest.TestCase):
         self.assertLess(os.path.getsize(os.path.join(label_fonts.folder(), label_fonts.CJK_FILE)), 5 << 20)
 
 
+class SdlTtf:
+    """The app's font library, measuring a line as the app's rasterizer does: runs of the first
+    face, and of the next for the characters it lacks, side by side."""
+
+    def __init__(self):
+        self.lib = ctypes.CDLL(ctypes.util.find_library("SDL2_ttf-2.0") or "libSDL2_ttf-2.0.so.0")
+        self.lib.TTF_Init()
+        self.lib.TTF_OpenFont.restype = ctypes.c_void_p
+        self.lib.TTF_OpenFont.argtypes = [ctypes.c_char_p, ctypes.c_int]
+        self.lib.TTF_SizeUTF8.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.POINTER(ctypes.c_int),
+                                          ctypes.POINTER(ctypes.c_int)]
+        self.lib.TTF_GlyphIsProvided32.argtypes = [ctypes.c_void_p, ctypes.c_uint32]
+        self.fonts = {}
+
+    def face(self, index, size):
+        key = (index, size)
+        if key not in self.fonts:
+            self.fonts[key] = self.lib.TTF_OpenFont(label_fonts.files()[index].encode(), size)
+            if not self.fonts[key]:
+                raise RuntimeError("SDL_ttf cannot open %s" % label_fonts.files()[index])
+        return self.fonts[key]
+
+    def width(self, text, size):
+        runs = []
+        for c in text:
+            index = 0 if ord(c) < 0x80 or self.lib.TTF_GlyphIsProvided32(self.face(0, size), ord(c)) else 1
+            if runs and runs[-1][0] == index:
+                runs[-1][1] += c
+            else:
+                runs.append([index, c])
+        total = 0
+        for index, run in runs:
+            w, h = ctypes.c_int(), ctypes.c_int()
+            self.lib.TTF_SizeUTF8(self.face(index, size), run.encode(), ctypes.byref(w), ctypes.byref(h))
+            total += w.value
+        return total
+
+
 class MeasuringTest(unittest.TestCase):
+    def test_widths_are_the_ones_the_app_draws(self):
+        sdl = SdlTtf()
+        texts = ["Unit 3 How do you come to school?", "juice", "draw cartoons", "o'clock / ……点钟",
+                 "去（go的过去式）", "有；吃（have的过去式）", "[ ˌduː ˌkʌŋ ˈfuː ]", "[ ˌmeɪk ə ˈsnəʊmæn ]"]
+        for text in texts:
+            for size in (10, 15, 22, 29, 34, 61):
+                measured, drawn = text_fit.text_width(text, size), sdl.width(text, size)
+                self.assertLessEqual(abs(measured - drawn), max(3, 0.03 * drawn), (text, size, measured, drawn))
+
     def test_text_is_measured_in_the_label_faces_and_no_other(self):
         cases = [
             ("Unit 3 How do you come to school?", ["Noto Sans CJK SC"]),
