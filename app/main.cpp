@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
   options.writablePath = cli.writable;
   options.tracePath = cli.trace;
   options.wallClockAtLaunch = cli.now;
+  if (!cli.resources.empty()) options.labelFontFolder = cli.resources + "/fonts";
   std::unique_ptr<Engine> engine = Engine::create(options, error);
   if (!engine) {
     std::fprintf(stderr, "%s: %s\n", wf::kAppName, error.c_str());

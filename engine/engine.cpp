@@ -35,6 +35,7 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   platformOptions.width = options.width;
   platformOptions.height = options.height;
   platformOptions.title = options.appName;
+  platformOptions.labelFontFolder = options.labelFontFolder;
   bool made = options.makePlatform ? options.makePlatform(platformOptions, engine->platform_, error)
               : options.headless   ? makeHeadlessPlatform(platformOptions, engine->platform_, error)
                                    : makeWindowPlatform(platformOptions, engine->platform_, error);

@@ -49,6 +49,9 @@ struct EngineOptions {
   TransferLimits transferLimits;
   // What a downloaded package may take: its size, what it unpacks to, the free space kept.
   PackageLimits packageLimits;
+  // Where the label fonts are looked for first (the resources folder's "fonts"); the build's
+  // own folder follows.
+  std::string labelFontFolder;
   // The time of day at launch in seconds since 1970; unset takes the system's. Fixed in tests
   // and scripts so that random orders and dates repeat.
   std::optional<double> wallClockAtLaunch;

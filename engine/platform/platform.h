@@ -16,6 +16,9 @@ struct PlatformOptions {
   int height = 800;
   // The window title.
   std::string title;
+  // Where the label fonts are looked for first (a resources folder's "fonts"); the build's own
+  // folder follows.
+  std::string labelFontFolder;
 };
 
 // Everything the engine needs from the outside world. Built once at start-up by one backend.

@@ -22,7 +22,7 @@ struct TextStyle {
 };
 
 // Turns UTF-8 text into pixels. Main thread only (the font library is not thread-safe).
-// The font is the one the system gives for the family with Chinese coverage.
+// The faces are the label fonts the app ships, the same on every machine.
 class TextRasterizer {
  public:
   virtual ~TextRasterizer() = default;

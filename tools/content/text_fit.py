@@ -1,7 +1,6 @@
-"""Text measuring with the same font lookup the app's labels use ("Arial" through fontconfig)."""
+"""Text measuring with the label fonts the app draws with (the files in its resources)."""
 
 import functools
-import subprocess
 
 import cairo
 import gi
@@ -10,18 +9,14 @@ gi.require_version("Pango", "1.0")
 gi.require_version("PangoCairo", "1.0")
 from gi.repository import Pango, PangoCairo  # noqa: E402
 
-LABEL_FAMILY = "Arial"
+import label_fonts  # noqa: E402
+
+LABEL_FAMILY = label_fonts.FAMILY
 
 
-@functools.lru_cache(maxsize=None)
 def label_face():
-    """The face the app's labels really get: "Arial" asked for with Chinese as the language."""
-    try:
-        out = subprocess.run(["fc-match", "-f", "%{family[0]}", LABEL_FAMILY + ":lang=zh-cn"],
-                             capture_output=True, text=True, check=True).stdout.strip()
-    except (OSError, subprocess.CalledProcessError):
-        out = ""
-    return out or LABEL_FAMILY
+    """The family of the app's label face."""
+    return LABEL_FAMILY
 
 
 _surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, 4, 4)
@@ -30,7 +25,10 @@ _context = cairo.Context(_surface)
 
 def _layout(text, size, family, width=None):
     """Pango layout of text at a pixel font size, wrapped into lines of width pixels if given."""
-    layout = PangoCairo.create_layout(_context)
+    # As PangoCairo.create_layout would, but on the font map of only the label fonts.
+    context = label_fonts.font_map().create_context()
+    PangoCairo.update_context(_context, context)
+    layout = Pango.Layout.new(context)
     desc = Pango.FontDescription.from_string(family)
     desc.set_absolute_size(size * Pango.SCALE)
     layout.set_font_description(desc)

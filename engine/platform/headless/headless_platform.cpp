@@ -6,6 +6,7 @@
 #include "engine/platform/headless/virtual_audio.h"
 #include "engine/platform/null_host.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/sdl/label_fonts.h"
 #include "engine/platform/sdl/ttf_text_rasterizer.h"
 #include "engine/platform/sdl/xdg_url_opener.h"
 
@@ -33,7 +34,8 @@ bool makeHeadlessPlatform(const PlatformOptions& options, Platform& out, std::st
   out.audio = std::make_unique<VirtualAudio>(*clock);
   out.clock = std::move(clock);
   out.window = std::move(window);
-  out.text = std::make_unique<TtfTextRasterizer>();
+  out.text = std::make_unique<TtfTextRasterizer>(
+      labelFaceFiles({options.labelFontFolder, defaultLabelFontFolder()}));
   out.urlOpener = std::make_unique<HeadlessUrlOpener>();
   out.host = std::make_unique<NullHostBridge>();
   return true;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace wf::engine {
 
@@ -203,33 +204,34 @@ void blitText(PixelImage& image, TTF_Font* font, const std::string& text, SDL_Co
 
 }  // namespace
 
-TtfTextRasterizer::TtfTextRasterizer() : ready_(TTF_Init() == 0) {}
+TtfTextRasterizer::TtfTextRasterizer(std::vector<std::string> faceFiles)
+    : ready_(TTF_Init() == 0), faceFiles_(std::move(faceFiles)) {}
 
 TtfTextRasterizer::~TtfTextRasterizer() {
   for (auto& [key, font] : fonts_) TTF_CloseFont(font);
   if (ready_) TTF_Quit();
 }
 
-TTF_Font* TtfTextRasterizer::open(const FontFace& face, int pixelSize) {
-  auto key = std::make_pair(face.file + "#" + std::to_string(face.index), pixelSize);
+TTF_Font* TtfTextRasterizer::open(std::size_t face, int pixelSize) {
+  auto key = std::make_pair(face, pixelSize);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  TTF_Font* opened = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
+  TTF_Font* opened = TTF_OpenFont(faceFiles_[face].c_str(), pixelSize);
   if (opened == nullptr) return nullptr;
-  fonts_.emplace(std::move(key), opened);
+  fonts_.emplace(key, opened);
   return opened;
 }
 
-TTF_Font* TtfTextRasterizer::font(const std::string& family, int pixelSize) {
-  auto face = locator_.locate(family);
-  return face ? open(*face, pixelSize) : nullptr;
-}
-
 TTF_Font* TtfTextRasterizer::fallback(char32_t c, int pixelSize) {
-  auto face = locator_.locateCovering(c);
-  if (!face) return nullptr;
-  TTF_Font* other = open(*face, pixelSize);
-  return other != nullptr && TTF_GlyphIsProvided32(other, c) ? other : nullptr;
+  // The primary is the first face that opens; the others follow it in order.
+  bool afterPrimary = false;
+  for (std::size_t face = 0; face < faceFiles_.size(); ++face) {
+    TTF_Font* other = open(face, pixelSize);
+    if (other == nullptr) continue;
+    if (afterPrimary && TTF_GlyphIsProvided32(other, c)) return other;
+    afterPrimary = true;
+  }
+  return nullptr;
 }
 
 TTF_Font* TtfTextRasterizer::faceFor(TTF_Font* primary, int pixelSize, char32_t c) {
@@ -319,7 +321,10 @@ TTF_Font* TtfTextRasterizer::primaryFace(const TextStyle& style) {
     faces_.clear();
   }
   if (faces_.size() >= kMaxCachedCharacters) faces_.clear();
-  return font(style.fontFamily, pixelSizeOf(style));
+  for (std::size_t face = 0; face < faceFiles_.size(); ++face) {
+    if (TTF_Font* opened = open(face, pixelSizeOf(style))) return opened;
+  }
+  return nullptr;
 }
 
 std::vector<std::string> TtfTextRasterizer::lines(const std::string& utf8, const TextStyle& style) {

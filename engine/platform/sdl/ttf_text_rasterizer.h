@@ -5,19 +5,20 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platform/sdl/font_locator.h"
 #include "engine/platform/text_rasterizer.h"
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace wf::engine {
 
-// Text through SDL2_ttf with the face fontconfig gives for the family (with Chinese coverage);
-// characters that face has no glyph for are drawn with a face that has one. Used by both
+// Text through SDL2_ttf with the label faces, opened by file (no font lookup of the system's): the
+// first face draws every label, and characters it has no glyph for are drawn with the next face
+// that has one. The style's family is not looked at: there is one label face. Used by both
 // backends so captions look the same in the window and in screenshots.
 class TtfTextRasterizer : public TextRasterizer {
  public:
-  TtfTextRasterizer();
+  // `faceFiles` in the order a character is looked for (labelFaceFiles gives the shipped ones).
+  explicit TtfTextRasterizer(std::vector<std::string> faceFiles);
   ~TtfTextRasterizer() override;
   TtfTextRasterizer(const TtfTextRasterizer&) = delete;
   TtfTextRasterizer& operator=(const TtfTextRasterizer&) = delete;
@@ -37,9 +38,8 @@ class TtfTextRasterizer : public TextRasterizer {
   static int pixelSizeOf(const TextStyle& style);
   // The style's face, after keeping the caches bounded; null when there is none.
   TTF_Font* primaryFace(const TextStyle& style);
-  TTF_Font* open(const FontFace& face, int pixelSize);
-  TTF_Font* font(const std::string& family, int pixelSize);
-  // A face at the size with a glyph for the character; null when the system has none.
+  TTF_Font* open(std::size_t face, int pixelSize);
+  // A face after the primary at the size with a glyph for the character; null when none has.
   TTF_Font* fallback(char32_t c, int pixelSize);
   // The face that draws the character in text of the primary face: the primary when it has it.
   TTF_Font* faceFor(TTF_Font* primary, int pixelSize, char32_t c);
@@ -51,9 +51,9 @@ class TtfTextRasterizer : public TextRasterizer {
                                        int width);
 
   bool ready_ = false;
-  FontLocator locator_;
-  // Opened faces by file, face index and size.
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  std::vector<std::string> faceFiles_;
+  // Opened faces by face and size.
+  std::map<std::pair<std::size_t, int>, TTF_Font*> fonts_;
   // faceFor's answers by primary face (which has its size) and character; emptied with fonts_.
   std::map<std::pair<TTF_Font*, char32_t>, TTF_Font*> faces_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/platform/null_host.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/sdl/label_fonts.h"
 #include "engine/platform/sdl/sdl_audio.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/platform/sdl/ttf_text_rasterizer.h"
@@ -17,7 +18,8 @@ bool makeWindowPlatform(const PlatformOptions& options, Platform& out, std::stri
   out.clock = std::make_unique<SteadyClock>();
   // Without a sound device the app still runs; it is only silent.
   out.audio = std::make_unique<SdlAudio>();
-  out.text = std::make_unique<TtfTextRasterizer>();
+  out.text = std::make_unique<TtfTextRasterizer>(
+      labelFaceFiles({options.labelFontFolder, defaultLabelFontFolder()}));
   out.urlOpener = std::make_unique<XdgUrlOpener>();
   out.host = std::make_unique<NullHostBridge>();
   out.virtualClock = nullptr;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/base/utf8.h"
+#include "engine/platform/sdl/label_fonts.h"
+#include "support/scratch_dir.h"
 
 namespace wf::engine {
 namespace {
@@ -32,19 +34,43 @@ Ink inkOf(const PixelImage& image) {
   return ink;
 }
 
-TEST(FontLocator, ArialResolvesToAFaceWithChinese) {
-  FontLocator locator;
-  auto face = locator.locate("Arial");
-  ASSERT_TRUE(face);
-  EXPECT_FALSE(face->file.empty());
-  // Asked twice, answered from the cache with the same face.
-  auto again = locator.locate("Arial");
-  ASSERT_TRUE(again);
-  EXPECT_EQ(again->file, face->file);
+// The shipped label faces, as the app opens them.
+TtfTextRasterizer shippedFaces() {
+  return TtfTextRasterizer(labelFaceFiles({defaultLabelFontFolder()}));
+}
+
+TEST(LabelFonts, EachFaceComesFromTheFirstFolderThatHasIt) {
+  const std::string shipped = defaultLabelFontFolder();
+  test::ScratchDir own;  // its path ends with a slash
+  own.write(kLabelFaceFiles[1], "a face");
+  const struct Case {
+    std::vector<std::string> folders;
+    std::vector<std::string> files;
+  } cases[] = {
+      {{shipped}, {shipped + "/" + kLabelFaceFiles[0], shipped + "/" + kLabelFaceFiles[1]}},
+      // A resources folder with one of its own: that one, the other from the build's.
+      {{own.path(), shipped},
+       {shipped + "/" + kLabelFaceFiles[0], own.path() + kLabelFaceFiles[1]}},
+      {{"", "/no/such/folder", shipped},
+       {shipped + "/" + kLabelFaceFiles[0], shipped + "/" + kLabelFaceFiles[1]}},
+      {{own.path()}, {own.path() + kLabelFaceFiles[1]}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(labelFaceFiles(c.folders), c.files) << c.folders.size();
+}
+
+// Without faces nothing is drawn, and nothing breaks.
+TEST(TtfTextRasterizer, NoFacesDrawNothing) {
+  TtfTextRasterizer none({});
+  TextStyle style;
+  EXPECT_FALSE(none.rasterize("Apple 苹果", style));
+  EXPECT_TRUE(none.lines("Apple", style).empty());
+  TtfTextRasterizer broken({"/no/such/face.ttf"});
+  EXPECT_FALSE(broken.rasterize("Apple", style));
 }
 
 TEST(TtfTextRasterizer, LatinAndChineseBothLeaveInk) {
-  TtfTextRasterizer text;
+  TtfTextRasterizer text = shippedFaces();
   TextStyle style;
   style.fontSize = 24;
   style.color = {10, 200, 30, 255};
@@ -69,7 +95,7 @@ TEST(TtfTextRasterizer, LatinAndChineseBothLeaveInk) {
 // The Chinese face has no phonetic letters: without a face that has them each would be drawn as
 // the same empty box.
 TEST(TtfTextRasterizer, LettersTheChineseFaceLacksComeFromAFaceThatHasThem) {
-  TtfTextRasterizer text;
+  TtfTextRasterizer text = shippedFaces();
   TextStyle style;
   style.fontSize = 32;
   const char* letters[] = {"ʊ", "ɪ", "ə", "ʃ", "ŋ"};
@@ -99,7 +125,7 @@ TEST(TtfTextRasterizer, LettersTheChineseFaceLacksComeFromAFaceThatHasThem) {
 // face draws for what it lacks (and for a noncharacter); a line mixing faces is exactly its runs
 // side by side, and is measured and wrapped as drawn.
 TEST(TtfTextRasterizer, PhoneticLettersDrawRealGlyphsAndMixedLinesAreTheirRuns) {
-  TtfTextRasterizer text;
+  TtfTextRasterizer text = shippedFaces();
   TextStyle style;
   style.fontSize = 32;
   auto box = text.rasterize("\uFFFF", style);
@@ -161,7 +187,7 @@ TEST(TtfTextRasterizer, PhoneticLettersDrawRealGlyphsAndMixedLinesAreTheirRuns) 
 // Colour emoji come only in fixed bitmap sizes; such a face would draw a 24-pixel caption's
 // character several times too big, so the character keeps the primary face's box instead.
 TEST(TtfTextRasterizer, CharactersOnlyABitmapFaceHasKeepTheTextSize) {
-  TtfTextRasterizer text;
+  TtfTextRasterizer text = shippedFaces();
   TextStyle style;
   style.fontSize = 24;
   auto plain = text.rasterize("ab", style);
@@ -172,7 +198,7 @@ TEST(TtfTextRasterizer, CharactersOnlyABitmapFaceHasKeepTheTextSize) {
 }
 
 TEST(TtfTextRasterizer, ExplicitLineBreaksMakeLines) {
-  TtfTextRasterizer text;
+  TtfTextRasterizer text = shippedFaces();
   TextStyle style;
   style.fontSize = 20;
   auto one = text.rasterize("line", style);
@@ -184,7 +210,7 @@ TEST(TtfTextRasterizer, ExplicitLineBreaksMakeLines) {
 }
 
 TEST(TtfTextRasterizer, WrapsToAFixedWidth) {
-  TtfTextRasterizer text;
+  TtfTextRasterizer text = shippedFaces();
   TextStyle style;
   style.fontSize = 20;
   auto single = text.rasterize("x", style);
@@ -210,7 +236,7 @@ TEST(TtfTextRasterizer, WrapsToAFixedWidth) {
 }
 
 TEST(TtfTextRasterizer, ChinesePunctuationKeepsToItsPhraseWhenWrapping) {
-  TtfTextRasterizer text;
+  TtfTextRasterizer text = shippedFaces();
   TextStyle style;
   style.fontSize = 20;
   auto one = text.rasterize("我", style);
@@ -261,7 +287,7 @@ TEST(TtfTextRasterizer, ChinesePunctuationKeepsToItsPhraseWhenWrapping) {
 }
 
 TEST(TtfTextRasterizer, AlignsInsideFixedDimensions) {
-  TtfTextRasterizer text;
+  TtfTextRasterizer text = shippedFaces();
   TextStyle style;
   style.fontSize = 16;
   style.dimensions = {200, 100};
@@ -297,7 +323,7 @@ TEST(TtfTextRasterizer, AlignsInsideFixedDimensions) {
 }
 
 TEST(TtfTextRasterizer, OddInputDoesNotBreakIt) {
-  TtfTextRasterizer text;
+  TtfTextRasterizer text = shippedFaces();
   TextStyle style;
   style.fontSize = 18;
   EXPECT_TRUE(text.rasterize("bad \xff\xfe bytes \xe4\xb8", style));

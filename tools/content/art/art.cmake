@@ -12,20 +12,20 @@ set(WF_ART_STAMP ${CMAKE_BINARY_DIR}/resources/.art.stamp)
 set(WF_ART_SHEETS ${CMAKE_BINARY_DIR}/content_review)
 add_custom_command(
   OUTPUT ${WF_ART_STAMP}
-  COMMAND ${WF_SYSTEM_PYTHON} ${_wf_art_dir}/generate_art.py
+  COMMAND ${_wf_with_fonts} ${WF_SYSTEM_PYTHON} ${_wf_art_dir}/generate_art.py
           --series ${_wf_art_series} --out ${CMAKE_BINARY_DIR}/resources --jobs 8 --sheets ${WF_ART_SHEETS}
   COMMAND ${CMAKE_COMMAND} -E touch ${WF_ART_STAMP}
-  DEPENDS ${_wf_art_scripts} ${_wf_art_books} ${_wf_art_series}/pictures.json
+  DEPENDS ${_wf_art_scripts} ${_wf_art_books} ${_wf_art_series}/pictures.json ${_wf_label_fonts}
   COMMENT "Drawing interface and word pictures"
   VERBATIM)
 add_test(NAME content_art_generator
          COMMAND ${WF_SYSTEM_PYTHON} -m unittest -q test_generate_art
          WORKING_DIRECTORY ${_wf_art_dir})
-set_tests_properties(content_art_generator PROPERTIES LABELS unit)
+set_tests_properties(content_art_generator PROPERTIES LABELS unit ENVIRONMENT WF_LABEL_FONTS=${_wf_fonts})
 # The drawn pictures fit the room their screens give them, and the texts over them stand out.
 if(WF_GENERATE_CONTENT)
   add_test(NAME content.layout
            COMMAND ${WF_SYSTEM_PYTHON} ${_wf_art_dir}/check_layout.py --ui ${CMAKE_BINARY_DIR}/resources/ui
                    --catalogue ${CMAKE_BINARY_DIR}/resources/strings.plist)
-  set_tests_properties(content.layout PROPERTIES LABELS content)
+  set_tests_properties(content.layout PROPERTIES LABELS content ENVIRONMENT WF_LABEL_FONTS=${_wf_fonts})
 endif()
