@@ -144,7 +144,7 @@ std::optional<WordTextIndex> loadBookTextIndex(const std::string& contentFolder,
   const std::string indexPath = contentFolder + kTextIndexFileName;
   if (isWordTextIndexCurrent(indexPath, contentFolder + kContentDictionaryName)) {
     std::string bytes;
-    if (engine::readRegularFile(indexPath, contentFolder, bytes, error)) {
+    if (engine::readRegularFile(indexPath, contentFolder, bytes, error, kMaxTextIndexBytes)) {
       if (std::optional<WordTextIndex> stored = parseWordTextIndex(bytes)) return stored;
     }
   }

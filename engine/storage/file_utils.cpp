@@ -106,7 +106,7 @@ int openRegularFile(const std::string& path, const std::string& root) {
 }
 
 bool readRegularFile(const std::string& path, const std::string& root, std::string& bytes,
-                     std::string& error) {
+                     std::string& error, std::uint64_t maxBytes) {
   bytes.clear();
   int fd = openRegularFile(path, root);
   if (fd < 0) {
@@ -123,6 +123,14 @@ bool readRegularFile(const std::string& path, const std::string& root, std::stri
     if (n < 0) {
       if (errno == EINTR) continue;
       error = "cannot read " + path + ": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    // Counted as read, not from the size up front: the file may grow while it is read.
+    if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+      error = "cannot read " + path + ": larger than " + std::to_string(maxBytes) + " bytes";
+      bytes.clear();
+      bytes.shrink_to_fit();
       ::close(fd);
       return false;
     }

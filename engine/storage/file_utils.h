@@ -17,9 +17,9 @@ namespace wf::engine {
 // blocking and close-on-exec.
 int openRegularFile(const std::string& path, const std::string& root);
 // Reads such a file whole; false with a message saying why (missing, not a regular file,
-// a link below the root, a read error).
+// a link below the root, a read error, more than `maxBytes`: nothing of such a file is held).
 bool readRegularFile(const std::string& path, const std::string& root, std::string& bytes,
-                     std::string& error);
+                     std::string& error, std::uint64_t maxBytes = UINT64_MAX);
 
 // Writes `bytes` to "<path>.part", checking the write, flush and close, then renames it over
 // path, so a reader never sees half a file and a failure leaves the old one. False with a

@@ -155,7 +155,7 @@ TEST(WordTextIndex, ABookPackageGetsItsIndexBesideItsDictionary) {
 }
 
 // The card takes the stored index while it is current and ours, and builds (and stores) it
-// again when it is missing, older than the package, or not ours.
+// again when it is missing, older than the package, not ours, or larger than an index can be.
 TEST(WordTextIndex, ACardReadsTheStoredIndexOrBuildsItAgain) {
   namespace fs = std::filesystem;
   test::ScratchDir dir;
@@ -172,13 +172,22 @@ TEST(WordTextIndex, ACardReadsTheStoredIndexOrBuildsItAgain) {
   WordTextIndex stored;
   stored.places["bag"] = {{1, 1}};
   const Places built{{2, 3}};
-  enum class Before { Missing, Current, Older, Foreign };
-  for (Before before : {Before::Missing, Before::Current, Before::Older, Before::Foreign}) {
+  // Well formed, but past the size an index of ours can reach.
+  WordTextIndex huge = stored;
+  Places many;
+  for (int region = 1; region <= 30; ++region) many.push_back({1, region});
+  for (int i = 0; i < 150000; ++i) huge.places[std::to_string(i).insert(0, 1, 'w')] = many;
+  enum class Before { Missing, Current, Older, Foreign, Huge };
+  for (Before before :
+       {Before::Missing, Before::Current, Before::Older, Before::Foreign, Before::Huge}) {
     fs::remove(path);
     std::string error;
     if (before == Before::Foreign) dir.write(kTextIndexFileName, "bag\t1:1\n");
-    if (before == Before::Current || before == Before::Older) {
-      ASSERT_TRUE(writeWordTextIndex(path, stored, error)) << error;
+    if (before == Before::Current || before == Before::Older || before == Before::Huge) {
+      ASSERT_TRUE(writeWordTextIndex(path, before == Before::Huge ? huge : stored, error)) << error;
+      if (before == Before::Huge) {
+        ASSERT_GT(fs::file_size(path), kMaxTextIndexBytes);
+      }
       // Both in the past, so an index written again now is current.
       const auto then = fs::last_write_time(path) - std::chrono::seconds(10);
       fs::last_write_time(dictionary, then);
