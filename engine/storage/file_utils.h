@@ -72,8 +72,11 @@ class FileUtils {
   // each replacing what `to` held under its name, then removes `from`. What is replaced is
   // first moved into `aside` (made empty first) and removed once all are in; when a move fails,
   // the entries moved so far go back and the replaced ones return. False (error set) then.
+  // Below the writable `root` the three folders are made real folders first (a link planted at
+  // one is replaced, never followed) and every move is a renameat inside them.
   static bool moveEntriesInto(const std::string& from, const std::string& to,
-                              const std::string& aside, std::string& error);
+                              const std::string& aside, std::string& error,
+                              const std::string& root = {});
   // The root dictionary of a property-list file, or an empty map.
   static ValueMap getValueMapFromFile(const std::string& path);
 

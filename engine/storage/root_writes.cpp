@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/storage/file_utils.h"
+
 namespace wf::engine {
 
 namespace {
@@ -66,7 +68,7 @@ int openOrMakeFolder(int dir, const std::string& name) {
 }
 
 // The folder a walk starts from, and the path below it.
-int startOf(const std::string& root, const std::string& path, std::string& rest) {
+int startOf(const std::string& root, const std::string& path, std::string& rest, bool make = true) {
   if (isBelow(root, path)) {
     rest = path.substr(root.size());
     return ::open(root.c_str(), kFolderFlags & ~O_NOFOLLOW);
@@ -78,12 +80,16 @@ int startOf(const std::string& root, const std::string& path, std::string& rest)
     return ::open(".", kFolderFlags);
   }
   rest = path.substr(slash + 1);
-  return ::open(slash == 0 ? "/" : path.substr(0, slash).c_str(), kFolderFlags & ~O_NOFOLLOW);
+  const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+  // Made as given, links and all: only what is below the root is ours to judge.
+  if (make && !FileUtils::createDirectory(parent)) return -1;
+  return ::open(parent.c_str(), kFolderFlags & ~O_NOFOLLOW);
 }
 
 // Walks `relative` from `dir` (taken over), making folders; the folder that holds its last name,
 // and that name (empty when `relative` ends in "/").
-UniqueFd walk(int dir, const std::string& relative, std::string& last, std::string& error) {
+UniqueFd walk(int dir, const std::string& relative, std::string& last, std::string& error,
+              bool make = true) {
   UniqueFd at(dir);
   if (!at) {
     error = reason();
@@ -104,7 +110,8 @@ UniqueFd walk(int dir, const std::string& relative, std::string& last, std::stri
     }
     begin = slash + 1;
     if (segment.empty() || segment == ".") continue;
-    UniqueFd next(openOrMakeFolder(at.get(), segment));
+    UniqueFd next(make ? openOrMakeFolder(at.get(), segment)
+                       : ::openat(at.get(), segment.c_str(), kFolderFlags));
     if (!next) {
       error = "cannot make the folder " + segment + ": " + reason();
       return {};
@@ -145,11 +152,30 @@ UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
   return *this;
 }
 
-UniqueFd openFolderBelow(const std::string& root, const std::string& folder, std::string& error) {
+bool listFolder(int folder, std::vector<std::string>& names) {
+  names.clear();
+  const int copy = ::dup(folder);
+  if (copy < 0) return false;
+  DIR* listing = ::fdopendir(copy);
+  if (listing == nullptr) {
+    ::close(copy);
+    return false;
+  }
+  ::rewinddir(listing);
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(listing);
+  return true;
+}
+
+UniqueFd openFolderBelow(const std::string& root, const std::string& folder, std::string& error,
+                         bool make) {
   std::string rest;
-  const int start = startOf(root, folder.back() == '/' ? folder : folder + "/", rest);
+  const int start = startOf(root, folder.back() == '/' ? folder : folder + "/", rest, make);
   std::string last;
-  UniqueFd dir = walk(start, rest, last, error);
+  UniqueFd dir = walk(start, rest, last, error, make);
   if (dir) return dir;
   error = "cannot open " + folder + ": " + error;
   return {};

@@ -14,6 +14,7 @@
 //   if (!fd) ...;
 
 #include <string>
+#include <vector>
 
 namespace wf::engine {
 
@@ -41,8 +42,10 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-// The folder `folder` below `root`, made where missing, opened for use with the *at calls.
-UniqueFd openFolderBelow(const std::string& root, const std::string& folder, std::string& error);
+// The folder `folder` below `root`, made where missing, opened for use with the *at calls. With
+// `make` false nothing is made or replaced: a missing folder or a link on the way fails.
+UniqueFd openFolderBelow(const std::string& root, const std::string& folder, std::string& error,
+                         bool make = true);
 
 // A new, empty regular file at `path` (its folders made), created with O_CREAT | O_EXCL |
 // O_NOFOLLOW after whatever stood at its name is removed. Write-only, blocking, close-on-exec.
@@ -55,6 +58,9 @@ UniqueFd appendFileBelow(const std::string& root, const std::string& path, std::
 // Renames `from` over `to`, each name taken inside its own checked folder (renameat).
 bool renameBelow(const std::string& root, const std::string& from, const std::string& to,
                  std::string& error);
+
+// The names in the open folder `folder` (not "." and ".."), listed through the descriptor.
+bool listFolder(int folder, std::vector<std::string>& names);
 
 // Removes whatever is at `path` (a file, a link, a pipe; a folder with all it holds), never
 // following a link; true when nothing is there any more.
