@@ -27,10 +27,10 @@ bool findInBookText(engine::Engine& engine, const engine::ValueMap& wordDictiona
   for (const WordInfo& w : gatherBookWords(wordDictionary, bookIndex)) words.push_back(w.enText);
   engine::MainThreadQueue& queue = engine.queue();
   // The worker is the network thread: a lookup waits behind a running download, never beside it.
-  engine.netWorker().submit([folder, words = std::move(words), word, done = std::move(done),
+  engine.netWorker().submit([root, folder, words = std::move(words), word, done = std::move(done),
                              &queue](const std::atomic<bool>&) mutable {
     std::string error;
-    std::optional<WordTextIndex> index = loadBookTextIndex(folder, words, error);
+    std::optional<WordTextIndex> index = loadBookTextIndex(root, folder, words, error);
     if (!error.empty()) std::fprintf(stderr, "text index: %s\n", error.c_str());
     std::vector<TextPlace> places = index ? index->find(word) : std::vector<TextPlace>{};
     queue.post([done = std::move(done), places = std::move(places)]() mutable {

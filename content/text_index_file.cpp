@@ -10,6 +10,7 @@
 #include "content/content_keys.h"
 #include "content/text_join.h"
 #include "engine/storage/file_utils.h"
+#include "engine/storage/root_writes.h"
 #include "engine/storage/plist.h"
 
 namespace wf {
@@ -106,8 +107,9 @@ std::optional<WordTextIndex> parseWordTextIndex(const std::string& bytes) {
   return index;
 }
 
-bool writeWordTextIndex(const std::string& path, const WordTextIndex& index, std::string& error) {
-  return engine::writeFileReplacing(path, formatWordTextIndex(index), error);
+bool writeWordTextIndex(const std::string& root, const std::string& path,
+                        const WordTextIndex& index, std::string& error) {
+  return engine::writeFileBelow(root, path, formatWordTextIndex(index), error);
 }
 
 namespace {
@@ -132,25 +134,26 @@ std::optional<WordTextIndex> buildBookTextIndex(const std::string& contentFolder
 
 }  // namespace
 
-bool writeBookTextIndex(const std::string& contentFolder, const std::vector<std::string>& words,
-                        std::string& error) {
+bool writeBookTextIndex(const std::string& root, const std::string& contentFolder,
+                        const std::vector<std::string>& words, std::string& error) {
   std::optional<WordTextIndex> index = buildBookTextIndex(contentFolder, words, error);
-  return index && writeWordTextIndex(contentFolder + kTextIndexFileName, *index, error);
+  return index && writeWordTextIndex(root, contentFolder + kTextIndexFileName, *index, error);
 }
 
-std::optional<WordTextIndex> loadBookTextIndex(const std::string& contentFolder,
+std::optional<WordTextIndex> loadBookTextIndex(const std::string& root,
+                                               const std::string& contentFolder,
                                                const std::vector<std::string>& words,
                                                std::string& error) {
   const std::string indexPath = contentFolder + kTextIndexFileName;
   if (isWordTextIndexCurrent(indexPath, contentFolder + kContentDictionaryName)) {
     std::string bytes;
-    if (engine::readRegularFile(indexPath, contentFolder, bytes, error)) {
+    if (engine::readRegularFile(indexPath, contentFolder, bytes, error, kMaxTextIndexBytes)) {
       if (std::optional<WordTextIndex> stored = parseWordTextIndex(bytes)) return stored;
     }
   }
   error.clear();
   std::optional<WordTextIndex> built = buildBookTextIndex(contentFolder, words, error);
-  if (built) static_cast<void>(writeWordTextIndex(indexPath, *built, error));
+  if (built) static_cast<void>(writeWordTextIndex(root, indexPath, *built, error));
   return built;
 }
 

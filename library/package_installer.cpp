@@ -20,7 +20,8 @@ namespace wf {
 PackageInstaller::PackageInstaller(engine::Engine& engine)
     : engine_(engine),
       downloader(std::make_unique<engine::Downloader>(
-          engine.netWorker(), &engine.trace(), engine.transferLimits(), engine.packageLimits())),
+          engine.netWorker(), &engine.trace(), engine.transferLimits(), engine.packageLimits(),
+          engine.fileUtils().writablePath())),
       unpacker(engine.queue()) {}
 
 PackageInstaller::~PackageInstaller() = default;
@@ -164,14 +165,15 @@ void PackageInstaller::unCompressBook(int bookIndex) {
   engine::UnpackWorker::Job job;
   job.zipPath = zipPath;
   job.folder = staging;
+  job.root = engine_.fileUtils().writablePath();
   job.limits = {limits.maxUnpackedBytes, limits.maxUnpackRatio, limits.reserveBytes};
   job.before = [staging, aside] {
     // Left by an attempt the app did not live to finish.
     (void)engine::FileUtils::removeAll(staging);
     (void)engine::FileUtils::removeAll(aside);
   };
-  job.afterExtract = [hook = stagingHook_, cancelled = unpackCancelled_, staging, bookFolder,
-                      aside](std::string& error, engine::ExtractFailure& kind) {
+  job.afterExtract = [hook = stagingHook_, cancelled = unpackCancelled_, staging, bookFolder, aside,
+                      root = job.root](std::string& error, engine::ExtractFailure& kind) {
     if (hook && !hook(staging, error)) {
       kind = engine::ExtractFailure::Damaged;
       return false;
@@ -182,7 +184,7 @@ void PackageInstaller::unCompressBook(int bookIndex) {
       kind = engine::ExtractFailure::Stopped;
       return false;
     }
-    if (!engine::FileUtils::moveEntriesInto(staging, bookFolder, aside, error)) {
+    if (!engine::FileUtils::moveEntriesInto(staging, bookFolder, aside, error, root)) {
       kind = engine::ExtractFailure::Write;
       return false;
     }

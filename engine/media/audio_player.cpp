@@ -22,15 +22,15 @@ void AudioPlayer::playEffect(const std::string& name, bool loop, float pitch, fl
 }
 
 void AudioPlayer::playBackgroundMusic(const std::string& name, bool loop, float speed) {
-  if (trace_ != nullptr) {
-    if (speed != 1) {
-      trace_->record("music",
-                     {{"file", Value(name)}, {"loop", Value(loop)}, {"speed", Value(speed)}});
-    } else {
-      trace_->record("music", {{"file", Value(name)}, {"loop", Value(loop)}});
-    }
+  // The line tells the speed the output plays at, which is 1 for a recording too long to stretch.
+  const float played = output_.playMusic(resolve(name), loop, speed);
+  if (trace_ == nullptr) return;
+  if (played != 1) {
+    trace_->record("music",
+                   {{"file", Value(name)}, {"loop", Value(loop)}, {"speed", Value(played)}});
+  } else {
+    trace_->record("music", {{"file", Value(name)}, {"loop", Value(loop)}});
   }
-  output_.playMusic(resolve(name), loop, speed);
 }
 
 void AudioPlayer::stopBackgroundMusic() {

@@ -1,5 +1,8 @@
 #include "engine/net/downloader.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include "engine/net/curl_transfer.h"
 #include "engine/net/net_worker.h"
 #include "engine/storage/file_utils.h"
+#include "engine/storage/root_writes.h"
 
 namespace wf::engine {
 
@@ -88,8 +92,9 @@ class Transfer {
   Transfer(const DownloadTask& task, const std::atomic<bool>& workerCancel,
            const std::atomic<bool>& stop, const std::atomic<bool>& taskCancel,
            const PackageLimits& packageLimits, const TransferLimits& limits, Counts& counts,
-           std::function<void()> report)
+           std::string root, std::function<void()> report)
       : task_(task),
+        root_(std::move(root)),
         part_(Downloader::partialPath(task.storagePath)),
         validatorFile_(Downloader::validatorPath(task.storagePath)),
         workerCancel_(workerCancel),
@@ -104,7 +109,7 @@ class Transfer {
   // A failed transfer keeps its partial file only when a validator lets the next one resume.
   Outcome run() {
     Outcome outcome = transfer();
-    if (!outcome.ok && !FileUtils::isFileExist(validatorFile_)) std::remove(part_.c_str());
+    if (!outcome.ok && !isRegular(validatorFile_)) remove(part_);
     return outcome;
   }
 
@@ -127,14 +132,26 @@ class Transfer {
   void keepValidator();
   std::string storedValidator() const;
   void dropPart() const {
-    std::remove(part_.c_str());
-    std::remove(validatorFile_.c_str());
+    remove(part_);
+    remove(validatorFile_);
+  }
+  // Every file of the task is below the writable root: opened, made, renamed and removed there
+  // without following a link or opening a pipe planted at its name.
+  void remove(const std::string& path) const {
+    std::string ignored;
+    (void)removeBelow(root_, path, ignored);
+  }
+  bool isRegular(const std::string& path) const {
+    const int fd = openRegularFile(path, root_);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
   }
   Outcome fail(DownloadError code, int internal, std::string message) const {
     return {false, code, internal, std::move(message)};
   }
 
   const DownloadTask& task_;
+  std::string root_;
   std::string part_;
   std::string validatorFile_;
   std::string folder_;
@@ -258,8 +275,13 @@ bool Transfer::headersComplete() {
 }
 
 bool Transfer::openPart() {
-  out_ = std::fopen(part_.c_str(), base_ > 0 ? "ab" : "wb");
+  std::string error;
+  UniqueFd fd =
+      base_ > 0 ? appendFileBelow(root_, part_, error) : createFileBelow(root_, part_, error);
+  if (!fd) return false;
+  out_ = ::fdopen(fd.get(), base_ > 0 ? "ab" : "wb");
   if (out_ == nullptr) return false;
+  (void)fd.release();
   // One write(2) per received piece instead of one per 4 KiB.
   std::setvbuf(out_, writeBuffer_.get(), _IOFBF, kReceiveBufferBytes);
   keepValidator();
@@ -269,22 +291,19 @@ bool Transfer::openPart() {
 // The validator of this answer, so a cut transfer can be continued; none means no resuming.
 void Transfer::keepValidator() {
   std::string v = etag_.empty() ? lastModified_ : etag_;
-  std::remove(validatorFile_.c_str());
+  remove(validatorFile_);
   if (v.empty()) return;
-  std::FILE* f = std::fopen(validatorFile_.c_str(), "wb");
-  if (f == nullptr) return;
-  bool ok = std::fwrite(v.data(), 1, v.size(), f) == v.size();
+  std::string error;
+  UniqueFd fd = createFileBelow(root_, validatorFile_, error);
+  if (!fd) return;
+  const bool ok = ::write(fd.get(), v.data(), v.size()) == static_cast<ssize_t>(v.size());
   // A validator that did not reach the disk whole must not be trusted later.
-  if (std::fclose(f) != 0 || !ok) std::remove(validatorFile_.c_str());
+  if (::close(fd.release()) != 0 || !ok) remove(validatorFile_);
 }
 
 std::string Transfer::storedValidator() const {
-  std::FILE* f = std::fopen(validatorFile_.c_str(), "rb");
-  if (f == nullptr) return "";
-  char buf[512];
-  std::size_t n = std::fread(buf, 1, sizeof buf, f);
-  std::fclose(f);
-  std::string v(buf, n);
+  std::string v, error;
+  if (!readRegularFile(validatorFile_, root_, v, error, 512)) return "";
   // A header value has no line breaks; anything else is not ours.
   return v.find_first_of("\r\n") == std::string::npos ? v : "";
 }
@@ -388,15 +407,17 @@ CURLcode Transfer::perform(CURL* easy) {
 
 Outcome Transfer::transfer() {
   folder_ = task_.storagePath.substr(0, task_.storagePath.rfind('/') + 1);
-  if (!folder_.empty() && !FileUtils::createDirectory(folder_))
+  std::string folderError;
+  if (!folder_.empty() && !openFolderBelow(root_, folder_, folderError))
     return fail(DownloadError::FileWrite, 0, "can not create directory " + folder_);
 
   validator_ = storedValidator();
-  if (FileUtils::isFileExist(part_) && !validator_.empty()) {
-    std::FILE* f = std::fopen(part_.c_str(), "rb");
-    if (f != nullptr && std::fseek(f, 0, SEEK_END) == 0) askedFrom_ = std::ftell(f);
-    if (f != nullptr) std::fclose(f);
-    if (askedFrom_ < 0) askedFrom_ = 0;
+  if (!validator_.empty()) {
+    // Only a regular file of ours is continued; a pipe or link there is never read.
+    const int fd = openRegularFile(part_, root_);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0) askedFrom_ = static_cast<std::int64_t>(st.st_size);
+    if (fd >= 0) ::close(fd);
   }
 
   net_detail::EasyHandle easy = net_detail::makeEasyHandle();
@@ -509,10 +530,11 @@ Outcome Transfer::transfer() {
   if (out_ != nullptr && std::fclose(out_) != 0) writeFailed_ = true;
   out_ = nullptr;
   if (writeFailed_) return fail(DownloadError::FileWrite, 0, "can not write " + part_);
-  if (std::rename(part_.c_str(), task_.storagePath.c_str()) != 0)
+  std::string renameError;
+  if (!renameBelow(root_, part_, task_.storagePath, renameError))
     return fail(DownloadError::FileWrite, 0,
                 "can not rename " + part_ + " to " + task_.storagePath);
-  std::remove(validatorFile_.c_str());
+  remove(validatorFile_);
   // The last counts, whatever the progress call-back saw last.
   counts_.received = base_ + written_;
   return {true, DownloadError::Network, 0, ""};
@@ -534,11 +556,12 @@ std::string Downloader::validatorPath(const std::string& storagePath) {
 }
 
 Downloader::Downloader(NetWorker& worker, Trace* trace, TransferLimits limits,
-                       PackageLimits packageLimits)
+                       PackageLimits packageLimits, std::string writableRoot)
     : worker_(worker),
       trace_(trace),
       limits_(limits),
       packageLimits_(packageLimits),
+      writableRoot_(std::move(writableRoot)),
       stop_(std::make_shared<std::atomic<bool>>(false)) {}
 
 Downloader::~Downloader() {
@@ -572,13 +595,14 @@ void Downloader::createDownloadFileTask(const std::string& url, const std::strin
     std::erase(open_, cancelled);
     end(task, outcome, cancelled->load());
   });
-  worker_.submit([task, limits = limits_, packageLimits = packageLimits_, stop = stop_, counts,
-                  cancelled, deliver, finish, &queue](const std::atomic<bool>& workerCancel) {
+  worker_.submit([task, limits = limits_, packageLimits = packageLimits_, root = writableRoot_,
+                  stop = stop_, counts, cancelled, deliver, finish,
+                  &queue](const std::atomic<bool>& workerCancel) {
     auto outcome = std::make_shared<Outcome>();
     if (cancelled->load()) {
       *outcome = {false, DownloadError::Cancelled, 0, kCancelledMessage};
     } else {
-      Transfer transfer(task, workerCancel, *stop, *cancelled, packageLimits, limits, *counts,
+      Transfer transfer(task, workerCancel, *stop, *cancelled, packageLimits, limits, *counts, root,
                         [&queue, deliver] { queue.post(deliver); });
       *outcome = transfer.run();
     }

@@ -77,8 +77,10 @@ class Downloader {
   // The message of a cancelled task's trace line.
   static constexpr const char* kCancelledMessage = "cancelled";
 
+  // Destinations below `writableRoot` are written as engine/storage/root_writes.h writes: no link
+  // or pipe planted in the folders or at the temporary names is followed or opened.
   Downloader(NetWorker& worker, Trace* trace, TransferLimits limits = {},
-             PackageLimits packageLimits = {});
+             PackageLimits packageLimits = {}, std::string writableRoot = {});
   // A running transfer of this downloader is stopped; reports still queued never run.
   ~Downloader();
   Downloader(const Downloader&) = delete;
@@ -117,6 +119,7 @@ class Downloader {
   Trace* trace_;
   TransferLimits limits_;
   PackageLimits packageLimits_;
+  std::string writableRoot_;
   // The cancel flags of the tasks that have not ended.
   std::vector<std::shared_ptr<std::atomic<bool>>> open_;
   // Set when the downloader goes: the running transfer reads it and gives up.

@@ -27,7 +27,7 @@ UnpackWorker::~UnpackWorker() {
 
 bool UnpackWorker::start(const std::string& zipPath, const std::string& folder, Progress progress,
                          Done done) {
-  return start(Job{zipPath, folder, {}, {}, {}, {}}, std::move(progress),
+  return start(Job{zipPath, folder, {}, {}, {}, {}, {}}, std::move(progress),
                [done = std::move(done)](const Outcome& outcome) {
                  if (done) done(outcome.ok, outcome.error);
                });
@@ -62,7 +62,7 @@ bool UnpackWorker::start(Job job, Progress progress, Finished finished) {
               latest->percent = percent;
               if (!latest->queued.exchange(true)) queue_.post(deliver);
             },
-            outcome.error, [this] { return stop_.load(); }, job.limits, &outcome.failure);
+            outcome.error, [this] { return stop_.load(); }, job.limits, &outcome.failure, job.root);
         if (outcome.ok && job.afterExtract) {
           if (stop_.load()) {
             outcome = {false, ExtractFailure::Stopped, kExtractStoppedMessage};

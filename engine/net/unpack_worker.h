@@ -26,6 +26,8 @@ class UnpackWorker {
   struct Job {
     std::string zipPath;
     std::string folder;
+    // The writable root the folder is below: nothing planted there is followed.
+    std::string root;
     ExtractLimits limits;
     // Runs on the worker first.
     std::function<void()> before;

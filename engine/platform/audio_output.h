@@ -14,7 +14,9 @@ class AudioOutput {
                           bool loop) = 0;
   // `speed` 1 plays the file as recorded; 0.75 or 1.25 plays it slower or faster at the same
   // pitch, and the music counts as playing for the stretched length (preparing it included).
-  virtual void playMusic(const std::string& path, bool loop, float speed) = 0;
+  // A recording longer than kMaxStretchSeconds (time_stretch.h) plays as recorded. Returns the
+  // speed it plays at.
+  virtual float playMusic(const std::string& path, bool loop, float speed) = 0;
   virtual void stopMusic() = 0;
   virtual void pauseMusic() = 0;
   virtual void resumeMusic() = 0;

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "engine/storage/plist.h"
+#include "engine/storage/root_writes.h"
 
 namespace wf::engine {
 
@@ -106,7 +107,7 @@ int openRegularFile(const std::string& path, const std::string& root) {
 }
 
 bool readRegularFile(const std::string& path, const std::string& root, std::string& bytes,
-                     std::string& error) {
+                     std::string& error, std::uint64_t maxBytes) {
   bytes.clear();
   int fd = openRegularFile(path, root);
   if (fd < 0) {
@@ -123,6 +124,14 @@ bool readRegularFile(const std::string& path, const std::string& root, std::stri
     if (n < 0) {
       if (errno == EINTR) continue;
       error = "cannot read " + path + ": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    // Counted as read, not from the size up front: the file may grow while it is read.
+    if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+      error = "cannot read " + path + ": larger than " + std::to_string(maxBytes) + " bytes";
+      bytes.clear();
+      bytes.shrink_to_fit();
       ::close(fd);
       return false;
     }
@@ -247,53 +256,57 @@ bool FileUtils::leavesReserve(const std::string& folder, std::uint64_t needed,
 }
 
 bool FileUtils::removeAll(const std::string& path) {
+  // "link/" names the folder the link points to: without the slash the link itself goes and
+  // nothing it points to is touched.
+  std::string name = path;
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
   std::error_code ec;
-  std::filesystem::remove_all(path, ec);
-  return !ec && !std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+  std::filesystem::remove_all(name, ec);
+  return !ec && !std::filesystem::exists(std::filesystem::symlink_status(name, ec));
 }
 
 bool FileUtils::moveEntriesInto(const std::string& from, const std::string& to,
-                                const std::string& aside, std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (!removeAll(aside) || !createDirectory(aside) || !createDirectory(to)) {
-    error = "can not prepare " + aside + " and " + to;
+                                const std::string& aside, std::string& error,
+                                const std::string& root) {
+  std::string why;
+  UniqueFd toDir, asideDir, fromDir;
+  if (removeBelow(root, aside, why)) {
+    toDir = openFolderBelow(root, to, why);
+    asideDir = openFolderBelow(root, aside, why);
+    fromDir = openFolderBelow(root, from, why, false);
+  }
+  if (!toDir || !asideDir || !fromDir) {
+    error = "can not prepare " + aside + " and " + to + ": " + why;
     return false;
   }
-  std::vector<fs::path> names;
-  for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
-    names.push_back(it->path().filename());
-  if (ec) {
-    error = "can not list " + from + ": " + ec.message();
+  std::vector<std::string> names;
+  if (!listFolder(fromDir.get(), names)) {
+    error = "can not list " + from + ": " + std::strerror(errno);
     return false;
   }
+  // Each move a renameat between the folders opened above, whatever their names lead to now.
+  auto move = [](int fromFd, const std::string& name, int toFd) {
+    return ::renameat(fromFd, name.c_str(), toFd, name.c_str()) == 0;
+  };
   // Undo journal: each entry moved in, and whether an old one was set aside for it.
-  std::vector<std::pair<fs::path, bool>> done;
+  std::vector<std::pair<std::string, bool>> done;
   auto undo = [&] {
-    std::error_code ignored;
     for (auto it = done.rbegin(); it != done.rend(); ++it) {
-      fs::rename(fs::path(to) / it->first, fs::path(from) / it->first, ignored);
-      if (it->second) fs::rename(fs::path(aside) / it->first, fs::path(to) / it->first, ignored);
+      (void)move(toDir.get(), it->first, fromDir.get());
+      if (it->second) (void)move(asideDir.get(), it->first, toDir.get());
     }
   };
-  for (const fs::path& name : names) {
-    fs::path target = fs::path(to) / name;
-    bool replaced = fs::exists(fs::symlink_status(target, ec));
-    if (replaced) {
-      fs::rename(target, fs::path(aside) / name, ec);
-      if (ec) {
-        error = "can not move " + target.string() + " aside: " + ec.message();
-        undo();
-        return false;
-      }
+  for (const std::string& name : names) {
+    struct stat st {};
+    const bool replaced = ::fstatat(toDir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (replaced && !move(toDir.get(), name, asideDir.get())) {
+      error = "can not move " + to + name + " aside: " + std::strerror(errno);
+      undo();
+      return false;
     }
-    fs::rename(fs::path(from) / name, target, ec);
-    if (ec) {
-      error = "can not move " + name.string() + " into " + to + ": " + ec.message();
-      if (replaced) {
-        std::error_code ignored;
-        fs::rename(fs::path(aside) / name, target, ignored);
-      }
+    if (!move(fromDir.get(), name, toDir.get())) {
+      error = "can not move " + name + " into " + to + ": " + std::strerror(errno);
+      if (replaced) (void)move(asideDir.get(), name, toDir.get());
       undo();
       return false;
     }

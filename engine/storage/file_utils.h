@@ -17,9 +17,9 @@ namespace wf::engine {
 // blocking and close-on-exec.
 int openRegularFile(const std::string& path, const std::string& root);
 // Reads such a file whole; false with a message saying why (missing, not a regular file,
-// a link below the root, a read error).
+// a link below the root, a read error, more than `maxBytes`: nothing of such a file is held).
 bool readRegularFile(const std::string& path, const std::string& root, std::string& bytes,
-                     std::string& error);
+                     std::string& error, std::uint64_t maxBytes = UINT64_MAX);
 
 // Writes `bytes` to "<path>.part", checking the write, flush and close, then renames it over
 // path, so a reader never sees half a file and a failure leaves the old one. False with a
@@ -72,8 +72,11 @@ class FileUtils {
   // each replacing what `to` held under its name, then removes `from`. What is replaced is
   // first moved into `aside` (made empty first) and removed once all are in; when a move fails,
   // the entries moved so far go back and the replaced ones return. False (error set) then.
+  // Below the writable `root` the three folders are made real folders first (a link planted at
+  // one is replaced, never followed) and every move is a renameat inside them.
   static bool moveEntriesInto(const std::string& from, const std::string& to,
-                              const std::string& aside, std::string& error);
+                              const std::string& aside, std::string& error,
+                              const std::string& root = {});
   // The root dictionary of a property-list file, or an empty map.
   static ValueMap getValueMapFromFile(const std::string& path);
 

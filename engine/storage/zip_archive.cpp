@@ -1,4 +1,5 @@
 #include "engine/storage/zip_archive.h"
+#include "engine/storage/root_writes.h"
 
 #include <fcntl.h>
 #include <minizip/unzip.h>
@@ -42,8 +43,9 @@ class OutputFile {
     // Only a file already failed is left open here; its result is the failure reported.
     if (fd_ >= 0) (void)::close(fd_);
   }
-  bool open(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool open(const std::string& root, const std::string& path) {
+    std::string error;
+    fd_ = createFileBelow(root, path, error).release();
     return fd_ >= 0;
   }
   bool isOpen() const { return fd_ >= 0; }
@@ -635,13 +637,14 @@ bool ZipArchive::readEntry(std::size_t index, std::uint64_t maxSize, std::string
 }
 
 bool ZipArchive::extractEntry(std::size_t index, const std::string& path, std::string& error,
-                              ExtractFault* faultOut, const StopRequest& stop) {
+                              ExtractFault* faultOut, const StopRequest& stop,
+                              const std::string& root) {
   ExtractFault fault;
   OutputFile file;
   bool ok = streamCurrent(
       index, UINT64_MAX,
-      [&file, &path](std::string& err) {
-        if (file.open(path)) return true;
+      [&file, &path, &root](std::string& err) {
+        if (file.open(root, path)) return true;
         err = "can not open destination file " + path;
         return false;
       },
@@ -664,7 +667,9 @@ bool ZipArchive::extractEntry(std::size_t index, const std::string& path, std::s
     ok = false;
   }
   // A stopped entry is known to be unfinished: nothing of it is left to pass for whole.
-  if (fault.step == ExtractFault::Step::Stopped && opened && std::remove(path.c_str()) != 0) {
+  std::string removeError;
+  if (fault.step == ExtractFault::Step::Stopped && opened &&
+      !removeBelow(root, path, removeError)) {
     error += "; can not remove the unfinished " + path;
   }
   if (faultOut != nullptr) *faultOut = fault;

@@ -70,11 +70,13 @@ class ZipArchive {
   // mismatch or a truncated stream is an error.
   [[nodiscard]] bool readEntry(std::size_t index, std::uint64_t maxSize, std::string& out,
                                std::string& error);
-  // Writes an entry to path (truncating), opened only once the entry itself has opened; every
-  // write and the close are checked. `fault`, when given, names the failing step. A stop
-  // request ends it within one chunk and removes the unfinished file (step Stopped).
+  // Writes an entry to path as a new file (whatever stood there removed, as root_writes.h does
+  // below `root`), opened only once the entry itself has opened; every write and the close are
+  // checked. `fault`, when given, names the failing step. A stop request ends it within one
+  // chunk and removes the unfinished file (step Stopped).
   [[nodiscard]] bool extractEntry(std::size_t index, const std::string& path, std::string& error,
-                                  ExtractFault* fault = nullptr, const StopRequest& stop = {});
+                                  ExtractFault* fault = nullptr, const StopRequest& stop = {},
+                                  const std::string& root = {});
 
   // Where the entry's compressed bytes start in the archive, read from its local header without
   // inflating anything; they end compressedSize bytes later.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/storage/file_utils.h"
+#include "engine/storage/root_writes.h"
 
 namespace wf::engine {
 
@@ -17,19 +18,17 @@ namespace {
 // Creates every folder on the way to a file entry, left to right: archives need not hold
 // folder entries of their own. `made` is the deepest folder this run already made or found,
 // so the entries of one folder cost no look-up each.
-bool makeParents(const std::string& folder, const std::string& name, std::string& made,
-                 std::string& error) {
+bool makeParents(const std::string& root, const std::string& folder, const std::string& name,
+                 std::string& made, std::string& error) {
   const std::size_t last = name.rfind('/');
   if (last == std::string::npos) return true;
   if (made.size() == folder.size() + last && made.compare(folder.size(), last, name, 0, last) == 0)
     return true;
-  for (std::size_t slash = name.find('/'); slash != std::string::npos;
-       slash = name.find('/', slash + 1)) {
-    std::string dir = folder + name.substr(0, slash);
-    if (!FileUtils::isDirectoryExist(dir) && !FileUtils::createDirectory(dir)) {
-      error = "can not create directory " + dir;
-      return false;
-    }
+  const std::string dir = folder + name.substr(0, last);
+  std::string why;
+  if (!openFolderBelow(root, dir, why)) {
+    error = "can not create directory " + dir;
+    return false;
   }
   made = folder + name.substr(0, last);
   return true;
@@ -99,7 +98,8 @@ class SpaceWatch {
 
 bool extractArchive(const std::string& zipPath, const std::string& folder,
                     const std::function<void(float)>& progress, std::string& error,
-                    const StopRequest& stop, const ExtractLimits& limits, ExtractFailure* failure) {
+                    const StopRequest& stop, const ExtractLimits& limits, ExtractFailure* failure,
+                    const std::string& root) {
   ExtractFailure kind = ExtractFailure::None;
   bool ok = [&] {
     auto report = [&progress](float percent) {
@@ -116,7 +116,8 @@ bool extractArchive(const std::string& zipPath, const std::string& folder,
       return false;
     }
     const auto& entries = zip.entries();
-    if (!folder.empty() && !FileUtils::createDirectory(folder)) {
+    std::string folderError;
+    if (!folder.empty() && !openFolderBelow(root, folder, folderError)) {
       error = "can not create directory " + folder;
       kind = ExtractFailure::Write;
       return false;
@@ -149,19 +150,19 @@ bool extractArchive(const std::string& zipPath, const std::string& folder,
       }
       std::string fullPath = folder + name;
       if (entries[i].isDirectory) {
-        if (!FileUtils::createDirectory(fullPath)) {
+        if (!openFolderBelow(root, fullPath, folderError)) {
           error = "can not create directory " + fullPath;
           kind = ExtractFailure::Write;
           return false;
         }
         continue;
       }
-      if (!makeParents(folder, name, madeFolder, error)) {
+      if (!makeParents(root, folder, name, madeFolder, error)) {
         kind = ExtractFailure::Write;
         return false;
       }
       ExtractFault fault;
-      if (zip.extractEntry(i, fullPath, detail, &fault, stopOrShort)) continue;
+      if (zip.extractEntry(i, fullPath, detail, &fault, stopOrShort, root)) continue;
       using Step = ExtractFault::Step;
       kind = ExtractFailure::Damaged;
       switch (fault.step) {

@@ -39,11 +39,13 @@ enum class ExtractFailure {
 };
 inline constexpr std::uint64_t kFreeSpaceCheckBytes = 256 * 1024;
 
+// Below the writable `root`, folders and files are made as root_writes.h makes them: a link or
+// pipe planted in the folder is replaced, never followed or opened.
 [[nodiscard]] bool extractArchive(const std::string& zipPath, const std::string& folder,
                                   const std::function<void(float percent)>& progress,
                                   std::string& error, const StopRequest& stop = {},
                                   const ExtractLimits& limits = {},
-                                  ExtractFailure* failure = nullptr);
+                                  ExtractFailure* failure = nullptr, const std::string& root = {});
 
 // The message of a run that a stop request ended.
 inline constexpr const char* kExtractStoppedMessage = "unpacking stopped";

@@ -25,6 +25,7 @@
 #include "engine/engine.h"
 #include "engine/scene/sprite.h"
 #include "engine/storage/configuration.h"
+#include "engine/storage/file_utils.h"
 #include "engine/ui/button.h"
 #include "scenes/menu/menu_sence.h"
 #include "scenes/reader/catalog_sence.h"
@@ -73,9 +74,10 @@ PackageInstaller::StagingHook BookMenuSence::textIndexHook() const {
        gatherBookWords(configuration->getMap(kWordDictionaryKey), handOver.bookIndex))
     words.push_back(word.enText);
   const std::string content = bookIdOf(*configuration, handOver.bookIndex).text() + "/";
-  return [words = std::move(words), content](const std::string& staging, std::string&) {
+  return [words = std::move(words), content, root = engine().fileUtils().writablePath()](
+             const std::string& staging, std::string&) {
     std::string why;
-    static_cast<void>(writeBookTextIndex(staging + content, words, why));
+    static_cast<void>(writeBookTextIndex(root, staging + content, words, why));
     return true;
   };
 }

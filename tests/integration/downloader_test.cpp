@@ -61,8 +61,8 @@ class DownloaderTest : public ::testing::Test {
     worker.reset();
   }
 
-  void make(engine::TransferLimits limits) {
-    downloader.emplace(*worker, &trace, limits);
+  void make(engine::TransferLimits limits, engine::PackageLimits packageLimits = {}) {
+    downloader.emplace(*worker, &trace, limits, packageLimits);
     downloader->onTaskProgress = [this](const DownloadTask&, std::int64_t, std::int64_t got,
                                         std::int64_t total) {
       seen.progress.push_back({got, total});
@@ -332,6 +332,57 @@ TEST_F(DownloaderTest, WithoutALengthThereIsNoTotalAndWithoutAValidatorNoResume)
   ASSERT_EQ(seen.errors, 1);
   ASSERT_NO_FATAL_FAILURE(download(peer.url("/a.zip")));
   EXPECT_EQ(ScriptedPeer::header(peer.requests().back(), "Range"), "");
+}
+
+// The package limit bounds what a peer can make the app write: an announced length over it is
+// refused before a byte is written, a body that runs past it (announced honestly or not at all)
+// stops at the limit, and a package of exactly the limit arrives. No part file stays behind.
+TEST_F(DownloaderTest, ThePackageLimitBoundsAnnouncedAndReceivedBytes) {
+  constexpr std::size_t kLimit = 50000;
+  engine::PackageLimits packageLimits;
+  packageLimits.maxPackageBytes = kLimit;
+  packageLimits.reserveBytes = 0;
+  make(engine::TransferLimits{5, 2}, packageLimits);
+  struct Case {
+    const char* name;
+    std::size_t announced;  // 0: no Content-Length, the body ends with the connection
+    std::size_t sent;
+    bool arrives;
+  };
+  const Case cases[] = {
+      {"exactly the limit", kLimit, kLimit, true},
+      {"announced one byte over", kLimit + 1, kLimit + 1, false},
+      {"announced far over, nothing sent", 10 * kLimit, 0, false},
+      {"no length, exactly the limit", 0, kLimit, true},
+      {"no length, past the limit", 0, 3 * kLimit, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string body = bytesOf(c.sent, 9);
+    ScriptedPeer peer([&](const std::string&, PeerConnection& conn) {
+      std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+      if (c.announced > 0) head += "Content-Length: " + std::to_string(c.announced) + "\r\n";
+      if (!conn.send(head + "\r\n")) return;
+      for (std::size_t at = 0; at < body.size(); at += 4096) {
+        if (!conn.send(body.substr(at, 4096))) return;
+      }
+    });
+    fs::remove(dest);
+    ASSERT_NO_FATAL_FAILURE(download(peer.url("/big.zip")));
+    if (c.arrives) {
+      ASSERT_EQ(seen.successes, 1) << seen.message;
+      EXPECT_TRUE(test::readFileBytes(dest) == body);
+      continue;
+    }
+    ASSERT_EQ(seen.errors, 1);
+    EXPECT_EQ(seen.errorCode, static_cast<int>(DownloadError::TooLarge)) << seen.message;
+    EXPECT_FALSE(fs::exists(dest));
+    EXPECT_FALSE(fs::exists(partial()));
+    // An announced length is refused from the headers, before the body is looked at.
+    const bool byHeaders = c.announced > kLimit;
+    EXPECT_NE(seen.message.find(byHeaders ? "more than the" : "grew beyond"), std::string::npos)
+        << seen.message;
+  }
 }
 
 TEST_F(DownloaderTest, ADownloaderThatGoesAwayStopsItsTransferAndReportsNothing) {

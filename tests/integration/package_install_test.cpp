@@ -14,6 +14,7 @@
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/reader/catalog_sence.h"
 #include "support/app_harness.h"
+#include "support/fifo_watchdog.h"
 #include "support/install_fixture.h"
 #include "support/local_server.h"
 #include "support/process.h"
@@ -47,6 +48,74 @@ TEST_F(InstallTest, AContentAddressEndingInASlashStillFindsThePackage) {
   ASSERT_TRUE(server.start(WF_TEST_BINARY_DIR "/server", error)) << error;
   ASSERT_NO_FATAL_FAILURE(installGeneratedPackageFrom(server.base() + "//"));
 }
+
+// Whatever is planted at a name the install writes (a link to a folder or a file outside the
+// writable folder, or a pipe) is replaced, never followed or opened: the install goes through,
+// nothing outside changes, nothing blocks.
+enum class Plant { LinkToFolder, LinkToFile, Fifo };
+struct PlantCase {
+  const char* place;  // below the writable folder
+  Plant what;
+};
+std::string plantName(const ::testing::TestParamInfo<PlantCase>& param) {
+  std::string place = param.param.place;
+  for (char& ch : place)
+    if (ch == '/' || ch == '.') ch = '_';
+  const char* const kinds[] = {"_link_to_folder", "_link_to_file", "_pipe"};
+  return place + kinds[static_cast<int>(param.param.what)];
+}
+class PlantedInstallTest : public test::InstallFixture,
+                           public ::testing::WithParamInterface<PlantCase> {};
+
+TEST_P(PlantedInstallTest, IsReplacedNotFollowed) {
+  const PlantCase c = GetParam();
+  test::LocalServer server;
+  std::string error;
+  ASSERT_TRUE(server.start(WF_TEST_BINARY_DIR "/server", error)) << error;
+  test::ScratchDir outside;
+  const std::string kept = outside.write("kept.txt", "outside");
+  ASSERT_NO_FATAL_FAILURE(boot());
+  const std::string at = app.writablePath() + c.place;
+  fs::create_directories(fs::path(at).parent_path());
+  if (c.what == Plant::LinkToFolder) fs::create_directory_symlink(outside.path(), at);
+  if (c.what == Plant::LinkToFile) fs::create_symlink(kept, at);
+  if (c.what == Plant::Fifo) {
+    ASSERT_TRUE(test::FifoWatchdog::plant(at));
+  }
+  test::FifoWatchdog watchdog({at}, 10);
+  ASSERT_NO_FATAL_FAILURE(installGeneratedPackageFrom(server.base()));
+  EXPECT_FALSE(watchdog.fired()) << "the install blocked on a pipe";
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(bookFolder() + "301")));
+  auto untouched = [&] {
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::recursive_directory_iterator(outside.path()))
+      ++entries;
+    return entries == 1 && test::readFileBytes(kept) == "outside";
+  };
+  EXPECT_TRUE(untouched()) << "written outside";
+
+  // The word card builds a stale index again: a link at its part file is not followed either.
+  const std::string content = bookFolder() + "301/";
+  fs::remove(content + kTextIndexFileName);
+  fs::remove(content + kTextIndexFileName + ".part");
+  fs::create_symlink(kept, content + kTextIndexFileName + ".part");
+  std::optional<WordTextIndex> index =
+      loadBookTextIndex(app.writablePath(), content, {"hello"}, error);
+  ASSERT_TRUE(index.has_value()) << error;
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(content + kTextIndexFileName)));
+  EXPECT_TRUE(untouched());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPlaceTheInstallWrites, PlantedInstallTest, ::testing::ValuesIn([] {
+      std::vector<PlantCase> cases;
+      for (const char* place : {"301", "301/301.zip.part", "301/301.zip.part.validator", "301/301",
+                                "301.staging", "301.replaced"})
+        for (Plant what : {Plant::LinkToFolder, Plant::LinkToFile, Plant::Fifo})
+          cases.push_back({place, what});
+      return cases;
+    }()),
+    plantName);
 
 TEST_F(InstallTest, FourEntriesShowTheUnpackingCaptionsInOrder) {
   ASSERT_NO_FATAL_FAILURE(boot());

@@ -257,7 +257,7 @@ TEST_F(WordInTextTest, AMissingOrOldIndexIsBuiltAgainInTheBackgroundAndTheButton
     } else {
       // Ours but empty, and older than the package: it must not be taken.
       std::string error;
-      ASSERT_TRUE(writeWordTextIndex(index, WordTextIndex{}, error)) << error;
+      ASSERT_TRUE(writeWordTextIndex("", index, WordTextIndex{}, error)) << error;
       fs::last_write_time(index, fs::last_write_time(dictionary) - std::chrono::seconds(5));
     }
     auto scene = WordSence::createScene(kBook, word.unit, word.index, false, false);

@@ -67,13 +67,16 @@ void VirtualAudio::preloadEffect(const std::string&) {}
 
 void VirtualAudio::playEffect(const std::string&, float, float, float, bool) {}
 
-void VirtualAudio::playMusic(const std::string& path, bool loop, float speed) {
+float VirtualAudio::playMusic(const std::string& path, bool loop, float speed) {
   active_ = true;
   loop_ = loop;
   paused_ = false;
-  duration_ = stretchedSeconds(durationOf(path), speed);
+  const double recorded = durationOf(path);
+  const float played = playableSpeed(recorded, speed);
+  duration_ = stretchedSeconds(recorded, played);
   startedAt_ = clock_.now();
   pausedTotal_ = 0;
+  return played;
 }
 
 void VirtualAudio::stopMusic() {

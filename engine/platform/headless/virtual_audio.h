@@ -23,7 +23,7 @@ class VirtualAudio : public AudioOutput {
 
   void preloadEffect(const std::string& path) override;
   void playEffect(const std::string& path, float pitch, float pan, float gain, bool loop) override;
-  void playMusic(const std::string& path, bool loop, float speed) override;
+  float playMusic(const std::string& path, bool loop, float speed) override;
   void stopMusic() override;
   void pauseMusic() override;
   void resumeMusic() override;

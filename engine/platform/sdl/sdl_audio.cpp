@@ -14,19 +14,17 @@ namespace wf::engine {
 namespace {
 
 constexpr std::size_t kChunkCacheSize = 24;
-constexpr std::size_t kStretchCacheSize = 16;
 constexpr int kChannels = 16;
-// Reserved for stretched recordings: effects never take it.
-constexpr int kStretchChannel = 0;
 
-// The file decoded to the mixer's output format and stretched; empty when it cannot be read.
-Pcm stretchedFile(const std::string& path, float speed) {
+// The file decoded to the mixer's output format, as a stream at `speed`; none when it cannot be
+// read.
+std::unique_ptr<StretchStream> stretchedFile(const std::string& path, float speed, bool loop) {
   int rate = 0;
   Uint16 format = 0;
   int channels = 0;
-  if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS) return {};
+  if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS) return nullptr;
   Mix_Chunk* decoded = Mix_LoadWAV(path.c_str());
-  if (decoded == nullptr) return {};
+  if (decoded == nullptr) return nullptr;
   Pcm pcm;
   pcm.rate = rate;
   pcm.channels = channels;
@@ -35,7 +33,8 @@ Pcm stretchedFile(const std::string& path, float speed) {
     std::memcpy(pcm.samples.data(), decoded->abuf, pcm.samples.size() * sizeof(std::int16_t));
   }
   Mix_FreeChunk(decoded);
-  return stretchPcm(pcm, speed);
+  if (pcm.frames() == 0) return nullptr;
+  return std::make_unique<StretchStream>(std::move(pcm), speed, loop);
 }
 
 Uint8 panVolume(float side) {
@@ -52,7 +51,6 @@ SdlAudio::SdlAudio() {
     return;
   }
   Mix_AllocateChannels(kChannels);
-  Mix_ReserveChannels(kStretchChannel + 1);
   opened_ = true;
   worker_ = std::thread([this] { stretchLoop(); });
 }
@@ -63,9 +61,9 @@ SdlAudio::~SdlAudio() {
   worker_.join();
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
+  Mix_HookMusic(nullptr, nullptr);
   if (music_ != nullptr) Mix_FreeMusic(music_);
   for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
-  for (auto& [key, sound] : stretched_) Mix_FreeChunk(sound.chunk);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -117,99 +115,87 @@ void SdlAudio::playEffect(const std::string& path, float, float pan, float gain,
 
 void SdlAudio::stretchLoop() {
   while (auto job = jobs_.take()) {
-    const StretchKey key{job->path, job->speed};
     {
       std::lock_guard lock(mutex_);
       if (job->request != pending_) continue;  // stopped or replaced before it was reached
-      if (Mix_Chunk* c = cachedStretch(key)) {
-        startStretched(c);
-        continue;
-      }
     }
-    Pcm pcm = stretchedFile(job->path, job->speed);
-    Stretched sound;
-    // An unreadable file gives no samples, and no chunk.
-    if (!pcm.samples.empty()) {
-      // Moved, not copied: the chunk plays the stretched samples where they already are.
-      sound.samples = std::move(pcm.samples);
-      sound.chunk =
-          Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(sound.samples.data()),
-                            static_cast<Uint32>(sound.samples.size() * sizeof(std::int16_t)));
-    }
+    std::unique_ptr<StretchStream> stream = stretchedFile(job->path, job->speed, job->loop);
+    std::unique_ptr<StretchStream> replaced;
     std::lock_guard lock(mutex_);
-    Mix_Chunk* c = sound.chunk;
-    if (c != nullptr) keepStretch(key, std::move(sound));
     if (job->request != pending_) continue;
-    if (c != nullptr) {
-      startStretched(c);
-    } else {
-      pending_ = 0;  // unreadable: plays for no time, as at 1 x
+    pending_ = 0;
+    // An unreadable file gives no stream: it plays for no time, as at 1 x.
+    if (stream == nullptr) continue;
+    {
+      std::lock_guard streamLock(streamMutex_);
+      replaced = std::move(stream_);
+      stream_ = std::move(stream);
+      streamPaused_ = pausedStretched_;
+    }
+    if (!hooked_) {
+      Mix_HookMusic(&SdlAudio::fillMusic, this);
+      hooked_ = true;
     }
   }
 }
 
-void SdlAudio::startStretched(Mix_Chunk* c) {
-  pending_ = 0;
-  if (Mix_PlayChannel(kStretchChannel, c, loopStretched_ ? -1 : 0) < 0) return;
-  if (pausedStretched_) Mix_Pause(kStretchChannel);
+void SdlAudio::fillMusic(void* self, std::uint8_t* stream, int len) {
+  auto* audio = static_cast<SdlAudio*>(self);
+  std::lock_guard lock(audio->streamMutex_);
+  StretchStream* s = audio->stream_.get();
+  if (s == nullptr || audio->streamPaused_ || len <= 0) return;
+  const auto frameBytes = sizeof(std::int16_t) * static_cast<std::size_t>(s->channels());
+  s->read(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(len) / frameBytes);
 }
 
-Mix_Chunk* SdlAudio::cachedStretch(const StretchKey& key) {
-  for (auto it = stretched_.begin(); it != stretched_.end(); ++it) {
-    if (it->first != key) continue;
-    stretched_.splice(stretched_.begin(), stretched_, it);
-    return stretched_.front().second.chunk;
-  }
-  return nullptr;
-}
-
-void SdlAudio::keepStretch(const StretchKey& key, Stretched sound) {
-  if (stretched_.size() >= kStretchCacheSize) {
-    // The sound on the channel stays; the least recently used other one goes.
-    Mix_Chunk* playing =
-        Mix_Playing(kStretchChannel) != 0 ? Mix_GetChunk(kStretchChannel) : nullptr;
-    for (auto it = stretched_.rbegin(); it != stretched_.rend(); ++it) {
-      if (it->second.chunk == playing) continue;
-      Mix_FreeChunk(it->second.chunk);
-      stretched_.erase(std::next(it).base());
-      break;
-    }
-  }
-  stretched_.emplace_front(key, std::move(sound));
+void SdlAudio::unhook() {
+  std::lock_guard lock(mutex_);
+  if (!hooked_) return;
+  Mix_HookMusic(nullptr, nullptr);
+  hooked_ = false;
 }
 
 void SdlAudio::haltAllMusic() {
   Mix_HaltMusic();
+  std::unique_ptr<StretchStream> stopped;  // freed once no lock is held
   std::lock_guard lock(mutex_);
   pending_ = 0;
   pausedStretched_ = false;
-  Mix_HaltChannel(kStretchChannel);
+  std::lock_guard streamLock(streamMutex_);
+  stopped = std::move(stream_);
+  streamPaused_ = false;
 }
 
-void SdlAudio::playMusic(const std::string& path, bool loop, float speed) {
-  if (!opened_) return;
+float SdlAudio::playMusic(const std::string& path, bool loop, float speed) {
+  if (!opened_) return speed;
   haltAllMusic();
   if (music_ != nullptr) {
     Mix_FreeMusic(music_);
     music_ = nullptr;
   }
+  Mix_Music* music = Mix_LoadMUS(path.c_str());
   if (speed != 1) {
-    std::lock_guard lock(mutex_);
-    loopStretched_ = loop;
-    pending_ = ++request_;
-    if (Mix_Chunk* c = cachedStretch({path, speed})) {
-      startStretched(c);
-    } else if (!jobs_.push({path, speed, pending_})) {
-      pending_ = 0;
+    // A file that opens but whose length the decoder cannot tell may be of any length: it plays
+    // as recorded, like one known to be too long.
+    const double seconds = music != nullptr ? Mix_MusicDuration(music) : 0;
+    const bool stretch = music == nullptr || (seconds > 0 && playableSpeed(seconds, speed) != 1);
+    if (stretch) {
+      if (music != nullptr) Mix_FreeMusic(music);
+      std::lock_guard lock(mutex_);
+      pending_ = ++request_;
+      pausedStretched_ = false;
+      if (!jobs_.push({path, speed, loop, pending_})) pending_ = 0;
+      return speed;
     }
-    return;
   }
-  music_ = Mix_LoadMUS(path.c_str());
-  if (music_ == nullptr) return;
+  unhook();
+  music_ = music;
+  if (music_ == nullptr) return 1;
   if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
     Mix_FreeMusic(music_);
     music_ = nullptr;
   }
+  return 1;
 }
 
 void SdlAudio::stopMusic() {
@@ -221,7 +207,8 @@ void SdlAudio::pauseMusic() {
   Mix_PauseMusic();
   std::lock_guard lock(mutex_);
   pausedStretched_ = true;
-  Mix_Pause(kStretchChannel);
+  std::lock_guard streamLock(streamMutex_);
+  streamPaused_ = true;
 }
 
 void SdlAudio::resumeMusic() {
@@ -229,7 +216,8 @@ void SdlAudio::resumeMusic() {
   Mix_ResumeMusic();
   std::lock_guard lock(mutex_);
   pausedStretched_ = false;
-  Mix_Resume(kStretchChannel);
+  std::lock_guard streamLock(streamMutex_);
+  streamPaused_ = false;
 }
 
 bool SdlAudio::isMusicPlaying() const {
@@ -237,7 +225,9 @@ bool SdlAudio::isMusicPlaying() const {
   if (Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0) return true;
   std::lock_guard lock(mutex_);
   if (pausedStretched_) return false;
-  return pending_ != 0 || Mix_Playing(kStretchChannel) != 0;
+  if (pending_ != 0) return true;
+  std::lock_guard streamLock(streamMutex_);
+  return stream_ != nullptr && !stream_->ended();
 }
 
 }  // namespace wf::engine

@@ -103,7 +103,7 @@ TEST(WordTextIndex, WrittenWholeThroughARenameAndCheckedAgainstThePackage) {
 
   const WordTextIndex index = buildWordTextIndex({"morning"}, packageDict());
   std::string error;
-  ASSERT_TRUE(writeWordTextIndex(path, index, error)) << error;
+  ASSERT_TRUE(writeWordTextIndex(dir.path(), path, index, error)) << error;
   EXPECT_FALSE(std::filesystem::exists(path + ".part"));
   EXPECT_EQ(parseWordTextIndex(test::readFileBytes(path)), index);
 
@@ -115,16 +115,17 @@ TEST(WordTextIndex, WrittenWholeThroughARenameAndCheckedAgainstThePackage) {
   EXPECT_FALSE(isWordTextIndexCurrent(path, dictionary));
   EXPECT_FALSE(isWordTextIndexCurrent(path, dir.file("no-such.plist")));
 
-  // A folder where the file would go, and a folder that is not there, are reported.
+  // A folder where the file would go is reported; a folder that is not there is made.
   fs::create_directories(dir.file("taken"));
   fs::create_directories(dir.file("taken") + "/x");
   error.clear();
-  EXPECT_FALSE(writeWordTextIndex(dir.file("taken"), index, error));
-  EXPECT_FALSE(error.empty());
-  error.clear();
-  EXPECT_FALSE(writeWordTextIndex(dir.file("missing/") + kTextIndexFileName, index, error));
+  EXPECT_FALSE(writeWordTextIndex(dir.path(), dir.file("taken"), index, error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(fs::exists(dir.file("taken") + ".part"));
+  error.clear();
+  EXPECT_TRUE(
+      writeWordTextIndex(dir.path(), dir.file("missing/") + kTextIndexFileName, index, error))
+      << error;
 }
 
 TEST(WordTextIndex, ABookPackageGetsItsIndexBesideItsDictionary) {
@@ -137,7 +138,7 @@ TEST(WordTextIndex, ABookPackageGetsItsIndexBesideItsDictionary) {
             "<key>page_2_3_en</key><string>Look at my new bag.</string>"
             "</dict></dict></plist>");
   std::string error;
-  ASSERT_TRUE(writeBookTextIndex(folder, {"bag", "pen", "new"}, error)) << error;
+  ASSERT_TRUE(writeBookTextIndex(folder, folder, {"bag", "pen", "new"}, error)) << error;
   auto stored = parseWordTextIndex(test::readFileBytes(dir.file(kTextIndexFileName)));
   ASSERT_TRUE(stored.has_value());
   EXPECT_EQ(stored->find("bag"), (Places{{2, 3}}));
@@ -146,16 +147,16 @@ TEST(WordTextIndex, ABookPackageGetsItsIndexBesideItsDictionary) {
 
   // Without English texts: an index with nothing in it. Without a dictionary: an error.
   dir.write("strings.plist", "<plist><dict><key>dict</key><dict/></dict></plist>");
-  ASSERT_TRUE(writeBookTextIndex(folder, {"bag"}, error)) << error;
+  ASSERT_TRUE(writeBookTextIndex(folder, folder, {"bag"}, error)) << error;
   EXPECT_EQ(parseWordTextIndex(test::readFileBytes(dir.file(kTextIndexFileName))), WordTextIndex{});
   std::filesystem::remove(dir.file("strings.plist"));
   error.clear();
-  EXPECT_FALSE(writeBookTextIndex(folder, {"bag"}, error));
+  EXPECT_FALSE(writeBookTextIndex(folder, folder, {"bag"}, error));
   EXPECT_FALSE(error.empty());
 }
 
 // The card takes the stored index while it is current and ours, and builds (and stores) it
-// again when it is missing, older than the package, or not ours.
+// again when it is missing, older than the package, not ours, or larger than an index can be.
 TEST(WordTextIndex, ACardReadsTheStoredIndexOrBuildsItAgain) {
   namespace fs = std::filesystem;
   test::ScratchDir dir;
@@ -172,13 +173,22 @@ TEST(WordTextIndex, ACardReadsTheStoredIndexOrBuildsItAgain) {
   WordTextIndex stored;
   stored.places["bag"] = {{1, 1}};
   const Places built{{2, 3}};
-  enum class Before { Missing, Current, Older, Foreign };
-  for (Before before : {Before::Missing, Before::Current, Before::Older, Before::Foreign}) {
+  // Well formed, but past the size an index of ours can reach.
+  WordTextIndex huge = stored;
+  Places many;
+  for (int region = 1; region <= 30; ++region) many.push_back({1, region});
+  for (int i = 0; i < 150000; ++i) huge.places[std::to_string(i).insert(0, 1, 'w')] = many;
+  enum class Before { Missing, Current, Older, Foreign, Huge };
+  for (Before before :
+       {Before::Missing, Before::Current, Before::Older, Before::Foreign, Before::Huge}) {
     fs::remove(path);
     std::string error;
     if (before == Before::Foreign) dir.write(kTextIndexFileName, "bag\t1:1\n");
-    if (before == Before::Current || before == Before::Older) {
-      ASSERT_TRUE(writeWordTextIndex(path, stored, error)) << error;
+    if (before == Before::Current || before == Before::Older || before == Before::Huge) {
+      ASSERT_TRUE(writeWordTextIndex(folder, path, before == Before::Huge ? huge : stored, error)) << error;
+      if (before == Before::Huge) {
+        ASSERT_GT(fs::file_size(path), kMaxTextIndexBytes);
+      }
       // Both in the past, so an index written again now is current.
       const auto then = fs::last_write_time(path) - std::chrono::seconds(10);
       fs::last_write_time(dictionary, then);
@@ -186,7 +196,7 @@ TEST(WordTextIndex, ACardReadsTheStoredIndexOrBuildsItAgain) {
                                                         : then + std::chrono::seconds(5));
     }
     const int n = static_cast<int>(before);
-    std::optional<WordTextIndex> index = loadBookTextIndex(folder, {"bag", "pen"}, error);
+    std::optional<WordTextIndex> index = loadBookTextIndex(folder, folder, {"bag", "pen"}, error);
     ASSERT_TRUE(index.has_value()) << n << error;
     EXPECT_EQ(index->find("bag"), before == Before::Current ? stored.places["bag"] : built) << n;
     EXPECT_TRUE(index->find("pen").empty()) << n;
@@ -196,7 +206,7 @@ TEST(WordTextIndex, ACardReadsTheStoredIndexOrBuildsItAgain) {
   fs::remove(dictionary);
   fs::remove(path);
   std::string error;
-  EXPECT_FALSE(loadBookTextIndex(folder, {"bag"}, error).has_value());
+  EXPECT_FALSE(loadBookTextIndex(folder, folder, {"bag"}, error).has_value());
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(fs::exists(path));
 }

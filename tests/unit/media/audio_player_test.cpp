@@ -19,10 +19,11 @@ class RecordingOutput : public AudioOutput {
     calls.push_back("effect " + path + " " + std::to_string(pitch) + " " + std::to_string(pan) +
                     " " + std::to_string(gain) + (loop ? " loop" : ""));
   }
-  void playMusic(const std::string& path, bool loop, float speed) override {
+  float playMusic(const std::string& path, bool loop, float speed) override {
     calls.push_back("music " + path + (loop ? " loop" : "") +
                     (speed != 1 ? " x" + std::to_string(speed) : ""));
     playing = true;
+    return path.find("long") != std::string::npos ? 1.f : speed;
   }
   void stopMusic() override {
     calls.push_back("stop");
@@ -55,6 +56,8 @@ TEST(AudioPlayer, ResolvesNamesAndTracesThemAsGiven) {
   player.playBackgroundMusic("b1_w2_2.mp3", true);
   player.playBackgroundMusic("b1_w2_3.mp3", false, 0.75f);
   player.playBackgroundMusic("b1_w2_4.mp3", false, 1.25f);
+  // The output plays this one as recorded (too long to stretch): the line says so.
+  player.playBackgroundMusic("long_talk.mp3", false, 0.75f);
   player.stopBackgroundMusic();
   EXPECT_FALSE(player.isBackgroundMusicPlaying());
 
@@ -68,6 +71,7 @@ TEST(AudioPlayer, ResolvesNamesAndTracesThemAsGiven) {
       "music /res/b1_w2_2.mp3 loop",
       "music /res/b1_w2_3.mp3 x0.750000",
       "music /res/b1_w2_4.mp3 x1.250000",
+      "music /res/long_talk.mp3 x0.750000",
       "stop",
   };
   EXPECT_EQ(output.calls, expectedCalls);
@@ -75,7 +79,7 @@ TEST(AudioPlayer, ResolvesNamesAndTracesThemAsGiven) {
   std::ifstream in(dir.file("trace.jsonl"));
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 7u);
+  ASSERT_EQ(lines.size(), 8u);
   const char* expected[][2] = {
       {R"("ev":"effect")", R"("file":"ef_click.mp3")"},
       {R"("ev":"effect")", R"("file":"/abs/ef_ok.mp3")"},
@@ -83,6 +87,7 @@ TEST(AudioPlayer, ResolvesNamesAndTracesThemAsGiven) {
       {R"("ev":"music")", R"("file":"b1_w2_2.mp3","loop":true)"},
       {R"("ev":"music")", R"("file":"b1_w2_3.mp3","loop":false,"speed":0.75)"},
       {R"("ev":"music")", R"("file":"b1_w2_4.mp3","loop":false,"speed":1.25)"},
+      {R"("ev":"music")", R"("file":"long_talk.mp3","loop":false)"},
       {R"("ev":"music-stop")", ""},
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -90,7 +95,8 @@ TEST(AudioPlayer, ResolvesNamesAndTracesThemAsGiven) {
     EXPECT_NE(lines[i].find(expected[i][1]), std::string::npos) << lines[i];
   }
   // At the recorded speed the line has no speed at all.
-  for (std::size_t i : {2u, 3u}) EXPECT_EQ(lines[i].find("speed"), std::string::npos) << lines[i];
+  for (std::size_t i : {2u, 3u, 6u})
+    EXPECT_EQ(lines[i].find("speed"), std::string::npos) << lines[i];
 }
 
 TEST(AudioPlayer, WorksWithoutATrace) {

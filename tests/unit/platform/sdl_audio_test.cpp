@@ -48,6 +48,32 @@ TEST_F(SdlAudioTest, AStretchedRecordingPlaysFromRequestUntilStopped) {
   }
 }
 
+// Eleven minutes is past what is stretched: it plays at once, as recorded, and says so.
+TEST_F(SdlAudioTest, ARecordingTooLongToStretchPlaysAsRecorded) {
+  ASSERT_TRUE(test::writeWav(dir_.file("talk.wav"), 660.0, 8000));
+  SdlAudio audio;
+  ASSERT_TRUE(audio.opened());
+  EXPECT_EQ(audio.playMusic(dir_.file("talk.wav"), false, 0.75f), 1.f);
+  EXPECT_TRUE(audio.isMusicPlaying());
+  EXPECT_EQ(audio.playMusic(dir_.file("long.wav"), false, 0.75f), 0.75f);
+  EXPECT_TRUE(audio.isMusicPlaying());
+  audio.stopMusic();
+  EXPECT_FALSE(audio.isMusicPlaying());
+}
+
+// A stretched recording ends by itself after about its stretched length.
+TEST_F(SdlAudioTest, AStretchedRecordingEndsAfterItsStretchedLength) {
+  ASSERT_TRUE(test::writeWav(dir_.file("short.wav"), 0.6, 22050));
+  SdlAudio audio;
+  ASSERT_TRUE(audio.opened());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(audio.playMusic(dir_.file("short.wav"), false, 0.75f), 0.75f);
+  EXPECT_TRUE(stopsWithin(audio, 10));
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GT(took, 0.6);
+}
+
 TEST_F(SdlAudioTest, AnotherRecordingReplacesOneBeingPrepared) {
   SdlAudio audio;
   ASSERT_TRUE(audio.opened());

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace wf::engine {
 namespace {
@@ -86,6 +88,42 @@ TEST(TimeStretch, EmptySoundsAndSpeedsOutOfRangeGiveNothing) {
   } cases[] = {{Pcm{}, 0.75}, {Pcm{8000, 1, {}}, 1.25},       {some, 0}, {some, -1},
                {some, 10},    {Pcm{0, 1, some.samples}, 0.75}};
   for (const auto& c : cases) EXPECT_TRUE(stretchPcm(c.in, c.speed).samples.empty()) << c.speed;
+}
+
+// Read piece by piece as the mixer asks for it, the stream gives exactly the whole-sound stretch;
+// looping, each time through is the same again.
+TEST(TimeStretch, AStreamReadInPiecesIsTheWholeStretchAndLoopsTheSame) {
+  for (double speed : {0.75, 1.25}) {
+    SCOPED_TRACE(speed);
+    const Pcm in = tone(440, 1.3, 22050, 2);
+    const Pcm whole = stretchPcm(in, speed);
+    StretchStream stream(in, speed, true);
+    std::vector<std::int16_t> got;
+    std::vector<std::int16_t> piece(2 * 1000);
+    const std::size_t sizes[] = {1, 7, 512, 1000, 333};
+    for (std::size_t i = 0; got.size() < 2 * whole.samples.size(); ++i) {
+      const std::size_t n = sizes[i % 5];
+      ASSERT_EQ(stream.read(piece.data(), n), n);
+      got.insert(got.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(2 * n));
+    }
+    EXPECT_FALSE(stream.ended());
+    const auto size = static_cast<std::ptrdiff_t>(whole.samples.size());
+    EXPECT_TRUE(std::equal(whole.samples.begin(), whole.samples.end(), got.begin()));
+    EXPECT_TRUE(std::equal(whole.samples.begin(), whole.samples.end(), got.begin() + size));
+  }
+  // Without looping the stream ends at the stretched length.
+  StretchStream once(tone(440, 1.0, 8000, 1), 0.75);
+  std::vector<std::int16_t> all(20000);
+  EXPECT_EQ(once.read(all.data(), all.size()), 10667u);
+  EXPECT_TRUE(once.ended());
+  EXPECT_EQ(once.read(all.data(), all.size()), 0u);
+}
+
+TEST(TimeStretch, OnlyRecordingsUpToTenMinutesAreStretched) {
+  EXPECT_EQ(playableSpeed(3.0, 0.75f), 0.75f);
+  EXPECT_EQ(playableSpeed(600.0, 1.25f), 1.25f);
+  EXPECT_EQ(playableSpeed(600.5, 0.75f), 1.f);
+  EXPECT_EQ(playableSpeed(36000.0, 0.75f), 1.f);
 }
 
 }  // namespace

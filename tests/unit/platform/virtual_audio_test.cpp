@@ -113,5 +113,17 @@ TEST_F(VirtualAudioTest, AnotherSpeedPlaysForTheStretchedLength) {
   }
 }
 
+// Past ten minutes a recording is not stretched: it counts as playing for its recorded length.
+TEST_F(VirtualAudioTest, ARecordingTooLongToStretchPlaysForItsRecordedLength) {
+  ASSERT_TRUE(test::writeWav(dir_.file("talk.wav"), 660.0, 8000));
+  VirtualAudio audio(clock_);
+  EXPECT_EQ(audio.playMusic(dir_.file("talk.wav"), false, 0.75f), 1.f);
+  clock_.advance(659.9);
+  EXPECT_TRUE(audio.isMusicPlaying());
+  clock_.advance(0.2);
+  EXPECT_FALSE(audio.isMusicPlaying());
+  EXPECT_EQ(audio.playMusic(dir_.file("one_and_half.wav"), false, 0.75f), 0.75f);
+}
+
 }  // namespace
 }  // namespace wf::engine

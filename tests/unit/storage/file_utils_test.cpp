@@ -161,6 +161,17 @@ TEST(FileUtilsTest, BelowTheRootOnlyRegularFilesOpenAndNoLinkIsFollowed) {
     ASSERT_TRUE(files.setWritablePath(root, error)) << error;
     EXPECT_EQ(files.readablePath(root + c.name).empty(), !c.opens);
   }
+  // A cap on the size: a file at the cap reads whole, one byte more is refused and nothing held.
+  {
+    const std::string plist = root + "7/7/strings.plist";
+    const std::uint64_t size = fs::file_size(plist);
+    std::string bytes, error;
+    EXPECT_TRUE(readRegularFile(plist, root, bytes, error, size)) << error;
+    EXPECT_EQ(bytes.size(), size);
+    EXPECT_FALSE(readRegularFile(plist, root, bytes, error, size - 1));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+  }
   // Outside the root links are followed as ever; pipes still never open.
   int followed = openRegularFile(real + "7/7/linked.plist", "");
   EXPECT_GE(followed, 0);

@@ -90,7 +90,8 @@ TEST_F(ZipArchiveTest, ListsAndReadsWhatTheZipToolWrote) {
 
   ASSERT_TRUE(zip.extractEntry(*jpg_i, dir.file("out.jpg"), error)) << error;
   EXPECT_EQ(test::readFileBytes(dir.file("out.jpg")), "jpeg bytes");
-  EXPECT_FALSE(zip.extractEntry(*jpg_i, dir.file("no/such/folder/out.jpg"), error));
+  // A file where the destination's folder would be.
+  EXPECT_FALSE(zip.extractEntry(*jpg_i, dir.file("out.jpg/inner/out.jpg"), error));
   EXPECT_FALSE(zip.find("105/missing").has_value());
 }
 

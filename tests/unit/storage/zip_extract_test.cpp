@@ -112,5 +112,57 @@ TEST_F(ZipExtractTest, AStoppedEntryInflatedNoMoreThanTheChunksBeforeTheRequest)
   EXPECT_TRUE(test::readFileBytes(folder + "big.bin") == big);
 }
 
+// The declared total is held against the byte cap and against the ratio to the archive's own
+// size, before anything is written; at either bound exactly the archive unpacks.
+TEST_F(ZipExtractTest, TheTotalAndRatioCapsRefuseBeforeWriting) {
+  const std::string poor = noise(40000);  // deflates to about its own size
+  const std::string rich(400000, 'a');    // deflates to a few hundred bytes
+  ASSERT_NO_FATAL_FAILURE(make({{"a.bin", poor}, {"b.bin", poor}}));
+  const std::uint64_t total = 2 * poor.size();
+  const std::uint64_t archive = fs::file_size(zipPath);
+  struct Case {
+    const char* name;
+    ExtractLimits limits;
+    bool unpacks;
+  };
+  const Case cases[] = {
+      {"total at the byte cap", {total, 0, 0}, true},
+      {"total one byte over the byte cap", {total - 1, 0, 0}, false},
+      {"ratio bound just holds", {UINT64_MAX, total / archive + 1, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    std::string error;
+    ExtractFailure failure = ExtractFailure::None;
+    const bool ok = extractArchive(zipPath, folder, {}, error, {}, c.limits, &failure);
+    EXPECT_EQ(ok, c.unpacks) << error;
+    if (c.unpacks) {
+      EXPECT_TRUE(test::readFileBytes(folder + "b.bin") == poor);
+    } else {
+      EXPECT_EQ(failure, ExtractFailure::TooLarge);
+      EXPECT_FALSE(fs::exists(folder + "a.bin"));
+    }
+  }
+
+  // A bomb: a small archive whose entries inflate a thousand-fold passes the byte cap but not
+  // the ratio.
+  ASSERT_NO_FATAL_FAILURE(make({{"bomb.bin", rich}}));
+  const std::uint64_t bombArchive = fs::file_size(zipPath);
+  ASSERT_GT(rich.size(), 100 * bombArchive);
+  for (std::uint64_t ratio : {std::uint64_t{8}, rich.size() / bombArchive + 1}) {
+    SCOPED_TRACE(ratio);
+    fs::remove_all(folder);
+    std::string error;
+    ExtractFailure failure = ExtractFailure::None;
+    const bool ok =
+        extractArchive(zipPath, folder, {}, error, {}, {UINT64_MAX, ratio, 0}, &failure);
+    const bool withinRatio = rich.size() <= bombArchive * ratio;
+    EXPECT_EQ(ok, withinRatio) << error;
+    EXPECT_EQ(failure, withinRatio ? ExtractFailure::None : ExtractFailure::TooLarge);
+    EXPECT_EQ(fs::exists(folder + "bomb.bin"), withinRatio);
+  }
+}
+
 }  // namespace
 }  // namespace wf::engine
