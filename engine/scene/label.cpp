@@ -77,8 +77,7 @@ void Label::setVerticalAlignment(TextVAlign a) {
 
 void Label::setTextColor(Color c) {
   if (c == textColor_) return;
-  // Tinted as it is copied today; counted anyway, so a copy never outlives a change it might
-  // come to depend on.
+  // The copy is tinted as it is copied; counted all the same, as every change of the drawing is.
   textColor_ = c;
   ++generation_;
   markDirty();
