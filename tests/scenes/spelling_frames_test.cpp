@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/book_paths.h"
 #include "content/content_keys.h"
 #include "content/notebook.h"
 #include "content/stored_schema.h"
@@ -41,24 +42,36 @@ const engine::ValueMap& dictionary(AppHarness& app) {
   return app.engine().configuration().getMap(kWordDictionaryKey);
 }
 
-// The catalogue's meaning of the word of that unit.
-std::string meaningOf(AppHarness& app, int unit, const std::string& word) {
+// The number of the word in its unit; 0 (and a failure) when the unit has no such word.
+int numberOf(AppHarness& app, int unit, const std::string& word) {
   const engine::ValueMap& dict = dictionary(app);
   const int words = dict.at(wordNumKey(kBook, unit)).asInt();
   for (int w = 1; w <= words; ++w) {
-    if (dict.at(wordEnKey(kBook, unit, w)).asString() == word)
-      return dict.at(wordCnKey(kBook, unit, w)).asString();
+    if (dict.at(wordEnKey(kBook, unit, w)).asString() == word) return w;
   }
   ADD_FAILURE() << word << " is not in unit " << unit;
-  return {};
+  return 0;
 }
+
+// The catalogue's meaning of the word of that unit.
+std::string meaningOf(AppHarness& app, int unit, const std::string& word) {
+  const int w = numberOf(app, unit, word);
+  return w > 0 ? dictionary(app).at(wordCnKey(kBook, unit, w)).asString() : "";
+}
+
+// What a round puts to the child: the meaning on the screen, the recording, or both.
+struct Prompt {
+  bool meaning;
+  bool recording;
+};
 
 // Answers every question of the running round wrong (OK on nothing, then the copy skipped),
 // and checks before each answer that the question line came and that the screen shows it:
-// the counter always, the meaning when the round shows one. `before` is the number of
-// question lines before the round's screen was made. Gives the words asked.
+// the counter always, the meaning when the round shows one; and that the recording played is
+// the word's when the round plays it. `before` is the number of question lines before the
+// round's screen was made. Gives the words asked.
 std::vector<std::string> answerRoundLookingAtTheFrames(AppHarness& app, std::size_t before,
-                                                       bool meaningShown, const std::string& source,
+                                                       Prompt prompt, const std::string& source,
                                                        int count) {
   std::vector<std::string> asked;
   for (int n = 1; n <= count; ++n) {
@@ -83,14 +96,23 @@ std::vector<std::string> answerRoundLookingAtTheFrames(AppHarness& app, std::siz
     }
     EXPECT_TRUE(
         test::showsAsFreshLabel(app, *counter, std::to_string(n) + " / " + std::to_string(count)));
-    if (meaningShown) {
-      engine::Label* prompt = test::labelAt(app, kPrompt.first, kPrompt.second);
-      if (prompt == nullptr) {
+    const int unit = q.at("unit").asInt();
+    if (prompt.meaning) {
+      engine::Label* meaning = test::labelAt(app, kPrompt.first, kPrompt.second);
+      if (meaning == nullptr) {
         ADD_FAILURE() << "no prompt on the screen";
         return asked;
       }
-      EXPECT_TRUE(test::showsAsFreshLabel(app, *prompt, meaningOf(app, q.at("unit").asInt(), word)))
-          << word;
+      EXPECT_TRUE(test::showsAsFreshLabel(app, *meaning, meaningOf(app, unit, word))) << word;
+    }
+    if (prompt.recording) {
+      const auto music = app.traceEvents("music");
+      EXPECT_FALSE(music.empty());
+      if (!music.empty()) {
+        EXPECT_TRUE(music.back().at("file").asString().ends_with(
+            wordRecordingName(kBook, unit, numberOf(app, unit, word))))
+            << music.back().at("file").asString() << " for " << word;
+      }
     }
     test::tapAt(app, test::kOkKey);
     app.advance(kMarkSeconds);
@@ -120,7 +142,8 @@ TEST(SpellingFramesTest, EveryQuestionOfEveryUnitShowsItsMeaningAndNumber) {
       ASSERT_TRUE(bootBookOne(app));
       test::showNow(app, TestKeyboardSence::createScene(kBook, {{unit, true}}, type));
       const int count = wordsOfUnit(app, unit);
-      const auto asked = answerRoundLookingAtTheFrames(app, 0, type == 1, "test", count);
+      const auto asked =
+          answerRoundLookingAtTheFrames(app, 0, {type == 1, type == 2}, "test", count);
       // Each word of the unit once.
       EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()).size(),
                 static_cast<std::size_t>(count));
@@ -136,14 +159,14 @@ TEST(SpellingFramesTest, TheRoundAgainAndTheReviewShowEachQuestionAsked) {
   ASSERT_TRUE(bootBookOne(app));
   test::showNow(app, TestKeyboardSence::createScene(kBook, {{2, true}}, 1));
   const int count = wordsOfUnit(app, 2);
-  answerRoundLookingAtTheFrames(app, 0, true, "test", count);
+  answerRoundLookingAtTheFrames(app, 0, {true, false}, "test", count);
   ASSERT_FALSE(HasFailure());
 
   std::size_t before = app.countEvents("question");
   test::tapAt(app, test::kAgainButton);
   app.advance(1.1);
   ASSERT_NE(app.runningLayer<TestKeyboardSence>(), nullptr);
-  answerRoundLookingAtTheFrames(app, before, true, "again", count);
+  answerRoundLookingAtTheFrames(app, before, {true, false}, "again", count);
   ASSERT_FALSE(HasFailure());
 
   // The review the book menu starts two days on: every word of the unit is due.
@@ -156,7 +179,7 @@ TEST(SpellingFramesTest, TheRoundAgainAndTheReviewShowEachQuestionAsked) {
   ASSERT_EQ(words.size(), static_cast<std::size_t>(count));
   before = app.countEvents("question");
   test::showNow(app, TestKeyboardSence::createReview(kBook, std::move(words)));
-  answerRoundLookingAtTheFrames(app, before, true, "review", count);
+  answerRoundLookingAtTheFrames(app, before, {true, true}, "review", count);
 }
 
 }  // namespace
