@@ -132,24 +132,30 @@ int unitsOfBookOne() {
   return dictionary(app).at(unitNumKey(kBook)).asInt();
 }
 
-TEST(SpellingFramesTest, EveryQuestionOfEveryUnitShowsItsMeaningAndNumber) {
+// A round of each unit of book 1 of that type.
+void everyUnitOfBookOne(int type) {
   const int units = unitsOfBookOne();
   ASSERT_GT(units, 0);
-  for (int type : {1, 2}) {
-    for (int unit = 1; unit <= units; ++unit) {
-      SCOPED_TRACE("type " + std::to_string(type) + ", unit " + std::to_string(unit));
-      AppHarness app;
-      ASSERT_TRUE(bootBookOne(app));
-      test::showNow(app, TestKeyboardSence::createScene(kBook, {{unit, true}}, type));
-      const int count = wordsOfUnit(app, unit);
-      const auto asked =
-          answerRoundLookingAtTheFrames(app, 0, {type == 1, type == 2}, "test", count);
-      // Each word of the unit once.
-      EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()).size(),
-                static_cast<std::size_t>(count));
-      if (HasFailure()) return;
-    }
+  for (int unit = 1; unit <= units; ++unit) {
+    SCOPED_TRACE("type " + std::to_string(type) + ", unit " + std::to_string(unit));
+    AppHarness app;
+    ASSERT_TRUE(bootBookOne(app));
+    test::showNow(app, TestKeyboardSence::createScene(kBook, {{unit, true}}, type));
+    const int count = wordsOfUnit(app, unit);
+    const auto asked = answerRoundLookingAtTheFrames(app, 0, {type == 1, type == 2}, "test", count);
+    // Each word of the unit once.
+    EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()).size(),
+              static_cast<std::size_t>(count));
+    if (::testing::Test::HasFailure()) return;
   }
+}
+
+TEST(SpellingFramesTest, EveryQuestionOfTypeOneShowsItsMeaningAndNumber) {
+  everyUnitOfBookOne(1);
+}
+
+TEST(SpellingFramesTest, EveryQuestionOfTypeTwoPlaysItsWordAndShowsItsNumber) {
+  everyUnitOfBookOne(2);
 }
 
 // The wrong words of a round come back in 再练一次 and in the notebook's review, each question
