@@ -72,6 +72,15 @@ std::string truncate(std::string_view text, size_t n) {
   return std::string(text.substr(0, byteOffset(text, n)));
 }
 
+std::string shorten(std::string_view text, size_t n) {
+  if (n == 0) return {};
+  // Past the first n characters at most: a long text is never walked to its end.
+  if (byteOffset(text, n) == text.size()) return std::string(text);
+  std::string kept = truncate(text, n - 1);
+  kept += "\u2026";
+  return kept;
+}
+
 void removeLast(std::string& text) {
   // Walking forward keeps the character boundaries the same as every other function sees.
   size_t last = 0;

@@ -18,6 +18,9 @@ size_t length(std::string_view text);
 size_t byteOffset(std::string_view text, size_t n);
 // The first n characters at most, never splitting one.
 std::string truncate(std::string_view text, size_t n);
+// The text when it has at most n characters; otherwise its first n - 1 followed by "…", so the
+// result has n characters (none when n is 0).
+std::string shorten(std::string_view text, size_t n);
 // Removes the last whole character; nothing happens to an empty text.
 void removeLast(std::string& text);
 // Code points, with kReplacement for each invalid byte.

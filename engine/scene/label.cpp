@@ -3,19 +3,30 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/base/utf8.h"
 #include "engine/platform/renderer.h"
 #include "engine/scene/scene_services.h"
 #include "engine/scene/sprite.h"
 
 namespace wf::engine {
 
+namespace {
+
+// A size beyond the bound (or not a number) draws at the bound; a negative one draws nothing.
+float clampedFontSize(float size) {
+  if (!(size <= Label::kMaxFontSize)) return Label::kMaxFontSize;
+  return size < 0 ? 0 : size;
+}
+
+}  // namespace
+
 std::unique_ptr<Label> Label::createWithSystemFont(const std::string& text, const std::string& font,
                                                    float fontSize, Size dimensions,
                                                    TextHAlign hAlign, TextVAlign vAlign) {
   auto label = std::make_unique<Label>();
-  label->text_ = text;
+  label->text_ = utf8::shorten(text, kMaxCodePoints);
   label->style_.fontFamily = font;
-  label->style_.fontSize = fontSize;
+  label->style_.fontSize = clampedFontSize(fontSize);
   label->style_.dimensions = dimensions;
   label->style_.hAlign = hAlign;
   label->style_.vAlign = vAlign;
@@ -25,51 +36,59 @@ std::unique_ptr<Label> Label::createWithSystemFont(const std::string& text, cons
   return label;
 }
 
-void Label::setString(const std::string& text) {
-  if (text == text_) return;
-  text_ = text;
+void Label::changed() {
   dirty_ = true;
+  ++generation_;
   markDirty();
 }
 
+void Label::setString(const std::string& text) {
+  std::string shown = utf8::shorten(text, kMaxCodePoints);
+  if (shown == text_) return;
+  text_ = std::move(shown);
+  changed();
+}
+
 void Label::setSystemFontSize(float size) {
-  style_.fontSize = size;
-  dirty_ = true;
-  markDirty();
+  style_.fontSize = clampedFontSize(size);
+  changed();
 }
 
 void Label::setSystemFontName(const std::string& font) {
   style_.fontFamily = font;
-  dirty_ = true;
-  markDirty();
+  changed();
 }
 
 void Label::setDimensions(Size dimensions) {
   style_.dimensions = dimensions;
-  dirty_ = true;
-  markDirty();
+  changed();
   setContentSize(dimensions.width > 0 && dimensions.height > 0 ? dimensions : textSize_);
 }
 
 void Label::setHorizontalAlignment(TextHAlign a) {
   style_.hAlign = a;
-  dirty_ = true;
-  markDirty();
+  changed();
 }
 
 void Label::setVerticalAlignment(TextVAlign a) {
   style_.vAlign = a;
-  dirty_ = true;
-  markDirty();
+  changed();
 }
 
 void Label::setTextColor(Color c) {
-  assign(textColor_, c);
+  if (c == textColor_) return;
+  // The copy is tinted as it is copied; counted all the same, as every change of the drawing is.
+  textColor_ = c;
+  ++generation_;
+  markDirty();
 }
 
 void Label::updateTexture(TextRasterizer& rasterizer) {
   if (!dirty_) return;
   dirty_ = false;
+  // A new text texture: whatever was drawn from the old one is stale, whatever address the new
+  // one gets.
+  ++generation_;
   ++rasterizeCount_;
   texture_.reset();
   textSize_ = {};
@@ -147,9 +166,13 @@ bool Label::drawThroughTexture(DrawContext& ctx, const Affine& world, Rect local
   const float originY = std::floor(onScreen.minY());
   const int width = static_cast<int>(std::ceil(onScreen.maxX()) - originX) + 1;
   const int height = static_cast<int>(std::ceil(onScreen.maxY()) - originY) + 1;
+  // The software renderer fails drawing shrunk triangles into a copy this large; such a label
+  // (wider than any screen) stays on the triangles, which the output's edges cut.
+  constexpr int kMaxCopySide = 8192;
+  if (width > kMaxCopySide || height > kMaxCopySide) return false;
   // The texture holds the text as it is rasterised; colour and opacity apply as it is copied,
   // in the one blend the triangles would have done.
-  const Drawn wanted{texture_.get(), world.a, world.d, onScreen.minX() - originX,
+  const Drawn wanted{generation_, world.a, world.d, onScreen.minX() - originX,
                      onScreen.minY() - originY};
   Renderer& renderer = ctx.renderer;
   // Cut by a clip, the triangles and the copy do not end on the same pixel row: a label that

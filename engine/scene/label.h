@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,10 +16,15 @@ class Texture;
 // Text in a system font. The text is rasterised when it is first drawn and again after it
 // changes; before that a label without fixed dimensions has no size. Unrotated, it is drawn
 // through the triangles once into a texture of its drawn size and copied from that 1:1 every
-// frame, tinted and faded as it is copied; drawn again only when its text, its size on screen
-// or the fraction of a pixel it stands at changes.
+// frame, tinted and faded as it is copied; drawn again only when its text or style, its size on
+// screen or the fraction of a pixel it stands at changes.
+// Whatever it is given, a label draws at most kMaxFontSize design units and kMaxCodePoints
+// characters (the rest cut to "…"), so no outside text can ask for a picture beyond memory.
 class Label : public Node {
  public:
+  static constexpr float kMaxFontSize = 200;
+  static constexpr std::size_t kMaxCodePoints = 2000;
+
   static std::unique_ptr<Label> createWithSystemFont(const std::string& text,
                                                      const std::string& font, float fontSize,
                                                      Size dimensions = {},
@@ -55,16 +62,20 @@ class Label : public Node {
   void draw(DrawContext& ctx, const Affine& world, float opacity) override;
 
  private:
-  // What the drawn texture shows: the text's texture, its scale to output pixels and where it
-  // stands within a pixel. Another value means drawing it again.
+  // What the drawn texture shows: the generation of the text it was drawn from, its scale to
+  // output pixels and where it stands within a pixel. Another value means drawing it again.
+  // The generation, not the text texture's address: a new texture of the same size can be
+  // given the address the old one just freed.
   struct Drawn {
-    const Texture* text = nullptr;
+    std::uint64_t generation = 0;
     float scaleX = 0;
     float scaleY = 0;
     float fractionX = 0;
     float fractionY = 0;
     friend bool operator==(const Drawn&, const Drawn&) = default;
   };
+  // Marks the text to be rasterised again and every copy drawn from the old one as stale.
+  void changed();
   // Copies the text from its drawn texture, drawing that first if needed; false when the
   // quad cannot be copied 1:1 (turned, mirrored, or no texture could be made).
   bool drawThroughTexture(DrawContext& ctx, const Affine& world, Rect local, Color color);
@@ -76,6 +87,8 @@ class Label : public Node {
   std::optional<PixelImage> pending_;
   Size textSize_;
   bool dirty_ = true;
+  // Counts every change of what is drawn (text, style, colour); 0 is never drawn.
+  std::uint64_t generation_ = 1;
   int rasterizeCount_ = 0;
   std::shared_ptr<Texture> drawnTexture_;
   Drawn drawn_;

@@ -110,6 +110,7 @@ bool TestKeyboardSence::build() {
     placement.place(cn.get(), 50, 70, 0.5f);
     cnLabel = addChild(std::move(cn));
   }
+  if (hasQuestions) recordQuestion();
   if (handOver.type == kReviewType) {
     if (hasQuestions) playWord();
     playBtnScale = kReviewPlayScale;
@@ -303,6 +304,17 @@ void TestKeyboardSence::recordAnswer(const WordInfo& word, const std::string& ty
                               {"due", engine::Value(static_cast<double>(change.due))}});
 }
 
+void TestKeyboardSence::recordQuestion() {
+  const WordInfo word = getCurrentWordInfo();
+  engine().trace().record("question",
+                          {{"book", engine::Value(handOver.bookIndex)},
+                           {"unit", engine::Value(word.unitNum)},
+                           {"word", engine::Value(word.enText)},
+                           {"n", engine::Value(currentPos)},
+                           {"of", engine::Value(questionCount)},
+                           {"source", engine::Value(answerSourceName(handOver.source))}});
+}
+
 void TestKeyboardSence::showRoundResult() {
   const bool right = checkIsRight();
   const WordInfo word = getCurrentWordInfo();
@@ -387,6 +399,7 @@ void TestKeyboardSence::showNext() {
     keyboard.setOkVisible(true);
     isRoundShowing = false;
     if (cnLabel) cnLabel->setString(getCurrentWordInfo().cnText);
+    recordQuestion();
     if (handOver.type == 2 || handOver.type == kReviewType) playWord();
   } else {
     isFinished = true;

@@ -123,6 +123,8 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
   void setAnswer(const std::string& text);
   bool isAccepted(const WordInfo& word, const std::string& typed) const;
   void recordAnswer(const WordInfo& word, const std::string& typed, bool right);
+  // Traces the question now put (the current position), as its prompt and counter show it.
+  void recordQuestion();
   void setPromptVisible(bool visible);
   // The learning record: one write per answer, one at the end of the round.
   void recordOneAnswer(const WordInfo& word, const std::string& typed, bool right);

@@ -17,6 +17,7 @@
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/list_view.h"
+#include "frame_check.h"
 #include "menu_fixture.h"
 #include "scenes/reader/book_sence.h"
 #include "scenes/reader/catalog_sence.h"
@@ -235,6 +236,21 @@ TEST_F(ReaderTest, TouchedRegionPlaysIsOutlinedAndShowsItsTranslationClearOfTheS
   app.tap(50, 95);
   EXPECT_FALSE(page->getCnLabel()->isVisible());
   EXPECT_FALSE(page->getCnBg()->isVisible());
+}
+
+// Taps on alternating regions: each time the screen shows the translation of the region read,
+// drawn as a fresh label of it in the line's style and place, never the one before.
+TEST_F(ReaderTest, EachTranslationOnTheScreenIsTheOneOfTheRegionRead) {
+  BookSence* page = openPage(1);
+  ASSERT_NE(page, nullptr);
+  for (int region : {1, 2, 1, 3, 2, 5, 4, 5, 1, 4}) {
+    SCOPED_TRACE(region);
+    tapRegion(page, region);
+    app.advance(0.2);
+    engine::Label* line = page->getCnLabel();
+    ASSERT_TRUE(test::shownInTree(line));
+    EXPECT_TRUE(test::showsAsFreshLabel(app, *line, "第" + std::to_string(region) + "句"));
+  }
 }
 
 // The translation line keeps clear of the page's regions: the usual side, else the other side

@@ -17,6 +17,9 @@ namespace {
 constexpr std::size_t kMaxOpenFonts = 32;
 // Bounds the per-character face cache whatever text arrives.
 constexpr std::size_t kMaxCachedCharacters = 4096;
+// A text picture is at most this many pixels a side, far beyond any screen; what lies past it
+// is cut, so no text asks for a picture beyond memory or beyond what the renderer can draw.
+constexpr int kMaxPictureSide = 16384;
 
 // Scripts written without spaces between words break between any two characters.
 bool breaksAnywhere(char32_t c) {
@@ -171,6 +174,19 @@ std::string sanitise(const std::string& utf8) {
     i += valid ? n : 1;
   }
   return clean;
+}
+
+// The start of the text that reaches `width` pixels, and one character more for the glyph the
+// edge cuts: a run far past the picture's edge is never drawn whole.
+std::string visiblePart(TTF_Font* font, const std::string& text, int width) {
+  int extent = 0;
+  int count = 0;
+  if (TTF_MeasureUTF8(font, text.c_str(), width, &extent, &count) != 0) return text;
+  std::size_t end = 0;
+  for (int n = 0; n <= count && end < text.size(); ++n) {
+    end += std::min(sequenceLength(static_cast<unsigned char>(text[end])), text.size() - end);
+  }
+  return text.substr(0, end);
 }
 
 // Draws the text with the face into the image with its top-left corner at (left, top), keeping
@@ -355,8 +371,8 @@ std::optional<PixelImage> TtfTextRasterizer::rasterize(const std::string& utf8,
   }
   const int contentHeight = lineHeight * static_cast<int>(lines.size());
   PixelImage image;
-  image.width = fixedWidth > 0 ? fixedWidth : std::max(contentWidth, 1);
-  image.height = fixedHeight > 0 ? fixedHeight : contentHeight;
+  image.width = std::min(fixedWidth > 0 ? fixedWidth : std::max(contentWidth, 1), kMaxPictureSide);
+  image.height = std::min(fixedHeight > 0 ? fixedHeight : contentHeight, kMaxPictureSide);
   image.rgba.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0);
 
   int top = 0;
@@ -372,10 +388,16 @@ std::optional<PixelImage> TtfTextRasterizer::rasterize(const std::string& utf8,
     if (style.hAlign == TextHAlign::Center) left = (image.width - width) / 2;
     if (style.hAlign == TextHAlign::Right) left = image.width - width;
     const int lineTop = top + lineHeight * static_cast<int>(i);
+    if (lineTop >= image.height) break;
+    if (lineTop + lineHeight <= 0) continue;
     for (const Run& run : runs) {
-      // Faces share the line's baseline.
-      const int runTop = lineTop + TTF_FontAscent(face) - TTF_FontAscent(run.font);
-      blitText(image, run.font, run.text, color, style.color.a, left, runTop);
+      if (left >= image.width) break;
+      if (left + run.width > 0) {
+        // Faces share the line's baseline.
+        const int runTop = lineTop + TTF_FontAscent(face) - TTF_FontAscent(run.font);
+        blitText(image, run.font, visiblePart(run.font, run.text, image.width - left), color,
+                 style.color.a, left, runTop);
+      }
       left += run.width;
     }
   }

@@ -24,6 +24,27 @@ TEST(Utf8, WellFormedText) {
   EXPECT_EQ(utf8::truncate(kMixed, 99), kMixed);
 }
 
+TEST(Utf8, ShortenKeepsWholeCharactersAndEndsWithAnEllipsis) {
+  const struct {
+    std::string text;
+    size_t n;
+    std::string expected;
+  } cases[] = {
+      {kMixed, 4, kMixed},
+      {kMixed, 99, kMixed},
+      {kMixed, 3, "a\xc3\xa9\u2026"},
+      {kMixed, 1, "\u2026"},
+      {kMixed, 0, ""},
+      {"", 0, ""},
+      {"", 5, ""},
+      {"\xff\xfe\xfd", 2, "\xff\u2026"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(utf8::shorten(c.text, c.n), c.expected) << c.n;
+    EXPECT_LE(utf8::length(utf8::shorten(c.text, c.n)), c.n);
+  }
+}
+
 TEST(Utf8, RemoveLastTakesOneWholeCharacter) {
   std::string s = kMixed;
   const char* expected[] = {"a\xc3\xa9\xe4\xb8\xad", "a\xc3\xa9", "a", "", ""};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,36 @@ TEST(TtfTextRasterizer, LatinAndChineseBothLeaveInk) {
       break;
     }
   }
+}
+
+// Text far longer than a screen is cut at the picture's bound, its start drawn as it would be
+// alone: the line of 2,000 characters and the block they wrap into.
+TEST(TtfTextRasterizer, APictureIsBoundedAndKeepsTheStartOfItsText) {
+  TtfTextRasterizer text;
+  TextStyle style;
+  style.fontSize = 200;
+  std::string huge;
+  for (int i = 0; i < 2000; ++i) huge += i % 2 ? "书" : "a";
+  auto line = text.rasterize(huge, style);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->width, 16384);
+  auto start = text.rasterize(huge.substr(0, 40), style);
+  ASSERT_TRUE(start);
+  ASSERT_EQ(start->height, line->height);
+  // The first 40 characters are drawn pixel for pixel as they are alone.
+  for (int y = 0; y < start->height; ++y) {
+    const auto* a = &line->rgba[static_cast<std::size_t>(y) * line->width * 4];
+    const auto* b = &start->rgba[static_cast<std::size_t>(y) * start->width * 4];
+    ASSERT_TRUE(std::equal(b, b + (start->width - 100) * 4, a)) << "row " << y;
+  }
+  EXPECT_GT(inkOf(*line).maxX, line->width - 200) << "ink up to the cut";
+
+  style.dimensions = {300, 0};
+  auto block = text.rasterize(huge, style);
+  ASSERT_TRUE(block);
+  EXPECT_EQ(block->width, 300);
+  EXPECT_EQ(block->height, 16384);
+  EXPECT_GT(inkOf(*block).pixels, 1000);
 }
 
 // The Chinese face has no phonetic letters: without a face that has them each would be drawn as
