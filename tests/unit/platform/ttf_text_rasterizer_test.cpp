@@ -96,7 +96,7 @@ TEST(TtfTextRasterizer, LatinAndChineseBothLeaveInk) {
 // Text far longer than a screen is cut at the picture's bound, its start drawn as it would be
 // alone: the line of 2,000 characters and the block they wrap into.
 TEST(TtfTextRasterizer, APictureIsBoundedAndKeepsTheStartOfItsText) {
-  TtfTextRasterizer text;
+  TtfTextRasterizer text = shippedFaces();
   TextStyle style;
   style.fontSize = 200;
   std::string huge;

@@ -22,7 +22,7 @@ class LabelFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(makeHeadlessPlatform({kWidth, kHeight, "label"}, platform_, error)) << error;
+    ASSERT_TRUE(makeHeadlessPlatform({kWidth, kHeight, "label", {}}, platform_, error)) << error;
   }
 
   // One frame with only this label, drawn as the director draws (through its texture).
