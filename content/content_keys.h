@@ -13,14 +13,13 @@ std::string bookNameKey(int n);  // "book%d_name"
 inline constexpr const char* kWordDictionaryKey = "dict";
 
 // Catalogue word dictionary. b is the shelf index, u the unit, w the word.
-std::string unitNumKey(int b);               // "b%d_unit_num"
-std::string unitNameKey(int b, int u);       // "b%d_unitname_%d"
-std::string wordNumKey(int b, int u);        // "b%d_wordnum_unit%d"
-std::string wordEnKey(int b, int u, int w);  // "b%d_en%d_%d"
-std::string wordCnKey(int b, int u, int w);  // "b%d_cn%d_%d"
-std::string wordYbKey(int b, int u, int w);  // "b%d_yb%d_%d"
-// Optional: the word's same-sound spellings joined by ";" (see homophoneSpellings).
-std::string wordHpKey(int b, int u, int w);          // "b%d_hp%d_%d"
+std::string unitNumKey(int b);                       // "b%d_unit_num"
+std::string unitNameKey(int b, int u);               // "b%d_unitname_%d"
+std::string wordNumKey(int b, int u);                // "b%d_wordnum_unit%d"
+std::string wordEnKey(int b, int u, int w);          // "b%d_en%d_%d"
+std::string wordCnKey(int b, int u, int w);          // "b%d_cn%d_%d"
+std::string wordYbKey(int b, int u, int w);          // "b%d_yb%d_%d"
+std::string wordHpKey(int b, int u, int w);          // "b%d_hp%d_%d", optional, "by;buy"
 std::string bookWordListFontSizeKey(int b);          // "b%d_bookwordlist_fontsize"
 std::string unitWordListFontSizeKey(int b);          // "b%d_unitwordlist_fontsize"
 std::string wordEnFontSizeKey(int b);                // "b%d_word_en_fontsize"
