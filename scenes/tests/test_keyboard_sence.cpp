@@ -157,7 +157,7 @@ void TestKeyboardSence::playWord() {
 }
 
 void TestKeyboardSence::randomQuestionMapOrder() {
-  shuffleAskingOrder(orderMap, [] { return std::rand(); });
+  shuffleAskingOrder(orderMap, random());
 }
 
 bool TestKeyboardSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
