@@ -618,6 +618,20 @@ class HomophoneCandidates(unittest.TestCase):
         self.assertEqual(found, {"bye": ["buy", "by"], "aunt": ["ant"], "read": ["red", "reed"]})
 
 
+class ReadmeCommands(unittest.TestCase):
+    def test_every_tool_the_readme_runs_is_an_executable_with_the_system_python(self):
+        # The README shows them run as commands, not through an interpreter.
+        with open(os.path.join(HERE, "..", "..", "README.md"), encoding="utf-8") as f:
+            shown = {line.split()[0] for line in f if line.startswith("    tools/content/")}
+        self.assertIn("tools/content/measure_intelligibility.py", shown)
+        for tool in sorted(shown):
+            with self.subTest(tool=tool):
+                path = os.path.join(HERE, "..", "..", tool)
+                self.assertTrue(os.access(path, os.X_OK), "%s is not executable" % tool)
+                with open(path, encoding="utf-8") as f:
+                    self.assertEqual(f.readline().strip(), "#!/usr/bin/python3")
+
+
 class Intelligibility(unittest.TestCase):
     WORDS = ["cat", "dog", "fish", "red", "blue", "green"]
 
