@@ -1,7 +1,5 @@
 #include "app/screen.h"
 
-#include <cstdlib>
-
 #include "app/record_events.h"
 #include "app/sounds.h"
 #include "content/book_id.h"

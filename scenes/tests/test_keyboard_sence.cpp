@@ -1,7 +1,6 @@
 #include "scenes/tests/test_keyboard_sence.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 
 #include "app/pictures.h"
