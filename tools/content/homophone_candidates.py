@@ -9,7 +9,9 @@ real English words (Debian's wamerican, /usr/share/dict/american-english) has it
 so names and abbreviations drop out. The output is in the table's own form, one series word a
 line; every line is a candidate for a person to confirm or strike, never the table itself:
 the dictionary's American sounds merge pairs that British English keeps apart ("aunt", "ant").
-Needs festlex-cmu and wamerican only when run; the build reads the reviewed table.
+Words of more than one word ("by bike") are left out: the lexicon has single words only, and
+so are the apostrophe forms ("who's"), which a reviewer adds by hand. Needs festlex-cmu and
+wamerican only when run; the build reads the reviewed table.
 """
 
 import argparse
