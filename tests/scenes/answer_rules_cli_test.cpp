@@ -68,6 +68,8 @@ struct Runs {
     return name;
   }
 
+  // Runs the script to its end; gives the trace's `answer` lines, the others in `events`.
+  std::vector<engine::ValueMap> events;
   std::vector<engine::ValueMap> run(const std::string& data, long long now,
                                     const std::string& script) {
     ++count;
@@ -86,9 +88,10 @@ struct Runs {
                                            trace};
     auto r = test::runProcess(argv, scratch.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
+    events = test::parseJsonLines(test::readFileBytes(trace));
     std::vector<engine::ValueMap> answers;
-    for (auto& e : test::parseJsonLines(test::readFileBytes(trace)))
-      if (e.at("ev").asString() == "answer") answers.push_back(std::move(e));
+    for (const auto& e : events)
+      if (e.at("ev").asString() == "answer") answers.push_back(e);
     return answers;
   }
 };
@@ -157,6 +160,41 @@ TEST(AnswerRulesCliTest, TheMeaningAloneTakesNoHomophoneAndACapitalInLowerCase) 
   m = marksOf(runs.run(runs.scratch.file("c/"), kNoon, firstTest(1) + sameAnswer("bye", 10)),
               "test");
   EXPECT_EQ(m.right, (std::set<std::string>{"bye", "goodbye"}));
+}
+
+// The copy step after a wrong answer shows the word as written and, like the answer, takes a
+// capital it needs in lower case ("mr", "i'm").
+TEST(AnswerRulesCliTest, TheCopyStepTakesTheWordWithoutItsCapitals) {
+  Runs runs;
+  std::vector<std::string> order;
+  for (const auto& a :
+       runs.run(runs.scratch.file("probe/"), kNoon, firstTest(1) + sameAnswer("zz", 10)))
+    order.push_back(a.at("word").asString());
+  ASSERT_EQ(order.size(), 10u);
+  std::string script = firstTest(1);
+  for (const std::string& word : order) {
+    std::string lower;
+    for (char c : word)
+      lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    script += tapsFor("zz") + "tap 85 8\nwait 2.7\n" + tapsFor(lower) + "tap 85 8\nwait 0.5\n";
+  }
+  const auto answers = runs.run(runs.scratch.file("data/"), kNoon, script + "wait 1\nquit\n");
+  ASSERT_EQ(answers.size(), 10u) << "the copies are no answers";
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    EXPECT_EQ(answers[i].at("word").asString(), order[i]);
+    EXPECT_FALSE(answers[i].at("right").asBool());
+  }
+  // Every copy was taken: the right sound once per question, and the round reached its end.
+  int rightSounds = 0;
+  bool ended = false;
+  for (const auto& e : runs.events) {
+    if (e.at("ev").asString() != "effect") continue;
+    rightSounds += e.at("file").asString() == "ef_right.mp3";
+  }
+  for (const auto& e : runs.events)
+    ended = ended || (e.at("ev").asString() == "record" && e.at("kind").asString() == "round");
+  EXPECT_EQ(rightSounds, 10);
+  EXPECT_TRUE(ended);
 }
 
 }  // namespace
