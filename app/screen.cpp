@@ -1,7 +1,5 @@
 #include "app/screen.h"
 
-#include <cstdlib>
-
 #include "app/record_events.h"
 #include "app/sounds.h"
 #include "content/book_id.h"
@@ -49,7 +47,7 @@ bool Screen::init() {
   setServices(&engine_->sceneServices());
   const ScreenTraits& traits = screenTraits();
   // The time of day in seconds, from the engine, so a run launched at a fixed time repeats.
-  if (!traits.quiet) std::srand(secondsSeed(engine_->wallTime()));
+  if (!traits.quiet) random_.seed(secondsSeed(engine_->wallTime()));
   if (!build()) return false;
   if (!traits.quiet) registerListeners();
   if (traits.updateInterval > 0) {

@@ -62,6 +62,7 @@
 
 #include <memory>
 #include <new>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,6 +150,11 @@ class Screen : public engine::Layer {
   }
   engine::WorkTicket beginWork() const;
 
+  // The screen's random choices (question orders, gate questions): seeded at init from the time
+  // of day in seconds, so a run launched at a fixed --now repeats; a quiet screen keeps the
+  // generator's default seed. Draw through engine/base/random_order.h.
+  std::mt19937& random() { return random_; }
+
   int getBookId(int bookIndex) const;
   std::string getBookName(int bookIndex) const;
 
@@ -163,6 +169,7 @@ class Screen : public engine::Layer {
 
   engine::Engine* engine_ = nullptr;
   UseMeter use_{0};
+  std::mt19937 random_;
   engine::LivenessGuard alive_;
 };
 

@@ -110,6 +110,22 @@ bool meaningsShare(std::string_view a, std::string_view b) {
   return sharePart(meaningParts(a), meaningParts(b));
 }
 
+std::vector<std::string> homophoneSpellings(std::string_view text) {
+  std::vector<std::string> spellings;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find(';'), text.size());
+    const std::string_view spelling = trimmed(text.substr(0, end));
+    if (!spelling.empty()) spellings.emplace_back(spelling);
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return spellings;
+}
+
+PromptKind promptOfTestType(int type, int reviewType) {
+  if (type == reviewType) return PromptKind::MeaningAndRecording;
+  return type == 2 ? PromptKind::Recording : PromptKind::Meaning;
+}
+
 BookAnswers::BookAnswers(const engine::ValueMap& dict, int bookIndex) {
   const int units = unitCountOf(dict, bookIndex);
   for (int u = 1; u <= units; ++u) {
@@ -117,7 +133,8 @@ BookAnswers::BookAnswers(const engine::ValueMap& dict, int bookIndex) {
     for (int w = 1; w <= count; ++w) {
       words_.push_back({u, w, dictText(dict, wordEnKey(bookIndex, u, w)),
                         std::string(trimmed(dictText(dict, wordYbKey(bookIndex, u, w)))),
-                        meaningParts(dictText(dict, wordCnKey(bookIndex, u, w)))});
+                        meaningParts(dictText(dict, wordCnKey(bookIndex, u, w))),
+                        homophoneSpellings(dictText(dict, wordHpKey(bookIndex, u, w)))});
     }
   }
 }
@@ -130,12 +147,16 @@ const BookAnswers::Word* BookAnswers::find(int unit, int word) const {
 
 bool BookAnswers::accepts(const WordInfo& asked, PromptKind prompt, std::string_view typed) const {
   if (isAnswerRight(typed, asked.enText)) return true;
+  // Shown the meaning and played the sound, the child was asked for this one word.
+  if (prompt == PromptKind::MeaningAndRecording) return false;
   // The meaning is read from the question, as the child saw it; the sound from the catalogue.
   std::vector<std::string> askedMeanings;
   std::string askedSound;
   if (prompt == PromptKind::Meaning) {
     askedMeanings = meaningParts(asked.cnText);
   } else if (const Word* own = find(asked.unitNum, asked.wordNum)) {
+    for (const std::string& spelling : own->homophones)
+      if (isAnswerRight(typed, spelling)) return true;
     askedSound = own->transcription;
   }
   if (askedMeanings.empty() && askedSound.empty()) return false;

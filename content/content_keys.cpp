@@ -49,6 +49,9 @@ std::string wordCnKey(int b, int u, int w) {
 std::string wordYbKey(int b, int u, int w) {
   return wordKey(b, "_yb", u, w);
 }
+std::string wordHpKey(int b, int u, int w) {
+  return wordKey(b, "_hp", u, w);
+}
 std::string bookWordListFontSizeKey(int b) {
   return bookKey(b, "_bookwordlist_fontsize");
 }

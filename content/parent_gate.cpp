@@ -1,5 +1,7 @@
 #include "content/parent_gate.h"
 
+#include "engine/base/random_order.h"
+
 namespace wf {
 
 namespace {
@@ -18,11 +20,11 @@ int typedNumber(std::string_view digits) {
 }  // namespace
 
 void ParentGate::draw() {
-  // The engine's output taken modulo the range, not a standard distribution, whose results
-  // differ between libraries: a seed must give the same questions everywhere.
+  // Our own unbiased draw, not a standard distribution, whose results differ between
+  // libraries: a seed must give the same questions everywhere.
   constexpr std::uint32_t span = kHighest - kLowest + 1;
-  question_.a = kLowest + static_cast<int>(random_() % span);
-  question_.b = kLowest + static_cast<int>(random_() % span);
+  question_.a = kLowest + static_cast<int>(engine::uniformBelow(random_, span));
+  question_.b = kLowest + static_cast<int>(engine::uniformBelow(random_, span));
 }
 
 bool ParentGate::open(double now) {

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "content/word_dictionary.h"
+#include "engine/base/random_order.h"
 
 namespace wf {
 
@@ -46,12 +48,13 @@ std::map<int, int> straightOrder(int count) {
   return order;
 }
 
-void shuffleAskingOrder(std::map<int, int>& order, const std::function<int()>& next) {
-  const int size = static_cast<int>(order.size());
-  for (int i = 1; i <= size; ++i) {
-    int c = static_cast<int>(static_cast<unsigned>(next()) % static_cast<unsigned>(size)) + 1;
-    if (c != i) std::swap(order[i], order[c]);
-  }
+void shuffleAskingOrder(std::map<int, int>& order, std::mt19937& random) {
+  std::vector<int> questions;
+  questions.reserve(order.size());
+  for (const auto& [position, question] : order) questions.push_back(question);
+  engine::shuffleInPlace(questions, random);
+  std::size_t next = 0;
+  for (auto& [position, question] : order) question = questions[next++];
 }
 
 int rightPercent(int questionCount, int wrongCount) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -36,10 +36,9 @@ std::map<int, WordInfo> gatherQuestions(const engine::ValueMap& dict, int bookIn
 // Positions 1..count asking questions 1..count in turn.
 std::map<int, int> straightOrder(int count);
 
-// For each position i from 1 on, swaps it with position next() % size + 1 (when that differs),
-// so each position is swapped once with one drawn from the whole range. `next` gives
-// non-negative numbers (the standard generator's next value).
-void shuffleAskingOrder(std::map<int, int>& order, const std::function<int()>& next);
+// The questions of `order` put in a random order: a Fisher-Yates shuffle of them
+// (engine::shuffleInPlace), so a seed gives the same order on every standard library.
+void shuffleAskingOrder(std::map<int, int>& order, std::mt19937& random);
 
 // The right answers' share in whole percent, rounded half away from zero in single precision;
 // a test of no questions has 0.

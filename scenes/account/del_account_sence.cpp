@@ -42,6 +42,7 @@ bool DelAccountSence::build() {
   addConfirmDialog();
   initDialog();
   parentGate.build(engine(), *this, layout, &MenuSence::handOver.gateLockedUntil);
+  parentGate.drawSeedsFrom(random());
   parentGate.onPassed = [this] { sendNow(); };
   parentGate.onClick = [this] { playFormClick(); };
   return true;

@@ -105,6 +105,7 @@ bool MenuSence::build() {
   parentBtn = addPicture(*this, placement, "menu_parent.png", 90, 6, 0.5f);
   consent.build(engine(), *this, placement);
   parentGate.build(engine(), *this, placement, &handOver.gateLockedUntil);
+  parentGate.drawSeedsFrom(random());
   parentGate.onPassed = [this] { fadeTo(ParentSence::createScene(handOver.bookIndex)); };
   consent.onRefused = [this] { doDelayExit(); };
 

@@ -93,7 +93,7 @@ bool ParentGateDialog::open() {
   }
   // Seeded from the screen's random sequence, which the launch time seeds: a run started with
   // the same --now draws the same questions.
-  gate_ = ParentGate(static_cast<std::uint32_t>(std::rand()));
+  gate_ = ParentGate(random_ != nullptr ? static_cast<std::uint32_t>((*random_)()) : 0);
   if (!gate_.open(now)) return false;
   makeNodes();
   typed_.clear();

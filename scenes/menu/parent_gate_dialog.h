@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "content/parent_gate.h"
@@ -32,6 +33,9 @@ class ParentGateDialog {
   // reopen a locked gate. The layer must outlive the dialog's use.
   void build(engine::Engine& engine, engine::Node& layer, const Placement& placement,
              double* lockedUntil);
+  // The random sequence each opening's questions are seeded from (the screen's); the seed is 0
+  // without one.
+  void drawSeedsFrom(std::mt19937& random) { random_ = &random; }
   bool isBuilt() const { return shade_ != nullptr; }
 
   // Opens with a new question; while locked only "ef_wrong.mp3" plays and it stays closed.
@@ -72,6 +76,7 @@ class ParentGateDialog {
   engine::Node* layer_ = nullptr;
   engine::Size window_;
   double* lockedUntil_ = nullptr;
+  std::mt19937* random_ = nullptr;
   ParentGate gate_{0};
   bool shown_ = false;
   std::string typed_;

@@ -1,7 +1,6 @@
 #include "scenes/tests/test_keyboard_sence.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 
 #include "app/pictures.h"
@@ -158,7 +157,7 @@ void TestKeyboardSence::playWord() {
 }
 
 void TestKeyboardSence::randomQuestionMapOrder() {
-  shuffleAskingOrder(orderMap, [] { return std::rand(); });
+  shuffleAskingOrder(orderMap, random());
 }
 
 bool TestKeyboardSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -267,13 +266,8 @@ void TestKeyboardSence::keyback() {
 }
 
 bool TestKeyboardSence::isAccepted(const WordInfo& word, const std::string& typed) const {
-  if (isAnswerRight(typed, word.enText)) return true;
-  if (!answers) return false;
-  // A review puts the word both ways: either kind of twin word is the word asked.
-  const bool byMeaning = handOver.type == 1 || handOver.type == kReviewType;
-  const bool bySound = handOver.type == 2 || handOver.type == kReviewType;
-  return (byMeaning && answers->accepts(word, PromptKind::Meaning, typed)) ||
-         (bySound && answers->accepts(word, PromptKind::Recording, typed));
+  if (!answers) return isAnswerRight(typed, word.enText);
+  return answers->accepts(word, promptOfTestType(handOver.type, kReviewType), typed);
 }
 
 bool TestKeyboardSence::checkIsRight() {

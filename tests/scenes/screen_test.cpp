@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <vector>
 
+#include "content/date_utils.h"
 #include "engine/engine.h"
 #include "support/app_harness.h"
 
@@ -20,7 +22,9 @@ struct Seen {
   bool configurationAtBuild = false;
   engine::Size winSizeAtBuild;
   double builtAt = -1;
-  int randAfterInit = 0;
+  // The first number of the screen's random sequence at build, and the wall clock then.
+  std::uint32_t firstDraw = 0;
+  double wallAtBuild = -1;
   int touches = 0;
   int backs = 0;
   std::vector<double> ticks;
@@ -44,6 +48,9 @@ struct Probe : ScreenOf<T> {
     seen.configurationAtBuild = this->configuration != nullptr;
     seen.winSizeAtBuild = this->winSize;
     seen.builtAt = this->engine().appTime();
+    seen.wallAtBuild = this->engine().wallTime();
+    std::mt19937 copy = this->random();
+    seen.firstDraw = static_cast<std::uint32_t>(copy());
     return !seen.failBuild;
   }
 };
@@ -67,9 +74,6 @@ class ScreenTest : public testing::Test {
 };
 
 TEST_F(ScreenTest, BuildRunsAfterTheSetUpAndBeforeTheListenersAndTheTick) {
-  std::srand(1);
-  const int firstOfSeedOne = std::rand();
-  std::srand(1);
   app.engine().director().runWithScene(TickingScreen::createScene());
   EXPECT_EQ(app.sceneName(), "TickingScreen");
   auto* screen = app.runningLayer<TickingScreen>();
@@ -81,8 +85,9 @@ TEST_F(ScreenTest, BuildRunsAfterTheSetUpAndBeforeTheListenersAndTheTick) {
   EXPECT_EQ(seen.winSizeAtBuild.height, 960);
   EXPECT_EQ(seen.listenersAtBuild, 0);
   EXPECT_EQ(screen->getEventListeners().size(), 2u);
-  // Seeded from the clock, not left on the seed before it.
-  EXPECT_NE(std::rand(), firstOfSeedOne);
+  // Seeded from the clock (its seconds), not left on the generator's default seed.
+  EXPECT_EQ(seen.firstDraw, std::mt19937(secondsSeed(seen.wallAtBuild))());
+  EXPECT_NE(seen.firstDraw, std::mt19937()());
 
   app.tap(50, 50);
   app.back();
@@ -98,13 +103,10 @@ TEST_F(ScreenTest, BuildRunsAfterTheSetUpAndBeforeTheListenersAndTheTick) {
 }
 
 TEST_F(ScreenTest, AQuietScreenNeitherSeedsNorListensNorTicks) {
-  std::srand(1);
-  const int firstOfSeedOne = std::rand();
-  std::srand(1);
   app.engine().director().runWithScene(QuietScreen::createScene());
   auto* screen = app.runningLayer<QuietScreen>();
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(std::rand(), firstOfSeedOne);
+  EXPECT_EQ(seen.firstDraw, std::mt19937()());
   EXPECT_TRUE(screen->getEventListeners().empty());
   app.tap(50, 50);
   app.back();

@@ -4,7 +4,9 @@
 #include <regex>
 #include <set>
 
+#include "content/answer_alternatives.h"
 #include "content/interface_pictures.h"
+#include "content/spelling.h"
 #include "engine/storage/configuration.h"
 #include "engine/storage/plist.h"
 #include "tools/checker/resource_folder.h"
@@ -72,6 +74,43 @@ class DictCheck {
   const ValueMap& dict_;
   CheckReport& report_;
 };
+
+// What the spelling test's keyboard can type: ASCII letters, ' - . and spaces, from a letter on.
+bool isTypableSpelling(const std::string& spelling) {
+  static const std::regex kSpelling(R"([A-Za-z][A-Za-z' .-]*)");
+  return std::regex_match(spelling, kSpelling);
+}
+
+// A word's optional same-sound spellings: a text of typable spellings, none of them the word
+// itself (as the answer check compares) or given twice, since either would say nothing.
+void checkHomophones(const DictCheck& d, int n, int unit, int word, CheckReport& report) {
+  const std::string k = key("b", n, "_hp", unit, "_", word);
+  const Value* v = d.find(k);
+  if (v == nullptr) return;
+  if (v->type() != Value::Type::String) {
+    report.fault("dict/" + k + ": not a text");
+    return;
+  }
+  std::vector<std::string> seen;
+  if (const Value* en = d.find(key("b", n, "_en", unit, "_", word));
+      en != nullptr && en->type() == Value::Type::String)
+    seen.push_back(en->asString());
+  const std::vector<std::string> spellings = homophoneSpellings(v->asString());
+  if (spellings.empty()) report.fault("dict/" + k + ": no spelling");
+  for (const std::string& spelling : spellings) {
+    if (!isTypableSpelling(spelling)) {
+      report.fault("dict/" + k + ": \"" + spelling + "\" cannot be typed on the test keyboard");
+      continue;
+    }
+    for (const std::string& other : seen) {
+      if (isAnswerRight(spelling, other)) {
+        report.fault("dict/" + k + ": \"" + spelling + "\" repeats \"" + other + "\"");
+        break;
+      }
+    }
+    seen.push_back(spelling);
+  }
+}
 
 }  // namespace
 
@@ -143,6 +182,7 @@ void checkCatalogueData(const ValueMap& data, const std::string& resourcesDir,
       words[{n, unit}] = w;
       for (int word = 1; word <= w; ++word) {
         for (const char* part : {"_en", "_cn", "_yb"}) d.text(key("b", n, part, unit, "_", word));
+        checkHomophones(d, n, unit, word, report);
         if (!resourcesDir.empty()) {
           for (const char* ext : {".mp3", ".png"}) {
             std::string file = key("b", n, "_w", unit, "_", word) + ext;
@@ -157,7 +197,7 @@ void checkCatalogueData(const ValueMap& data, const std::string& resourcesDir,
   }
 
   // Word and unit keys beyond the counts: data the screens never show.
-  static const std::regex kWordKey(R"(b([0-9]+)_(en|cn|yb)([0-9]+)_([0-9]+))");
+  static const std::regex kWordKey(R"(b([0-9]+)_(en|cn|yb|hp)([0-9]+)_([0-9]+))");
   static const std::regex kUnitKey(R"(b([0-9]+)_(unitname_|wordnum_unit)([0-9]+))");
   for (const auto& [k, v] : dict) {
     std::smatch m;

@@ -122,7 +122,11 @@ def font_sizes(book):
     return sizes
 
 
-def catalogue(books, captions):
+# The same-sound spellings of a word, as its "b%d_hp%d_%d" text: spellings joined by ";".
+HOMOPHONE_SEPARATOR = ";"
+
+
+def catalogue(books, captions, homophones=None):
     data = dict(captions)
     words = {}
     for book in books:
@@ -137,6 +141,8 @@ def catalogue(books, captions):
                 words["b%d_en%d_%d" % (n, u, w)] = word.en
                 words["b%d_cn%d_%d" % (n, u, w)] = word.cn
                 words["b%d_yb%d_%d" % (n, u, w)] = word.yb
+                if homophones and word.en in homophones:
+                    words["b%d_hp%d_%d" % (n, u, w)] = HOMOPHONE_SEPARATOR.join(homophones[word.en])
         words.update(font_sizes(book))
         words.update(title_sizes(book))
     data["dict"] = words
@@ -158,13 +164,14 @@ def main(argv):
     try:
         books = series.load_books(args.series)
         captions = series.load_captions(args.series)
+        homophones = series.load_homophones(args.series, books)
         faults = caption_faults(captions)
         if faults:
             for fault in faults:
                 print("make_catalogue: %s" % fault, file=sys.stderr)
             return 1
         os.makedirs(args.out, exist_ok=True)
-        write_plist(os.path.join(args.out, "strings.plist"), catalogue(books, captions))
+        write_plist(os.path.join(args.out, "strings.plist"), catalogue(books, captions, homophones))
     except (series.SeriesError, OSError) as e:
         print("make_catalogue: %s" % e, file=sys.stderr)
         return 1

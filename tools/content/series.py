@@ -9,6 +9,7 @@ Every fault in a source raises SeriesError with the file and the field path, e.g
 
 import json
 import os
+import re
 from dataclasses import dataclass, field
 from typing import List
 
@@ -201,6 +202,55 @@ def load_captions(series_dir):
     if extra:
         _fail(path, extra[0], "unknown caption key")
     return captions
+
+
+# A same-sound spelling: what the spelling test's keyboard can type, starting with a letter.
+_SPELLING = re.compile(r"[A-Za-z][A-Za-z' .-]*")
+
+
+def _folded(text):
+    """The form in which the app compares answers: spaces left out, ASCII capitals folded."""
+    return text.replace(" ", "").lower()
+
+
+def load_homophones(series_dir, books):
+    """homophones.txt as {series word: [other spellings]} (see the file's head for its form).
+
+    A word that is no series word, a spelling the keyboard cannot type, the word itself or a
+    spelling given twice is a fault, named with its line."""
+    path = os.path.join(series_dir, "homophones.txt")
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except OSError as e:
+        raise SeriesError("%s: cannot read: %s" % (path, e.strerror or e))
+    except UnicodeDecodeError as e:
+        raise SeriesError("%s: not UTF-8: %s" % (path, e))
+    words = {w.en for b in books for u in b.units for w in u.words}
+    table = {}
+    for number, line in enumerate(lines, start=1):
+        where = "line %d" % number
+        text = line.strip()
+        if not text or text.startswith("#"):
+            continue
+        word, colon, rest = text.partition(":")
+        word = word.strip()
+        if not colon:
+            _fail(path, where, "needs 'word: spelling, spelling'")
+        if word not in words:
+            _fail(path, where, "'%s' is no word of the series" % word)
+        if word in table:
+            _fail(path, where, "'%s' is given twice" % word)
+        spellings = [s.strip() for s in rest.split(",")]
+        seen = {_folded(word)}
+        for spelling in spellings:
+            if not _SPELLING.fullmatch(spelling) or spelling != spelling.strip():
+                _fail(path, where, "'%s' is no spelling the keyboard types" % spelling)
+            if _folded(spelling) in seen:
+                _fail(path, where, "'%s' repeats the word or another spelling" % spelling)
+            seen.add(_folded(spelling))
+        table[word] = spellings
+    return table
 
 
 def source_files(series_dir):

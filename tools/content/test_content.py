@@ -16,6 +16,7 @@ import make_audio  # noqa: E402
 import make_catalogue  # noqa: E402
 import text_fit  # noqa: E402
 import make_packages  # noqa: E402
+import homophone_candidates  # noqa: E402
 import measure_intelligibility  # noqa: E402
 import page_pictures  # noqa: E402
 import page_scenes  # noqa: E402
@@ -82,6 +83,25 @@ class SeriesValidation(unittest.TestCase):
                     series.load_pronunciations(self.dir)
                 self.assertIn("pronunciations.json: %s" % field, str(caught.exception))
 
+    def test_homophone_table_faults_are_named_with_their_line(self):
+        books = series.load_books(SERIES)
+        cases = [
+            ("zorp: zorb", "line 1: 'zorp' is no word of the series"),
+            ("bye by", "line 1: needs 'word: spelling, spelling'"),
+            ("bye: by\n\nbye: buy", "line 3: 'bye' is given twice"),
+            ("bye: by, BY", "line 1: 'BY' repeats the word or another spelling"),
+            ("bye: Bye", "line 1: 'Bye' repeats the word"),
+            ("bye: by, b\u00fcy", "line 1: 'b\u00fcy' is no spelling the keyboard types"),
+            ("bye: by,", "line 1: '' is no spelling the keyboard types"),
+        ]
+        for text, fault in cases:
+            with self.subTest(text=text):
+                with open(os.path.join(self.dir, "homophones.txt"), "w", encoding="utf-8") as f:
+                    f.write(text + "\n")
+                with self.assertRaises(series.SeriesError) as caught:
+                    series.load_homophones(self.dir, books)
+                self.assertIn("homophones.txt: " + fault, str(caught.exception))
+
     def test_broken_json_is_reported_not_raised_raw(self):
         with open(os.path.join(self.dir, "book4.json"), "w") as f:
             f.write("{\"index\": 4,")
@@ -125,6 +145,25 @@ class PlanAndCatalogue(unittest.TestCase):
                 self.assertIsInstance(d["b%d_%s" % (n, suffix)], int)
         self.assertNotIn("b9_unit_num", d)
 
+
+    def test_the_reviewed_homophones_go_to_every_occurrence_of_their_word(self):
+        table = series.load_homophones(SERIES, self.books)
+        self.assertEqual(table["bye"], ["by", "buy"])
+        self.assertEqual(table["eye"], ["I", "aye"])
+        self.assertNotIn("aunt", table)
+        d = make_catalogue.catalogue(self.books, self.captions, table)["data"]["dict"]
+        written = 0
+        for book in self.books:
+            for u, unit in enumerate(book.units, 1):
+                for w, word in enumerate(unit.words, 1):
+                    key = "b%d_hp%d_%d" % (book.index, u, w)
+                    with self.subTest(key=key):
+                        if word.en in table:
+                            self.assertEqual(d[key], ";".join(table[word.en]))
+                            written += 1
+                        else:
+                            self.assertNotIn(key, d)
+        self.assertGreaterEqual(written, len(table))
 
     def test_word_list_rows_end_before_their_progress_mark(self):
         d = make_catalogue.catalogue(self.books, self.captions)["data"]["dict"]
@@ -553,6 +592,44 @@ class ScenePlan(unittest.TestCase):
             self.assertGreater(len(second_row.getcolors(200 * 300) or range(1000)), 50)
             blank = sheet.crop((12 + 212, 52 + 330, 12 + 412, 52 + 630))
             self.assertEqual(blank.getcolors(), [(200 * 300, (255, 255, 255))])
+
+
+class HomophoneCandidates(unittest.TestCase):
+    LEXICON = [
+        'MNCL',
+        '("bye" nil (((b ay) 1)))',
+        '("by" dt (((b ay) 0)))',
+        '("buy" nil (((b ay) 1)))',
+        '("bligh" n (((b l ay) 1)))',
+        '("aunt" nil (((ae n t) 1)))',
+        '("ant" nil (((ae n t) 1)))',
+        '("read" v (((r iy d) 1)))',
+        '("read" v (((r eh d) 1)))',
+        '("red" j (((r eh d) 1)))',
+        '("reed" n (((r iy d) 1)))',
+    ]
+
+    def test_spellings_of_one_sound_that_the_word_list_has(self):
+        sounds = homophone_candidates.parse_lexicon(self.LEXICON)
+        self.assertEqual(sounds["read"], {"r iy d", "r eh d"})
+        real = {"bye", "by", "buy", "aunt", "ant", "read", "red", "reed"}
+        found = homophone_candidates.candidates(["bye", "aunt", "read", "Bligh"], sounds, real)
+        # Stress is no difference between "by" and "bye"; every sound of "read" is looked up.
+        self.assertEqual(found, {"bye": ["buy", "by"], "aunt": ["ant"], "read": ["red", "reed"]})
+
+
+class ReadmeCommands(unittest.TestCase):
+    def test_every_tool_the_readme_runs_is_an_executable_with_the_system_python(self):
+        # The README shows them run as commands, not through an interpreter.
+        with open(os.path.join(HERE, "..", "..", "README.md"), encoding="utf-8") as f:
+            shown = {line.split()[0] for line in f if line.startswith("    tools/content/")}
+        self.assertIn("tools/content/measure_intelligibility.py", shown)
+        for tool in sorted(shown):
+            with self.subTest(tool=tool):
+                path = os.path.join(HERE, "..", "..", tool)
+                self.assertTrue(os.access(path, os.X_OK), "%s is not executable" % tool)
+                with open(path, encoding="utf-8") as f:
+                    self.assertEqual(f.readline().strip(), "#!/usr/bin/python3")
 
 
 class Intelligibility(unittest.TestCase):

@@ -63,6 +63,15 @@ TEST_F(CatalogueCheck, TitleFontSizesAreOptional) {
   EXPECT_EQ(r.exitCode(), 0) << joined(r);
 }
 
+// A word's same-sound spellings are optional; given, they are read as the answer check reads them.
+TEST_F(CatalogueCheck, WellFormedHomophonesAreClean) {
+  ValueMap data = test::goodCatalogueData();
+  dictOf(data)["b1_hp1_1"] = Value("by;buy");
+  dictOf(data)["b3_hp2_1"] = Value(" I ; aye;you're;t-shirt;Mr. X");
+  CheckReport r = check(data);
+  EXPECT_EQ(r.exitCode(), 0) << joined(r);
+}
+
 struct CatalogueCase {
   const char* rule;
   std::function<void(ValueMap& data, const std::string& resources)> breakIt;
@@ -112,6 +121,24 @@ TEST_F(CatalogueCheck, FlagsEachBrokenRuleOnce) {
        "dict/b2_unit_num: 5 units have no screen layout"},
       {"count not a number", [](ValueMap& d, auto&) { dictOf(d)["b3_wordnum_unit2"] = Value(2.5); },
        "dict/b3_wordnum_unit2: not an integer"},
+      {"homophones not a text", [](ValueMap& d, auto&) { dictOf(d)["b2_hp1_1"] = Value(3); },
+       "dict/b2_hp1_1: not a text"},
+      {"homophones blank", [](ValueMap& d, auto&) { dictOf(d)["b2_hp1_1"] = Value(" ; "); },
+       "dict/b2_hp1_1: no spelling"},
+      {"homophone not typable",
+       [](ValueMap& d, auto&) { dictOf(d)["b2_hp1_1"] = Value("by;b\xc3\xbcy;b_y"); },
+       "dict/b2_hp1_1: \"b\xc3\xbcy\" cannot be typed on the test keyboard", 2},
+      {"homophone is the word",
+       [](ValueMap& d, auto&) {
+         dictOf(d)["b2_en1_1"] = Value("bye");
+         dictOf(d)["b2_hp1_1"] = Value("by; B ye");
+       },
+       "dict/b2_hp1_1: \"B ye\" repeats \"bye\""},
+      {"homophone twice", [](ValueMap& d, auto&) { dictOf(d)["b2_hp1_1"] = Value("by;buy;BY"); },
+       "dict/b2_hp1_1: \"BY\" repeats \"by\""},
+      {"homophones above the count",
+       [](ValueMap& d, auto&) { dictOf(d)["b6_hp1_9"] = Value("by"); },
+       "dict/b6_hp1_9: word 9 is beyond b6_wordnum_unit1"},
       {"word recording",
        [](ValueMap&, const std::string& res) {
          std::filesystem::remove(res + "/words/b4_w3_2.mp3");

@@ -135,6 +135,64 @@ TEST_F(ShippedCatalogue, SameMeaningAndSameSoundAnswersAreRight) {
   }
 }
 
+// What else is right follows what the prompt gave: a meaning alone admits the book's words of
+// that meaning, a sound alone the spellings of that sound (from the reviewed homophone table,
+// series words or not), both together only the word. Capitals fold as for the word itself.
+TEST_F(ShippedCatalogue, ThePromptDecidesWhichOtherAnswersAreRight) {
+  struct Case {
+    int book;
+    const char* asked;
+    PromptKind prompt;
+    const char* typed;
+    bool right;
+  };
+  const PromptKind meaning = PromptKind::Meaning;
+  const PromptKind recording = PromptKind::Recording;
+  const PromptKind both = PromptKind::MeaningAndRecording;
+  const Case cases[] = {
+      // Same sound, not a series word: right when only the sound was given.
+      {1, "bye", recording, "by", true},
+      {1, "bye", recording, "buy", true},
+      {1, "bye", recording, " BUY", true},
+      {1, "bye", meaning, "by", false},
+      {1, "bye", both, "by", false},
+      // Same meaning, other sound: right only when no recording was played.
+      {1, "goodbye", meaning, "bye", true},
+      {1, "goodbye", recording, "bye", false},
+      {1, "goodbye", both, "bye", false},
+      {1, "bye", both, "goodbye", false},
+      {1, "hello", both, "hi", false},
+      // The word itself, whatever the prompt; a capital it needs may be typed in lower case.
+      {1, "bye", both, "bye", true},
+      {1, "Mr", meaning, "mr", true},
+      {1, "Mr", recording, "mr", true},
+      {1, "Mr", both, "mr", true},
+      {1, "Mr", recording, "mister", true},
+      {1, "Mr", meaning, "mister", false},
+      // A homophone that needs a capital ("I") is accepted without it.
+      {1, "eye", recording, "I", true},
+      {1, "eye", recording, "i", true},
+      {1, "eye", recording, "aye", true},
+      {1, "eye", both, "i", false},
+      // An American merger is no same sound.
+      {7, "aunt", recording, "ant", false},
+      {6, "whose", recording, "who's", true},
+      {6, "whose", recording, "whos", false},
+      // Series twins of one sound stay right by sound, not when the meaning is shown too.
+      {7, "sun", recording, "son", true},
+      {7, "sun", both, "son", false},
+      // A same-sound spelling of another word is no answer to this one.
+      {1, "bye", recording, "high", false},
+      {1, "bye", recording, "", false},
+  };
+  for (const Case& c : cases) {
+    const BookAnswers answers(*dict_, c.book);
+    EXPECT_EQ(answers.accepts(word(c.book, c.asked), c.prompt, c.typed), c.right)
+        << "book " << c.book << " \"" << c.asked << "\" typed \"" << c.typed << "\" prompt "
+        << static_cast<int>(c.prompt);
+  }
+}
+
 TEST_F(ShippedCatalogue, OnlySunAndSonSoundAlike) {
   // Every pair of same-sound words in the series, found through the answer check.
   std::set<std::pair<std::string, std::string>> pairs;
@@ -150,6 +208,20 @@ TEST_F(ShippedCatalogue, OnlySunAndSonSoundAlike) {
   }
   const std::set<std::pair<std::string, std::string>> expected = {{"son", "sun"}, {"sun", "son"}};
   EXPECT_EQ(pairs, expected);
+}
+
+TEST(AnswerAlternatives, HomophoneSpellingsAndTestPrompts) {
+  const std::pair<const char*, Parts> cases[] = {
+      {"by;buy", {"by", "buy"}},
+      {" by ; ;buy;", {"by", "buy"}},
+      {"you're", {"you're"}},
+      {"", {}},
+      {";", {}},
+  };
+  for (const auto& [text, parts] : cases) EXPECT_EQ(homophoneSpellings(text), parts) << text;
+  EXPECT_EQ(promptOfTestType(1, 3), PromptKind::Meaning);
+  EXPECT_EQ(promptOfTestType(2, 3), PromptKind::Recording);
+  EXPECT_EQ(promptOfTestType(3, 3), PromptKind::MeaningAndRecording);
 }
 
 TEST(AnswerAlternatives, MissingTranscriptionsNeverSoundAlike) {

@@ -24,6 +24,7 @@ TEST(ContentKeys, CatalogueKeys) {
       {wordEnKey(3, 2, 7), "b3_en2_7"},
       {wordCnKey(1, 2, 3), "b1_cn2_3"},
       {wordYbKey(1, 12, 30), "b1_yb12_30"},
+      {wordHpKey(1, 12, 30), "b1_hp12_30"},
       {bookWordListFontSizeKey(1), "b1_bookwordlist_fontsize"},
       {unitWordListFontSizeKey(1), "b1_unitwordlist_fontsize"},
       {wordEnFontSizeKey(4), "b4_word_en_fontsize"},

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <set>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -127,52 +126,33 @@ TEST(Spelling, QuestionsSkipWhatIsNotThere) {
   EXPECT_TRUE(gatherQuestions(dict, 3, 3, ticked).empty());
 }
 
-TEST(Spelling, ShuffleSwapsEachPositionWithTheDrawnOne) {
+// The asking order is a Fisher-Yates shuffle of the questions by the seeded standard
+// generator, so a seed gives one order everywhere. (Orders changed on purpose when the
+// position-by-position swap with std::rand() was replaced.)
+TEST(Spelling, ShuffleGivesTheFixedOrderOfItsSeed) {
   struct Case {
+    unsigned seed;
     int count;
-    std::vector<int> draws;
     std::vector<int> order;
   };
   const Case cases[] = {
-      // i=1 draws 2 -> c=3: swap 1,3; i=2 draws 0 -> c=1: swap 2,1; i=3 draws 1 -> c=2.
-      {3, {2, 0, 1}, {2, 1, 3}},
-      // Draws are taken modulo the count: i=2 draws 4 -> c=2 stays; i=3 draws 7 -> c=2.
-      {3, {2, 4, 7}, {3, 1, 2}},
-      // Draws that land on the position itself change nothing.
-      {4, {0, 1, 2, 3}, {1, 2, 3, 4}},
-      // Every draw the last position: the last question comes first, the others move down.
-      {4, {3, 3, 3, 3}, {4, 1, 2, 3}},
-      {1, {12345}, {1}},
-      {0, {}, {}},
+      {5489, 3, {2, 1, 3}},
+      {1, 10, {1, 9, 3, 8, 7, 2, 4, 5, 10, 6}},
+      {1780000000u, 10, {7, 3, 5, 8, 2, 1, 4, 9, 6, 10}},
+      {1, 1, {1}},
+      {1, 0, {}},
   };
   for (const Case& c : cases) {
     std::map<int, int> order = straightOrder(c.count);
-    std::size_t drawn = 0;
-    shuffleAskingOrder(order, [&] { return c.draws.at(drawn++); });
-    EXPECT_EQ(drawn, c.draws.size()) << "one draw per position";
+    std::mt19937 random(c.seed);
+    shuffleAskingOrder(order, random);
     std::vector<int> got;
     for (const auto& [position, question] : order) {
       EXPECT_EQ(position, static_cast<int>(got.size()) + 1);
       got.push_back(question);
     }
-    EXPECT_EQ(got, c.order) << c.count;
+    EXPECT_EQ(got, c.order) << "seed " << c.seed;
   }
-}
-
-TEST(Spelling, ShuffleWithTheStandardGeneratorRepeatsForTheSameSeed) {
-  auto shuffled = [](unsigned seed) {
-    std::srand(seed);
-    std::map<int, int> order = straightOrder(11);
-    shuffleAskingOrder(order, [] { return std::rand(); });
-    return order;
-  };
-  std::map<int, int> a = shuffled(1780000000);
-  EXPECT_EQ(a, shuffled(1780000000));
-  std::set<int> questions;
-  for (const auto& [position, question] : a) questions.insert(question);
-  EXPECT_EQ(questions.size(), 11u) << "a permutation of the questions";
-  EXPECT_EQ(*questions.begin(), 1);
-  EXPECT_EQ(*questions.rbegin(), 11);
 }
 
 TEST(Spelling, RightPercentRoundsHalfAwayFromZero) {
