@@ -664,6 +664,41 @@ TEST_F(ReaderTest, HostileClaimsAreReadWithinTheLimits) {
   EXPECT_EQ(app.countEvents("music", {{"file", content + "1-4.mp3"}}), 1u);
 }
 
+// A first catalogue title of 200,000 characters at the largest font size, and a page translation
+// of 500,000: the catalogue and the page open and draw, the title and translation cut short.
+TEST_F(ReaderTest, AHugeTitleAndTranslationOpenTheirCatalogueAndPage) {
+  ValueMap d = readerDictionary();
+  std::string title;
+  for (int i = 0; i < 100000; ++i) title += i % 2 ? "课" : "W";
+  std::string translation(500000, 'x');
+  d["catalog_1_name"] = Value(title);
+  d["catalog_name_fontsize"] = Value(2147483647);
+  d["page_1_1_cn"] = Value(translation);
+  writeContent("strings.plist", test::plistXml(Value(ValueMap{{"dict", Value(d)}})));
+
+  app.show(CatalogSence::createScene(kBook));
+  app.frames(2);
+  ASSERT_NE(app.runningLayer<CatalogSence>(), nullptr);
+  const engine::PixelImage catalogue = test::drawnFrame(app);
+  EXPECT_EQ(catalogue.width, 480);
+
+  BookSence* page = openPage(1);
+  ASSERT_NE(page, nullptr);
+  tapRegion(page, 1);
+  app.frames(2);
+  EXPECT_EQ(app.countEvents("music", {{"file", content + "1-1.mp3"}}), 1u);
+  const engine::PixelImage shown = test::drawnFrame(app);
+  EXPECT_EQ(shown.width, 480);
+  // What is drawn of the translation is the clamped text's start.
+  engine::Scene* scene = app.engine().director().getRunningScene();
+  std::size_t longest = 0;
+  scene->forEachInDrawOrder([&](engine::Node* node) {
+    if (auto* label = dynamic_cast<engine::Label*>(node))
+      longest = std::max(longest, label->getString().size());
+  });
+  EXPECT_LE(longest, 2000u * 3 + 3);
+}
+
 // Links planted in the writable folder pointing out of it, and named pipes in place of the
 // dictionary, a page picture and a recording: each reads as missing, and nothing blocks.
 TEST_F(ReaderTest, PlantedLinksAndPipesReadAsMissingWithoutBlocking) {
