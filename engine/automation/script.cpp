@@ -166,22 +166,24 @@ ScriptParseResult parseScript(std::string_view source) {
       cmd.kind = ScriptCommand::Kind::ExpectScene;
       if (args.size() != 1) return fail("expect-scene needs NAME");
       cmd.text = args[0];
-    } else if (name == "expect-trace") {
-      cmd.kind = ScriptCommand::Kind::ExpectTrace;
-      const char* usage = "expect-trace needs EVENT key=value ... [S]";
+    } else if (name == "expect-trace" || name == "expect-no-trace") {
+      const bool waits = name == "expect-trace";
+      cmd.kind = waits ? ScriptCommand::Kind::ExpectTrace : ScriptCommand::Kind::ExpectNoTrace;
+      const std::string usage = name + " needs EVENT key=value ..." + (waits ? " [S]" : "");
       if (args.empty() || args[0].empty()) return fail(usage);
       cmd.text = args[0];
       for (std::size_t i = 1; i < args.size(); ++i) {
         std::size_t eq = args[i].find('=');
         if (eq == std::string::npos) {
           // Only the last word may be a time limit.
-          if (i + 1 != args.size() || !numbers(i, 1) || cmd.numbers[0] < 0) return fail(usage);
+          if (!waits || i + 1 != args.size() || !numbers(i, 1) || cmd.numbers[0] < 0)
+            return fail(usage);
           continue;
         }
         if (eq == 0) return fail(usage);
         cmd.fields.emplace_back(args[i].substr(0, eq), args[i].substr(eq + 1));
       }
-      if (cmd.numbers.empty()) cmd.numbers.push_back(10);
+      if (waits && cmd.numbers.empty()) cmd.numbers.push_back(10);
     } else if (name == "expect-row") {
       cmd.kind = ScriptCommand::Kind::ExpectRow;
       if (args.size() != 2 || args[0].empty()) return fail("expect-row needs \"SQL\" VALUE");

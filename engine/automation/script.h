@@ -19,6 +19,7 @@ struct ScriptCommand {
     UntilScene,
     ExpectScene,
     ExpectTrace,
+    ExpectNoTrace,
     ExpectRow,
     Call,
     Screenshot,
@@ -30,7 +31,7 @@ struct ScriptCommand {
   std::string file;
   std::vector<double> numbers;  // seconds or percentages, in the order written
   std::string text;             // key name, text, scene name, event, query or file
-  // expect-trace: the fields a line must have, as key and value text.
+  // expect-trace, expect-no-trace: the fields a line must have, as key and value text.
   std::vector<std::pair<std::string, std::string>> fields;
   // expect-row: the value the first column of the first row must have.
   std::string value;

@@ -15,7 +15,8 @@ namespace {
 constexpr std::size_t kLinesShown = 5;
 
 std::string describeExpectation(const ScriptCommand& c) {
-  std::string out = "expect-trace " + c.text;
+  std::string out =
+      (c.kind == ScriptCommand::Kind::ExpectTrace ? "expect-trace " : "expect-no-trace ") + c.text;
   for (const auto& [key, value] : c.fields) out += " " + key + "=" + value;
   return out;
 }
@@ -52,8 +53,11 @@ ScriptOutcome runScript(Engine& engine, const std::vector<ScriptCommand>& comman
     return ScriptOutcome{kExitScriptFailed, file + ":" + std::to_string(c.line) + ": " + why};
   };
   for (const ScriptCommand& c : commands) {
-    if (driver.ended()) break;
     using Kind = ScriptCommand::Kind;
+    // Once the app has ended only what it left behind is still checked: its trace and rows.
+    if (driver.ended() && c.kind != Kind::ExpectTrace && c.kind != Kind::ExpectNoTrace &&
+        c.kind != Kind::ExpectRow)
+      continue;
     switch (c.kind) {
       case Kind::Wait:
         driver.wait(c.numbers[0]);
@@ -101,6 +105,11 @@ ScriptOutcome runScript(Engine& engine, const std::vector<ScriptCommand>& comman
           return fail(c, why);
         }
         break;
+      case Kind::ExpectNoTrace: {
+        std::string seen = log.find(c.text, c.fields);
+        if (!seen.empty()) return fail(c, describeExpectation(c) + ": written: " + seen);
+        break;
+      }
       case Kind::ExpectRow: {
         RowQueryResult row = queryFirstCell(engine.settingsPath(), c.text);
         if (!row.ok) return fail(c, "expect-row \"" + c.text + "\": " + row.error);

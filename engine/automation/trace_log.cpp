@@ -35,6 +35,14 @@ bool TraceLog::take(const std::string& ev,
   return true;
 }
 
+std::string TraceLog::find(const std::string& ev,
+                           const std::vector<std::pair<std::string, std::string>>& fields) const {
+  std::lock_guard lock(mutex_);
+  for (const Trace::Entry& e : unmatched_)
+    if (traceEntryMatches(e, ev, fields)) return e.line;
+  return {};
+}
+
 std::vector<std::string> TraceLog::lastLines(std::size_t count) const {
   std::lock_guard lock(mutex_);
   std::size_t from = recent_.size() > count ? recent_.size() - count : 0;
