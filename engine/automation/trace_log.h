@@ -24,8 +24,8 @@ class TraceLog {
   [[nodiscard]] bool take(const std::string& ev,
                           const std::vector<std::pair<std::string, std::string>>& fields);
   // The first kept line that matches, without consuming anything; empty when none does.
-  [[nodiscard]] std::string find(const std::string& ev,
-                                 const std::vector<std::pair<std::string, std::string>>& fields) const;
+  [[nodiscard]] std::string find(
+      const std::string& ev, const std::vector<std::pair<std::string, std::string>>& fields) const;
   // The last `count` lines written, matched or not, oldest first.
   [[nodiscard]] std::vector<std::string> lastLines(std::size_t count) const;
 

@@ -71,6 +71,8 @@ TEST(ScriptTest, MalformedLinesNameTheirLine) {
       {"expect-row \"SELECT 1\"\n", 1},
       {"expect-row \"SELECT 1\" 1 2\n", 1},
       {"expect-row \"\" 1\n", 1},
+      {"expect-no-trace\n", 1},
+      {"expect-no-trace end 1\n", 1},
       {"call\n", 1},
       {"call a.txt b.txt\n", 1},
       {"wait # no seconds\n", 1},
@@ -115,9 +117,10 @@ TEST(ScriptTest, ExpectationsTakeFieldsQuotesAndATimeLimit) {
       "expect-trace answer typed=\"good bye\" word=\"a=b\" \"x y\"=1\n"
       "expect-row \"SELECT value FROM settings WHERE key = 'currentBookNo'\" 1\n"
       "expect-row \"SELECT \\\"box\\\" FROM notebook\" \"\"\n"
-      "call lib/consent.txt\n");
+      "call lib/consent.txt\n"
+      "expect-no-trace effect file=ef_btn.mp3\n");
   ASSERT_TRUE(r.ok) << r.errorLine << ": " << r.error;
-  ASSERT_EQ(r.commands.size(), 6u);
+  ASSERT_EQ(r.commands.size(), 7u);
   using Fields = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(r.commands[0].kind, Kind::ExpectTrace);
   EXPECT_EQ(r.commands[0].text, "gate-ask");
@@ -133,6 +136,9 @@ TEST(ScriptTest, ExpectationsTakeFieldsQuotesAndATimeLimit) {
   EXPECT_EQ(r.commands[4].value, "");
   EXPECT_EQ(r.commands[5].kind, Kind::Call);
   EXPECT_EQ(r.commands[5].text, "lib/consent.txt");
+  EXPECT_EQ(r.commands[6].kind, Kind::ExpectNoTrace);
+  EXPECT_EQ(r.commands[6].fields, (Fields{{"file", "ef_btn.mp3"}}));
+  EXPECT_TRUE(r.commands[6].numbers.empty());
 }
 
 // Scripts in memory, by path.

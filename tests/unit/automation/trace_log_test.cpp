@@ -54,7 +54,10 @@ TEST(TraceLogTest, AMatchConsumesItsLineAndAllBeforeIt) {
   log.add(recorded("answer", {{"right", Value(false)}}));
   log.add(recorded("answer", {{"right", Value(true)}}));
   log.add(recorded("gate-ask", {{"a", Value(14)}}));
+  // Looking does not consume.
+  EXPECT_EQ(log.find("answer", {{"right", "false"}}), R"({"t":0,"ev":"answer","right":false})");
   EXPECT_TRUE(log.take("answer", {{"right", "true"}}));
+  EXPECT_EQ(log.find("answer", {}), "");
   // The earlier lines went with the match; the later one is still there, once.
   EXPECT_FALSE(log.take("answer", {{"right", "false"}}));
   EXPECT_FALSE(log.take("gate-ask", {{"a", "13"}}));
