@@ -46,21 +46,16 @@ int main(int argc, char** argv) {
     return kExitOk;
   }
 
-  // The script is read and checked before the app starts, so a malformed line fails at once.
+  // The script and the fragments it calls are read and checked before the app starts, so a
+  // malformed line fails at once.
   std::vector<ScriptCommand> commands;
   if (!cli.script.empty()) {
-    std::string source;
-    if (!readWholeFile(cli.script, source)) {
-      std::fprintf(stderr, "%s: cannot read script %s\n", wf::kAppName, cli.script.c_str());
+    ScriptLoadResult loaded = loadScript(cli.script, readWholeFile);
+    if (!loaded.ok) {
+      std::fprintf(stderr, "%s\n", loaded.error.c_str());
       return kExitScriptFailed;
     }
-    ScriptParseResult parsed = parseScript(source);
-    if (!parsed.ok) {
-      std::fprintf(stderr, "%s:%d: %s\n", cli.script.c_str(), parsed.errorLine,
-                   parsed.error.c_str());
-      return kExitScriptFailed;
-    }
-    commands = std::move(parsed.commands);
+    commands = std::move(loaded.commands);
   }
 
   EngineOptions options;

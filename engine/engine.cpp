@@ -60,8 +60,8 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   }
 
   std::string settingsError;
-  engine->settings_ =
-      SettingsStore::open(engine->fileUtils_.writablePath() + options.settingsFile, settingsError);
+  engine->settingsPath_ = engine->fileUtils_.writablePath() + options.settingsFile;
+  engine->settings_ = SettingsStore::open(engine->settingsPath_, settingsError);
   if (!settingsError.empty()) std::fprintf(stderr, "settings: %s\n", settingsError.c_str());
   if (!engine->settings_) {
     error = "cannot open the stored settings: " + settingsError;

@@ -95,6 +95,8 @@ class Engine {
   const PackageLimits& packageLimits() const { return packageLimits_; }
   Configuration& configuration() { return configuration_; }
   SettingsStore& settings() { return *settings_; }
+  // The settings database file in the writable root (a script's expect-row reads it).
+  const std::string& settingsPath() const { return settingsPath_; }
   FileUtils& fileUtils() { return fileUtils_; }
   const FileUtils& fileUtils() const { return fileUtils_; }
   Trace& trace() { return trace_; }
@@ -150,6 +152,7 @@ class Engine {
   Platform platform_;
   FileUtils fileUtils_;
   Configuration configuration_;
+  std::string settingsPath_;
   std::unique_ptr<SettingsStore> settings_;
   MainThreadQueue queue_;
   std::unique_ptr<TracedUrlOpener> urlOpener_;

@@ -92,8 +92,12 @@ bool Driver::type(const std::string& utf8) {
 }
 
 bool Driver::untilScene(const std::string& name, double seconds) {
+  return until([&] { return expectScene(name); }, seconds);
+}
+
+bool Driver::until(const std::function<bool()>& done, double seconds) {
   double deadline = engine_.appTime() + seconds;
-  while (!expectScene(name)) {
+  while (!done()) {
     if (ended() || engine_.appTime() >= deadline - kTimeSlack) return false;
     // In a window app time is real time: a still screen is waited on no longer than the rest.
     frame(deadline - engine_.appTime());

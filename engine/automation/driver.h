@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -33,6 +34,9 @@ class Driver {
   // Runs until the running scene has the name; false after `seconds` of app time (in a window,
   // real time) without it.
   [[nodiscard]] bool untilScene(const std::string& name, double seconds);
+  // Runs frames until `done` holds (checked before each); false after `seconds` of app time (in
+  // a window, real time) without it, or when the app ends first.
+  [[nodiscard]] bool until(const std::function<bool()>& done, double seconds);
   [[nodiscard]] bool expectScene(const std::string& name) const;
   // The frame as drawn now, written as PNG; false (message set) when it cannot be written.
   [[nodiscard]] bool screenshot(const std::string& path, std::string& error);

@@ -1,19 +1,63 @@
 #include "engine/automation/script_runner.h"
 
+#include <cstdio>
+
 #include "engine/automation/driver.h"
+#include "engine/automation/row_query.h"
+#include "engine/automation/trace_log.h"
 #include "engine/engine.h"
 
 namespace wf::engine {
 
+namespace {
+
+// A failed expect-trace shows this many of the last lines written.
+constexpr std::size_t kLinesShown = 5;
+
+std::string describeExpectation(const ScriptCommand& c) {
+  std::string out =
+      (c.kind == ScriptCommand::Kind::ExpectTrace ? "expect-trace " : "expect-no-trace ") + c.text;
+  for (const auto& [key, value] : c.fields) out += " " + key + "=" + value;
+  return out;
+}
+
+std::string seconds(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", s);
+  return buf;
+}
+
+// The trace's lines reach the log while the script runs, whether or not --trace writes them.
+class ObservedTrace {
+ public:
+  ObservedTrace(Trace& trace, TraceLog& log) : trace_(trace) {
+    trace_.setObserver([&log](const Trace::Entry& entry) { log.add(entry); });
+  }
+  ~ObservedTrace() { trace_.setObserver(nullptr); }
+  ObservedTrace(const ObservedTrace&) = delete;
+  ObservedTrace& operator=(const ObservedTrace&) = delete;
+
+ private:
+  Trace& trace_;
+};
+
+}  // namespace
+
 ScriptOutcome runScript(Engine& engine, const std::vector<ScriptCommand>& commands,
                         const std::string& scriptName) {
   Driver driver(engine);
+  TraceLog log;
+  ObservedTrace observed(engine.trace(), log);
   auto fail = [&](const ScriptCommand& c, const std::string& why) {
-    return ScriptOutcome{kExitScriptFailed, scriptName + ":" + std::to_string(c.line) + ": " + why};
+    const std::string& file = c.file.empty() ? scriptName : c.file;
+    return ScriptOutcome{kExitScriptFailed, file + ":" + std::to_string(c.line) + ": " + why};
   };
   for (const ScriptCommand& c : commands) {
-    if (driver.ended()) break;
     using Kind = ScriptCommand::Kind;
+    // Once the app has ended only what it left behind is still checked: its trace and rows.
+    if (driver.ended() && c.kind != Kind::ExpectTrace && c.kind != Kind::ExpectNoTrace &&
+        c.kind != Kind::ExpectRow)
+      continue;
     switch (c.kind) {
       case Kind::Wait:
         driver.wait(c.numbers[0]);
@@ -45,6 +89,39 @@ ScriptOutcome runScript(Engine& engine, const std::vector<ScriptCommand>& comman
                              engine.director().getRunningSceneName() + "'");
         }
         break;
+      case Kind::ExpectTrace:
+        // Unlike until-scene, an app that ends first has not shown what was expected.
+        if (!driver.until([&] { return log.take(c.text, c.fields); }, c.numbers[0])) {
+          std::string why = describeExpectation(c) + ": no such line " +
+                            (driver.ended() ? std::string("before the app ended")
+                                            : "within " + seconds(c.numbers[0]) + " s");
+          // One line still, as every failure: the last lines written follow, " | " between.
+          why += "; last lines written:";
+          std::string sep = " ";
+          for (const std::string& line : log.lastLines(kLinesShown)) {
+            why += sep + line;
+            sep = " | ";
+          }
+          return fail(c, why);
+        }
+        break;
+      case Kind::ExpectNoTrace: {
+        std::string seen = log.find(c.text, c.fields);
+        if (!seen.empty()) return fail(c, describeExpectation(c) + ": written: " + seen);
+        break;
+      }
+      case Kind::ExpectRow: {
+        RowQueryResult row = queryFirstCell(engine.settingsPath(), c.text);
+        if (!row.ok) return fail(c, "expect-row \"" + c.text + "\": " + row.error);
+        if (row.value.value_or("") != c.value) {
+          std::string got = row.noRow ? "no row" : row.value ? "'" + *row.value + "'" : "NULL";
+          return fail(c, "expect-row \"" + c.text + "\": expected '" + c.value + "', got " + got);
+        }
+        break;
+      }
+      case Kind::Call:
+        // loadScript puts the fragment's own commands in a call's place.
+        return fail(c, "call " + c.text + ": the fragment was not loaded");
       case Kind::Screenshot: {
         std::string error;
         if (!driver.screenshot(c.text, error)) return fail(c, "screenshot: " + error);

@@ -21,7 +21,8 @@ struct ScriptOutcome {
 };
 
 // Runs parsed commands against a started app. The first failing command stops the run with
-// status 3; the end of the script, or the app ending itself first, gives 0.
+// status 3; the end of the script, or the app ending itself first, gives 0. After the app has
+// ended, the script's expect-trace and expect-row lines are still checked, the rest skipped.
 [[nodiscard]] ScriptOutcome runScript(Engine& engine, const std::vector<ScriptCommand>& commands,
                                       const std::string& scriptName);
 

@@ -116,6 +116,14 @@ void appendTime(std::string& out, double t) {
   out += text;
 }
 
+// A field's value as an expectation compares it: a string as its characters, the rest as JSON.
+std::string valueText(const Value& v) {
+  if (v.type() == Value::Type::String) return v.asString();
+  std::string out;
+  appendValue(out, v);
+  return out;
+}
+
 }  // namespace
 
 Trace::~Trace() {
@@ -154,8 +162,15 @@ std::string Trace::formatLine(double t, std::string_view ev, std::initializer_li
 }
 
 void Trace::record(std::string_view ev, std::initializer_list<Field> fields) {
-  if (!out_) return;
+  if (!out_ && !observer_) return;
   std::string line = formatLine(clock_ ? clock_->now() : 0.0, ev, fields);
+  if (observer_) {
+    Entry entry{line, std::string(ev), {}};
+    entry.fields.reserve(fields.size());
+    for (const auto& [key, value] : fields) entry.fields.emplace_back(key, valueText(value));
+    observer_(entry);
+  }
+  if (!out_) return;
   line += '\n';
   // A trace that cannot be written is reported once; the app goes on.
   if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() || std::fflush(out_) != 0) {

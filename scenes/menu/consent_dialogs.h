@@ -36,8 +36,6 @@ class ConsentDialogs {
   void hideFirstStartYszcAndYhxy();
   void showSecondStartYszcAndYhxy();
   void hideSecondStartYszcAndYhxy();
-  bool isFirstDialogShown() const { return firstShown; }
-  bool isSecondDialogShown() const { return secondShown; }
 
   // The touch map of the dialog that is up. False when neither is up, so the menu's own map
   // applies; true (touch used up) whenever a dialog is up, hit or not.

@@ -104,6 +104,9 @@ TEST(AutomationCliTest, FailuresExitThreeWithOneLineNamingTheScriptLine) {
       {"until-scene MenuSence\nexpect-scene BookMenuSence\n", ":2: "},
       {"until-scene NoSuchSence 1\n", ":1: "},
       {"until-scene MenuSence\ntype hello\n", ":2: "},
+      {"until-scene MenuSence\nexpect-trace gate-ask 1 # none asked\n", ":2: "},
+      {"until-scene MenuSence\nexpect-row \"SELECT value FROM settings WHERE key = 'x'\" 1\n",
+       ":2: "},
   };
   for (const auto& [script, where] : cases) {
     SCOPED_TRACE(script);
@@ -113,6 +116,22 @@ TEST(AutomationCliTest, FailuresExitThreeWithOneLineNamingTheScriptLine) {
     EXPECT_EQ(r.err.rfind(cli.scratch.file("s.txt") + where, 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
+}
+
+TEST(AutomationCliTest, AFailedExpectationNamesWhatItWantedAndTheLastLinesWritten) {
+  CliRun cli;
+  std::filesystem::create_directory(cli.scratch.file("lib"));
+  cli.scratch.write("lib/shelf.txt", "until-scene MenuSence\nexpect-trace scene name=Nowhere 1\n");
+  auto r = cli.run("wait 0.1\ncall lib/shelf.txt\n");
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(
+      r.err.rfind(cli.scratch.file("lib/shelf.txt") + ":2: expect-trace scene name=Nowhere", 0), 0u)
+      << r.err;
+  EXPECT_NE(r.err.find(R"({"t":0,"ev":"scene","name":"MenuSence"})"), std::string::npos) << r.err;
+  // The trace seen by the expectation is the app's own, whether or not --trace writes it.
+  r = cli.run("expect-trace scene name=MenuSence\nexpect-trace scene name=MenuSence 1\n");
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_EQ(r.err.rfind(cli.scratch.file("s.txt") + ":2: ", 0), 0u) << r.err;
 }
 
 TEST(AutomationCliTest, TheAppEndingItselfBeforeTheScriptIsThroughExitsZero) {

@@ -59,7 +59,6 @@ TEST(MenuSenceTest, FreshInstallShowsTheDialogOverTheShelfAndTheTipUnderIt) {
   for (char c : userId) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c))) << userId;
 
   const ConsentDialogs& consent = menu->getConsent();
-  EXPECT_TRUE(consent.isFirstDialogShown());
   EXPECT_TRUE(consent.firstOkBtn->isVisible());
   EXPECT_FALSE(consent.secondOkBtn->isVisible());
   EXPECT_EQ(consent.firstShade->getLocalZOrder(), ConsentDialogs::kZOrder);
@@ -76,7 +75,6 @@ TEST(MenuSenceTest, FreshInstallShowsTheDialogOverTheShelfAndTheTipUnderIt) {
   EXPECT_TRUE(menu->getTipHand()->isVisible());
 
   app.tap(68, 22);
-  EXPECT_FALSE(consent.isFirstDialogShown());
   EXPECT_FALSE(consent.firstOkBtn->isVisible());
   auto hosts = app.traceEvents("host");
   ASSERT_EQ(hosts.size(), 1u);
@@ -142,8 +140,6 @@ TEST(MenuSenceTest, ConsentDialogsAreBuiltHiddenWithTheirCaptionsAndPlaces) {
   MenuSence* menu = freshStretchedMenu(app, false);
   ASSERT_NE(menu, nullptr);
   const ConsentDialogs& d = menu->getConsent();
-  EXPECT_FALSE(d.isFirstDialogShown());
-  EXPECT_FALSE(d.isSecondDialogShown());
   struct Picture {
     const engine::Sprite* sprite;
     const char* name;
@@ -207,71 +203,6 @@ TEST(MenuSenceTest, ConsentDialogsAreBuiltHiddenWithTheirCaptionsAndPlaces) {
   // Both dialogs lie over every other item of the menu.
   for (const auto& child : menu->getChildren())
     EXPECT_LE(child->getLocalZOrder(), ConsentDialogs::kZOrder);
-}
-
-TEST(MenuSenceTest, RefusalStoresZeroEndsTheAppAfterAFifthOfASecondAndAsksAgainNextStart) {
-  AppHarness first;
-  ASSERT_TRUE(bootShelf(first, false));
-  auto* menu = first.runningLayer<MenuSence>();
-  ASSERT_NE(menu, nullptr);
-  first.tap(32, 22);
-  EXPECT_FALSE(menu->getConsent().isFirstDialogShown());
-  EXPECT_TRUE(menu->getConsent().isSecondDialogShown());
-  EXPECT_TRUE(first.traceEvents("host").empty());
-  // The menu below still does not react.
-  first.tap(kRightX, kRightY);
-  EXPECT_EQ(MenuSence::handOver.bookIndex, 1);
-
-  first.tap(32, 31);
-  EXPECT_EQ(first.settings().getInt("appUseTime_new", -1), 0);
-  auto hosts = first.traceEvents("host");
-  ASSERT_EQ(hosts.size(), 1u);
-  EXPECT_TRUE(test::hasFields(hosts[0], {{"call", "isUserAgreeYszc"}, {"value", 0}}));
-  EXPECT_EQ(clicks(first), 2);
-  first.advance(0.1);
-  EXPECT_FALSE(first.engine().hasEnded());
-  first.advance(0.2);
-  ASSERT_TRUE(first.engine().hasEnded());
-  auto ends = first.traceEvents("end");
-  ASSERT_EQ(ends.size(), 1u);
-  double waited = ends[0].at("t").asDouble() - hosts[0].at("t").asDouble();
-  // The full 0.2 s from the touch (trace times are to the millisecond).
-  EXPECT_NEAR(waited, 0.2, 2e-3);
-
-  AppHarness next;
-  ASSERT_TRUE(restart(first, next));
-  auto* again = next.runningLayer<MenuSence>();
-  ASSERT_NE(again, nullptr);
-  EXPECT_TRUE(again->getConsent().isFirstDialogShown());
-  EXPECT_TRUE(again->getIsTipShown());
-  EXPECT_EQ(next.settings().getInt("appUseTime_new", -1), 0);
-}
-
-// Leaving by the back key is no answer: consent is still due at the next start.
-TEST(MenuSenceTest, BackKeyWithTheDialogUpEndsAtOnceAndTheDialogShowsAgainNextStart) {
-  AppHarness first;
-  ASSERT_TRUE(bootShelf(first, false));
-  std::string userId = first.settings().getString("user_id", "");
-  first.back();
-  EXPECT_TRUE(first.engine().hasEnded());
-  EXPECT_TRUE(first.traceEvents("effect").empty());
-
-  AppHarness next;
-  ASSERT_TRUE(restart(first, next));
-  auto* menu = next.runningLayer<MenuSence>();
-  ASSERT_NE(menu, nullptr);
-  EXPECT_TRUE(menu->getConsent().isFirstDialogShown());
-  EXPECT_EQ(next.settings().getInt("appUseTime_new", -1), 0);
-  // Agreeing now counts, and the start after that shows no dialog.
-  next.tap(68, 22);
-  EXPECT_EQ(next.settings().getInt("appUseTime_new", -1), 1);
-  AppHarness third;
-  ASSERT_TRUE(restart(next, third));
-  EXPECT_FALSE(third.runningLayer<MenuSence>()->getConsent().isFirstDialogShown());
-  EXPECT_EQ(third.settings().getInt("appUseTime_new", -1), 2);
-  // The user id is made once and kept.
-  EXPECT_EQ(next.settings().getString("user_id", ""), userId);
-  EXPECT_EQ(next.countEvents("setting", {{"key", "user_id"}}), 1u);
 }
 
 TEST(MenuSenceTest, CarouselWrapsBothWaysWithFastRepeatedTaps) {
@@ -380,34 +311,6 @@ TEST(MenuSenceTest, StoredBookWithoutACoverStartsOnBookOne) {
   app.tap(kCoverX, kCoverY);
   EXPECT_EQ(app.sceneName(), "BookMenuSence");
   EXPECT_EQ(app.settings().getInt("currentBookNo", 0), 1);
-}
-
-TEST(MenuSenceTest, LinksOpenThePolicyPagesAndTheEntriesReopenTheDialog) {
-  AppHarness app;
-  ASSERT_TRUE(bootShelf(app, false));
-  auto* menu = app.runningLayer<MenuSence>();
-  ASSERT_NE(menu, nullptr);
-  app.tap(44, 31);
-  app.tap(68, 31);
-  auto urls = app.traceEvents("open-url");
-  ASSERT_EQ(urls.size(), 2u);
-  const std::string base = app.engine().contentUrl();
-  EXPECT_EQ(urls[0].at("url").asString(),
-            policyPageUrl(base, "/html/yszc/yszc_wordfinch_v10.html"));
-  EXPECT_EQ(urls[1].at("url").asString(), policyPageUrl(base, "/html/yhxy/yhxy_wordfinch.html"));
-  EXPECT_TRUE(menu->getConsent().isFirstDialogShown());
-  EXPECT_EQ(clicks(app), 2);
-  app.tap(68, 22);
-
-  // Both entries reopen the first dialog; agreeing again sends the answer again.
-  for (double y : {62.0, 56.0}) {
-    app.tap(9, y);
-    EXPECT_TRUE(menu->getConsent().isFirstDialogShown()) << y;
-    app.tap(68, 22);
-    EXPECT_FALSE(menu->getConsent().isFirstDialogShown()) << y;
-  }
-  EXPECT_EQ(app.traceEvents("host").size(), 3u);
-  EXPECT_EQ(app.settings().getInt("appUseTime_new", -1), 1);
 }
 
 TEST(MenuSenceTest, PolicyPageUrlJoinsWithoutADoubledSlash) {
