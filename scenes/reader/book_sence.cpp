@@ -1,5 +1,6 @@
 #include "scenes/reader/book_sence.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,10 @@ constexpr float kClickHeight = 160;
 constexpr float kPageTurnSeconds = 1.0f;
 constexpr float kDotSeconds = 1.0f;
 constexpr int kOutlineSegments = 100;
+// The repeat badge: a dot on the held region's top right corner with the number of repeats.
+constexpr engine::Color kRepeatBadgeColor{240, 140, 40, 255};
+constexpr float kRepeatBadgeRadius = 22;
+constexpr float kRepeatBadgeFontSize = 26;
 
 std::vector<engine::Vec2> outline(const RegionBox& box) {
   auto points = outlinePoints(box.width, box.height);
@@ -146,6 +151,16 @@ bool BookSence::build() {
     line->setVisible(false);
     regionOutlines[i] = addChild(std::move(line));
   }
+
+  auto badge = engine::Node::create();
+  auto dot = engine::DrawNode::create();
+  dot->drawDot({0, 0}, kRepeatBadgeRadius, kRepeatBadgeColor);
+  badge->addChild(std::move(dot));
+  auto count = engine::Label::createWithSystemFont("", "Arial", kRepeatBadgeFontSize);
+  count->setTextColor(engine::kWhite);
+  repeatBadgeCount = badge->addChild(std::move(count));
+  badge->setVisible(false);
+  repeatBadge = addChild(std::move(badge), 2);
 
   cnBg = addPicture(*this, layout, "book_cnbg.png", 49.8f, 50, 1);
   cnBg->setVisible(false);
@@ -378,8 +393,7 @@ void BookSence::beginHold(int region) {
   schedule(
       [this](float) {
         unschedule(kHoldKey);
-        repeatRegion = holdRegion;
-        holdRegion = 0;
+        startRepeats();
       },
       static_cast<float>(kRepeatGapSeconds), kHoldKey);
 }
@@ -391,15 +405,41 @@ void BookSence::cancelHold() {
   unschedule(kRegionRepeatKey);
 }
 
+void BookSence::startRepeats() {
+  repeatRegion = holdRegion;
+  holdRegion = 0;
+  repeatsLeft = wordRepeatTimes(engine());
+  repeatBadgeCount->setString("×" + std::to_string(repeatsLeft));
+  showRepeatBadge();
+}
+
+void BookSence::showRepeatBadge() {
+  const RegionBox box = regionBox(repeatRegion);
+  // Inside the region's corner, so it marks the sentence and not its neighbour.
+  const float inset = kRepeatBadgeRadius + 2;
+  repeatBadge->setPosition({box.centre.x + std::max(0.0f, box.width / 2 - inset),
+                            box.centre.y + std::max(0.0f, box.height / 2 - inset)});
+  repeatBadge->setVisible(true);
+}
+
 void BookSence::stopHoldRepeat() {
   holdRegion = 0;
   repeatRegion = 0;
+  repeatsLeft = 0;
+  if (repeatBadge) repeatBadge->setVisible(false);
   unschedule(kHoldKey);
   unschedule(kRegionRepeatKey);
 }
 
 void BookSence::watchRegionRepeat(float dt) {
-  if (!regionGap.step(audio().isBackgroundMusicPlaying(), dt, repeatRegion != 0)) return;
+  const bool playing = audio().isBackgroundMusicPlaying();
+  // The last repeat has been read to its end: the badge goes with it.
+  if (repeatRegion != 0 && repeatsLeft == 0 && !playing) {
+    stopHoldRepeat();
+    return;
+  }
+  if (!regionGap.step(playing, dt, repeatRegion != 0 && repeatsLeft > 0)) return;
+  --repeatsLeft;
   read(handOver.pageNo, repeatRegion);
   clickReadSprite(regionSprites[repeatRegion]);
 }
