@@ -160,6 +160,13 @@ SCREENS = {
         Item("parent_btn_prev.png", 10, 92, 0.6, round=True),
         Item("parent_btn_next.png", 90, 92, 0.6, round=True),
     ],
+    "parent area export message": [
+        Item("parent_export_open.png", 30, 40, 0.55, inside="parent_export_bg.png"),
+        Item("parent_export_ok.png", 70, 40, 0.55, inside="parent_export_bg.png"),
+    ],
+    "parent area export refused": [
+        Item("parent_export_ok.png", 50, 40, 0.55, inside="parent_export_bg.png"),
+    ],
     "first consent dialog": [
         Item("yszc_btn_cancel.png", 32, 22, 0.5, inside="yszc_bg.png"),
         Item("yszc_btn_ok.png", 68, 22, 0.5, inside="yszc_bg.png"),
@@ -274,6 +281,7 @@ FRAMES = {
     "test_option_unitbg.png": (50, 36) + _ASPECT["test_option_unitbg.png"],
     "result_listbg.png": (50, 47.5, 1.15, 0.975),
     "parent_gate_bg.png": (50, 47, 1, 1),
+    "parent_export_bg.png": (50, 50, 1, 1),
 }
 
 
@@ -452,6 +460,8 @@ _GATE = Backdrop([("menubg.png", 50, 50, 1, 1), ("parent_gate_shade.png", 50, 50
                   ("parent_gate_bg.png", 50, 47, 1, 1), ("parent_gate_input.png", 50, 58, 1, 1)])
 _GATE_KEY = Backdrop([("parent_gate_key.png", 50, 50, 0.7, 0.7)], 84, 62)
 _PARENT_AREA = Backdrop([("parent_bg.png", 50, 50, 1, 1)])
+_PARENT_EXPORT = Backdrop([("parent_bg.png", 50, 50, 1, 1), ("blackbg.png", 50, 50, 1, 1),
+                           ("parent_export_bg.png", 50, 50, 1, 1)])
 _RESULT = Backdrop([("test_keyboard_bg.png", 50, 50, 1, 1), ("blackbg.png", 50, 50, 1, 1),
                     ("result_listbg.png", 50, 47.5, 1.15, 0.975)])
 _COPY = Backdrop([("test_keyboard_bg.png", 50, 50, 1, 1), ("test_input.png", 50, 70, 0.8, 0.42)])
@@ -602,6 +612,10 @@ SCREEN_TEXTS = {
     **{"parent gate key '%s'" % k: (_GATE_KEY, Text(k, 50, 50, size, (60, 50, 40)))
        for k, size in (("8", 44), ("删除", 32), ("确定", 32))},
     "parent area counts": (_PARENT_AREA, Text("见过的单词 888", 8, 85, 30, (40, 48, 64), anchor=(0, 0.5))),
+    "parent area export title": (_PARENT_EXPORT, Text("学习记录已导出", 50, 62.5, 34, (40, 48, 64))),
+    "parent area export folder": (_PARENT_EXPORT, Text("四个表格文件在：\n/home/parent/.local/share/wordfinch/export/",
+                                                       50, 52, 26, (40, 48, 64), box=(740, 170),
+                                                       align=("center", "center"))),
     "parent area often wrong": (_PARENT_AREA, Text("hard-working ×99（hardworking）", 8, 13, 22,
                                                    (40, 48, 64), anchor=(0, 0.5))),
     "page reader translation": (_READER, Text("我们一起去公园放风筝吧，天气真好！", 50, 50, 40, _BLACK,

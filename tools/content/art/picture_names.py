@@ -287,6 +287,11 @@ PICTURES = [
     _round("parent_btn_prev.png", 80, "left", "sky"),
     _round("parent_btn_next.png", 80, "right", "sky"),
     _pill("parent_btn_export.png", 180, 84, "导出", "grass"),
+    # The export's message box: the folder on a light panel, a button that opens it and one that
+    # closes the box.
+    _panel("parent_export_bg.png", 420, 300, tone="cream", radius=36),
+    _pill("parent_export_open.png", 220, 84, "打开文件夹", "sky"),
+    _pill("parent_export_ok.png", 220, 84, "知道了", "grass"),
     *[("menu_book%d.png" % i, 320, 416, "book_cover", {"book": i}) for i in range(1, 9)],
 ]
 
