@@ -587,6 +587,7 @@ SCREEN_TEXTS = {
                        ("rightpercent", "正确率：", 51))},
     **{"spelling test result value %d" % y: (_RESULT, Text("100%", 60, y, 60, _WHITE, anchor=(0, 0.5)))
        for y in (72, 65, 58, 51)},
+    "spelling test result praise": (_RESULT, Text("全部答对，真棒！", 50, 33, 72, (255, 214, 90))),
     **_row_texts("spelling test wrong answer",
                  _row("result_listitembg.png", "result_listitembg_light.png", 415, 44), 40, _WHITE, 0.03,
                  "勤奋的  hard-working"),
