@@ -274,7 +274,7 @@ TEST(LearningRecordJourney, TheTestOptionsShowEachUnitsBestTestInStars) {
     double x, y;
     bool drawn, gold;
   } cases[] = {{"unit 1", 44, 42, true, true},
-               {"unit 2", 89, 42, true, false},
+               {"unit 2", 87.5, 42, true, false},
                {"unit 3", 44, 30, false, false}};
   for (const Case& c : cases) {
     const engine::Color p = pixelAt(*image, c.x, c.y);

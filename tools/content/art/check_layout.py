@@ -7,7 +7,8 @@ Every screen below places pictures at a position (percent of the 480 x 800 desig
 from the bottom-left corner) and a design scale. What counts is a picture's ink (its pixels
 that are not almost transparent), so margins and soft shadows may touch. On each screen no
 two listed pictures may overlap, every one must lie inside the window, and a picture listed
-with "inside" must lie within the ink of the one it names. Pictures that pulse are checked
+with "inside" must lie within the ink of the one it names (with face=True, within that frame's
+face: the area inside its rim, where the frame's colour is). Pictures that pulse are checked
 at the top of the pulse.
 
 Texts the screens draw over our art (SCREEN_TEXTS: every label of every screen, and the caption
@@ -48,8 +49,10 @@ _ASPECT = {name: p["aspect"] for name, _, _, _, p in picture_names.PICTURES if "
 
 class Item:
     def __init__(self, name, x, y, sx, sy=None, anchor=(0.5, 0.5), pulse=False, inside=None,
-                 round=False, alone=False):
+                 round=False, alone=False, face=False):
         self.name, self.x, self.y = name, x, y
+        # Inside the frame's face, clear of its rim, not only inside its ink.
+        self.face = face
         self.sx, self.sy = sx, sx if sy is None else sy
         self.anchor, self.pulse, self.inside = anchor, pulse, inside
         # A round picture is a disc within its ink box: boxes may meet at the corners.
@@ -66,22 +69,24 @@ class Painted(Item):
     """A mark the screen paints with the engine's draw node: a box of w x h design units
     centred at (x %, y %)."""
 
-    def __init__(self, name, x, y, w, h, inside=None):
-        super().__init__(name, x, y, 1, inside=inside)
+    def __init__(self, name, x, y, w, h, inside=None, face=False):
+        super().__init__(name, x, y, 1, inside=inside, face=face)
         self.w, self.h = w, h
 
 
 def _units(count):
-    """Check boxes, captions and best-test stars of the test options' unit grid."""
-    rows = {4: (42, 30), 6: (47, 35, 23), 8: (48, 39, 30, 21), 10: (49, 42, 35, 28, 21)}[count]
+    """Check boxes, captions and best-test stars of the test options' unit grid: on the frame's
+    face, clear of its rim (content/unit_grid.cpp has the same rows)."""
+    rows = {4: (42, 30), 6: (47, 35, 23), 8: (48, 39.5, 31, 22.5), 10: (49, 42.5, 36, 29.5, 23)}[count]
     items = []
     for i in range(1, count + 1):
         y = rows[(i - 1) // 2]
         left = i % 2 == 1
-        items.append(Item("check_box_normal.png", 13 if left else 58, y, 1, inside="test_option_unitbg.png"))
+        items.append(Item("check_box_normal.png", 13 if left else 58, y, 1, inside="test_option_unitbg.png",
+                          face=True))
         items.append(Item("test_option_unit%d.png" % i, 16 if left else 61, y, 0.42, anchor=(0, 0.5)))
-        items.append(Painted("stars of unit %d" % i, 44 if left else 89, y, 44, 14,
-                           inside="test_option_unitbg.png"))
+        items.append(Painted("stars of unit %d" % i, 44 if left else 87.5, y, 44, 14,
+                             inside="test_option_unitbg.png", face=True))
     return items
 
 
@@ -307,10 +312,52 @@ def ink_box(surface):
     return left, top, right, bottom
 
 
+def face_box(surface):
+    """(left, top, right, bottom) of a frame's face in picture pixels: from the centre outwards
+    along the middle row and column up to the first sharp change of colour (the rim)."""
+    w, h, stride = surface.get_width(), surface.get_height(), surface.get_stride()
+    data = bytes(surface.get_data())
+
+    def pixel(x, y):
+        i = y * stride + x * 4
+        return data[i:i + 4]
+
+    def walk(x, y, dx, dy):
+        last = pixel(x, y)
+        while 0 <= x + dx < w and 0 <= y + dy < h:
+            here = pixel(x + dx, y + dy)
+            if sum(abs(a - b) for a, b in zip(here, last)) > FACE_STEP:
+                return x, y
+            x, y, last = x + dx, y + dy, here
+        return x, y
+
+    cx, cy = w // 2, h // 2
+    left, _ = walk(cx, cy, -1, 0)
+    right, _ = walk(cx, cy, 1, 0)
+    _, top = walk(cx, cy, 0, -1)
+    _, bottom = walk(cx, cy, 0, 1)
+    return left, top, right + 1, bottom + 1
+
+
+# A step between neighbouring pixels (summed over the channels) that marks a frame's rim.
+FACE_STEP = 48
+
+
 class Layout:
     def __init__(self, ui_dir):
         self.ui_dir = ui_dir
         self.boxes = {}
+        self.faces = {}
+
+    def placed_face(self, name, x, y, sx, sy):
+        """The face of a centred frame (x0, y0, x1, y1) in design units, y up."""
+        if name not in self.faces:
+            surface = cairo.ImageSurface.create_from_png(os.path.join(self.ui_dir, name))
+            self.faces[name] = ((surface.get_width(), surface.get_height()), face_box(surface))
+        (w, h), (left, top, right, bottom) = self.faces[name]
+        ox = x * DESIGN_W / 100.0 - 0.5 * w * sx
+        oy = y * DESIGN_H / 100.0 - 0.5 * h * sy
+        return (ox + left * sx, oy + (h - bottom) * sy, ox + right * sx, oy + (h - top) * sy)
 
     def picture(self, name):
         if name not in self.boxes:
@@ -392,6 +439,9 @@ def check(ui_dir, screens=None, frames=None):
                 frame = layout.placed(item.inside, fx, fy, fsx, fsy)
                 if frame is None or not _within(box, frame):
                     faults.append("%s: %s sticks out of %s" % (screen, item.name, item.inside))
+                elif item.face and not _within(box, layout.placed_face(item.inside, fx, fy, fsx, fsy)):
+                    faults.append("%s: %s at (%g, %g) runs onto the rim of %s"
+                                  % (screen, item.name, item.x, item.y, item.inside))
             boxes.append((item, box))
         for i, (a, box_a) in enumerate(boxes):
             for b, box_b in boxes[i + 1:]:
@@ -533,8 +583,10 @@ def _row_texts(name, rows, size, colour, x, text):
 # behind them. The catalogue's row titles and page numbers are checked at a large size; texts
 # that change (book names, messages, counts) with the longest the app shows.
 SCREEN_TEXTS = {
-    "word list title": (_WORD_LIST, Text("Unit 1 Hello!", 50, 83.5, 70, _WHITE, width=528)),
-    "unit word list title": (_UNIT_WORD_LIST, Text("Unit 1 Hello!", 50, 84.5, 76, _BLACK, width=518)),
+    # Standing on their lowest edge just above the plate's rim.
+    "word list title": (_WORD_LIST, Text("Unit 1 Hello!", 50, 83.5, 70, _WHITE, width=528, anchor=(0.5, 0))),
+    "unit word list title": (_UNIT_WORD_LIST, Text("Unit 1 Hello!", 50, 81.5, 76, _BLACK, width=518,
+                                                   anchor=(0.5, 0))),
     "word card title": (_WORD_CARD, Text("Unit 10 - 12", 50, 83, 60, _WHITE)),
     "word card meaning": (_WORD_CARD, Text("勤奋的", 50, 70, 80, _BLACK)),
     "word card phonetics": (_WORD_CARD, Text("[ˌhɑːd ˈwɜːkɪŋ]", 50, 26, 70, _BLACK)),
@@ -624,11 +676,14 @@ SCREEN_TEXTS = {
 }
 
 # The unit titles of the word lists: the catalogue's title size key, the list's own size, the
-# items beside the title (name, x %, y %, scale) and the top of the list below, in design units.
+# items beside the title (name, x %, y %, scale) and the plate below (name, x %, y %, sx, sy),
+# whose ink (its rim included) the title must keep clear of.
 TITLE_SCREENS = {
-    "word list": ("wordlist_title_fontsize", SCREEN_TEXTS["word list title"], 631.2,
+    "word list": ("wordlist_title_fontsize", SCREEN_TEXTS["word list title"],
+                  ("wordlist_listbg.png", 50, 50, 0.92, 0.9),
                   [("wordlist_btn_prev.png", 15, 83.5, 0.7), ("wordlist_btn_next.png", 85, 83.5, 0.7)]),
-    "unit word list": ("unitwordlist_title_fontsize", SCREEN_TEXTS["unit word list title"], 631.0,
+    "unit word list": ("unitwordlist_title_fontsize", SCREEN_TEXTS["unit word list title"],
+                       ("unitwordlist_wordbg.png", 50.7, 49, 0.93, 1),
                        [("btn_back_unitwordlist.png", 13, 85, 0.5), ("btn_speed_100.png", 87, 85, 0.5)]),
 }
 TITLE_LINES = 2
@@ -784,7 +839,7 @@ def title_faults(ui_dir, catalogue):
     while "b%d_unit_num" % book in words:
         for unit in range(1, words["b%d_unit_num" % book] + 1):
             title = words.get("b%d_unitname_%d" % (book, unit), "")
-            for screen, (suffix, (backdrop, base), list_top, beside) in TITLE_SCREENS.items():
+            for screen, (suffix, (backdrop, base), plate, beside) in TITLE_SCREENS.items():
                 size = words.get("b%d_%s" % (book, suffix), base.size)
                 text = Text(title, base.x, base.y, size, base.colour, base.scale, base.anchor, base.width)
                 where = "book %d unit %d, %s title '%s'" % (book, unit, screen, title)
@@ -795,8 +850,9 @@ def title_faults(ui_dir, catalogue):
                 if share < MIN_SHARE:
                     faults.append("%s: only %.0f %% of the pixels behind it give a contrast of %.1f:1"
                                   % (where, 100 * share, MIN_CONTRAST))
-                if box[1] < list_top:
-                    faults.append("%s: runs into the list below" % where)
+                plate_box = layout.placed(*plate)
+                if plate_box is not None and box[1] < plate_box[3]:
+                    faults.append("%s: runs onto the plate below" % where)
                 for name, x, y, scale in beside:
                     other = layout.placed(name, x, y, scale, scale)
                     if other is not None and _boxes_overlap(box, other):
