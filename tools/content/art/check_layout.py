@@ -22,6 +22,9 @@ beside them and of the list below. The word lists' progress marks must lie on th
 and clear of the rows' text (ROW_LAYOUTS); with --catalogue every word's row text of every
 book must end by 88 % of each list's row at its book's size.
 
+The word card's word and phonetics must keep their whole lines, descenders included, inside the
+card's dashed line (TEXTS_INSIDE).
+
 Quiet on success; on failure one line per fault on standard error and exit status 1.
 """
 
@@ -589,8 +592,8 @@ SCREEN_TEXTS = {
                                                    anchor=(0.5, 0))),
     "word card title": (_WORD_CARD, Text("Unit 10 - 12", 50, 83, 60, _WHITE)),
     "word card meaning": (_WORD_CARD, Text("勤奋的", 50, 70, 80, _BLACK)),
-    "word card phonetics": (_WORD_CARD, Text("[ˌhɑːd ˈwɜːkɪŋ]", 50, 26, 70, _BLACK)),
-    "word card word": (_WORD_CARD, Text("hard-working", 50, 19, 80, _BLACK)),
+    "word card phonetics": (_WORD_CARD, Text("[ˌhɑːd ˈwɜːkɪŋ]", 50, 27.5, 70, _BLACK)),
+    "word card word": (_WORD_CARD, Text("hard-working", 50, 21, 80, _BLACK)),
     "catalogue row title": (_CATALOGUE_ROW, Text(_LONG_ROW_TITLE, 5, 50, 36, _GOLD, anchor=(0, 0.5))),
     "catalogue row title, pressed": (_CATALOGUE_ROW_PRESSED,
                                      Text(_LONG_ROW_TITLE, 5, 50, 36, _GOLD, anchor=(0, 0.5))),
@@ -829,6 +832,30 @@ def contrast_faults(ui_dir, texts=None, compositor=None, captions=None):
     return faults
 
 
+# Texts that must stand inside a frame's face, their whole line box (descenders included) at
+# least `inset` design units from its rim: the word card's dashed line runs 6 units inside the
+# face.  name in SCREEN_TEXTS: (frame, x %, y %, sx, sy, inset)
+TEXTS_INSIDE = {
+    "word card word": ("word_detailbg.png", 50, 46, 0.9, 1, 8),
+    "word card phonetics": ("word_detailbg.png", 50, 46, 0.9, 1, 8),
+}
+
+
+def inside_faults(ui_dir, texts_inside=None, texts=None):
+    texts_inside = TEXTS_INSIDE if texts_inside is None else texts_inside
+    texts = SCREEN_TEXTS if texts is None else texts
+    layout = Layout(ui_dir)
+    faults = []
+    for name, (frame, x, y, sx, sy, inset) in texts_inside.items():
+        x0, y0, w, h = text_rect(texts[name][1], DESIGN_W, DESIGN_H)
+        box = (x0, DESIGN_H - y0 - h, x0 + w, DESIGN_H - y0)
+        face = layout.placed_face(frame, x, y, sx, sy)
+        inner = (face[0] + inset, face[1] + inset, face[2] - inset, face[3] - inset)
+        if not _within(box, inner):
+            faults.append("%s: its lines reach within %g units of the rim of %s" % (name, inset, frame))
+    return faults
+
+
 def title_faults(ui_dir, catalogue):
     """The whole unit title of every unit of every book fits its word lists and stands out."""
     words = catalogue["data"]["dict"]
@@ -941,7 +968,7 @@ def main(argv):
     parser.add_argument("--ratios", action="store_true",
                         help="print each label's share and the contrast range behind it")
     args = parser.parse_args(argv)
-    faults = check(args.ui) + row_mark_faults(args.ui)
+    faults = check(args.ui) + row_mark_faults(args.ui) + inside_faults(args.ui)
     catalogue = captions = None
     if args.catalogue:
         try:
