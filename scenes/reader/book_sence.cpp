@@ -53,6 +53,14 @@ constexpr int kOutlineSegments = 100;
 constexpr engine::Color kRepeatBadgeColor{240, 140, 40, 255};
 constexpr float kRepeatBadgeRadius = 22;
 constexpr float kRepeatBadgeFontSize = 26;
+// The cue while the reading waits after a sentence: light text on a dark plate over the foot of
+// the page, above the buttons.
+constexpr const char* kSentenceCueText = "点一下继续";
+constexpr engine::Color kSentenceCuePlate{30, 40, 60, 200};
+constexpr float kSentenceCueY = 11;
+constexpr float kSentenceCueFontSize = 40;
+// Five characters of 20 design units and a margin round them.
+constexpr engine::Size kSentenceCueSize{136, 34};
 
 std::vector<engine::Vec2> outline(const RegionBox& box) {
   auto points = outlinePoints(box.width, box.height);
@@ -162,6 +170,21 @@ bool BookSence::build() {
   badge->setVisible(false);
   repeatBadge = addChild(std::move(badge), 2);
 
+  auto cue = engine::Node::create();
+  layout.place(cue.get(), 50, kSentenceCueY);
+  auto cueText =
+      engine::Label::createWithSystemFont(kSentenceCueText, "Arial", kSentenceCueFontSize);
+  cueText->setTextColor(engine::kWhite);
+  cueText->setScale(0.5f);
+  auto plate = engine::DrawNode::create();
+  plate->drawSolidRect({-kSentenceCueSize.width / 2, -kSentenceCueSize.height / 2},
+                       {kSentenceCueSize.width / 2, kSentenceCueSize.height / 2},
+                       kSentenceCuePlate);
+  cue->addChild(std::move(plate));
+  cue->addChild(std::move(cueText));
+  cue->setVisible(false);
+  sentenceCue = addChild(std::move(cue), 2);
+
   cnBg = addPicture(*this, layout, "book_cnbg.png", 49.8f, 50, 1);
   cnBg->setVisible(false);
   auto cn = engine::Label::createWithSystemFont(
@@ -219,6 +242,7 @@ bool BookSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   } else if (handOver.isAutoPlay) {
     // The page itself, not a button: the reading paused after a sentence goes on.
     if (sentencePaused()) sentenceRead = false;
+    showSentenceCue();
   } else {
     for (int i = 1; i <= regionCount; ++i) {
       if (!regionBoxes.count(i) || !regionBox(i).rect().contains(p)) continue;
@@ -248,9 +272,11 @@ void BookSence::toggleAutoPlay() {
     handOver.isAutoPlay = true;
     autoPlayBtn->setTexture(cancelPlayTexture);
   }
+  showSentenceCue();
 }
 
 void BookSence::update(float) {
+  showSentenceCue();
   if (sentencePaused()) return;
   AutoReading::Step step = reading.tick(handOver.isAutoPlay, audio().isBackgroundMusicPlaying());
   switch (step.kind) {
@@ -450,9 +476,14 @@ void BookSence::toggleSentenceStop() {
   // The switch shows what the reading does: unchanged when the store refused the new value.
   if (!storeSetting(settings(), readerSentenceStopSetting(), on)) return;
   sentenceStop = on;
+  showSentenceCue();
   if (auto texture =
           engine().textureCache().addImage(on ? kSentenceStopOnPicture : kSentenceStopPicture))
     sentenceStopBtn->setTexture(std::move(texture));
+}
+
+void BookSence::showSentenceCue() {
+  if (sentenceCue) sentenceCue->setVisible(sentencePaused());
 }
 
 bool BookSence::sentencePaused() const {

@@ -85,6 +85,8 @@ class BookSence : public ScreenOf<BookSence> {
   void toggleSentenceStop();
   // Stopping after each sentence: the region read has ended and no touch on the page came yet.
   bool sentencePaused() const;
+  // The "点一下继续" cue shows exactly while the reading waits for that touch.
+  void showSentenceCue();
   // A touch held on a region past the repeat gap repeats it, the gap after each end, the word
   // card's repeat count of times or until the next touch begins.
   void beginHold(int region);
@@ -127,6 +129,7 @@ class BookSence : public ScreenOf<BookSence> {
   engine::Node* repeatBadge = nullptr;
   engine::Label* repeatBadgeCount = nullptr;
   RepeatGap regionGap;  // the pause after the held region's last reading
+  engine::Node* sentenceCue = nullptr;
   engine::Sprite* pagePicture = nullptr;
   engine::Sprite* cnBg = nullptr;
   engine::Label* cnLabel = nullptr;

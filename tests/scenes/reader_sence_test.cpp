@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -445,20 +446,42 @@ TEST_F(ReaderTest, TheSentenceSwitchShowsAndStoresItsState) {
             cache.getTextureForKey("book_sentence_stop_on.png"));
 }
 
+// The frame's colour at the left end of the "点一下继续" cue's plate (clear of its text), over the
+// foot of the page: 184 x 88 of the 480 x 800 window.
+engine::Color cueSpot(AppHarness& app) {
+  auto frame = app.drawnFrame();
+  return frame ? app.pixelAt(*frame, {184, 88}) : engine::Color{};
+}
+
 TEST_F(ReaderTest, StoppingAfterEachSentenceWaitsForATouchOnThePageAfterEveryRegion) {
   ASSERT_TRUE(app.settings().setBool("readerSentenceStop", true));
   BookSence* page = openPage(2, true);
   ASSERT_NE(page, nullptr);
-  app.advance(2.5);
+  const engine::Color reading = cueSpot(app);
+  app.advance(1);
+  EXPECT_EQ(cueSpot(app), reading) << "no cue while the sentence plays";
+  app.advance(1.5);
   ASSERT_EQ(played(), std::vector<std::string>{recording("2-1.mp3")});
-  // Long past its end, the reading waits; a button is not the page.
+  // Long past its end, the reading waits, and says so; a button is not the page.
   app.advance(4);
+  const engine::Color waiting = cueSpot(app);
+  if (const char* shot = std::getenv("WF_READER_SHOT")) {
+    std::string error;
+    EXPECT_TRUE(app.driver().screenshot(shot, error)) << error;
+  }
+  EXPECT_NE(waiting, reading) << "the cue while it waits";
+  EXPECT_LT(waiting.r + waiting.g + waiting.b, reading.r + reading.g + reading.b);
   app.tap(88, 95);  // the speed button
   app.advance(2);
   EXPECT_EQ(played().size(), 1u);
+  EXPECT_EQ(cueSpot(app), waiting);
   app.tap(50, 50);
+  app.frames(1);
+  EXPECT_EQ(cueSpot(app), reading) << "gone with the touch";
   app.advance(1.1);
   EXPECT_EQ(played().back(), recording("named_2_2.mp3"));
+  app.advance(4);
+  EXPECT_EQ(cueSpot(app), waiting) << "after the next sentence";
   // The last region too: no page turn before the touch.
   app.advance(6);
   EXPECT_EQ(played().size(), 2u);

@@ -201,8 +201,9 @@ SCREENS = {
     ],
     "page reader": _bottom_row("book_autoplay.png"),
     "page reader, reading on": _bottom_row("book_cancelplay.png"),
+    # While it waits for a touch, the reading shows its "点一下继续" cue above the buttons.
     "page reader, reading on, stopping after each sentence":
-        _bottom_row("book_cancelplay.png", "book_sentence_stop_on.png"),
+        _bottom_row("book_cancelplay.png", "book_sentence_stop_on.png") + [Painted("sentence cue", 50, 11, 136, 34)],
     "word card": [
         Item("btn_back_word.png", 12, 6, 0.55),
         Item("word_btn_intext.png", 31, 6, 0.5),
