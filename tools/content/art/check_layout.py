@@ -275,6 +275,10 @@ SCREENS = {
     "form result dialog": [
         Item("comment_btn_back.png", 50, 40, 0.9, inside="comment_dialog_bg.png"),
     ],
+    # Before an answer, or when none came, the status line stands on a plain panel instead.
+    "form result dialog, status": [
+        Item("comment_btn_back.png", 50, 40, 0.9, inside="del_confirm_bg.png"),
+    ],
     "deletion question": [
         Item("del_confirm_btn_cancel.png", 32, 42, 0.75, inside="del_confirm_bg.png"),
         Item("del_confirm_btn_ok.png", 68, 42, 0.75, inside="del_confirm_bg.png"),
@@ -533,6 +537,7 @@ _TEST_OPTIONS = Backdrop([("test_option_bg.png", 50, 50, 1, 1), ("test_option_to
                           ("test_option_typebg.png", 50, 70, 0.92, 0.6),
                           ("test_option_unitbg.png", 50, 36, 0.92, 1)])
 _FEEDBACK = Backdrop([("comment_bg.png", 50, 50, 1, 1), ("comment_editbox_bg.png", 50, 55, 0.8, 0.8)])
+_FORM_STATUS = Backdrop(_FEEDBACK.pictures + [("resultbg.png", 50, 50, 1, 1), ("del_confirm_bg.png", 50, 50, 0.9, 0.9)])
 _ACCOUNT_UPDATE = Backdrop([("comment_update_bg.png", 50, 50, 1, 1),
                             ("comment_editbox_bg.png", 50, 43.5, 0.7, 0.7)])
 _ACCOUNT_DELETION = Backdrop([("del_account_bg.png", 50, 50, 1, 1)])
@@ -655,6 +660,8 @@ SCREEN_TEXTS = {
     "test options type 1 caption": (_TEST_OPTIONS, _drawn("test_option_type1.png", 18, 70, 0.42)),
     "test options type 2 caption": (_TEST_OPTIONS, _drawn("test_option_type2.png", 63, 70, 0.42)),
     **_unit_captions(),
+    "form result status": (_FORM_STATUS, Text("未能发送，联网后会自动发送", 50, 53.75, 28, (60, 50, 40), scale=1,
+                                              box=(230, 100), align=("center", "center"))),
     "feedback form user number": (_FEEDBACK, Text("ID:1700000000123", 1, 3, 36, _BLACK, anchor=(0, 0.5))),
     "feedback form typed text": (_FEEDBACK, Text("", 50, 55, 30, _BLACK, scale=0.8, box=(528, 228),
                                                  key="del_acount_content")),
@@ -839,6 +846,7 @@ def contrast_faults(ui_dir, texts=None, compositor=None, captions=None):
 TEXTS_INSIDE = {
     "word card word": ("word_detailbg.png", 50, 46, 0.9, 1, 8),
     "word card phonetics": ("word_detailbg.png", 50, 46, 0.9, 1, 8),
+    "form result status": ("del_confirm_bg.png", 50, 50, 0.9, 0.9, 8),
 }
 
 
