@@ -619,15 +619,17 @@ SCREEN_TEXTS = {
     "download dialog question": (_DOWNLOAD, Text("现在下载这本课本吗？", 50, 35, 60, _WHITE,
                                                  key="book_need_down")),
     "download dialog percentage": (_DOWNLOADING, Text("正在解压 100%", 50, 37, 40, _WHITE)),
-    "message box book name": (_MESSAGE_OK, Text("三年级上册", 50, 58, 60, _WHITE, key="book8_name")),
-    "message box title": (_MESSAGE_OK, Text("下载完成", 50, 54, 60, _WHITE, key="down_finish")),
-    "message box text": (_MESSAGE_OK, Text("课本已经准备好了，快去点读吧！", 50, 44, 20, _WHITE, scale=1,
-                                           box=(320, 120), align=("center", "center"), key="down_finish_tip")),
-    "error message book name": (_MESSAGE_ERROR, Text("三年级上册", 50, 58, 60, _WHITE, key="book8_name")),
-    "error message title": (_MESSAGE_ERROR, Text("下载失败", 50, 54, 60, _WHITE, key="down_fail")),
-    "error message text": (_MESSAGE_ERROR, Text("couldn't connect to server: 127.0.0.1 port 8737 refused, "
-                                                "try again later", 50, 44, 20, _WHITE, scale=1,
-                                                box=(320, 120), align=("center", "center"))),
+    "message box book name": (_MESSAGE_OK, Text("三年级上册", 50, 52, 60, _WHITE, key="book8_name")),
+    "message box title": (_MESSAGE_OK, Text("下载完成", 50, 48, 60, _WHITE, key="down_finish")),
+    "message box text": (_MESSAGE_OK, Text("课本已经准备好了，快去点读吧！", 50, 43.5, 20, _WHITE, scale=1,
+                                           box=(320, 48), align=("center", "center"), key="down_finish_tip")),
+    "error message book name": (_MESSAGE_ERROR, Text("三年级上册", 50, 52, 60, _WHITE, key="book8_name")),
+    "error message title": (_MESSAGE_ERROR, Text("下载失败", 50, 48, 60, _WHITE, key="down_fail")),
+    "error message text": (_MESSAGE_ERROR, Text("没有连上网络，请联网后再试。", 50, 43.5, 20, _WHITE, scale=1,
+                                                box=(320, 48), align=("center", "center"), key="err_network")),
+    "error message detail": (_MESSAGE_ERROR, Text("Failed to connect to 127.0.0.1 port 8737 after 0 ms: "
+                                                  "Couldn't connect to server", 50, 38.4, 12, (236, 236, 236), scale=1,
+                                                  box=(320, 34), align=("center", "top"))),
     "first consent title": (_FIRST_CONSENT, Text("隐私政策和用户协议", 50, 55, 60, _BLACK,
                                                  key="yszc_yyxy_title")),
     "first consent text": (_FIRST_CONSENT, Text("", 51, 33, 38, _BLACK, box=(690, 500), key="yszc_yyxy_content")),
@@ -850,6 +852,37 @@ TEXTS_INSIDE = {
 }
 
 
+# Texts that must keep clear of a part of a picture (in its own pixels, y down): the message
+# box's icon at its top centre and its 知道了 footer.
+#   (name in SCREEN_TEXTS, picture, x %, y %, sx, sy, part, box)
+_MSG_ICON = (180, 30, 220, 70)
+_MSG_FOOTER = (106, 222, 294, 266)
+TEXTS_CLEAR = [
+    ("%s %s" % (box, line), "msg_tishi_%s.png" % kind, 50, 45, 1, 1, part, rect)
+    for box, kind, lines in (("message box", "success", ("book name", "title", "text")),
+                             ("error message", "error", ("book name", "title", "text", "detail")))
+    for line in lines
+    for part, rect in (("icon", _MSG_ICON), ("footer", _MSG_FOOTER))
+]
+
+
+def clear_faults(ui_dir, captions=None, texts_clear=None, texts=None):
+    texts_clear = TEXTS_CLEAR if texts_clear is None else texts_clear
+    texts = SCREEN_TEXTS if texts is None else texts
+    layout = Layout(ui_dir)
+    faults = []
+    for name, picture, x, y, sx, sy, part, (px0, py0, px1, py1) in texts_clear:
+        x0, y0, w, h = text_rect(texts[name][1], DESIGN_W, DESIGN_H, captions)
+        box = (x0, DESIGN_H - y0 - h, x0 + w, DESIGN_H - y0)
+        (pw, ph), _ = layout.picture(picture)
+        ox = x * DESIGN_W / 100.0 - 0.5 * pw * sx
+        oy = y * DESIGN_H / 100.0 - 0.5 * ph * sy
+        other = (ox + px0 * sx, oy + (ph - py1) * sy, ox + px1 * sx, oy + (ph - py0) * sy)
+        if _boxes_overlap(box, other):
+            faults.append("%s: runs into the %s of %s" % (name, part, picture))
+    return faults
+
+
 def inside_faults(ui_dir, texts_inside=None, texts=None):
     texts_inside = TEXTS_INSIDE if texts_inside is None else texts_inside
     texts = SCREEN_TEXTS if texts is None else texts
@@ -988,6 +1021,7 @@ def main(argv):
             faults.append("%s: cannot read: %s" % (args.catalogue, e))
             catalogue = None
     faults += contrast_faults(args.ui, captions=captions)
+    faults += clear_faults(args.ui, captions=captions)
     if catalogue is not None:
         faults += title_faults(args.ui, catalogue)
         faults += row_text_faults(catalogue)

@@ -95,10 +95,10 @@ PICTURES = [
     ("down_progessbg.png", 520, 34, "progress_bg", {}),
     ("down_progess.png", 520, 34, "progress_fill", {}),
     # The footer sits low enough that a three-line message text above it keeps clear.
-    _panel("msg_tishi_success.png", 400, 300, tone="pine", badge="\U0001F389", footer="知道了",
-           footer_h=44, footer_gap=8),
-    _panel("msg_tishi_error.png", 400, 300, tone="wine", badge="\U0001F622", footer="知道了",
-           footer_h=44, footer_gap=8),
+    _panel("msg_tishi_success.png", 400, 300, tone="pine", badge="\U0001F389", badge_top=True,
+           footer="知道了", footer_h=44, footer_gap=8),
+    _panel("msg_tishi_error.png", 400, 300, tone="wine", badge="\U0001F622", badge_top=True,
+           footer="知道了", footer_h=44, footer_gap=8),
 
     # Consent dialogs (black labels on a cream panel).
     ("yszc_blackbg.png", W, H, "shade", {"alpha": 0.55}),
