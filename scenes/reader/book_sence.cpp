@@ -17,6 +17,7 @@
 #include "content/play_pace.h"
 #include "content/setting_keys.h"
 #include "content/translation_placement.h"
+#include "content/word_dictionary.h"
 #include "engine/action/call_func.h"
 #include "engine/action/cardinal_spline.h"
 #include "engine/action/composite_actions.h"
@@ -53,6 +54,10 @@ constexpr int kOutlineSegments = 100;
 constexpr engine::Color kRepeatBadgeColor{240, 140, 40, 255};
 constexpr float kRepeatBadgeRadius = 22;
 constexpr float kRepeatBadgeFontSize = 26;
+// The word card's word inside its outlined sentence: a blue box round its letters.
+constexpr engine::Color kWordOutlineColor{30, 110, 230, 255};
+constexpr float kWordOutlineWidth = 3;
+constexpr float kWordOutlineMargin = 3;
 // The cue while the reading waits after a sentence: light text on a dark plate over the foot of
 // the page, above the buttons.
 constexpr const char* kSentenceCueText = "点一下继续";
@@ -135,7 +140,7 @@ bool BookSence::build() {
   // In the band above the page picture.
   speedBtn = addSpeedButton(engine(), *this, layout, 88, 95);
 
-  int clickType = dictMap[pageClickTypeKey(handOver.pageNo)].asInt();
+  clickType = dictMap[pageClickTypeKey(handOver.pageNo)].asInt();
   const engine::Size picture = pagePicture->getContentSize();
   for (int i = 1; i <= regionCount; ++i) {
     // Clamped to the page picture; a region wholly off the page is left out.
@@ -201,6 +206,7 @@ void BookSence::showWordRegion(int region) {
   // A region the page does not have (a package changed since) leaves the page as it is.
   if (!regionBoxes.count(region)) return;
   regionOutlines[region]->setVisible(true);
+  outlineCardWord(region);
   showCn(region);
   reading.touched(region);
   schedule(
@@ -211,6 +217,24 @@ void BookSence::showWordRegion(int region) {
         clickReadSprite(regionSprites[region]);
       },
       kFromCardFadeSeconds, kWordRegionKey);
+}
+
+void BookSence::outlineCardWord(int region) {
+  const engine::ValueMap words = configuration->getMap(kWordDictionaryKey);
+  const std::string word = dictText(
+      words, wordEnKey(handOver.bookIndex, handOver.wordCard.unit, handOver.wordCard.index));
+  const std::optional<RegionRect> at =
+      wordRectInRegion(regionWordRects(dictMap, handOver.pageNo, region),
+                       dictText(dictMap, regionEnKey(handOver.pageNo, region)), word);
+  if (!at) return;
+  const RegionBox box = mapRegion(*at, clickType, winSize);
+  // A little room round the letters, inside the sentence's own outline.
+  const float w = box.width / 2 + kWordOutlineMargin, h = box.height / 2 + kWordOutlineMargin;
+  auto line = engine::DrawNode::create();
+  line->setPosition(box.centre);
+  line->drawPoly({{-w, -h}, {-w, h}, {w, h}, {w, -h}}, true, kWordOutlineColor, kWordOutlineWidth);
+  line->setName("word-outline");
+  wordOutline = addChild(std::move(line), 1);
 }
 
 RegionBox BookSence::regionBox(int region) const {
@@ -224,6 +248,7 @@ bool BookSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   // to come: the child has gone on.
   stopHoldRepeat();
   unschedule(kWordRegionKey);
+  if (wordOutline) wordOutline->setVisible(false);
   if (isTouchHit(prevBtn, p)) {
     playClickSound();
     showPrev();

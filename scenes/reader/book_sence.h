@@ -81,6 +81,9 @@ class BookSence : public ScreenOf<BookSence> {
  private:
   void turnTo(int page, bool backwards);
   void showWordRegion(int region);
+  // Outlines the word card's word inside the region's sentence, where the package says where
+  // the region's words stand.
+  void outlineCardWord(int region);
   void toggleAutoPlay();
   void toggleSentenceStop();
   // Stopping after each sentence: the region read has ended and no touch on the page came yet.
@@ -130,6 +133,8 @@ class BookSence : public ScreenOf<BookSence> {
   engine::Label* repeatBadgeCount = nullptr;
   RepeatGap regionGap;  // the pause after the held region's last reading
   engine::Node* sentenceCue = nullptr;
+  engine::DrawNode* wordOutline = nullptr;  // the word card's word in its sentence
+  int clickType = 0;
   engine::Sprite* pagePicture = nullptr;
   engine::Sprite* cnBg = nullptr;
   engine::Label* cnLabel = nullptr;
