@@ -107,6 +107,9 @@ std::string regionCnKey(int p, int r) {
 std::string regionEnKey(int p, int r) {
   return regionKey(p, r, "_en");
 }
+std::string regionWordsKey(int p, int r) {
+  return regionKey(p, r, "_words");
+}
 std::string regionFileKey(int p, int r) {
   return joinText({"file_", num(p), "_", num(r)});
 }

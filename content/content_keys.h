@@ -39,16 +39,17 @@ inline constexpr const char* kPageWordEndNoKey = "page_word_end_no";
 inline constexpr const char* kCatalogNumKey = "catalog_num";
 inline constexpr const char* kCatalogNameFontSizeKey = "catalog_name_fontsize";
 inline constexpr const char* kCatalogPageNoFontSizeKey = "catalog_pageno_fontsize";
-std::string pageRegionCountKey(int p);    // "page_%d_num"
-std::string pageClickTypeKey(int p);      // "page_%d_clicktype"
-std::string regionX1Key(int p, int r);    // "page_%d_%d_x1"
-std::string regionY1Key(int p, int r);    // "page_%d_%d_y1"
-std::string regionX2Key(int p, int r);    // "page_%d_%d_x2"
-std::string regionY2Key(int p, int r);    // "page_%d_%d_y2"
-std::string regionCnKey(int p, int r);    // "page_%d_%d_cn"
-std::string regionEnKey(int p, int r);    // "page_%d_%d_en"
-std::string regionFileKey(int p, int r);  // "file_%d_%d"
-std::string catalogNameKey(int i);        // "catalog_%d_name"
-std::string catalogPageNoKey(int i);      // "catalog_%d_pageno"
+std::string pageRegionCountKey(int p);     // "page_%d_num"
+std::string pageClickTypeKey(int p);       // "page_%d_clicktype"
+std::string regionX1Key(int p, int r);     // "page_%d_%d_x1"
+std::string regionY1Key(int p, int r);     // "page_%d_%d_y1"
+std::string regionX2Key(int p, int r);     // "page_%d_%d_x2"
+std::string regionY2Key(int p, int r);     // "page_%d_%d_y2"
+std::string regionCnKey(int p, int r);     // "page_%d_%d_cn"
+std::string regionEnKey(int p, int r);     // "page_%d_%d_en"
+std::string regionWordsKey(int p, int r);  // "page_%d_%d_words"
+std::string regionFileKey(int p, int r);   // "file_%d_%d"
+std::string catalogNameKey(int i);         // "catalog_%d_name"
+std::string catalogPageNoKey(int i);       // "catalog_%d_pageno"
 
 }  // namespace wf

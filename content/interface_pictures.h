@@ -160,6 +160,9 @@ inline constexpr const char* kOnDemandPictures[] = {
     "parent_btn_prev.png",
     "parent_btn_next.png",
     "parent_btn_export.png",
+    "parent_export_bg.png",
+    "parent_export_open.png",
+    "parent_export_ok.png",
 };
 
 // The book covers always cover the full shelf of eight, whatever the shelf size says.

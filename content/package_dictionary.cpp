@@ -1,10 +1,12 @@
 #include "content/package_dictionary.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include "content/content_keys.h"
+#include "content/text_occurrences.h"
 #include "content/word_dictionary.h"
 
 namespace wf {
@@ -89,6 +91,52 @@ std::optional<RegionRect> pageRegion(const engine::ValueMap& dict, int page, int
   const bool wasEmpty = !(r.x1 < r.x2) || !(r.y1 < r.y2);
   if (!wasEmpty && (!(clamped.x1 < clamped.x2) || !(clamped.y1 < clamped.y2))) return std::nullopt;
   return wasEmpty ? r : clamped;
+}
+
+std::vector<RegionRect> regionWordRects(const engine::ValueMap& dict, int page, int region) {
+  const std::string text = dictText(dict, regionWordsKey(page, region));
+  std::vector<float> numbers;
+  const char* at = text.c_str();
+  const char* end = at + text.size();
+  while (at < end) {
+    while (at < end && *at == ' ') ++at;
+    if (at == end) break;
+    float v = 0;
+    const auto [next, ec] = std::from_chars(at, end, v);
+    if (ec != std::errc() || !std::isfinite(v)) return {};
+    numbers.push_back(v);
+    if (numbers.size() > 4 * kMaxRegionWords) return {};
+    at = next;
+  }
+  if (numbers.size() % 4 != 0) return {};
+  std::vector<RegionRect> rects;
+  for (std::size_t i = 0; i < numbers.size(); i += 4) {
+    const RegionRect r{numbers[i], numbers[i + 1], numbers[i + 2], numbers[i + 3]};
+    if (!(r.x1 < r.x2) || !(r.y1 < r.y2)) return {};
+    rects.push_back(r);
+  }
+  return rects;
+}
+
+std::optional<RegionRect> wordRectInRegion(const std::vector<RegionRect>& wordRects,
+                                           std::string_view en, std::string_view word) {
+  const std::vector<std::string> words = textWords(en);
+  const std::vector<std::string> phrase = textWords(word);
+  if (phrase.empty() || words.size() != wordRects.size() || phrase.size() > words.size())
+    return std::nullopt;
+  for (std::size_t i = 0; i + phrase.size() <= words.size(); ++i) {
+    if (!std::equal(phrase.begin(), phrase.end(), words.begin() + static_cast<std::ptrdiff_t>(i)))
+      continue;
+    RegionRect r = wordRects[i];
+    for (std::size_t k = i + 1; k < i + phrase.size(); ++k) {
+      r.x1 = std::min(r.x1, wordRects[k].x1);
+      r.y1 = std::min(r.y1, wordRects[k].y1);
+      r.x2 = std::max(r.x2, wordRects[k].x2);
+      r.y2 = std::max(r.y2, wordRects[k].y2);
+    }
+    return r;
+  }
+  return std::nullopt;
 }
 
 bool isSafePackageFileName(const std::string& name) {

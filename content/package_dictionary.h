@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/reader_page.h"
@@ -38,6 +39,21 @@ PageRange pageRange(const engine::ValueMap& dict);
 // number or nothing of the rectangle is left on the page.
 std::optional<RegionRect> pageRegion(const engine::ValueMap& dict, int page, int region,
                                      int clickType, float pictureWidth, float pictureHeight);
+
+// The most words of one region whose places are read.
+inline constexpr std::size_t kMaxRegionWords = 256;
+
+// Where each word of region r of page p stands ("page_%d_%d_words": four numbers a word, x1 y1
+// x2 y2 in the region's units, the words in the order of the region's English text). Empty
+// when the key is missing or anything in it is not a rectangle of finite numbers, or it holds
+// more than kMaxRegionWords.
+std::vector<RegionRect> regionWordRects(const engine::ValueMap& dict, int page, int region);
+
+// The rectangle round `word` (a phrase: its words in sequence, matched as the text index
+// matches them) at its first place in the region's English text `en`, from the words' places;
+// nothing when the word is not in the text or the places do not match the text's words.
+std::optional<RegionRect> wordRectInRegion(const std::vector<RegionRect>& wordRects,
+                                           std::string_view en, std::string_view word);
 
 // A file name a package gives ("file_%d_%d"), taken only when it stays inside the book's folder:
 // no "..", no absolute path, no backslash, no control character.

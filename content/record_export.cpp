@@ -1,8 +1,10 @@
 #include "content/record_export.h"
 
-#include <charconv>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <ctime>
+#include <cstring>
 
 #include "engine/storage/file_utils.h"
 
@@ -10,113 +12,135 @@ namespace wf {
 
 namespace {
 
-std::string fieldText(const engine::SqlValue& v) {
-  if (std::holds_alternative<std::nullptr_t>(v)) return "";
-  if (const double* d = std::get_if<double>(&v)) {
-    char buf[400];
-    auto r = std::to_chars(buf, buf + sizeof buf, *d, std::chars_format::fixed);
-    return std::string(buf, r.ptr);
-  }
-  return engine::sqlText(v);
-}
-
-}  // namespace
-
-std::string localDateText(long long t) {
-  std::time_t tt = static_cast<std::time_t>(t);
-  std::tm tm{};
-  if (localtime_r(&tt, &tm) == nullptr) return "";
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-  return buf;
-}
-
-namespace {
-
 struct Table {
   const char* file;
-  std::vector<std::string> header;
+  std::vector<ExportColumn> columns;
   const char* sql;
-  // Extra leading column made from the first stored column (the day's date), or none.
-  bool datedFirst = false;
 };
 
+// The columns' English names (README): words.csv book, unit, word, seen, heard, answered,
+// last_right, wrong; rounds.csv round, book, units, type, source, questions, right, started,
+// ended; days.csv date, seconds; notebook.csv book, unit, word, box, due, wrong, typed.
 const std::vector<Table>& tables() {
+  using C = ExportCell;
   static const std::vector<Table> t = {
       {"words.csv",
-       {"book", "unit", "word", "seen", "heard", "answered", "last_right", "wrong"},
+       {{"册", C::Plain},
+        {"单元", C::Plain},
+        {"单词", C::Plain},
+        {"看过次数", C::Plain},
+        {"听过次数", C::Plain},
+        {"最近作答时间", C::DateTime},
+        {"最近一次", C::RightWrong},
+        {"写错次数", C::Plain}},
        "SELECT book, unit, word, seen, heard, answered, last_right, wrong FROM record_words "
        "ORDER BY book, unit, word"},
       {"rounds.csv",
-       {"round", "book", "units", "type", "source", "questions", "right", "started", "ended"},
+       {{"次序", C::Plain},
+        {"册", C::Plain},
+        {"单元", C::Plain},
+        {"题型", C::TestType},
+        {"来源", C::Source},
+        {"题数", C::Plain},
+        {"答对", C::Plain},
+        {"开始时间", C::DateTime},
+        {"结束时间", C::DateTime}},
        "SELECT seq, book, units, type, source, questions, right_answers, started, ended "
        "FROM record_rounds ORDER BY seq"},
       {"days.csv",
-       {"date", "day", "seconds"},
-       "SELECT day, seconds FROM record_days ORDER BY day",
-       true},
+       {{"日期", C::Date}, {"使用秒数", C::Plain}},
+       "SELECT day, seconds FROM record_days ORDER BY day"},
       {"notebook.csv",
-       {"book", "unit", "word", "box", "due", "wrong", "typed"},
+       {{"册", C::Plain},
+        {"单元", C::Plain},
+        {"单词", C::Plain},
+        {"复习盒", C::Plain},
+        {"下次复习日期", C::Date},
+        {"写错次数", C::Plain},
+        {"写成", C::Plain}},
        "SELECT book, unit, word, box, due, wrong, typed FROM notebook ORDER BY book, unit, word"},
   };
   return t;
 }
 
+// Anything at the path, a link included (not followed).
+bool somethingAt(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool renamePath(const std::string& from, const std::string& to, std::string& error) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  error = "cannot rename " + from + " to " + to + ": " + std::strerror(errno);
+  return false;
+}
+
+// A failed export's staging folder goes; one that cannot is only in the way of the next export,
+// which clears it first.
+void dropStaging(const std::string& staging) {
+  if (!engine::FileUtils::removeAll(staging))
+    std::fprintf(stderr, "export: %s left behind\n", staging.c_str());
+}
+
 }  // namespace
-
-std::string csvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-  return out;
-}
-
-std::string csvLine(const std::vector<std::string>& fields) {
-  std::string line;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) line += ',';
-    line += csvField(fields[i]);
-  }
-  line += "\r\n";
-  return line;
-}
 
 bool buildRecordExport(const engine::SettingsStore& store, std::vector<ExportFile>& files,
                        std::string& error) {
   files.clear();
+  if (!store.isPersistent()) {
+    error = "the learning record cannot be read from or written to its file";
+    return false;
+  }
   for (const Table& t : tables()) {
     std::vector<engine::SqlRow> rows;
     if (!store.query({t.sql, {}}, rows, error)) {
       files.clear();
       return false;
     }
-    ExportFile file{t.file, csvLine(t.header), 0};
-    for (const engine::SqlRow& row : rows) {
-      std::vector<std::string> fields;
-      if (t.datedFirst && !row.empty()) fields.push_back(localDateText(engine::sqlInt(row[0])));
-      for (const engine::SqlValue& v : row) fields.push_back(fieldText(v));
-      file.text += csvLine(fields);
-      ++file.rows;
-    }
-    files.push_back(std::move(file));
+    files.push_back({t.file, exportCsvText(t.columns, rows), static_cast<int>(rows.size())});
   }
   return true;
 }
 
 bool writeRecordExport(const std::vector<ExportFile>& files, const std::string& folder,
                        std::string& error) {
-  if (!engine::FileUtils::isDirectoryExist(folder) && !engine::FileUtils::createDirectory(folder)) {
-    error = "cannot create " + folder;
+  std::string target = folder;
+  while (target.size() > 1 && target.back() == '/') target.pop_back();
+  const std::string staging = target + ".new";
+  const std::string aside = target + ".old";
+  // A run cut off between the two renames below left the last export aside: it comes back.
+  if (!somethingAt(target) && engine::FileUtils::isDirectoryExist(aside) &&
+      !renamePath(aside, target, error))
+    return false;
+  if (!engine::FileUtils::removeAll(staging) || !engine::FileUtils::createDirectory(staging)) {
+    error = "cannot create " + staging;
     return false;
   }
-  std::string dir = folder;
-  if (!dir.empty() && dir.back() != '/') dir += '/';
-  for (const ExportFile& f : files)
-    if (!engine::writeFileReplacing(dir + f.name, f.text, error)) return false;
+  for (const ExportFile& f : files) {
+    if (!engine::writeFileReplacing(staging + "/" + f.name, f.text, error)) {
+      dropStaging(staging);
+      return false;
+    }
+  }
+  const bool hadExport = somethingAt(target);
+  if (hadExport && !engine::FileUtils::removeAll(aside)) {
+    error = "cannot clear " + aside;
+    dropStaging(staging);
+    return false;
+  }
+  if (hadExport && !renamePath(target, aside, error)) {
+    dropStaging(staging);
+    return false;
+  }
+  if (!renamePath(staging, target, error)) {
+    std::string restoreError;
+    if (hadExport && !renamePath(aside, target, restoreError)) error += "; " + restoreError;
+    dropStaging(staging);
+    return false;
+  }
+  // The new export is in place; the old one only takes room now.
+  if (hadExport && !engine::FileUtils::removeAll(aside))
+    std::fprintf(stderr, "export: the last export stays in %s\n", aside.c_str());
   return true;
 }
 

@@ -3,21 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "content/record_export_csv.h"
 #include "engine/storage/settings_store.h"
 
 namespace wf {
 
 // The learning record as CSV files for a parent: words.csv, rounds.csv, days.csv and
-// notebook.csv, each a header row and one row per stored row, UTF-8, written whole to a
-// temporary name and renamed over the last export.
-
-// The local date of `t` (seconds since 1970) as "2026-03-07": days.csv's first column.
-std::string localDateText(long long t);
-
-// One CSV field: quoted (with doubled quotes) when it holds a comma, quote or line break.
-std::string csvField(const std::string& text);
-// Fields joined by commas, ended by CRLF as the format asks.
-std::string csvLine(const std::vector<std::string>& fields);
+// notebook.csv, each UTF-8 with a byte-order mark, a header row in Chinese and one row per
+// stored row (dates local, types and sources in words). The four are written into a staging
+// folder that then takes the last export's place, so an export is whole or not made at all.
 
 struct ExportFile {
   std::string name;  // "words.csv"
@@ -25,11 +19,13 @@ struct ExportFile {
   int rows = 0;      // data rows, the header not counted
 };
 
-// The four files' text; false with error when a table cannot be read (nothing is written then).
+// The four files' text; false with error when a table cannot be read or the store runs in
+// memory only (its rows would not be the child's record): nothing is to be written then.
 [[nodiscard]] bool buildRecordExport(const engine::SettingsStore& store,
                                      std::vector<ExportFile>& files, std::string& error);
-// Writes them into `folder` (made when missing); false with error at the first file that could
-// not be written, renamed or closed.
+// Writes them into "<folder>.new" and renames that to `folder`; the last export is moved to
+// "<folder>.old" for the rename and removed once the new one is in place. False with error when
+// any write, close or rename fails: `folder` then holds the last export as it was.
 [[nodiscard]] bool writeRecordExport(const std::vector<ExportFile>& files,
                                      const std::string& folder, std::string& error);
 

@@ -7,11 +7,12 @@ namespace {
 constexpr float kBoxX[2] = {13, 58};
 constexpr float kCaptionX[2] = {16, 61};
 // Row heights, top to bottom, of the layouts with one to five rows. One row stands between the
-// two rows of the four-unit layout.
+// two rows of the four-unit layout. The lowest row stays above the frame's rim (its face ends
+// at 19.1 %), as tools/content/art/check_layout.py checks.
 const std::vector<float> kRows[] = {
-    {36}, {42, 30}, {47, 35, 23}, {48, 39, 30, 21}, {49, 42, 35, 28, 21}};
+    {36}, {42, 30}, {47, 35, 23}, {48, 39.5f, 31, 22.5f}, {49, 42.5f, 36, 29.5f, 23}};
 constexpr float kTopRow = 49;
-constexpr float kBottomRow = 21;
+constexpr float kBottomRow = 23;
 
 std::vector<float> rowHeights(int rows) {
   if (rows <= 5) return kRows[rows - 1];

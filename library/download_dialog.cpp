@@ -17,6 +17,11 @@ namespace {
 
 constexpr const char* kFont = "Arial";
 constexpr const char* kShade = "blackbg.png";
+// The message box's lines, top to bottom, in percent of the window.
+constexpr float kMsgBookNameY = 52;
+constexpr float kMsgTitleY = 48;
+constexpr float kMsgContentY = 43.5f;
+constexpr float kMsgDetailY = 38.4f;
 
 template <class T>
 T* addHidden(engine::Node& layer, std::unique_ptr<T> node, int z, const char* name) {
@@ -90,19 +95,22 @@ void DownloadDialog::initMsg(engine::TextureCache& cache, engine::Node& layer,
   auto icon = engine::Sprite::createWithTexture(successTexture_);
   layout.place(icon.get(), 50, 45);
   msgIcon_ = addHidden(layer, std::move(icon), z, "msgIcon");
-  msgBookName_ = addLabel(layer, layout, "Book Name", 60, 50, 58, 0.5f, z, "msgBookName");
-  msgTitle_ = addLabel(layer, layout, "Title", 60, 50, 54, 0.5f, z, "msgTitle");
+  // The panel's icon stands at its top centre, above the book name and the title; the detail
+  // line keeps above the panel's 知道了 (tools/content/art/check_layout.py checks both).
+  msgBookName_ =
+      addLabel(layer, layout, "Book Name", 60, 50, kMsgBookNameY, 0.5f, z, "msgBookName");
+  msgTitle_ = addLabel(layer, layout, "Title", 60, 50, kMsgTitleY, 0.5f, z, "msgTitle");
   auto content =
-      engine::Label::createWithSystemFont("This is a test Content", kFont, 20, {320, 120},
+      engine::Label::createWithSystemFont("This is a test Content", kFont, 20, {320, 48},
                                           engine::TextHAlign::Center, engine::TextVAlign::Center);
-  layout.place(content.get(), 50, 44);
+  layout.place(content.get(), 50, kMsgContentY);
   msgContent_ = addHidden(layer, std::move(content), z, "msgContent");
   auto detail = engine::Label::createWithSystemFont(
-      "", kFont, 12, {360, 48}, engine::TextHAlign::Center, engine::TextVAlign::Top);
-  layout.place(detail.get(), 50, 33);
+      "", kFont, 12, {320, 34}, engine::TextHAlign::Center, engine::TextVAlign::Top);
+  layout.place(detail.get(), 50, kMsgDetailY);
   msgDetail_ = addHidden(layer, std::move(detail), z, "msgDetail");
   for (engine::Label* l : {msgBookName_, msgTitle_, msgContent_}) l->setTextColor(engine::kWhite);
-  msgDetail_->setTextColor({200, 200, 200, 255});
+  msgDetail_->setTextColor({236, 236, 236, 255});
 }
 
 void DownloadDialog::render(const InstallState& state) {

@@ -20,8 +20,12 @@ namespace {
 
 constexpr engine::Color kPlaceholderGray{166, 166, 166, 255};
 constexpr int kMaxCommentCharacters = 500;
-// The status line stands on the shade where the picture goes: white, large enough to read.
-constexpr float kStatusFontSize = 30;
+// The status line stands on a plain panel where the picture goes, dark on its light face, in
+// two lines at most above the back button.
+constexpr const char* kStatusPanel = "del_confirm_bg.png";
+constexpr float kStatusFontSize = 28;
+constexpr engine::Size kStatusBox{230, 100};
+constexpr engine::Color kStatusInk{60, 50, 40, 255};
 
 }  // namespace
 
@@ -82,9 +86,16 @@ ResultDialog addResultDialog(engine::Node& layer, const Placement& placement,
   middle->setPosition({240, 400});
   middle->setScale(0.9f);
   made.picture = dialog->addChild(std::move(middle));
-  auto status = engine::Label::createWithSystemFont(kSendingText, "Arial", kStatusFontSize);
-  status->setTextColor(engine::kWhite);
-  status->setPosition({240, 400});
+  auto panel = engine::Sprite::create(layer.findServices(), kStatusPanel);
+  panel->setPosition({240, 400});
+  panel->setScale(0.9f);
+  panel->setVisible(false);
+  made.statusPanel = dialog->addChild(std::move(panel));
+  auto status =
+      engine::Label::createWithSystemFont(kSendingText, "Arial", kStatusFontSize, kStatusBox,
+                                          engine::TextHAlign::Center, engine::TextVAlign::Center);
+  status->setTextColor(kStatusInk);
+  status->setPosition({240, 430});
   status->setVisible(false);
   made.status = dialog->addChild(std::move(status));
   auto back = engine::Button::create(layer.findServices(), "comment_btn_back.png");
@@ -101,12 +112,14 @@ void showSending(const ResultDialog& dialog) {
   dialog.picture->setVisible(false);
   dialog.status->setString(kSendingText);
   dialog.status->setVisible(true);
+  dialog.statusPanel->setVisible(true);
 }
 
 void showOutcome(const ResultDialog& dialog, bool acknowledged) {
   dialog.picture->setVisible(acknowledged);
   dialog.status->setString(kNotSentText);
   dialog.status->setVisible(!acknowledged);
+  dialog.statusPanel->setVisible(!acknowledged);
 }
 
 void postAccountRequest(engine::Engine& engine, const char* path, const std::string& postid,

@@ -57,11 +57,12 @@ std::unique_ptr<engine::Container> makeShadedDialog(const engine::Node& layer,
 
 // The hidden result dialog over everything built before: a 480 x 800 container centred on the
 // window holding "resultbg.png", the form's own middle picture and the back button (tag 3). In
-// the picture's place a status line says the post is out, or that it did not arrive; the
-// picture shows only once the service acknowledged the post.
+// the picture's place a status line on a plain panel says the post is out, or that it did not
+// arrive; the picture shows only once the service acknowledged the post.
 struct ResultDialog {
   engine::Container* box = nullptr;
   engine::Sprite* picture = nullptr;
+  engine::Sprite* statusPanel = nullptr;
   engine::Label* status = nullptr;
 };
 ResultDialog addResultDialog(engine::Node& layer, const Placement& placement,

@@ -28,6 +28,9 @@ constexpr engine::Color kGrid{190, 198, 214, 255};
 constexpr engine::Color kScoreLine{232, 96, 64, 255};
 constexpr engine::Color kBarFill{72, 160, 224, 255};
 constexpr const char* kExportFolder = "export";
+// The export's message box, over everything on the page.
+constexpr int kMessageZ = 10;
+constexpr float kMessageButtonY = 40;
 
 // The charts' frames, percent of the window: left, bottom, right, top.
 constexpr float kScoreFrame[4] = {14, 55, 92, 73};
@@ -80,20 +83,62 @@ bool ParentSence::build() {
   prevBtn = addPicture(*this, at, "parent_btn_prev.png", 10, 92, 0.6f);
   nextBtn = addPicture(*this, at, "parent_btn_next.png", 90, 92, 0.6f);
   bookLabel = addText(*this, "", 34, 50, 92);
-  exportLabel = addText(*this, "", 18, 50, 10.8f);
-  exportLabel->setDimensions({860, 60});
+  buildExportMessage();
   buildPage();
+  showExportMessage();
   return true;
 }
 
 void ParentSence::onWindowResized(engine::Size size) {
-  const std::string exported = exportLabel ? exportLabel->getString() : std::string();
   winSize = size;
   setContentSize(size);
   removeAllChildren();
   page = nullptr;
   build();
-  exportLabel->setString(exported);
+}
+
+void ParentSence::buildExportMessage() {
+  const Placement at = placement();
+  exportShade = addHiddenPicture(*this, at, "blackbg.png", 50, 50, 1, 1, kMessageZ);
+  exportPanel = addHiddenPicture(*this, at, "parent_export_bg.png", 50, 50, 1, 1, kMessageZ);
+  exportOpenBtn = addHiddenPicture(*this, at, "parent_export_open.png", 30, kMessageButtonY, 0.55f,
+                                   0.55f, kMessageZ);
+  exportOkBtn = addHiddenPicture(*this, at, "parent_export_ok.png", 70, kMessageButtonY, 0.55f,
+                                 0.55f, kMessageZ);
+  auto title = engine::Label::createWithSystemFont("", kFont, 34);
+  title->setTextColor(kInk);
+  at.place(title.get(), 50, 62.5f, 0.5f);
+  title->setVisible(false);
+  exportTitle = addChild(std::move(title), kMessageZ);
+  // Wide enough for a long folder path, which wraps inside the box.
+  auto body = engine::Label::createWithSystemFont(
+      "", kFont, 26, {740, 170}, engine::TextHAlign::Center, engine::TextVAlign::Center);
+  body->setTextColor(kInk);
+  at.place(body.get(), 50, 52, 0.5f);
+  body->setVisible(false);
+  exportBody = addChild(std::move(body), kMessageZ);
+}
+
+void ParentSence::showExportMessage() {
+  const ExportMessage& m = exportMessage;
+  setAllVisible({exportShade, exportPanel, exportTitle, exportBody, exportOkBtn}, m.shown);
+  exportOpenBtn->setVisible(m.shown && m.exported);
+  // Alone, the button that closes the box stands in its middle.
+  exportOkBtn->setPosition(placement().at(m.exported ? 70 : 50, kMessageButtonY));
+  exportTitle->setString(m.title);
+  exportBody->setString(m.body);
+}
+
+void ParentSence::touchExportMessage(engine::Vec2 p) {
+  if (exportOpenBtn->isVisible() && isTouchHit(exportOpenBtn, p)) {
+    playClickSound();
+    if (!engine().urlOpener().open(folderFileUrl(exportMessage.folder)))
+      std::fprintf(stderr, "parent area: the export folder could not be opened\n");
+  } else if (isTouchHit(exportOkBtn, p)) {
+    playClickSound();
+    exportMessage.shown = false;
+    showExportMessage();
+  }
 }
 
 engine::Label* ParentSence::addText(engine::Node& parent, const std::string& text, float size,
@@ -221,14 +266,25 @@ bool ParentSence::exportRecord() {
   std::string folder = engine().fileUtils().writablePath();
   if (!folder.empty() && folder.back() != '/') folder += '/';
   folder += kExportFolder;
-  const bool ok =
-      buildRecordExport(settings(), files, error) && writeRecordExport(files, folder, error);
+  exportMessage = {};
+  exportMessage.shown = true;
+  const bool built = buildRecordExport(settings(), files, error);
+  const bool ok = built && writeRecordExport(files, folder, error);
   if (!ok) {
     std::fprintf(stderr, "parent area: export failed: %s\n", error.c_str());
-    exportLabel->setString("导出失败：" + error);
+    exportMessage.title = "没有导出";
+    // A record that cannot be read or written would export empty or partial files: the last
+    // export is worth more to the parent than those.
+    exportMessage.body = built ? "导出的文件写不进去（" + error + "）。\n上次导出的文件没有改动。"
+                               : "学习记录现在不能读写，没有导出。\n上次导出的文件没有改动。";
+    showExportMessage();
     return false;
   }
-  exportLabel->setString("已导出到：" + folder + "/");
+  exportMessage.exported = true;
+  exportMessage.title = "学习记录已导出";
+  exportMessage.folder = folder + "/";
+  exportMessage.body = "四个表格文件在：\n" + folder + "/";
+  showExportMessage();
   int rows = 0;
   for (const ExportFile& f : files) rows += f.rows;
   engine().trace().record("export", {{"folder", folder}, {"rows", rows}});
@@ -237,7 +293,9 @@ bool ParentSence::exportRecord() {
 
 bool ParentSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   const engine::Vec2 p = touch->getLocation();
-  if (isTouchHit(backBtn, p)) {
+  if (exportMessage.shown) {
+    touchExportMessage(p);
+  } else if (isTouchHit(backBtn, p)) {
     keyback();
   } else if (isTouchHit(exportBtn, p)) {
     playClickSound();
@@ -253,6 +311,11 @@ bool ParentSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
 }
 
 void ParentSence::keyback() {
+  if (exportMessage.shown) {
+    exportMessage.shown = false;
+    showExportMessage();
+    return;
+  }
   backTo(MenuSence::createScene(handOver.bookIndex));
 }
 

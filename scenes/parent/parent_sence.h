@@ -17,7 +17,9 @@ namespace wf {
 // The parent area, behind the parent gate: one page per book with what the learning record
 // holds (words seen and known, the notebook, test scores over time, minutes of use per day, the
 // words most often wrong), arrows that change the book in place, and a CSV export of the whole
-// record. Back and the back key fade to the shelf with the book shown.
+// record, which answers with a message box: the folder and a button that opens it, or why
+// nothing was exported. Back and the back key fade to the shelf with the book shown (the back
+// key closes the message box first).
 class ParentSence : public ScreenOf<ParentSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "ParentSence"};
@@ -40,7 +42,6 @@ class ParentSence : public ScreenOf<ParentSence> {
 
   // What tests look at.
   const BookProgress& getProgress() const { return progress; }
-  engine::Label* getExportLabel() const { return exportLabel; }
   engine::Label* getBookLabel() const { return bookLabel; }
 
  protected:
@@ -53,6 +54,21 @@ class ParentSence : public ScreenOf<ParentSence> {
   void listOftenWrong(engine::Node& page);
   engine::Label* addText(engine::Node& parent, const std::string& text, float size, float px,
                          float py, float anchorX = 0.5f);
+  void buildExportMessage();
+  // Shows `exportMessage` (or hides the box when it is not shown).
+  void showExportMessage();
+  // While the message box shows, touches go to its buttons only.
+  void touchExportMessage(engine::Vec2 p);
+
+  // What the export's message box says; kept across a rebuild for a new window size.
+  struct ExportMessage {
+    bool shown = false;
+    bool exported = false;
+    std::string title;
+    std::string body;
+    std::string folder;  // the export's folder when exported
+  };
+  ExportMessage exportMessage;
 
   BookProgress progress;
   engine::Node* page = nullptr;
@@ -61,7 +77,12 @@ class ParentSence : public ScreenOf<ParentSence> {
   engine::Sprite* nextBtn = nullptr;
   engine::Sprite* exportBtn = nullptr;
   engine::Label* bookLabel = nullptr;
-  engine::Label* exportLabel = nullptr;
+  engine::Sprite* exportShade = nullptr;
+  engine::Sprite* exportPanel = nullptr;
+  engine::Label* exportTitle = nullptr;
+  engine::Label* exportBody = nullptr;
+  engine::Sprite* exportOpenBtn = nullptr;
+  engine::Sprite* exportOkBtn = nullptr;
 };
 
 }  // namespace wf

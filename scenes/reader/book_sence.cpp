@@ -1,5 +1,6 @@
 #include "scenes/reader/book_sence.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "content/play_pace.h"
 #include "content/setting_keys.h"
 #include "content/translation_placement.h"
+#include "content/word_dictionary.h"
 #include "engine/action/call_func.h"
 #include "engine/action/cardinal_spline.h"
 #include "engine/action/composite_actions.h"
@@ -48,6 +50,22 @@ constexpr float kClickHeight = 160;
 constexpr float kPageTurnSeconds = 1.0f;
 constexpr float kDotSeconds = 1.0f;
 constexpr int kOutlineSegments = 100;
+// The repeat badge: a dot on the held region's top right corner with the number of repeats.
+constexpr engine::Color kRepeatBadgeColor{240, 140, 40, 255};
+constexpr float kRepeatBadgeRadius = 22;
+constexpr float kRepeatBadgeFontSize = 26;
+// The word card's word inside its outlined sentence: a blue box round its letters.
+constexpr engine::Color kWordOutlineColor{30, 110, 230, 255};
+constexpr float kWordOutlineWidth = 3;
+constexpr float kWordOutlineMargin = 3;
+// The cue while the reading waits after a sentence: light text on a dark plate over the foot of
+// the page, above the buttons.
+constexpr const char* kSentenceCueText = "点一下继续";
+constexpr engine::Color kSentenceCuePlate{30, 40, 60, 200};
+constexpr float kSentenceCueY = 11;
+constexpr float kSentenceCueFontSize = 40;
+// Five characters of 20 design units and a margin round them.
+constexpr engine::Size kSentenceCueSize{136, 34};
 
 std::vector<engine::Vec2> outline(const RegionBox& box) {
   auto points = outlinePoints(box.width, box.height);
@@ -122,7 +140,7 @@ bool BookSence::build() {
   // In the band above the page picture.
   speedBtn = addSpeedButton(engine(), *this, layout, 88, 95);
 
-  int clickType = dictMap[pageClickTypeKey(handOver.pageNo)].asInt();
+  clickType = dictMap[pageClickTypeKey(handOver.pageNo)].asInt();
   const engine::Size picture = pagePicture->getContentSize();
   for (int i = 1; i <= regionCount; ++i) {
     // Clamped to the page picture; a region wholly off the page is left out.
@@ -147,6 +165,31 @@ bool BookSence::build() {
     regionOutlines[i] = addChild(std::move(line));
   }
 
+  auto badge = engine::Node::create();
+  auto dot = engine::DrawNode::create();
+  dot->drawDot({0, 0}, kRepeatBadgeRadius, kRepeatBadgeColor);
+  badge->addChild(std::move(dot));
+  auto count = engine::Label::createWithSystemFont("", "Arial", kRepeatBadgeFontSize);
+  count->setTextColor(engine::kWhite);
+  repeatBadgeCount = badge->addChild(std::move(count));
+  badge->setVisible(false);
+  repeatBadge = addChild(std::move(badge), 2);
+
+  auto cue = engine::Node::create();
+  layout.place(cue.get(), 50, kSentenceCueY);
+  auto cueText =
+      engine::Label::createWithSystemFont(kSentenceCueText, "Arial", kSentenceCueFontSize);
+  cueText->setTextColor(engine::kWhite);
+  cueText->setScale(0.5f);
+  auto plate = engine::DrawNode::create();
+  plate->drawSolidRect({-kSentenceCueSize.width / 2, -kSentenceCueSize.height / 2},
+                       {kSentenceCueSize.width / 2, kSentenceCueSize.height / 2},
+                       kSentenceCuePlate);
+  cue->addChild(std::move(plate));
+  cue->addChild(std::move(cueText));
+  cue->setVisible(false);
+  sentenceCue = addChild(std::move(cue), 2);
+
   cnBg = addPicture(*this, layout, "book_cnbg.png", 49.8f, 50, 1);
   cnBg->setVisible(false);
   auto cn = engine::Label::createWithSystemFont(
@@ -163,6 +206,7 @@ void BookSence::showWordRegion(int region) {
   // A region the page does not have (a package changed since) leaves the page as it is.
   if (!regionBoxes.count(region)) return;
   regionOutlines[region]->setVisible(true);
+  outlineCardWord(region);
   showCn(region);
   reading.touched(region);
   schedule(
@@ -173,6 +217,24 @@ void BookSence::showWordRegion(int region) {
         clickReadSprite(regionSprites[region]);
       },
       kFromCardFadeSeconds, kWordRegionKey);
+}
+
+void BookSence::outlineCardWord(int region) {
+  const engine::ValueMap words = configuration->getMap(kWordDictionaryKey);
+  const std::string word = dictText(
+      words, wordEnKey(handOver.bookIndex, handOver.wordCard.unit, handOver.wordCard.index));
+  const std::optional<RegionRect> at =
+      wordRectInRegion(regionWordRects(dictMap, handOver.pageNo, region),
+                       dictText(dictMap, regionEnKey(handOver.pageNo, region)), word);
+  if (!at) return;
+  const RegionBox box = mapRegion(*at, clickType, winSize);
+  // A little room round the letters, inside the sentence's own outline.
+  const float w = box.width / 2 + kWordOutlineMargin, h = box.height / 2 + kWordOutlineMargin;
+  auto line = engine::DrawNode::create();
+  line->setPosition(box.centre);
+  line->drawPoly({{-w, -h}, {-w, h}, {w, h}, {w, -h}}, true, kWordOutlineColor, kWordOutlineWidth);
+  line->setName("word-outline");
+  wordOutline = addChild(std::move(line), 1);
 }
 
 RegionBox BookSence::regionBox(int region) const {
@@ -186,6 +248,7 @@ bool BookSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   // to come: the child has gone on.
   stopHoldRepeat();
   unschedule(kWordRegionKey);
+  if (wordOutline) wordOutline->setVisible(false);
   if (isTouchHit(prevBtn, p)) {
     playClickSound();
     showPrev();
@@ -204,6 +267,7 @@ bool BookSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   } else if (handOver.isAutoPlay) {
     // The page itself, not a button: the reading paused after a sentence goes on.
     if (sentencePaused()) sentenceRead = false;
+    showSentenceCue();
   } else {
     for (int i = 1; i <= regionCount; ++i) {
       if (!regionBoxes.count(i) || !regionBox(i).rect().contains(p)) continue;
@@ -233,9 +297,11 @@ void BookSence::toggleAutoPlay() {
     handOver.isAutoPlay = true;
     autoPlayBtn->setTexture(cancelPlayTexture);
   }
+  showSentenceCue();
 }
 
 void BookSence::update(float) {
+  showSentenceCue();
   if (sentencePaused()) return;
   AutoReading::Step step = reading.tick(handOver.isAutoPlay, audio().isBackgroundMusicPlaying());
   switch (step.kind) {
@@ -378,8 +444,7 @@ void BookSence::beginHold(int region) {
   schedule(
       [this](float) {
         unschedule(kHoldKey);
-        repeatRegion = holdRegion;
-        holdRegion = 0;
+        startRepeats();
       },
       static_cast<float>(kRepeatGapSeconds), kHoldKey);
 }
@@ -391,15 +456,41 @@ void BookSence::cancelHold() {
   unschedule(kRegionRepeatKey);
 }
 
+void BookSence::startRepeats() {
+  repeatRegion = holdRegion;
+  holdRegion = 0;
+  repeatsLeft = wordRepeatTimes(engine());
+  repeatBadgeCount->setString("×" + std::to_string(repeatsLeft));
+  showRepeatBadge();
+}
+
+void BookSence::showRepeatBadge() {
+  const RegionBox box = regionBox(repeatRegion);
+  // Inside the region's corner, so it marks the sentence and not its neighbour.
+  const float inset = kRepeatBadgeRadius + 2;
+  repeatBadge->setPosition({box.centre.x + std::max(0.0f, box.width / 2 - inset),
+                            box.centre.y + std::max(0.0f, box.height / 2 - inset)});
+  repeatBadge->setVisible(true);
+}
+
 void BookSence::stopHoldRepeat() {
   holdRegion = 0;
   repeatRegion = 0;
+  repeatsLeft = 0;
+  if (repeatBadge) repeatBadge->setVisible(false);
   unschedule(kHoldKey);
   unschedule(kRegionRepeatKey);
 }
 
 void BookSence::watchRegionRepeat(float dt) {
-  if (!regionGap.step(audio().isBackgroundMusicPlaying(), dt, repeatRegion != 0)) return;
+  const bool playing = audio().isBackgroundMusicPlaying();
+  // The last repeat has been read to its end: the badge goes with it.
+  if (repeatRegion != 0 && repeatsLeft == 0 && !playing) {
+    stopHoldRepeat();
+    return;
+  }
+  if (!regionGap.step(playing, dt, repeatRegion != 0 && repeatsLeft > 0)) return;
+  --repeatsLeft;
   read(handOver.pageNo, repeatRegion);
   clickReadSprite(regionSprites[repeatRegion]);
 }
@@ -410,9 +501,14 @@ void BookSence::toggleSentenceStop() {
   // The switch shows what the reading does: unchanged when the store refused the new value.
   if (!storeSetting(settings(), readerSentenceStopSetting(), on)) return;
   sentenceStop = on;
+  showSentenceCue();
   if (auto texture =
           engine().textureCache().addImage(on ? kSentenceStopOnPicture : kSentenceStopPicture))
     sentenceStopBtn->setTexture(std::move(texture));
+}
+
+void BookSence::showSentenceCue() {
+  if (sentenceCue) sentenceCue->setVisible(sentencePaused());
 }
 
 bool BookSence::sentencePaused() const {

@@ -22,10 +22,11 @@ namespace wf {
 
 // One page of a book's textbook: the page picture with its click-to-read regions. A touched
 // region plays its recording, is outlined, gets a red dot running once around it and shows its
-// translation; a region held down is repeated until the next touch. Automatic reading plays
-// region after region and turns the pages, pausing after each one for a touch on the page when
-// the sentence switch is on. Back goes to the table of contents, or to the word card the reader
-// was opened from.
+// translation; a region held down is read again as many times as the word card repeats its
+// word, with a badge on the region while it repeats, or until the next touch. Automatic reading
+// plays region after region and turns the pages, pausing after each one for a touch on the page
+// when the sentence switch is on. Back goes to the table of contents, or to the word card the
+// reader was opened from.
 class BookSence : public ScreenOf<BookSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "BookSence", .updateInterval = 1};
@@ -80,13 +81,20 @@ class BookSence : public ScreenOf<BookSence> {
  private:
   void turnTo(int page, bool backwards);
   void showWordRegion(int region);
+  // Outlines the word card's word inside the region's sentence, where the package says where
+  // the region's words stand.
+  void outlineCardWord(int region);
   void toggleAutoPlay();
   void toggleSentenceStop();
   // Stopping after each sentence: the region read has ended and no touch on the page came yet.
   bool sentencePaused() const;
-  // A touch held on a region past the repeat gap repeats it, the gap after each end, until the
-  // next touch begins.
+  // The "点一下继续" cue shows exactly while the reading waits for that touch.
+  void showSentenceCue();
+  // A touch held on a region past the repeat gap repeats it, the gap after each end, the word
+  // card's repeat count of times or until the next touch begins.
   void beginHold(int region);
+  void startRepeats();
+  void showRepeatBadge();
   void cancelHold();
   void stopHoldRepeat();
   void watchRegionRepeat(float dt);
@@ -120,7 +128,13 @@ class BookSence : public ScreenOf<BookSence> {
   bool sentenceRead = false;
   int holdRegion = 0;    // touched and still held, not yet long enough
   int repeatRegion = 0;  // held long enough: repeated
-  RepeatGap regionGap;   // the pause after the held region's last reading
+  int repeatsLeft = 0;   // readings of repeatRegion still to come
+  engine::Node* repeatBadge = nullptr;
+  engine::Label* repeatBadgeCount = nullptr;
+  RepeatGap regionGap;  // the pause after the held region's last reading
+  engine::Node* sentenceCue = nullptr;
+  engine::DrawNode* wordOutline = nullptr;  // the word card's word in its sentence
+  int clickType = 0;
   engine::Sprite* pagePicture = nullptr;
   engine::Sprite* cnBg = nullptr;
   engine::Label* cnLabel = nullptr;

@@ -38,6 +38,11 @@ constexpr float kTypedX = 0.72f;
 constexpr const char* kChip = "test_input.png";
 constexpr float kChipX = 0.845f;
 constexpr float kChipShare[2] = {0.29f, 0.8f};
+// Every answer right: the praise in the list's place.
+constexpr const char* kPraiseText = "全部答对，真棒！";
+constexpr float kPraiseFontSize = 72;
+constexpr float kPraiseY = 33;
+constexpr engine::Color kPraiseColor{255, 214, 90, 255};
 }  // namespace
 
 void ResultPanel::show(engine::Node& layer, const Placement& placement,
@@ -60,6 +65,15 @@ void ResultPanel::show(engine::Node& layer, const Placement& placement,
   addRow(layer, placement, 58, captions.getString("wrongnum"), std::to_string(wrongCount), 3);
   addRow(layer, placement, 51, captions.getString("rightpercent"),
          rightPercentText(result.questionCount, wrongCount), 4);
+  if (wrongCount == 0 && result.questionCount > 0) {
+    // Nothing to list: a line of praise where the table would stand empty.
+    auto praise = engine::Label::createWithSystemFont(kPraiseText, "Arial", kPraiseFontSize);
+    praise->setTextColor(kPraiseColor);
+    placement.place(praise.get(), 50, kPraiseY, 0.5f);
+    praise->setName("praise");
+    layer.addChild(std::move(praise));
+    return;
+  }
   addPicture(layer, placement, "result_listitem_title.png", 50, 39, 1);
   if (wrongCount > 0) {
     addWrongList(layer, placement, result.wrong, fonts);

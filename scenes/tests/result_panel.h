@@ -41,7 +41,8 @@ struct ResultFonts {
 // from the catalogue's "totalnum", "rightnum", "wrongnum" and "rightpercent"), the title of the
 // list and, when any answer was wrong, a list of meaning, word and typed answer (its letters
 // coloured as the copy step colours them) that shows whole rows and scrolls through the rest,
-// and below the panel the button of a round again of those words.
+// and below the panel the button of a round again of those words. With every answer right a
+// line of praise stands in place of the list.
 class ResultPanel {
  public:
   void show(engine::Node& layer, const Placement& placement, const engine::Configuration& captions,

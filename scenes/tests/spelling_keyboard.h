@@ -44,6 +44,8 @@ class SpellingKeyboard {
   void setUpperCase(bool upper);
   bool isUpperCase() const { return upperCase_; }
   void setOkVisible(bool visible);
+  // Shows or hides every key at once (the result hides the keyboard under its panel).
+  void setVisible(bool visible);
 
   // What tests look at.
   const std::map<int, engine::Sprite*>& keySprites() const { return keySprites_; }

@@ -438,6 +438,8 @@ void TestKeyboardSence::showResult() {
     result.wrong.push_back({word.cnText, word.enText, wrongAnswerMap[i]});
   }
   if (starsFor(questionCount, wrongCount) > 0) playEffect(kFanfareSound);
+  // The round is over: no key may show through the cover or stand beside the panel.
+  keyboard.setVisible(false);
   resultPanel.show(*this, placement(), *configuration, result,
                    {resultCnFontSize, resultEnFontSize});
 }

@@ -72,7 +72,7 @@ bool TestOptionSence::build() {
     addPicture(*this, placement, textBuf, slot.captionX, slot.y, 0.42f)->setAnchorPoint({0, 0.5f});
     // The best test of this unit; an untested unit shows none.
     if (static_cast<std::size_t>(i) < stars.size() && stars[static_cast<std::size_t>(i)] >= 0)
-      addUnitStars(*this, placement, placement.at(i % 2 == 1 ? 44.0f : 89.0f, slot.y),
+      addUnitStars(*this, placement, placement.at(i % 2 == 1 ? 44.0f : 87.5f, slot.y),
                    stars[static_cast<std::size_t>(i)]);
   }
 

@@ -60,7 +60,8 @@ void UnitListBody::build(engine::Engine& engine, engine::Node& layer, const Plac
       dictText(dictMap, unitNameKey(bookIndex, unitNo)), "Arial",
       titleSize > 0 ? static_cast<float>(titleSize) : style_.titleFontSize, {style_.titleWidth, 0},
       engine::TextHAlign::Center);
-  placement.place(label.get(), style_.titleX, style_.titleY, 0.5f);
+  placement.place(label.get(), style_.titleX, style_.titleBottomY, 0.5f);
+  label->setAnchorPoint({0.5f, 0});
   label->setTextColor(style_.titleColor);
   title = layer.addChild(std::move(label));
 

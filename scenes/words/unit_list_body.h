@@ -39,7 +39,9 @@ struct UnitListStyle {
   float titleFontSize;     // drawn at design scale 0.5, unless the catalogue gives a size
   std::string (*titleFontSizeKey)(int book);  // the catalogue's title size of a book
   float titleWidth;  // label pixels between the items beside the title; it wraps within them
-  float titleX, titleY;
+  // The title's lines stand on titleBottomY (their lowest edge), just above the plate's rim, so
+  // a second line grows upwards instead of onto the plate.
+  float titleX, titleBottomY;
   engine::Color titleColor;
   ListFrame list;
   RowPictures row;  // the word rows' background button

@@ -19,7 +19,8 @@ const UnitListStyle UnitWordListSence::kStyle = {
     .titleFontSizeKey = unitWordListTitleFontSizeKey,
     .titleWidth = 518,
     .titleX = 50,
-    .titleY = 84.5f,
+    // The plate's rim begins at 80.6 %.
+    .titleBottomY = 81.5f,
     .titleColor = engine::kBlack,
     .list = {{425, 462}, 49.8f, 50},
     .row = {"unitwordlist_itembg.png", "unitwordlist_itembg_light.png"},

@@ -16,7 +16,8 @@ const UnitListStyle WordListSence::kStyle = {
     .titleFontSizeKey = wordListTitleFontSizeKey,
     .titleWidth = 528,
     .titleX = 50,
-    .titleY = 83.5f,
+    // The plate's rim begins at 82.9 %.
+    .titleBottomY = 83.5f,
     .titleColor = engine::kWhite,
     .list = {{445, 480}, 49.7f, 48.9f},
     .row = {"wordlist_listitembg.png", "wordlist_listitembg_light.png"},

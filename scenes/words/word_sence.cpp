@@ -35,6 +35,10 @@ constexpr engine::Color kFrameFill{236, 236, 236, 255};
 constexpr engine::Color kFrameEdge{170, 170, 170, 255};
 constexpr float kFrameEdgeWidth = 4;
 constexpr const char* kRepeatWatchKey = "wordRepeat";
+// High enough on the card that the word's descenders (g, y, p) clear its dashed line, which
+// runs at 17.3 % (tools/content/art/check_layout.py checks it), with the phonetics above.
+constexpr float kWordY = 21;
+constexpr float kPhoneticsY = 27.5f;
 // Between the back button and play-all.
 constexpr float kInTextX = 31;
 constexpr float kInTextY = 6;
@@ -81,9 +85,9 @@ bool WordSence::build() {
   addWordPicture();
   ybLabel = addText(
       phoneticLine(dictText(dictMap, wordYbKey(handOver.bookIndex, handOver.unit, handOver.index))),
-      2.0f * static_cast<float>(ybFontSize), 26, engine::kBlack);
+      2.0f * static_cast<float>(ybFontSize), kPhoneticsY, engine::kBlack);
   enLabel = addText(dictText(dictMap, wordEnKey(handOver.bookIndex, handOver.unit, handOver.index)),
-                    2.0f * static_cast<float>(enFontSize), 19, engine::kBlack);
+                    2.0f * static_cast<float>(enFontSize), kWordY, engine::kBlack);
   backBtn = addPicture(*this, at, "btn_back_word.png", 12, 6, 0.55f);
   playAllBtn = addPicture(*this, at, "word_btn_playall.png", 50, 6, 0.75f);
   cancelBtn = addPicture(*this, at, "word_btn_playcancel.png", 50, 6, 0.75f);

@@ -302,6 +302,11 @@ TEST_F(AccountFormsTest, APostNobodyTookIsSaidSoAndWaitsInTheOutboxWithItsPostid
     app.frames(1);
     EXPECT_EQ(test::dialogStatus(parts.dialog), test::kNotSentText);
     EXPECT_FALSE(test::dialogPictureShown(parts.dialog));
+    // The line stands on a panel of its own (the fixture's panels are all this colour), not on
+    // the shade over the form.
+    auto frame = app.drawnFrame();
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(app.pixelAt(*frame, {240, 500}), (engine::Color{250, 230, 180, 255}));
 
     const std::string body = app.traceEvents("http").back().at("body").asString();
     std::smatch m;

@@ -299,9 +299,9 @@ TEST(BookMenuSenceTest, DownloadDialogAndMessageBoxAreBuiltHiddenWhereTheLayoutP
       {"progressBar", 50, 34, 0.7, 0.6, 2},
       {"msgShade", 50, 50, 1, 1, 3},
       {"msgIcon", 50, 45, 1, 1, 3},
-      {"msgBookName", 50, 58, 0.5, 0.5, 3},
-      {"msgTitle", 50, 54, 0.5, 0.5, 3},
-      {"msgContent", 50, 44, 1, 1, 3},
+      {"msgBookName", 50, 52, 0.5, 0.5, 3},
+      {"msgTitle", 50, 48, 0.5, 0.5, 3},
+      {"msgContent", 50, 43.5, 1, 1, 3},
   };
   for (const Item& i : items) {
     const engine::Node* node = menu->getChildByName(i.name);

@@ -37,6 +37,10 @@ void writeParentPictures(test::FixtureResources& res) {
   res.writePicture("parent_btn_export.png", 180, 84, {80, 180, 80, 255});
   res.writePicture("parent_btn_prev.png", 80, 80, {90, 160, 230, 255});
   res.writePicture("parent_btn_next.png", 80, 80, {90, 160, 230, 255});
+  res.writePicture("blackbg.png", 48, 80, {0, 0, 0, 150});
+  res.writePicture("parent_export_bg.png", 420, 300, {250, 240, 210, 255});
+  res.writePicture("parent_export_open.png", 220, 84, {60, 130, 220, 255});
+  res.writePicture("parent_export_ok.png", 220, 84, {70, 190, 90, 255});
 }
 
 // Boots on the spelling fixture at `now` with the app's stored tables, on the settings files
@@ -188,7 +192,7 @@ TEST(LearningRecordJourney, ThreeTestsOnThreeDaysShowInOrderAndExportAsTraced) {
       // and per day of use.
       app.tap(85, 6);
       const std::string folder = app.writablePath() + "export/";
-      EXPECT_NE(parent->getExportLabel()->getString().find(folder), std::string::npos);
+      EXPECT_EQ(app.countEvents("export", {{"folder", app.writablePath() + "export"}}), 1u);
       std::set<std::string> words;
       for (const auto& e : app.traceEvents("record"))
         if (e.count("word")) words.insert(e.at("word").asString());
@@ -199,8 +203,8 @@ TEST(LearningRecordJourney, ThreeTestsOnThreeDaysShowInOrderAndExportAsTraced) {
       EXPECT_GT(inNotebook, 0);
       const std::string roundsCsv = test::readFileBytes(folder + "rounds.csv");
       for (int d = 0; d < 3; ++d) {
-        const std::string row =
-            "\r\n" + std::to_string(d + 1) + ",1,2,1,test,4," + std::to_string(rights[d]) + ",";
+        const std::string row = "\r\n" + std::to_string(d + 1) + ",1,2,看中文写单词,单元测试,4," +
+                                std::to_string(rights[d]) + ",";
         EXPECT_NE(roundsCsv.find(row), std::string::npos) << roundsCsv;
       }
     }
@@ -270,7 +274,7 @@ TEST(LearningRecordJourney, TheTestOptionsShowEachUnitsBestTestInStars) {
     double x, y;
     bool drawn, gold;
   } cases[] = {{"unit 1", 44, 42, true, true},
-               {"unit 2", 89, 42, true, false},
+               {"unit 2", 87.5, 42, true, false},
                {"unit 3", 44, 30, false, false}};
   for (const Case& c : cases) {
     const engine::Color p = pixelAt(*image, c.x, c.y);
@@ -413,6 +417,88 @@ TEST(LearningRecordJourney, AResizedWindowGetsTheParentAreaLaidOutAgain) {
   EXPECT_TRUE(test::hasFields(windows[1], {{"width", 360}, {"height", 640}}));
   // Still the parent area, with what it showed.
   EXPECT_EQ(app.sceneName(), "ParentSence");
+}
+
+// What the parent area's frame shows at the export's message box: its panel, and which of its
+// two buttons (open the folder at 30 %, close at 70 % or, alone, at 50 %).
+struct ExportBox {
+  bool panel = false, open = false, closeRight = false, closeMiddle = false;
+};
+ExportBox exportBoxShown(AppHarness& app) {
+  auto frame = app.drawnFrame();
+  if (!frame) return {};
+  auto is = [&](double px, double py, engine::Color want) {
+    const engine::Color c = pixelAt(*frame, px, py);
+    // Under no shade: the box stands above it.
+    return c.r == want.r && c.g == want.g && c.b == want.b;
+  };
+  return {is(50, 66, {250, 240, 210, 255}), is(30, 40, {60, 130, 220, 255}),
+          is(70, 40, {70, 190, 90, 255}), is(50, 40, {70, 190, 90, 255})};
+}
+
+TEST(LearningRecordJourney, TheExportSaysWhereInAMessageBoxWhoseButtonOpensTheFolder) {
+  AppHarness app;
+  ASSERT_TRUE(bootDay(app, kDay1, ""));
+  app.show(ParentSence::createScene(1));
+  app.frames(2);
+  EXPECT_FALSE(exportBoxShown(app).panel);
+  app.tap(85, 6);
+  app.frames(1);
+  ExportBox box = exportBoxShown(app);
+  EXPECT_TRUE(box.panel);
+  EXPECT_TRUE(box.open);
+  EXPECT_TRUE(box.closeRight);
+  // The folder the files went to, as the system's opener takes it.
+  const std::string folder = app.writablePath() + "export";
+  ASSERT_EQ(app.countEvents("export", {{"folder", folder}}), 1u);
+  for (const char* name : {"words.csv", "rounds.csv", "days.csv", "notebook.csv"})
+    EXPECT_EQ(test::readFileBytes(folder + "/" + name).rfind("\xEF\xBB\xBF", 0), 0u) << name;
+  // While the box shows, the page's buttons under it do nothing.
+  app.tap(85, 6);
+  EXPECT_EQ(app.countEvents("export"), 1u);
+  app.tap(30, 40);
+  EXPECT_EQ(app.countEvents("open-url", {{"url", "file://" + folder + "/"}}), 1u);
+  app.tap(70, 40);
+  app.frames(1);
+  EXPECT_FALSE(exportBoxShown(app).panel);
+  EXPECT_EQ(app.sceneName(), "ParentSence");
+  // The back key closes the box before it leaves the page.
+  app.tap(85, 6);
+  app.frames(1);
+  ASSERT_TRUE(exportBoxShown(app).panel);
+  app.back();
+  app.frames(1);
+  EXPECT_FALSE(exportBoxShown(app).panel);
+  EXPECT_EQ(app.sceneName(), "ParentSence");
+}
+
+TEST(LearningRecordJourney, ARecordThatCannotBeReadIsNotExportedAndTheLastExportStays) {
+  AppHarness app;
+  ASSERT_TRUE(bootDay(app, kDay1, ""));
+  std::string error;
+  ASSERT_TRUE(app.settings().run(
+      roundStatements({1, {2}, 1, AnswerSource::Test, 4, 3, kDay1, kDay1 + 60}), error));
+  app.show(ParentSence::createScene(1));
+  app.frames(2);
+  app.tap(85, 6);
+  app.tap(70, 40);
+  const std::string folder = app.writablePath() + "export/";
+  const std::string rounds = test::readFileBytes(folder + "rounds.csv");
+  ASSERT_NE(rounds.find("看中文写单词"), std::string::npos);
+  // A table lost: the files would come out short.
+  ASSERT_TRUE(app.settings().run({{"DROP TABLE record_words", {}}}, error)) << error;
+  app.tap(85, 6);
+  app.frames(1);
+  const ExportBox box = exportBoxShown(app);
+  EXPECT_TRUE(box.panel);
+  EXPECT_FALSE(box.open) << "nothing to open";
+  EXPECT_TRUE(box.closeMiddle);
+  EXPECT_EQ(app.countEvents("export"), 1u);
+  EXPECT_EQ(test::readFileBytes(folder + "rounds.csv"), rounds);
+  EXPECT_TRUE(std::filesystem::exists(folder + "words.csv"));
+  app.tap(50, 40);
+  app.frames(1);
+  EXPECT_FALSE(exportBoxShown(app).panel);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "app/screen.h"
 #include "content/package_dictionary.h"
 #include "content/play_pace.h"
+#include "content/setting_keys.h"
 #include "engine/base/value.h"
 #include "engine/engine.h"
 #include "engine/media/audio_player.h"
@@ -328,7 +330,47 @@ TEST_F(ReaderTest, TheTranslationLineGoesWhereItCoversNoRegionAndStaysOnThePictu
   }
 }
 
-TEST_F(ReaderTest, AHeldRegionRepeatsTheGapAfterEachEndUntilTheNextTouchBegins) {
+// The repeat badge's orange on the region's top right corner in the frame drawn now (above
+// the count on it).
+bool repeatBadgeShows(AppHarness& app, BookSence* page, int region) {
+  const engine::Rect box = page->getRegionSprites().at(region)->getBoundingBox();
+  auto frame = app.drawnFrame();
+  if (!frame) return false;
+  const engine::Color c = app.pixelAt(*frame, {box.maxX() - 24, box.maxY() - 24 + 17});
+  return c.r == 240 && c.g == 140 && c.b == 40;
+}
+
+TEST_F(ReaderTest, AHeldRegionRepeatsTheWordCardsRepeatCountWithABadgeWhileItRepeats) {
+  for (int times = 1; times <= 3; ++times) {
+    SCOPED_TRACE("repeat count " + std::to_string(times));
+    ASSERT_TRUE(storeSetting(app.settings(), wordRepeatTimesSetting(), times));
+    BookSence* page = openPage(1);
+    ASSERT_NE(page, nullptr);
+    const std::size_t heldBefore = playedAt(recording("1-2.mp3")).size();
+    EXPECT_FALSE(repeatBadgeShows(app, page, 2)) << "before the hold";
+    holdRegion(page, 2, 0.8);
+    EXPECT_TRUE(repeatBadgeShows(app, page, 2)) << "once held";
+    // The first reading, then `times` repeats, each the gap after the end of the one before:
+    // the hold took 0.8 s, so this is half way through the last repeat.
+    app.advance(times * (kRecordingSeconds + kRepeatGapSeconds) + kRecordingSeconds / 2 - 0.8);
+    EXPECT_TRUE(repeatBadgeShows(app, page, 2)) << "during the last repeat";
+    app.advance(8);
+    std::vector<double> at = playedAt(recording("1-2.mp3"));
+    at.erase(at.begin(), at.begin() + static_cast<long>(heldBefore));
+    ASSERT_EQ(at.size(), static_cast<std::size_t>(times) + 1);
+    for (std::size_t i = 1; i < at.size(); ++i) {
+      const double gap = at[i] - at[i - 1] - kRecordingSeconds;
+      EXPECT_GE(gap, kRepeatGapSeconds - 1e-3) << "repeat " << i;
+      EXPECT_LE(gap, kRepeatGapSeconds + 0.1) << "repeat " << i;
+    }
+    EXPECT_FALSE(repeatBadgeShows(app, page, 2)) << "after the repeats";
+    EXPECT_TRUE(page->getRegionOutlines().at(2)->isVisible());
+    app.show(BookSence::createScene(kBook, 1, false));
+    app.frames(2);
+  }
+}
+
+TEST_F(ReaderTest, ATouchStopsTheRepeatsOfAHeldRegion) {
   struct Case {
     const char* what;
     std::function<void(BookSence*)> nextTouch;
@@ -340,34 +382,27 @@ TEST_F(ReaderTest, AHeldRegionRepeatsTheGapAfterEachEndUntilTheNextTouchBegins) 
        [this](BookSence* page) { tapRegion(page, 4); },
        {recording("1-4.mp3")}},
   };
+  ASSERT_TRUE(storeSetting(app.settings(), wordRepeatTimesSetting(), 3));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     BookSence* page = openPage(1);
     ASSERT_NE(page, nullptr);
     const std::size_t before = played().size();
-    const std::size_t heldBefore = playedAt(recording("1-2.mp3")).size();
     holdRegion(page, 2, 0.8);
-    app.advance(5);
-    std::vector<double> at = playedAt(recording("1-2.mp3"));
-    at.erase(at.begin(), at.begin() + static_cast<long>(heldBefore));
-    ASSERT_EQ(at.size(), 3u);
-    for (std::size_t i = 1; i < at.size(); ++i) {
-      const double gap = at[i] - at[i - 1] - kRecordingSeconds;
-      EXPECT_GE(gap, kRepeatGapSeconds - 1e-3) << "repeat " << i;
-      EXPECT_LE(gap, kRepeatGapSeconds + 0.1) << "repeat " << i;
-    }
-    EXPECT_TRUE(page->getRegionOutlines().at(2)->isVisible());
+    // Into the first repeat of three.
+    app.advance(kRecordingSeconds + kRepeatGapSeconds + 0.3);
+    ASSERT_TRUE(repeatBadgeShows(app, page, 2));
     c.nextTouch(page);
-    app.advance(6);
-    EXPECT_EQ(playedAt(recording("1-2.mp3")).size(), heldBefore + 3)
-        << "no repeat after the next touch";
-    std::vector<std::string> expected(3, recording("1-2.mp3"));
+    app.frames(1);
+    EXPECT_FALSE(repeatBadgeShows(app, page, 2));
+    app.advance(8);
+    std::vector<std::string> expected(2, recording("1-2.mp3"));
     expected.insert(expected.end(), c.after.begin(), c.after.end());
     const std::vector<std::string> all = played();
     ASSERT_GE(all.size(), before);
     EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()),
-              expected);
-    // Each case starts from a fresh page.
+              expected)
+        << "no repeat after the next touch";
     app.show(BookSence::createScene(kBook, 1, false));
     app.frames(2);
   }
@@ -427,20 +462,42 @@ TEST_F(ReaderTest, TheSentenceSwitchShowsAndStoresItsState) {
             cache.getTextureForKey("book_sentence_stop_on.png"));
 }
 
+// The frame's colour at the left end of the "点一下继续" cue's plate (clear of its text), over the
+// foot of the page: 184 x 88 of the 480 x 800 window.
+engine::Color cueSpot(AppHarness& app) {
+  auto frame = app.drawnFrame();
+  return frame ? app.pixelAt(*frame, {184, 88}) : engine::Color{};
+}
+
 TEST_F(ReaderTest, StoppingAfterEachSentenceWaitsForATouchOnThePageAfterEveryRegion) {
   ASSERT_TRUE(app.settings().setBool("readerSentenceStop", true));
   BookSence* page = openPage(2, true);
   ASSERT_NE(page, nullptr);
-  app.advance(2.5);
+  const engine::Color reading = cueSpot(app);
+  app.advance(1);
+  EXPECT_EQ(cueSpot(app), reading) << "no cue while the sentence plays";
+  app.advance(1.5);
   ASSERT_EQ(played(), std::vector<std::string>{recording("2-1.mp3")});
-  // Long past its end, the reading waits; a button is not the page.
+  // Long past its end, the reading waits, and says so; a button is not the page.
   app.advance(4);
+  const engine::Color waiting = cueSpot(app);
+  if (const char* shot = std::getenv("WF_READER_SHOT")) {
+    std::string error;
+    EXPECT_TRUE(app.driver().screenshot(shot, error)) << error;
+  }
+  EXPECT_NE(waiting, reading) << "the cue while it waits";
+  EXPECT_LT(waiting.r + waiting.g + waiting.b, reading.r + reading.g + reading.b);
   app.tap(88, 95);  // the speed button
   app.advance(2);
   EXPECT_EQ(played().size(), 1u);
+  EXPECT_EQ(cueSpot(app), waiting);
   app.tap(50, 50);
+  app.frames(1);
+  EXPECT_EQ(cueSpot(app), reading) << "gone with the touch";
   app.advance(1.1);
   EXPECT_EQ(played().back(), recording("named_2_2.mp3"));
+  app.advance(4);
+  EXPECT_EQ(cueSpot(app), waiting) << "after the next sentence";
   // The last region too: no page turn before the touch.
   app.advance(6);
   EXPECT_EQ(played().size(), 2u);

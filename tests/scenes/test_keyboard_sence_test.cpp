@@ -346,6 +346,51 @@ TEST_F(TestKeyboardSenceTest, AWholeTestTypedOnTheKeysEndsOnTheResultScreen) {
   }
 }
 
+// The result's frame: no key of the keyboard beside the panel, and at 100 % a line of praise
+// where the list's title would stand over an empty table.
+TEST_F(TestKeyboardSenceTest, TheResultHidesTheKeyboardAndPraisesARoundWithoutAMistake) {
+  constexpr engine::Color kPraise{255, 214, 90, 255};
+  for (const int wrong : {0, 1}) {
+    SCOPED_TRACE(std::to_string(wrong) + " wrong");
+    AppHarness app;
+    TestKeyboardSence* test = openTest(app, 2, {{1, true}}, 1);
+    ASSERT_NE(test, nullptr);
+    const int n = test->getQuestionCount();
+    for (int p = 1; p <= n; ++p) {
+      typeByTaps(app, p <= wrong ? "zz" : test->getCurrentWordInfo().enText);
+      tapAt(app, kOk);
+      app.advance(kMarkSeconds);
+      if (p <= wrong) tapAt(app, kSkip);
+    }
+    ASSERT_TRUE(test->getIsFinished());
+    app.frames(1);
+    auto frame = app.drawnFrame();
+    ASSERT_TRUE(frame.has_value());
+    const engine::Size win = app.engine().director().getWinSize();
+    auto at = [&](double px, double py) {
+      return app.pixelAt(*frame, {static_cast<float>(win.width * px / 100),
+                                  static_cast<float>(win.height * py / 100)});
+    };
+    // Under the cover the keys' places show the background as a corner of the window does.
+    const engine::Color background = at(1, 1);
+    for (auto [x, y] : {kShift, kOk}) EXPECT_EQ(at(x, y), background) << x << " " << y;
+    // The list's title band (y 39 %) is drawn or, without a mistake, left to the panel.
+    const engine::Color panel = at(20, 45);
+    EXPECT_EQ(at(50, 39) == panel, wrong == 0);
+    int praise = 0;
+    for (int y = 0; y < frame->height; ++y)
+      for (int x = 0; x < frame->width; ++x) {
+        const std::size_t i = (static_cast<std::size_t>(y) * frame->width + x) * 4;
+        praise += frame->rgba[i] == kPraise.r && frame->rgba[i + 1] == kPraise.g &&
+                  frame->rgba[i + 2] == kPraise.b;
+      }
+    if (wrong == 0)
+      EXPECT_GT(praise, 100) << "the praise line";
+    else
+      EXPECT_EQ(praise, 0);
+  }
+}
+
 TEST_F(TestKeyboardSenceTest, TypeTwoPlaysTheRecordingAtEachQuestionAndOnThePlayButton) {
   AppHarness app;
   TestKeyboardSence* test = openTest(app, 1, kUnits1And3, 2);

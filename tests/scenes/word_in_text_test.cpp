@@ -3,6 +3,8 @@
 // dictionary itself, not from the app's index.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -69,6 +71,32 @@ std::vector<std::string> tokens(const std::string& text) {
     }
   }
   if (out.back().empty()) out.pop_back();
+  return out;
+}
+
+// The word outline's blue in the frame drawn now: how many pixels and their extent, window
+// units with y up.
+struct WordBlue {
+  int count = 0;
+  float minX = 1e9f, minY = 1e9f, maxX = -1, maxY = -1;
+};
+WordBlue wordBlue(AppHarness& app) {
+  WordBlue out;
+  auto frame = app.drawnFrame();
+  if (!frame) return out;
+  const engine::Size win = app.engine().director().getWinSize();
+  for (int y = 0; y < frame->height; ++y)
+    for (int x = 0; x < frame->width; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * frame->width + x) * 4;
+      if (frame->rgba[i] != 30 || frame->rgba[i + 1] != 110 || frame->rgba[i + 2] != 230) continue;
+      ++out.count;
+      const float wx = (x + 0.5f) * win.width / frame->width;
+      const float wy = (frame->height - y - 0.5f) * win.height / frame->height;
+      out.minX = std::min(out.minX, wx);
+      out.maxX = std::max(out.maxX, wx);
+      out.minY = std::min(out.minY, wy);
+      out.maxY = std::max(out.maxY, wy);
+    }
   return out;
 }
 
@@ -188,6 +216,20 @@ TEST_F(WordInTextTest, TheButtonOpensTheWordsSentenceAndBackReturnsToTheCard) {
     EXPECT_FALSE(BookSence::handOver.isAutoPlay);
     EXPECT_TRUE(page->getRegionOutlines().at(at.region)->isVisible());
     EXPECT_TRUE(page->getCnBg()->isVisible());
+    // The word itself is outlined inside its sentence: the word outline's blue lies within the
+    // sentence's box and is narrower than it.
+    const engine::Rect sentence = page->getRegionSprites().at(at.region)->getBoundingBox();
+    const WordBlue blue = wordBlue(app);
+    EXPECT_GT(blue.count, 40) << word.en;
+    EXPECT_TRUE(sentence.contains({blue.minX, blue.minY}) &&
+                sentence.contains({blue.maxX, blue.maxY}))
+        << word.en << ": " << blue.minX << "," << blue.minY << " - " << blue.maxX << ","
+        << blue.maxY;
+    EXPECT_LT(blue.maxX - blue.minX, sentence.size.width * 0.8f) << word.en;
+    if (const char* shot = std::getenv("WF_WORD_IN_TEXT_SHOT")) {
+      std::string error;
+      EXPECT_TRUE(app.driver().screenshot(shot, error)) << error;
+    }
     if (key) {
       app.tap(90, 4);  // the next page
       app.advance(1.5);

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "engine/platform/image.h"
+#include "engine/platform/renderer.h"
+#include "engine/platform/window.h"
 #include "support/json_line.h"
 
 namespace wf::test {
@@ -83,6 +85,23 @@ bool EngineHarness::loadCatalogue() {
   std::string error;
   return engine_->configuration().loadCatalogue(
       engine_->fileUtils().fullPathForFilename("strings.plist"), error);
+}
+
+std::optional<engine::PixelImage> EngineHarness::drawnFrame() {
+  engine_->director().drawScene();
+  return engine_->window().renderer().readPixels();
+}
+
+engine::Color EngineHarness::pixelAt(const engine::PixelImage& frame, engine::Vec2 at) {
+  const engine::Size win = engine_->director().getWinSize();
+  const int x = static_cast<int>(at.x / win.width * static_cast<float>(frame.width));
+  const int y =
+      frame.height - 1 - static_cast<int>(at.y / win.height * static_cast<float>(frame.height));
+  if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) return {};
+  const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                  static_cast<std::size_t>(x)) *
+                 4;
+  return {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2], frame.rgba[i + 3]};
 }
 
 void EngineHarness::frames(int n) {

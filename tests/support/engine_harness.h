@@ -11,6 +11,7 @@
 #include "engine/base/value.h"
 #include "engine/engine.h"
 #include "engine/net/transfer_limits.h"
+#include "engine/platform/image.h"
 #include "support/json_line.h"
 #include "support/scratch_dir.h"
 
@@ -92,6 +93,11 @@ class EngineHarness {
   std::size_t countEvents(const std::string& ev, Fields with = {}) const {
     return traceEvents(ev, with).size();
   }
+
+  // The running scene drawn now, as a screenshot shows it (rows top to bottom).
+  std::optional<engine::PixelImage> drawnFrame();
+  // The colour of the frame at a point in window units (y up, as nodes are placed).
+  engine::Color pixelAt(const engine::PixelImage& frame, engine::Vec2 at);
 
  protected:
   // Where bare resource names are looked up: the fixture's root and its ui/ folder.

@@ -69,7 +69,7 @@ def check_regions(plan, page, boxes):
     if page.regions and not MIN_REGIONS <= len(page.regions) <= MAX_REGIONS:
         faults.append("%s: %d regions, expected %d to %d" % (where, len(page.regions), MIN_REGIONS, MAX_REGIONS))
     whole = (0, 0, reader_mapping.PAGE_WIDTH, reader_mapping.PAGE_HEIGHT)
-    for n, (rect, text) in enumerate(boxes, start=1):
+    for n, (rect, text, *words) in enumerate(boxes, start=1):
         stored = reader_mapping.to_stored(rect, plan.click_type)
         if not reader_mapping.inside(rect, whole):
             faults.append("%s region %d: rectangle leaves the page" % (where, n))
@@ -79,7 +79,10 @@ def check_regions(plan, page, boxes):
             faults.append("%s region %d: a touch on the text misses the region" % (where, n))
         if not reader_mapping.clear_of_translation_bands(stored, plan.click_type):
             faults.append("%s region %d: %s lies in the translation's band at the top or bottom" % (where, n, rect))
-        for m, (other, _) in enumerate(boxes[:n - 1], start=1):
+        for k, word in enumerate(words[0] if words else [], start=1):
+            if not reader_mapping.inside(word, rect):
+                faults.append("%s region %d: word %d at %s is not inside its rectangle %s" % (where, n, k, word, rect))
+        for m, (other, *_) in enumerate(boxes[:n - 1], start=1):
             if rect[0] < other[2] and other[0] < rect[2] and rect[1] < other[3] and other[1] < rect[3]:
                 faults.append("%s: regions %d and %d overlap" % (where, m, n))
     return faults
@@ -117,8 +120,13 @@ def content_dictionary(plan, boxes_by_page):
         p = page.number
         d["page_%d_num" % p] = len(page.regions)
         d["page_%d_clicktype" % p] = plan.click_type
-        for n, (region, (rect, _)) in enumerate(zip(page.regions, boxes_by_page[p]), start=1):
+        for n, (region, (rect, _, *words)) in enumerate(zip(page.regions, boxes_by_page[p]), start=1):
             x1, y1, x2, y2 = reader_mapping.to_stored(rect, plan.click_type)
+            # Where each word of the line stands, so the reader can outline one word in it: four
+            # numbers a word, in the region's own units.
+            if words and words[0]:
+                d["page_%d_%d_words" % (p, n)] = " ".join(
+                    "%g %g %g %g" % reader_mapping.to_stored(box, plan.click_type) for box in words[0])
             d["page_%d_%d_x1" % (p, n)] = float(x1)
             d["page_%d_%d_y1" % (p, n)] = float(y1)
             d["page_%d_%d_x2" % (p, n)] = float(x2)

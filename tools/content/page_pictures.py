@@ -320,6 +320,34 @@ def _dialogue_layout(cr, book_index, page, cast, top):
         book_index, page.number, len(page.regions)))
 
 
+def _is_word_char(ch):
+    """A character of a word as the app's text index reads words (content/text_occurrences)."""
+    o = ord(ch)
+    return (ch.isascii() and ch.isalnum()) or ch in "'\u2019-" or (0xC0 <= o <= 0x24F and o not in (0xD7, 0xF7))
+
+
+def word_boxes(layout, text, x, y):
+    """Each word of the text (runs of word characters, in order) as the page pixel rectangle
+    (x1, y1, x2, y2) of its letters as the layout draws them at (x, y); a word broken over two
+    lines gets the rectangle of both parts."""
+    boxes = []
+    starts = [i for i, ch in enumerate(text) if _is_word_char(ch) and (i == 0 or not _is_word_char(text[i - 1]))]
+    for start in starts:
+        end = start
+        while end + 1 < len(text) and _is_word_char(text[end + 1]):
+            end += 1
+        rects = []
+        for i in range(start, end + 1):
+            r = layout.index_to_pos(len(text[:i].encode("utf-8")))
+            rects.append((r.x, r.y, r.x + r.width, r.y + r.height))
+        x1 = min(min(a, c) for a, _, c, _ in rects) / Pango.SCALE
+        x2 = max(max(a, c) for a, _, c, _ in rects) / Pango.SCALE
+        y1 = min(b for _, b, _, _ in rects) / Pango.SCALE
+        y2 = max(d for _, _, _, d in rects) / Pango.SCALE
+        boxes.append((x + x1, y + y1, x + x2, y + y2))
+    return boxes
+
+
 def _avatar(pg, person, x, y, radius, name):
     cr = pg.cr
     cr.arc(x, y, radius + 2.5, 0, 2 * math.pi)
@@ -375,8 +403,9 @@ def _text(pg):
         cr.set_source_rgb(*person.colour)
         cr.set_line_width(2.5)
         cr.stroke()
-        text_box = pg.show(layout, x + TEXT_PAD + 2, by + TEXT_PAD - 3, INK)
-        out.append(((x, by, x + w, by + bh), text_box))
+        tx, ty = x + TEXT_PAD + 2, by + TEXT_PAD - 3
+        text_box = pg.show(layout, tx, ty, INK)
+        out.append(((x, by, x + w, by + bh), text_box, word_boxes(layout, region.en, tx, ty)))
         y += rh + gap
     return out
 

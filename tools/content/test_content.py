@@ -2,6 +2,7 @@
 
 import json
 import os
+import re
 import plistlib
 import shutil
 import subprocess
@@ -510,7 +511,7 @@ class ScenePlan(unittest.TestCase):
                     self.assertIn(region.speaker, names)
                     self.assertEqual(scene_plan.line_faults(region.en, region.speaker, plan.cast), [])
                 # Each bubble's sentence is printed below the scene, never in the translation bands.
-                for rect, _ in boxes:
+                for rect, *_ in boxes:
                     self.assertGreaterEqual(rect[1], page_pictures.REGION_TOP)
                     self.assertLessEqual(rect[3], page_pictures.REGION_BOTTOM)
             for text, box in shown:
@@ -526,6 +527,11 @@ class ScenePlan(unittest.TestCase):
         for page in plan.pages:
             for n, region in enumerate(page.regions, start=1):
                 self.assertEqual(d["page_%d_%d_en" % (page.number, n)], region.en)
+                # A dialogue line's words each have their place, in the region's units.
+                if page.kind == "text":
+                    numbers = [float(v) for v in d["page_%d_%d_words" % (page.number, n)].split()]
+                    words = re.findall(r"[A-Za-z0-9'\u2019-]+", region.en)
+                    self.assertEqual(len(numbers), 4 * len(words), region.en)
 
     def test_every_book_is_planned_and_the_catalogue_titles_fit(self):
         for book in self.books:

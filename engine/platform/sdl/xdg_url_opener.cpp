@@ -30,6 +30,11 @@ bool XdgUrlOpener::acceptable(const std::string& url) {
     schemeEnd = 8;
   } else if (startsWithNoCase(url, "http://")) {
     schemeEnd = 7;
+  } else if (startsWithNoCase(url, "file:///")) {
+    // A folder of this machine, by absolute path (the export's): shown in the file manager. A
+    // file is never handed on, as the opener might run it.
+    if (url.back() != '/') return false;
+    schemeEnd = 7;
   } else {
     return false;
   }

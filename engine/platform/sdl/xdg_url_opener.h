@@ -6,12 +6,14 @@
 
 namespace wf::engine {
 
-// Hands http and https addresses to xdg-open as one argument, without a shell.
+// Hands http and https addresses, and file: addresses of folders, to xdg-open as one argument,
+// without a shell.
 class XdgUrlOpener : public UrlOpener {
  public:
   [[nodiscard]] bool open(const std::string& url) override;
 
-  // Only a plain web address is passed on: http or https, no spaces or control characters.
+  // Only a plain web address or a local folder is passed on: http, https, or file:/// ending
+  // with "/"; no spaces or control characters.
   static bool acceptable(const std::string& url);
 };
 

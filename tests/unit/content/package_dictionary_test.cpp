@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace wf {
 namespace {
@@ -92,6 +94,45 @@ TEST(PackageDictionaryTest, RegionsAreClampedToThePageOrLeftOut) {
   ASSERT_TRUE(r);
   EXPECT_FLOAT_EQ(r->x2, kMaxPageSide);
   EXPECT_FLOAT_EQ(r->y2, kMaxPageSide);
+}
+
+TEST(PackageDictionaryTest, AWordsPlaceInItsSentenceComesFromTheRegionsWordRectangles) {
+  using engine::Value;
+  const engine::ValueMap dict{{"page_3_2_words", Value("10 20 30 40 40 20 80 40 90 20 140 40")},
+                              {"page_3_3_words", Value("10 20 30")},
+                              {"page_3_4_words", Value("10 20 5 40")},
+                              {"page_3_5_words", Value("10 20 nan 40")},
+                              {"page_3_6_words", Value("1e39 20 30 40")}};
+  const std::vector<RegionRect> rects = regionWordRects(dict, 3, 2);
+  ASSERT_EQ(rects.size(), 3u);
+  EXPECT_EQ(rects[1].x1, 40);
+  EXPECT_EQ(rects[2].x2, 140);
+  // A missing key, a short list, an empty or unreadable rectangle: no places at all.
+  for (int region : {1, 3, 4, 5, 6})
+    EXPECT_TRUE(regionWordRects(dict, 3, region).empty()) << region;
+
+  struct Case {
+    const char* en;
+    const char* word;
+    std::optional<float> x1, x2;
+  } cases[] = {
+      {"Hi, I'm Lily.", "hi", 10, 30},
+      {"Hi, I'm Lily.", "I'm", 40, 80},
+      {"Hi, I'm Lily.", "Lily", 90, 140},
+      {"Hi, I'm Lily.", "I'm Lily", 40, 140},  // a phrase: its words together
+      {"Hi, I'm Lily.", "Leo", std::nullopt, std::nullopt},
+      {"Hi, Lily.", "Lily", std::nullopt, std::nullopt},  // places and words do not match
+      {"Hi, I'm Lily.", "", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<RegionRect> r = wordRectInRegion(rects, c.en, c.word);
+    ASSERT_EQ(r.has_value(), c.x1.has_value()) << c.en << " / " << c.word;
+    if (!r) continue;
+    EXPECT_EQ(r->x1, *c.x1) << c.word;
+    EXPECT_EQ(r->x2, *c.x2) << c.word;
+    EXPECT_EQ(r->y1, 20) << c.word;
+    EXPECT_EQ(r->y2, 40) << c.word;
+  }
 }
 
 TEST(PackageDictionaryTest, FileNamesStayInsideTheBookFolder) {

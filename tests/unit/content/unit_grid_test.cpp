@@ -22,8 +22,8 @@ TEST(UnitGrid, FixedRowsForFourSixEightAndTenUnits) {
   const Case cases[] = {
       {4, {42, 30}},
       {6, {47, 35, 23}},
-      {8, {48, 39, 30, 21}},
-      {10, {49, 42, 35, 28, 21}},
+      {8, {48, 39.5f, 31, 22.5f}},
+      {10, {49, 42.5f, 36, 29.5f, 23}},
   };
   for (const Case& c : cases) {
     std::vector<UnitSlot> slots = unitGrid(c.units);
@@ -49,9 +49,9 @@ TEST(UnitGrid, OtherCountsGiveEveryUnitItsOwnPlace) {
       {2, {36}},
       {3, {42, 30}},
       {5, {47, 35, 23}},
-      {7, {48, 39, 30, 21}},
-      {9, {49, 42, 35, 28, 21}},
-      {12, {49, 43.4f, 37.8f, 32.2f, 26.6f, 21}},
+      {7, {48, 39.5f, 31, 22.5f}},
+      {9, {49, 42.5f, 36, 29.5f, 23}},
+      {12, {49, 43.8f, 38.6f, 33.4f, 28.2f, 23}},
   };
   for (const Case& c : cases) {
     std::vector<UnitSlot> slots = unitGrid(c.units);
@@ -64,7 +64,8 @@ TEST(UnitGrid, OtherCountsGiveEveryUnitItsOwnPlace) {
     std::set<std::pair<float, float>> places;
     for (const UnitSlot& s : unitGrid(units)) {
       places.insert({s.boxX, s.y});
-      EXPECT_GE(s.y, 21) << units;
+      // Above the frame's rim (its face ends at 19.1 %, a box is 2.5 % high on each side).
+      EXPECT_GE(s.y, 22.5) << units;
       EXPECT_LE(s.y, 49) << units;
     }
     EXPECT_EQ(places.size(), static_cast<std::size_t>(units)) << units;

@@ -7,7 +7,8 @@ Every screen below places pictures at a position (percent of the 480 x 800 desig
 from the bottom-left corner) and a design scale. What counts is a picture's ink (its pixels
 that are not almost transparent), so margins and soft shadows may touch. On each screen no
 two listed pictures may overlap, every one must lie inside the window, and a picture listed
-with "inside" must lie within the ink of the one it names. Pictures that pulse are checked
+with "inside" must lie within the ink of the one it names (with face=True, within that frame's
+face: the area inside its rim, where the frame's colour is). Pictures that pulse are checked
 at the top of the pulse.
 
 Texts the screens draw over our art (SCREEN_TEXTS: every label of every screen, and the caption
@@ -20,6 +21,9 @@ book are checked so as well, and must fit their room: at most two lines, clear o
 beside them and of the list below. The word lists' progress marks must lie on their rows' ink
 and clear of the rows' text (ROW_LAYOUTS); with --catalogue every word's row text of every
 book must end by 88 % of each list's row at its book's size.
+
+The word card's word and phonetics must keep their whole lines, descenders included, inside the
+card's dashed line (TEXTS_INSIDE).
 
 Quiet on success; on failure one line per fault on standard error and exit status 1.
 """
@@ -48,8 +52,10 @@ _ASPECT = {name: p["aspect"] for name, _, _, _, p in picture_names.PICTURES if "
 
 class Item:
     def __init__(self, name, x, y, sx, sy=None, anchor=(0.5, 0.5), pulse=False, inside=None,
-                 round=False, alone=False):
+                 round=False, alone=False, face=False):
         self.name, self.x, self.y = name, x, y
+        # Inside the frame's face, clear of its rim, not only inside its ink.
+        self.face = face
         self.sx, self.sy = sx, sx if sy is None else sy
         self.anchor, self.pulse, self.inside = anchor, pulse, inside
         # A round picture is a disc within its ink box: boxes may meet at the corners.
@@ -66,22 +72,24 @@ class Painted(Item):
     """A mark the screen paints with the engine's draw node: a box of w x h design units
     centred at (x %, y %)."""
 
-    def __init__(self, name, x, y, w, h, inside=None):
-        super().__init__(name, x, y, 1, inside=inside)
+    def __init__(self, name, x, y, w, h, inside=None, face=False):
+        super().__init__(name, x, y, 1, inside=inside, face=face)
         self.w, self.h = w, h
 
 
 def _units(count):
-    """Check boxes, captions and best-test stars of the test options' unit grid."""
-    rows = {4: (42, 30), 6: (47, 35, 23), 8: (48, 39, 30, 21), 10: (49, 42, 35, 28, 21)}[count]
+    """Check boxes, captions and best-test stars of the test options' unit grid: on the frame's
+    face, clear of its rim (content/unit_grid.cpp has the same rows)."""
+    rows = {4: (42, 30), 6: (47, 35, 23), 8: (48, 39.5, 31, 22.5), 10: (49, 42.5, 36, 29.5, 23)}[count]
     items = []
     for i in range(1, count + 1):
         y = rows[(i - 1) // 2]
         left = i % 2 == 1
-        items.append(Item("check_box_normal.png", 13 if left else 58, y, 1, inside="test_option_unitbg.png"))
+        items.append(Item("check_box_normal.png", 13 if left else 58, y, 1, inside="test_option_unitbg.png",
+                          face=True))
         items.append(Item("test_option_unit%d.png" % i, 16 if left else 61, y, 0.42, anchor=(0, 0.5)))
-        items.append(Painted("stars of unit %d" % i, 44 if left else 89, y, 44, 14,
-                           inside="test_option_unitbg.png"))
+        items.append(Painted("stars of unit %d" % i, 44 if left else 87.5, y, 44, 14,
+                             inside="test_option_unitbg.png", face=True))
     return items
 
 
@@ -160,6 +168,13 @@ SCREENS = {
         Item("parent_btn_prev.png", 10, 92, 0.6, round=True),
         Item("parent_btn_next.png", 90, 92, 0.6, round=True),
     ],
+    "parent area export message": [
+        Item("parent_export_open.png", 30, 40, 0.55, inside="parent_export_bg.png"),
+        Item("parent_export_ok.png", 70, 40, 0.55, inside="parent_export_bg.png"),
+    ],
+    "parent area export refused": [
+        Item("parent_export_ok.png", 50, 40, 0.55, inside="parent_export_bg.png"),
+    ],
     "first consent dialog": [
         Item("yszc_btn_cancel.png", 32, 22, 0.5, inside="yszc_bg.png"),
         Item("yszc_btn_ok.png", 68, 22, 0.5, inside="yszc_bg.png"),
@@ -186,8 +201,9 @@ SCREENS = {
     ],
     "page reader": _bottom_row("book_autoplay.png"),
     "page reader, reading on": _bottom_row("book_cancelplay.png"),
+    # While it waits for a touch, the reading shows its "点一下继续" cue above the buttons.
     "page reader, reading on, stopping after each sentence":
-        _bottom_row("book_cancelplay.png", "book_sentence_stop_on.png"),
+        _bottom_row("book_cancelplay.png", "book_sentence_stop_on.png") + [Painted("sentence cue", 50, 11, 136, 34)],
     "word card": [
         Item("btn_back_word.png", 12, 6, 0.55),
         Item("word_btn_intext.png", 31, 6, 0.5),
@@ -259,6 +275,10 @@ SCREENS = {
     "form result dialog": [
         Item("comment_btn_back.png", 50, 40, 0.9, inside="comment_dialog_bg.png"),
     ],
+    # Before an answer, or when none came, the status line stands on a plain panel instead.
+    "form result dialog, status": [
+        Item("comment_btn_back.png", 50, 40, 0.9, inside="del_confirm_bg.png"),
+    ],
     "deletion question": [
         Item("del_confirm_btn_cancel.png", 32, 42, 0.75, inside="del_confirm_bg.png"),
         Item("del_confirm_btn_ok.png", 68, 42, 0.75, inside="del_confirm_bg.png"),
@@ -274,6 +294,7 @@ FRAMES = {
     "test_option_unitbg.png": (50, 36) + _ASPECT["test_option_unitbg.png"],
     "result_listbg.png": (50, 47.5, 1.15, 0.975),
     "parent_gate_bg.png": (50, 47, 1, 1),
+    "parent_export_bg.png": (50, 50, 1, 1),
 }
 
 
@@ -299,10 +320,52 @@ def ink_box(surface):
     return left, top, right, bottom
 
 
+def face_box(surface):
+    """(left, top, right, bottom) of a frame's face in picture pixels: from the centre outwards
+    along the middle row and column up to the first sharp change of colour (the rim)."""
+    w, h, stride = surface.get_width(), surface.get_height(), surface.get_stride()
+    data = bytes(surface.get_data())
+
+    def pixel(x, y):
+        i = y * stride + x * 4
+        return data[i:i + 4]
+
+    def walk(x, y, dx, dy):
+        last = pixel(x, y)
+        while 0 <= x + dx < w and 0 <= y + dy < h:
+            here = pixel(x + dx, y + dy)
+            if sum(abs(a - b) for a, b in zip(here, last)) > FACE_STEP:
+                return x, y
+            x, y, last = x + dx, y + dy, here
+        return x, y
+
+    cx, cy = w // 2, h // 2
+    left, _ = walk(cx, cy, -1, 0)
+    right, _ = walk(cx, cy, 1, 0)
+    _, top = walk(cx, cy, 0, -1)
+    _, bottom = walk(cx, cy, 0, 1)
+    return left, top, right + 1, bottom + 1
+
+
+# A step between neighbouring pixels (summed over the channels) that marks a frame's rim.
+FACE_STEP = 48
+
+
 class Layout:
     def __init__(self, ui_dir):
         self.ui_dir = ui_dir
         self.boxes = {}
+        self.faces = {}
+
+    def placed_face(self, name, x, y, sx, sy):
+        """The face of a centred frame (x0, y0, x1, y1) in design units, y up."""
+        if name not in self.faces:
+            surface = cairo.ImageSurface.create_from_png(os.path.join(self.ui_dir, name))
+            self.faces[name] = ((surface.get_width(), surface.get_height()), face_box(surface))
+        (w, h), (left, top, right, bottom) = self.faces[name]
+        ox = x * DESIGN_W / 100.0 - 0.5 * w * sx
+        oy = y * DESIGN_H / 100.0 - 0.5 * h * sy
+        return (ox + left * sx, oy + (h - bottom) * sy, ox + right * sx, oy + (h - top) * sy)
 
     def picture(self, name):
         if name not in self.boxes:
@@ -384,6 +447,9 @@ def check(ui_dir, screens=None, frames=None):
                 frame = layout.placed(item.inside, fx, fy, fsx, fsy)
                 if frame is None or not _within(box, frame):
                     faults.append("%s: %s sticks out of %s" % (screen, item.name, item.inside))
+                elif item.face and not _within(box, layout.placed_face(item.inside, fx, fy, fsx, fsy)):
+                    faults.append("%s: %s at (%g, %g) runs onto the rim of %s"
+                                  % (screen, item.name, item.x, item.y, item.inside))
             boxes.append((item, box))
         for i, (a, box_a) in enumerate(boxes):
             for b, box_b in boxes[i + 1:]:
@@ -452,6 +518,8 @@ _GATE = Backdrop([("menubg.png", 50, 50, 1, 1), ("parent_gate_shade.png", 50, 50
                   ("parent_gate_bg.png", 50, 47, 1, 1), ("parent_gate_input.png", 50, 58, 1, 1)])
 _GATE_KEY = Backdrop([("parent_gate_key.png", 50, 50, 0.7, 0.7)], 84, 62)
 _PARENT_AREA = Backdrop([("parent_bg.png", 50, 50, 1, 1)])
+_PARENT_EXPORT = Backdrop([("parent_bg.png", 50, 50, 1, 1), ("blackbg.png", 50, 50, 1, 1),
+                           ("parent_export_bg.png", 50, 50, 1, 1)])
 _RESULT = Backdrop([("test_keyboard_bg.png", 50, 50, 1, 1), ("blackbg.png", 50, 50, 1, 1),
                     ("result_listbg.png", 50, 47.5, 1.15, 0.975)])
 _COPY = Backdrop([("test_keyboard_bg.png", 50, 50, 1, 1), ("test_input.png", 50, 70, 0.8, 0.42)])
@@ -469,6 +537,7 @@ _TEST_OPTIONS = Backdrop([("test_option_bg.png", 50, 50, 1, 1), ("test_option_to
                           ("test_option_typebg.png", 50, 70, 0.92, 0.6),
                           ("test_option_unitbg.png", 50, 36, 0.92, 1)])
 _FEEDBACK = Backdrop([("comment_bg.png", 50, 50, 1, 1), ("comment_editbox_bg.png", 50, 55, 0.8, 0.8)])
+_FORM_STATUS = Backdrop(_FEEDBACK.pictures + [("resultbg.png", 50, 50, 1, 1), ("del_confirm_bg.png", 50, 50, 0.9, 0.9)])
 _ACCOUNT_UPDATE = Backdrop([("comment_update_bg.png", 50, 50, 1, 1),
                             ("comment_editbox_bg.png", 50, 43.5, 0.7, 0.7)])
 _ACCOUNT_DELETION = Backdrop([("del_account_bg.png", 50, 50, 1, 1)])
@@ -523,12 +592,14 @@ def _row_texts(name, rows, size, colour, x, text):
 # behind them. The catalogue's row titles and page numbers are checked at a large size; texts
 # that change (book names, messages, counts) with the longest the app shows.
 SCREEN_TEXTS = {
-    "word list title": (_WORD_LIST, Text("Unit 1 Hello!", 50, 83.5, 70, _WHITE, width=528)),
-    "unit word list title": (_UNIT_WORD_LIST, Text("Unit 1 Hello!", 50, 84.5, 76, _BLACK, width=518)),
+    # Standing on their lowest edge just above the plate's rim.
+    "word list title": (_WORD_LIST, Text("Unit 1 Hello!", 50, 83.5, 70, _WHITE, width=528, anchor=(0.5, 0))),
+    "unit word list title": (_UNIT_WORD_LIST, Text("Unit 1 Hello!", 50, 81.5, 76, _BLACK, width=518,
+                                                   anchor=(0.5, 0))),
     "word card title": (_WORD_CARD, Text("Unit 10 - 12", 50, 83, 60, _WHITE)),
     "word card meaning": (_WORD_CARD, Text("勤奋的", 50, 70, 80, _BLACK)),
-    "word card phonetics": (_WORD_CARD, Text("[ˌhɑːd ˈwɜːkɪŋ]", 50, 26, 70, _BLACK)),
-    "word card word": (_WORD_CARD, Text("hard-working", 50, 19, 80, _BLACK)),
+    "word card phonetics": (_WORD_CARD, Text("[ˌhɑːd ˈwɜːkɪŋ]", 50, 27.5, 70, _BLACK)),
+    "word card word": (_WORD_CARD, Text("hard-working", 50, 21, 80, _BLACK)),
     "catalogue row title": (_CATALOGUE_ROW, Text(_LONG_ROW_TITLE, 5, 50, 36, _GOLD, anchor=(0, 0.5))),
     "catalogue row title, pressed": (_CATALOGUE_ROW_PRESSED,
                                      Text(_LONG_ROW_TITLE, 5, 50, 36, _GOLD, anchor=(0, 0.5))),
@@ -548,15 +619,17 @@ SCREEN_TEXTS = {
     "download dialog question": (_DOWNLOAD, Text("现在下载这本课本吗？", 50, 35, 60, _WHITE,
                                                  key="book_need_down")),
     "download dialog percentage": (_DOWNLOADING, Text("正在解压 100%", 50, 37, 40, _WHITE)),
-    "message box book name": (_MESSAGE_OK, Text("三年级上册", 50, 58, 60, _WHITE, key="book8_name")),
-    "message box title": (_MESSAGE_OK, Text("下载完成", 50, 54, 60, _WHITE, key="down_finish")),
-    "message box text": (_MESSAGE_OK, Text("课本已经准备好了，快去点读吧！", 50, 44, 20, _WHITE, scale=1,
-                                           box=(320, 120), align=("center", "center"), key="down_finish_tip")),
-    "error message book name": (_MESSAGE_ERROR, Text("三年级上册", 50, 58, 60, _WHITE, key="book8_name")),
-    "error message title": (_MESSAGE_ERROR, Text("下载失败", 50, 54, 60, _WHITE, key="down_fail")),
-    "error message text": (_MESSAGE_ERROR, Text("couldn't connect to server: 127.0.0.1 port 8737 refused, "
-                                                "try again later", 50, 44, 20, _WHITE, scale=1,
-                                                box=(320, 120), align=("center", "center"))),
+    "message box book name": (_MESSAGE_OK, Text("三年级上册", 50, 52, 60, _WHITE, key="book8_name")),
+    "message box title": (_MESSAGE_OK, Text("下载完成", 50, 48, 60, _WHITE, key="down_finish")),
+    "message box text": (_MESSAGE_OK, Text("课本已经准备好了，快去点读吧！", 50, 43.5, 20, _WHITE, scale=1,
+                                           box=(320, 48), align=("center", "center"), key="down_finish_tip")),
+    "error message book name": (_MESSAGE_ERROR, Text("三年级上册", 50, 52, 60, _WHITE, key="book8_name")),
+    "error message title": (_MESSAGE_ERROR, Text("下载失败", 50, 48, 60, _WHITE, key="down_fail")),
+    "error message text": (_MESSAGE_ERROR, Text("没有连上网络，请联网后再试。", 50, 43.5, 20, _WHITE, scale=1,
+                                                box=(320, 48), align=("center", "center"), key="err_network")),
+    "error message detail": (_MESSAGE_ERROR, Text("Failed to connect to 127.0.0.1 port 8737 after 0 ms: "
+                                                  "Couldn't connect to server", 50, 38.4, 12, (236, 236, 236), scale=1,
+                                                  box=(320, 34), align=("center", "top"))),
     "first consent title": (_FIRST_CONSENT, Text("隐私政策和用户协议", 50, 55, 60, _BLACK,
                                                  key="yszc_yyxy_title")),
     "first consent text": (_FIRST_CONSENT, Text("", 51, 33, 38, _BLACK, box=(690, 500), key="yszc_yyxy_content")),
@@ -577,6 +650,7 @@ SCREEN_TEXTS = {
                        ("rightpercent", "正确率：", 51))},
     **{"spelling test result value %d" % y: (_RESULT, Text("100%", 60, y, 60, _WHITE, anchor=(0, 0.5)))
        for y in (72, 65, 58, 51)},
+    "spelling test result praise": (_RESULT, Text("全部答对，真棒！", 50, 33, 72, (255, 214, 90))),
     **_row_texts("spelling test wrong answer",
                  _row("result_listitembg.png", "result_listitembg_light.png", 415, 44), 40, _WHITE, 0.03,
                  "勤奋的  hard-working"),
@@ -588,6 +662,8 @@ SCREEN_TEXTS = {
     "test options type 1 caption": (_TEST_OPTIONS, _drawn("test_option_type1.png", 18, 70, 0.42)),
     "test options type 2 caption": (_TEST_OPTIONS, _drawn("test_option_type2.png", 63, 70, 0.42)),
     **_unit_captions(),
+    "form result status": (_FORM_STATUS, Text("未能发送，联网后会自动发送", 50, 53.75, 28, (60, 50, 40), scale=1,
+                                              box=(230, 100), align=("center", "center"))),
     "feedback form user number": (_FEEDBACK, Text("ID:1700000000123", 1, 3, 36, _BLACK, anchor=(0, 0.5))),
     "feedback form typed text": (_FEEDBACK, Text("", 50, 55, 30, _BLACK, scale=0.8, box=(528, 228),
                                                  key="del_acount_content")),
@@ -602,6 +678,10 @@ SCREEN_TEXTS = {
     **{"parent gate key '%s'" % k: (_GATE_KEY, Text(k, 50, 50, size, (60, 50, 40)))
        for k, size in (("8", 44), ("删除", 32), ("确定", 32))},
     "parent area counts": (_PARENT_AREA, Text("见过的单词 888", 8, 85, 30, (40, 48, 64), anchor=(0, 0.5))),
+    "parent area export title": (_PARENT_EXPORT, Text("学习记录已导出", 50, 62.5, 34, (40, 48, 64))),
+    "parent area export folder": (_PARENT_EXPORT, Text("四个表格文件在：\n/home/parent/.local/share/wordfinch/export/",
+                                                       50, 52, 26, (40, 48, 64), box=(740, 170),
+                                                       align=("center", "center"))),
     "parent area often wrong": (_PARENT_AREA, Text("hard-working ×99（hardworking）", 8, 13, 22,
                                                    (40, 48, 64), anchor=(0, 0.5))),
     "page reader translation": (_READER, Text("我们一起去公园放风筝吧，天气真好！", 50, 50, 40, _BLACK,
@@ -609,11 +689,14 @@ SCREEN_TEXTS = {
 }
 
 # The unit titles of the word lists: the catalogue's title size key, the list's own size, the
-# items beside the title (name, x %, y %, scale) and the top of the list below, in design units.
+# items beside the title (name, x %, y %, scale) and the plate below (name, x %, y %, sx, sy),
+# whose ink (its rim included) the title must keep clear of.
 TITLE_SCREENS = {
-    "word list": ("wordlist_title_fontsize", SCREEN_TEXTS["word list title"], 631.2,
+    "word list": ("wordlist_title_fontsize", SCREEN_TEXTS["word list title"],
+                  ("wordlist_listbg.png", 50, 50, 0.92, 0.9),
                   [("wordlist_btn_prev.png", 15, 83.5, 0.7), ("wordlist_btn_next.png", 85, 83.5, 0.7)]),
-    "unit word list": ("unitwordlist_title_fontsize", SCREEN_TEXTS["unit word list title"], 631.0,
+    "unit word list": ("unitwordlist_title_fontsize", SCREEN_TEXTS["unit word list title"],
+                       ("unitwordlist_wordbg.png", 50.7, 49, 0.93, 1),
                        [("btn_back_unitwordlist.png", 13, 85, 0.5), ("btn_speed_100.png", 87, 85, 0.5)]),
 }
 TITLE_LINES = 2
@@ -759,6 +842,62 @@ def contrast_faults(ui_dir, texts=None, compositor=None, captions=None):
     return faults
 
 
+# Texts that must stand inside a frame's face, their whole line box (descenders included) at
+# least `inset` design units from its rim: the word card's dashed line runs 6 units inside the
+# face.  name in SCREEN_TEXTS: (frame, x %, y %, sx, sy, inset)
+TEXTS_INSIDE = {
+    "word card word": ("word_detailbg.png", 50, 46, 0.9, 1, 8),
+    "word card phonetics": ("word_detailbg.png", 50, 46, 0.9, 1, 8),
+    "form result status": ("del_confirm_bg.png", 50, 50, 0.9, 0.9, 8),
+}
+
+
+# Texts that must keep clear of a part of a picture (in its own pixels, y down): the message
+# box's icon at its top centre and its 知道了 footer.
+#   (name in SCREEN_TEXTS, picture, x %, y %, sx, sy, part, box)
+_MSG_ICON = (180, 30, 220, 70)
+_MSG_FOOTER = (106, 222, 294, 266)
+TEXTS_CLEAR = [
+    ("%s %s" % (box, line), "msg_tishi_%s.png" % kind, 50, 45, 1, 1, part, rect)
+    for box, kind, lines in (("message box", "success", ("book name", "title", "text")),
+                             ("error message", "error", ("book name", "title", "text", "detail")))
+    for line in lines
+    for part, rect in (("icon", _MSG_ICON), ("footer", _MSG_FOOTER))
+]
+
+
+def clear_faults(ui_dir, captions=None, texts_clear=None, texts=None):
+    texts_clear = TEXTS_CLEAR if texts_clear is None else texts_clear
+    texts = SCREEN_TEXTS if texts is None else texts
+    layout = Layout(ui_dir)
+    faults = []
+    for name, picture, x, y, sx, sy, part, (px0, py0, px1, py1) in texts_clear:
+        x0, y0, w, h = text_rect(texts[name][1], DESIGN_W, DESIGN_H, captions)
+        box = (x0, DESIGN_H - y0 - h, x0 + w, DESIGN_H - y0)
+        (pw, ph), _ = layout.picture(picture)
+        ox = x * DESIGN_W / 100.0 - 0.5 * pw * sx
+        oy = y * DESIGN_H / 100.0 - 0.5 * ph * sy
+        other = (ox + px0 * sx, oy + (ph - py1) * sy, ox + px1 * sx, oy + (ph - py0) * sy)
+        if _boxes_overlap(box, other):
+            faults.append("%s: runs into the %s of %s" % (name, part, picture))
+    return faults
+
+
+def inside_faults(ui_dir, texts_inside=None, texts=None):
+    texts_inside = TEXTS_INSIDE if texts_inside is None else texts_inside
+    texts = SCREEN_TEXTS if texts is None else texts
+    layout = Layout(ui_dir)
+    faults = []
+    for name, (frame, x, y, sx, sy, inset) in texts_inside.items():
+        x0, y0, w, h = text_rect(texts[name][1], DESIGN_W, DESIGN_H)
+        box = (x0, DESIGN_H - y0 - h, x0 + w, DESIGN_H - y0)
+        face = layout.placed_face(frame, x, y, sx, sy)
+        inner = (face[0] + inset, face[1] + inset, face[2] - inset, face[3] - inset)
+        if not _within(box, inner):
+            faults.append("%s: its lines reach within %g units of the rim of %s" % (name, inset, frame))
+    return faults
+
+
 def title_faults(ui_dir, catalogue):
     """The whole unit title of every unit of every book fits its word lists and stands out."""
     words = catalogue["data"]["dict"]
@@ -769,7 +908,7 @@ def title_faults(ui_dir, catalogue):
     while "b%d_unit_num" % book in words:
         for unit in range(1, words["b%d_unit_num" % book] + 1):
             title = words.get("b%d_unitname_%d" % (book, unit), "")
-            for screen, (suffix, (backdrop, base), list_top, beside) in TITLE_SCREENS.items():
+            for screen, (suffix, (backdrop, base), plate, beside) in TITLE_SCREENS.items():
                 size = words.get("b%d_%s" % (book, suffix), base.size)
                 text = Text(title, base.x, base.y, size, base.colour, base.scale, base.anchor, base.width)
                 where = "book %d unit %d, %s title '%s'" % (book, unit, screen, title)
@@ -780,8 +919,9 @@ def title_faults(ui_dir, catalogue):
                 if share < MIN_SHARE:
                     faults.append("%s: only %.0f %% of the pixels behind it give a contrast of %.1f:1"
                                   % (where, 100 * share, MIN_CONTRAST))
-                if box[1] < list_top:
-                    faults.append("%s: runs into the list below" % where)
+                plate_box = layout.placed(*plate)
+                if plate_box is not None and box[1] < plate_box[3]:
+                    faults.append("%s: runs onto the plate below" % where)
                 for name, x, y, scale in beside:
                     other = layout.placed(name, x, y, scale, scale)
                     if other is not None and _boxes_overlap(box, other):
@@ -870,7 +1010,7 @@ def main(argv):
     parser.add_argument("--ratios", action="store_true",
                         help="print each label's share and the contrast range behind it")
     args = parser.parse_args(argv)
-    faults = check(args.ui) + row_mark_faults(args.ui)
+    faults = check(args.ui) + row_mark_faults(args.ui) + inside_faults(args.ui)
     catalogue = captions = None
     if args.catalogue:
         try:
@@ -881,6 +1021,7 @@ def main(argv):
             faults.append("%s: cannot read: %s" % (args.catalogue, e))
             catalogue = None
     faults += contrast_faults(args.ui, captions=captions)
+    faults += clear_faults(args.ui, captions=captions)
     if catalogue is not None:
         faults += title_faults(args.ui, catalogue)
         faults += row_text_faults(catalogue)

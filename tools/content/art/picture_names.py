@@ -95,10 +95,10 @@ PICTURES = [
     ("down_progessbg.png", 520, 34, "progress_bg", {}),
     ("down_progess.png", 520, 34, "progress_fill", {}),
     # The footer sits low enough that a three-line message text above it keeps clear.
-    _panel("msg_tishi_success.png", 400, 300, tone="pine", badge="\U0001F389", footer="知道了",
-           footer_h=44, footer_gap=8),
-    _panel("msg_tishi_error.png", 400, 300, tone="wine", badge="\U0001F622", footer="知道了",
-           footer_h=44, footer_gap=8),
+    _panel("msg_tishi_success.png", 400, 300, tone="pine", badge="\U0001F389", badge_top=True,
+           footer="知道了", footer_h=44, footer_gap=8),
+    _panel("msg_tishi_error.png", 400, 300, tone="wine", badge="\U0001F622", badge_top=True,
+           footer="知道了", footer_h=44, footer_gap=8),
 
     # Consent dialogs (black labels on a cream panel).
     ("yszc_blackbg.png", W, H, "shade", {"alpha": 0.55}),
@@ -287,6 +287,11 @@ PICTURES = [
     _round("parent_btn_prev.png", 80, "left", "sky"),
     _round("parent_btn_next.png", 80, "right", "sky"),
     _pill("parent_btn_export.png", 180, 84, "导出", "grass"),
+    # The export's message box: the folder on a light panel, a button that opens it and one that
+    # closes the box.
+    _panel("parent_export_bg.png", 420, 300, tone="cream", radius=36),
+    _pill("parent_export_open.png", 220, 84, "打开文件夹", "sky"),
+    _pill("parent_export_ok.png", 220, 84, "知道了", "grass"),
     *[("menu_book%d.png" % i, 320, 416, "book_cover", {"book": i}) for i in range(1, 9)],
 ]
 

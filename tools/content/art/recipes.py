@@ -379,7 +379,11 @@ def panel(ctx, w, h, p, books):
         ctx.stroke()
         ctx.set_dash([])
     if p.get("badge"):
-        draw.emoji(ctx, p["badge"], x + b + 48, y + b + 48, 64)
+        if p.get("badge_top"):
+            # Small, at the top centre: the lines the app draws below it keep clear of it.
+            draw.emoji(ctx, p["badge"], w / 2.0, y + b + 30, 40)
+        else:
+            draw.emoji(ctx, p["badge"], x + b + 48, y + b + 48, 64)
     for line in p.get("lines", ()):
         draw.text(ctx, line["text"], w / 2.0, y + bh * line["y"], line["px"],
                   line.get("color", P.NAVY), bold=line.get("bold", True), max_w=bw * 0.82)

@@ -294,10 +294,16 @@ class ContrastCheckTest(unittest.TestCase):
             for name in ("wordlist_btn_prev.png", "wordlist_btn_next.png", "btn_back_unitwordlist.png",
                          "btn_speed_100.png"):
                 _picture(ui, name, 90, 90)
+            # The plates as tall as the shipped ones' ink: the titles stand clear above them.
+            _ground(ui, "wordlist_listbg.png", 505, 584, (0.5, 0.5, 0.5))
+            _ground(ui, "unitwordlist_wordbg.png", 484, 506, (0.5, 0.5, 0.5))
             self.assertEqual(check_layout.title_faults(ui, catalogue("Unit 1 Hello!", 40)), [])
             faults = check_layout.title_faults(ui, catalogue("Unit 3 How do you come to school?", 76))
-        self.assertTrue(any("takes 3 lines" in f for f in faults), faults)
-        self.assertTrue(any("runs into the list below" in f for f in faults), faults)
+            self.assertTrue(any("takes 3 lines" in f for f in faults), faults)
+            # A plate whose rim reaches up past the title's lowest edge.
+            _ground(ui, "wordlist_listbg.png", 505, 660, (0.5, 0.5, 0.5))
+            faults = check_layout.title_faults(ui, catalogue("Unit 1 Hello!", 40))
+        self.assertIn("book 1 unit 1, word list title 'Unit 1 Hello!': runs onto the plate below", faults)
 
 
 class RowMarkCheckTest(unittest.TestCase):
