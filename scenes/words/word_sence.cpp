@@ -37,8 +37,8 @@ constexpr float kFrameEdgeWidth = 4;
 constexpr const char* kRepeatWatchKey = "wordRepeat";
 // High enough on the card that the word's descenders (g, y, p) clear its dashed line, which
 // runs at 17.3 % (tools/content/art/check_layout.py checks it), with the phonetics above.
-constexpr float kWordY = 21;
-constexpr float kPhoneticsY = 27.5f;
+constexpr float kWordY = 21.5f;
+constexpr float kPhoneticsY = 28;
 // Between the back button and play-all.
 constexpr float kInTextX = 31;
 constexpr float kInTextY = 6;

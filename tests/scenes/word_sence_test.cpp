@@ -69,8 +69,8 @@ TEST(WordSenceTest, EveryItemOfTheCardSitsAtItsPlace) {
   } labels[] = {
       {c->getTitleLabel(), "Unit 1 - 2", 83, 60, engine::kWhite},
       {c->getCnLabel(), "词1_2", 70, 2 * (22 + 20), engine::kBlack},
-      {c->getYbLabel(), "[ wɜːd1_2 ]", 27.5, 2 * (22 + 20), engine::kBlack},
-      {c->getEnLabel(), "w1_2", 21, 2 * 22, engine::kBlack},
+      {c->getYbLabel(), "[ wɜːd1_2 ]", 28, 2 * (22 + 20), engine::kBlack},
+      {c->getEnLabel(), "w1_2", 21.5, 2 * 22, engine::kBlack},
   };
   for (const auto& l : labels) {
     test::expectPlaced(l.label, window, 50, l.py, 0.5, 0.5, l.text);
