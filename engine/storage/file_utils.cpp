@@ -321,26 +321,8 @@ bool FileUtils::moveEntriesInto(const std::string& from, const std::string& to,
 }
 
 bool writeFileReplacing(const std::string& path, const std::string& bytes, std::string& error) {
-  const std::string part = path + ".part";
-  std::FILE* f = std::fopen(part.c_str(), "wb");
-  if (f == nullptr) {
-    error = "cannot create " + part;
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool flushed = std::fflush(f) == 0;
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !flushed || !closed) {
-    std::remove(part.c_str());
-    error = "cannot write " + part;
-    return false;
-  }
-  if (std::rename(part.c_str(), path.c_str()) != 0) {
-    std::remove(part.c_str());
-    error = "cannot replace " + path;
-    return false;
-  }
-  return true;
+  // The part file's name is never followed: whatever stands there is replaced.
+  return writeFileBelow("", path, bytes, error);
 }
 
 }  // namespace wf::engine

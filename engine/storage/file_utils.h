@@ -21,9 +21,10 @@ int openRegularFile(const std::string& path, const std::string& root);
 bool readRegularFile(const std::string& path, const std::string& root, std::string& bytes,
                      std::string& error, std::uint64_t maxBytes = UINT64_MAX);
 
-// Writes `bytes` to "<path>.part", checking the write, flush and close, then renames it over
-// path, so a reader never sees half a file and a failure leaves the old one. False with a
-// message (and no part file left) when any step fails.
+// Writes `bytes` to "<path>.part" (whatever stood at that name removed, never followed or
+// opened), checking the write and close, then renames it over path, so a reader never sees half
+// a file and a failure leaves the old one. False with a message (and no part file left) when any
+// step fails. Below the writable root, writeFileBelow (root_writes.h) also checks the folders.
 [[nodiscard]] bool writeFileReplacing(const std::string& path, const std::string& bytes,
                                       std::string& error);
 

@@ -90,8 +90,10 @@ WordBlue wordBlue(AppHarness& app) {
       const std::size_t i = (static_cast<std::size_t>(y) * frame->width + x) * 4;
       if (frame->rgba[i] != 30 || frame->rgba[i + 1] != 110 || frame->rgba[i + 2] != 230) continue;
       ++out.count;
-      const float wx = (x + 0.5f) * win.width / frame->width;
-      const float wy = (frame->height - y - 0.5f) * win.height / frame->height;
+      const float wx =
+          (static_cast<float>(x) + 0.5f) * win.width / static_cast<float>(frame->width);
+      const float wy = (static_cast<float>(frame->height - y) - 0.5f) * win.height /
+                       static_cast<float>(frame->height);
       out.minX = std::min(out.minX, wx);
       out.maxX = std::max(out.maxX, wx);
       out.minY = std::min(out.minY, wy);

@@ -192,7 +192,7 @@ TEST_F(RecordExportFiles, AnExportCutOffBetweenItsRenamesGetsTheLastOneBack) {
   ASSERT_TRUE(writeRecordExport(files, folder, error)) << error;
   std::filesystem::rename(folder, folder + ".old");
   std::vector<ExportFile> bad = files;
-  bad[1].name = "no/such/folder.csv";
+  bad[1].name = std::string(300, 'x') + ".csv";  // longer than a file name may be
   EXPECT_FALSE(writeRecordExport(bad, folder, error));
   EXPECT_EQ(readAll(folder + "/words.csv"), files[0].text);
 }
