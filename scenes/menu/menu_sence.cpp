@@ -104,8 +104,10 @@ bool MenuSence::build() {
   // The parents' entry: small, grey and still, so nothing draws a child to it.
   parentBtn = addPicture(*this, placement, "menu_parent.png", 90, 6, 0.5f);
   consent.build(engine(), *this, placement);
-  parentGate.build(engine(), *this, placement, &handOver.gateLockedUntil);
-  parentGate.onPassed = [this] { fadeTo(ParentSence::createScene(handOver.bookIndex)); };
+  parentGate.build(engine(), *this, placement);
+  parentGate.onPassed = [this] {
+    if (afterGate) fadeTo(afterGate(handOver.bookIndex));
+  };
   consent.onRefused = [this] { doDelayExit(); };
 
   accordAppUseTimeShowYszc();
@@ -139,17 +141,18 @@ bool MenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
     playClickSound();
     showFirstStartYszcAndYhxy();
   } else if (isTouchHit(commentBtn, p)) {
+    // The forms write to the account service in the child's name: a parent's, like the area.
     playClickSound();
-    fadeTo(CommentSence::createScene(handOver.bookIndex));
+    openGateTo(&CommentSence::createScene);
   } else if (isTouchHit(delAccountBtn, p)) {
     if (GameUtil::isSoundOpen) playClickSound();
     fadeTo(DelAccountSence::createScene(handOver.bookIndex));
   } else if (isTouchHit(accountUpdateBtn, p)) {
     if (GameUtil::isSoundOpen) playClickSound();
-    fadeTo(AccountUpdateSence::createScene(handOver.bookIndex));
+    openGateTo(&AccountUpdateSence::createScene);
   } else if (isTouchHit(parentBtn, p)) {
     playClickSound();
-    parentGate.open();
+    openGateTo(&ParentSence::createScene);
   } else if (isTouchHit(cover(handOver.bookIndex), p)) {
     playClickSound();
     storeSetting(settings(), currentBookNoSetting(), handOver.bookIndex);
@@ -157,6 +160,11 @@ bool MenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
     switchTo(BookMenuSence::createScene(handOver.bookIndex));
   }
   return true;
+}
+
+void MenuSence::openGateTo(std::unique_ptr<engine::Scene> (*make)(int bookIndex)) {
+  afterGate = make;
+  parentGate.open();
 }
 
 void MenuSence::onKeyReleased(engine::KeyCode key, engine::Event* event) {

@@ -253,7 +253,7 @@ bool ParentSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
 }
 
 void ParentSence::keyback() {
-  backTo(MenuSence::createScene(handOver.bookIndex));
+  backTo(MenuSence::createScene(MenuSence::handOver.bookIndex));
 }
 
 }  // namespace wf
