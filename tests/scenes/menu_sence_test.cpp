@@ -438,32 +438,46 @@ TEST(MenuSenceTest, CloseButtonAndBackKeyEndTheAppAtOnceWithoutASound) {
 }
 
 TEST(MenuSenceTest, AccountEntriesFadeToTheirScreensWithTheBook) {
+  // The feedback and account-update forms open the parent gate first (changed on purpose: they
+  // write to the service in the child's name); the deletion form asks it before it posts.
   struct Case {
     double x, y;
     const char* scene;
     bool soundOpen;
     int clicks;
     const int* bookIndex;
+    bool gated;
   };
   const Case cases[] = {
-      {9, 50, "CommentSence", true, 1, &CommentSence::handOver.bookIndex},
-      {91, 62, "DelAccountSence", true, 1, &DelAccountSence::handOver.bookIndex},
-      {91, 56, "AccountUpdateSence", true, 1, &AccountUpdateSence::handOver.bookIndex},
-      {91, 62, "DelAccountSence", false, 0, &DelAccountSence::handOver.bookIndex},
-      {91, 56, "AccountUpdateSence", false, 0, &AccountUpdateSence::handOver.bookIndex},
+      {9, 50, "CommentSence", true, 1, &CommentSence::handOver.bookIndex, true},
+      {91, 62, "DelAccountSence", true, 1, &DelAccountSence::handOver.bookIndex, false},
+      {91, 56, "AccountUpdateSence", true, 1, &AccountUpdateSence::handOver.bookIndex, true},
+      {91, 62, "DelAccountSence", false, 0, &DelAccountSence::handOver.bookIndex, false},
+      {91, 56, "AccountUpdateSence", false, 0, &AccountUpdateSence::handOver.bookIndex, true},
       // The feedback entry clicks whatever the switch says.
-      {9, 50, "CommentSence", false, 1, &CommentSence::handOver.bookIndex},
+      {9, 50, "CommentSence", false, 1, &CommentSence::handOver.bookIndex, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
     AppHarness app;
     ASSERT_TRUE(bootShelf(app, true));
     GameUtil::isSoundOpen = c.soundOpen;
     app.tap(kRightX, kRightY);
     app.advance(1.6);
     app.tap(c.x, c.y);
+    int gateClicks = 0;
+    if (c.gated) {
+      app.advance(1.5);
+      EXPECT_EQ(app.sceneName(), "MenuSence");
+      ASSERT_EQ(app.countEvents("gate-ask"), 1u);
+      // The pad's digits click; 确定 does not.
+      gateClicks = test::passParentGate(app) - 1;
+    } else {
+      EXPECT_EQ(app.countEvents("gate-ask"), 0u);
+    }
     ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, c.scene, "fade"));
     ASSERT_TRUE(app.untilScene(c.scene, 2)) << c.scene;
-    EXPECT_EQ(clicks(app), 1 + c.clicks) << c.scene;
+    EXPECT_EQ(clicks(app), 1 + c.clicks + gateClicks) << c.scene;
     EXPECT_EQ(*c.bookIndex, 8) << c.scene;
   }
 }
