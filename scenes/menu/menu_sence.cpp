@@ -73,6 +73,7 @@ bool MenuSence::build() {
     auto book = engine::Sprite::create(findServices(), textBuf);
     placement.place(book.get(), d == handOver.bookIndex ? static_cast<float>(bookPosX) : kOffShelfX,
                     static_cast<float>(bookPosY), 0.65f);
+    coverRestScale = {book->getScaleX(), book->getScaleY()};
     engine::Sprite* raw = addChild(std::move(book), 1, d);
     scaleBigToSmallRepeat(raw);
     bookMap[d] = raw;
@@ -126,8 +127,11 @@ bool MenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   if (consent.onTouch(p)) return true;
 
   if (isTipShown) {
+    // A tap on the bubble only puts the tip away: it is no button, whatever lies near it.
+    const bool onBubble = isTouchHit(tipText, p);
     hidenTip();
     isTipShown = false;
+    if (onBubble) return true;
   }
   if (isTouchHit(rightBtn, p)) {
     playClickSound();
@@ -153,7 +157,7 @@ bool MenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   } else if (isTouchHit(parentBtn, p)) {
     playClickSound();
     openGateTo(&ParentSence::createScene);
-  } else if (isTouchHit(cover(handOver.bookIndex), p)) {
+  } else if (isTouchHitAtRest(cover(handOver.bookIndex), p, coverRestScale)) {
     playClickSound();
     storeSetting(settings(), currentBookNoSetting(), handOver.bookIndex);
     hidenDirectionBtn();
@@ -217,8 +221,9 @@ void MenuSence::showTip() {
   tipHand =
       addPicture(*this, placement, "click_1.png", 85, static_cast<float>(bookPosY + 10), 0.8f, 2);
   clickAnimSpriteRun(tipHand);
-  tipText = addPicture(*this, placement, "click_tip_2.png", 85, static_cast<float>(bookPosY + 24),
-                       0.7f, 2);
+  // Left of the buttons above the arrows and right of the cover, so it covers none of them.
+  tipText = addPicture(*this, placement, "click_tip_2.png", 74, static_cast<float>(bookPosY + 18),
+                       0.45f, 2);
 }
 
 void MenuSence::hidenTip() {

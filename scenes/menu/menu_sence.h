@@ -73,6 +73,8 @@ class MenuSence : public ScreenOf<MenuSence> {
   int bookPosY = 32;
   int bookPosX = 40;
   std::map<int, engine::Sprite*> bookMap;
+  // The covers' placed scale, before their pulse: what a tap on the centred cover is tested at.
+  engine::Vec2 coverRestScale{1, 1};
   engine::Sprite* leftBtn = nullptr;
   engine::Sprite* rightBtn = nullptr;
   engine::Sprite* tipHand = nullptr;

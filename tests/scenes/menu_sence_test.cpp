@@ -119,7 +119,7 @@ TEST(MenuSenceTest, ShelfItemsSitWhereTheStretchedLayoutPutsThem) {
                            {"menu_title.png", 50, 75, 1, 0},
                            {"menu_btn_left.png", 85, 32 - 50.0 / 8, 0.7, 0},
                            {"menu_btn_right.png", 85, 32 + 50.0 / 8, 0.7, 0},
-                           {"click_tip_2.png", 85, 56, 0.7, 2},
+                           {"click_tip_2.png", 74, 50, 0.45, 2},
                            {"menu_btn_close.png", 10, 6, 0.9, 0},
                            {"comment_showbtn.png", 9, 50, 0.3, 0},
                            {"del_account.png", 91, 62, 0.3, 0},

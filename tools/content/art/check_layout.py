@@ -153,6 +153,8 @@ SCREENS = {
           for y in (48, 39, 30, 21) for x in (30, 50, 70)],
         Item("parent_gate_input.png", 50, 58, 1, inside="parent_gate_bg.png"),
         Item("parent_gate_close.png", 84, 72, 0.6, round=True),
+        # "不对，再试一次（还剩 2 次）" at font 36, design scale 0.5.
+        Painted("gate message", 50, 71, 260, 22, inside="parent_gate_bg.png"),
     ],
     "parent area": [
         Item("btn_back.png", 10, 6, 0.65),
@@ -393,6 +395,57 @@ def check(ui_dir, screens=None, frames=None):
     return faults
 
 
+# The touch map: what each screen hit-tests, by the whole picture's box at the top of its pulse
+# (the screens test a touch against a node's bounding box, not its ink). Two touch areas of one
+# screen may not overlap, or a tap meant for one lands on the other. The first-visit tip's
+# bubble takes the tap that hides it, so it counts as a touch area of the shelf.
+TOUCH_SCREENS = {
+    # The cover is hit-tested at the scale it rests at, not at the top of its pulse.
+    "main menu": [Item("menu_book1.png", 40, 32, 0.65)]
+    + [item for item in SCREENS["main menu"] if item.name != "menu_book1.png"]
+    + [Item("click_tip_2.png", 74, 50, 0.45)],
+    "parent gate": [item for item in SCREENS["parent gate"]
+                    if item.name != "parent_gate_input.png" and not isinstance(item, Painted)],
+    "parent area": SCREENS["parent area"],
+    "feedback form": [item for item in SCREENS["feedback form"] if item.name != "comment_title.png"],
+    "account update form": [item for item in SCREENS["account update form"]
+                            if item.name != "comment_update_title.png"],
+    "account deletion form": [item for item in SCREENS["account deletion form"]
+                              if item.name != "del_account_title.png"],
+    "deletion question": SCREENS["deletion question"],
+    "first consent dialog": SCREENS["first consent dialog"],
+    "second consent dialog": SCREENS["second consent dialog"],
+}
+
+
+def touch_box(layout, item):
+    (w, h), _ = layout.picture(item.name)
+    pulse = PULSE if item.pulse else 1.0
+    sx, sy = item.sx * pulse, item.sy * pulse
+    ox = item.x * DESIGN_W / 100.0 - item.anchor[0] * w * sx
+    oy = item.y * DESIGN_H / 100.0 - item.anchor[1] * h * sy
+    return ox, oy, ox + w * sx, oy + h * sy
+
+
+def touch_faults(ui_dir, screens=None):
+    screens = TOUCH_SCREENS if screens is None else screens
+    layout = Layout(ui_dir)
+    faults = []
+    for screen, items in screens.items():
+        boxes = []
+        for item in items:
+            try:
+                boxes.append((item, touch_box(layout, item)))
+            except (cairo.Error, OSError) as e:
+                faults.append("%s: %s: cannot read: %s" % (screen, item.name, e))
+        for i, (a, box_a) in enumerate(boxes):
+            for b, box_b in boxes[i + 1:]:
+                if not a.takes_turns_with(b) and _boxes_overlap(box_a, box_b):
+                    faults.append("%s: the touch areas of %s at (%g, %g) and %s at (%g, %g) overlap"
+                                  % (screen, a.name, a.x, a.y, b.name, b.x, b.y))
+    return faults
+
+
 MIN_CONTRAST = 4.5
 MIN_SHARE = 0.95
 
@@ -599,6 +652,10 @@ SCREEN_TEXTS = {
                                                              key="del_acount_content")),
     "parent gate question": (_GATE, Text("请计算：19 × 19 =", 50, 66, 40, (60, 50, 40))),
     "parent gate digits": (_GATE, Text("3619", 50, 58, 48, (60, 50, 40))),
+    "parent gate message": (_GATE, Text("不对，再试一次（还剩 2 次）", 50, 71, 36, (60, 50, 40))),
+    "parent gate lock message": (Backdrop([("menubg.png", 50, 50, 1, 1),
+                                           ("parent_gate_input.png", 50, 71, 1.2, 0.8)]),
+                                 Text("请 15 分钟后再试", 50, 71, 36, (60, 50, 40))),
     **{"parent gate key '%s'" % k: (_GATE_KEY, Text(k, 50, 50, size, (60, 50, 40)))
        for k, size in (("8", 44), ("删除", 32), ("确定", 32))},
     "parent area counts": (_PARENT_AREA, Text("见过的单词 888", 8, 85, 30, (40, 48, 64), anchor=(0, 0.5))),
@@ -870,7 +927,7 @@ def main(argv):
     parser.add_argument("--ratios", action="store_true",
                         help="print each label's share and the contrast range behind it")
     args = parser.parse_args(argv)
-    faults = check(args.ui) + row_mark_faults(args.ui)
+    faults = check(args.ui) + row_mark_faults(args.ui) + touch_faults(args.ui)
     catalogue = captions = None
     if args.catalogue:
         try:
