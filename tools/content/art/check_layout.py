@@ -8,7 +8,8 @@ from the bottom-left corner) and a design scale. What counts is a picture's ink 
 that are not almost transparent), so margins and soft shadows may touch. On each screen no
 two listed pictures may overlap, every one must lie inside the window, and a picture listed
 with "inside" must lie within the ink of the one it names. Pictures that pulse are checked
-at the top of the pulse.
+at the top of the pulse. The touch map (TOUCH_SCREENS: what each screen hit-tests, by the whole
+picture's box, as the screens test a touch) may have no two areas of one screen overlap.
 
 Texts the screens draw over our art (SCREEN_TEXTS: every label of every screen, and the caption
 pictures drawn on a transparent ground) must stand out: a WCAG contrast ratio of at least
