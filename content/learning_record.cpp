@@ -240,8 +240,8 @@ std::vector<int> readUnitStars(const engine::SettingsStore& store, int book, int
 }
 
 long long eraseLearningRecord(engine::SettingsStore& store, std::string& error) {
-  static constexpr const char* kTables[] = {"notebook",        "record_words",
-                                            "record_spellings", "record_rounds",
+  static constexpr const char* kTables[] = {"notebook",          "record_words",
+                                            "record_spellings",  "record_rounds",
                                             "record_unit_stars", "record_days"};
   // Counted first: the store reports no changes, and nothing else writes between the two on
   // the one thread that writes the record.

@@ -22,7 +22,8 @@ int typedNumber(std::string_view digits) {
 
 constexpr int kLockLengths = static_cast<int>(std::size(ParentGate::kLockMinutes));
 
-// Whole seconds are enough for a lock; stored as integers so the text stays plain.
+// Times are stored as whole milliseconds, so the text stays plain and a lock read back ends
+// when it ended before it was stored.
 bool readWhole(std::string_view text, long long& value) {
   if (text.empty() || text.size() > 15) return false;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -39,7 +40,7 @@ std::string_view nextField(std::string_view& text, char separator) {
 }  // namespace
 
 std::string encodeGateLock(const GateLock& lock) {
-  auto whole = [](double t) { return std::to_string(static_cast<long long>(std::ceil(t))); };
+  auto whole = [](double t) { return std::to_string(std::llround(t * 1000)); };
   std::string out = std::to_string(lock.triesLeft) + ";" + std::to_string(lock.locks) + ";" +
                     whole(lock.lockedUntil) + ";";
   for (std::size_t i = 0; i < lock.wrongTimes.size(); ++i) {
@@ -59,12 +60,12 @@ std::optional<GateLock> parseGateLock(std::string_view text) {
   if (tries < 1 || tries > ParentGate::kTries || locks > 1000) return std::nullopt;
   lock.triesLeft = static_cast<int>(tries);
   lock.locks = static_cast<int>(locks);
-  lock.lockedUntil = static_cast<double>(until);
+  lock.lockedUntil = static_cast<double>(until) / 1000;
   while (!text.empty()) {
     long long t = 0;
     if (!readWhole(nextField(text, ','), t)) return std::nullopt;
     if (static_cast<int>(lock.wrongTimes.size()) == ParentGate::kHourlyTries) return std::nullopt;
-    lock.wrongTimes.push_back(static_cast<double>(t));
+    lock.wrongTimes.push_back(static_cast<double>(t) / 1000);
   }
   return lock;
 }
@@ -123,7 +124,11 @@ ParentGate::Answer ParentGate::answer(std::string_view digits, double now) {
   if (state_ != State::Asking) return Answer::NotAsking;
   if (typedNumber(digits) == question_.product()) {
     state_ = State::Passed;
-    lock_ = GateLock{};
+    // The locks start over; the hour's wrong answers still count, so that passing once
+    // between guesses does not lift the hourly bound.
+    lock_.triesLeft = kTries;
+    lock_.locks = 0;
+    lock_.lockedUntil = 0;
     return Answer::Passed;
   }
   forgetOldTries(now);

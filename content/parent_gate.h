@@ -30,8 +30,8 @@ struct GateLock {
   friend bool operator==(const GateLock&, const GateLock&) = default;
 };
 
-// The stored form: "triesLeft;locks;lockedUntil;t1,t2,…". Null for anything else, also
-// numbers out of range.
+// The stored form: "triesLeft;locks;lockedUntil;t1,t2,…", times in whole milliseconds. Null
+// for anything else, also numbers out of range.
 std::string encodeGateLock(const GateLock& lock);
 std::optional<GateLock> parseGateLock(std::string_view text);
 
@@ -61,7 +61,7 @@ class ParentGate {
   bool open(double now);
   // Closes without a try (back key, close button): the tries used stay used.
   void close();
-  // The typed digits, checked against the question: right passes and lifts the lock's growth;
+  // The typed digits, checked against the question: right passes and starts the locks over;
   // wrong draws a new question, and the last try of the period closes the gate and locks it
   // for the next length of kLockMinutes from `now`. Anything but digits, or nothing, is a
   // wrong answer. The twelfth wrong answer within an hour locks it until the hour is over.

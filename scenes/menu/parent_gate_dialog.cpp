@@ -136,10 +136,10 @@ void ParentGateDialog::say(const std::string& text) {
   if (messagePlate_) messagePlate_->setVisible(!shown_);
   engine_->trace().record("gate-message", {{"text", text}});
   if (shown_) return;
-  auto hide = engine::Sequence::create(
-      engine::DelayTime::create(kMessageSeconds), engine::CallFunc::create([this] {
-        setAllVisible({message_, messagePlate_}, false);
-      }));
+  auto hide = engine::Sequence::create(engine::DelayTime::create(kMessageSeconds),
+                                       engine::CallFunc::create([this] {
+                                         setAllVisible({message_, messagePlate_}, false);
+                                       }));
   hide->setTag(kMessageHideTag);
   message_->runAction(std::move(hide));
 }

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "content/stored_schema.h"
+#include "engine/platform/image.h"
 #include "engine/scene/label.h"
 #include "menu_fixture.h"
 #include "scenes/account/del_account_sence.h"
@@ -84,9 +85,9 @@ TEST_F(GateLockTest, AWrongAnswerSaysTheTriesLeftAndTheThirdSaysTheWait) {
   EXPECT_TRUE(shown());
   answerWrong(app);
   EXPECT_FALSE(shown());
-  EXPECT_EQ(messages(app), (std::vector<std::string>{"不对，再试一次（还剩 2 次）",
-                                                     "不对，再试一次（还剩 1 次）",
-                                                     "请 1 分钟后再试"}));
+  EXPECT_EQ(messages(app),
+            (std::vector<std::string>{"不对，再试一次（还剩 2 次）", "不对，再试一次（还剩 1 次）",
+                                      "请 1 分钟后再试"}));
   // Each wrong answer's new question was asked with its message: three asks in all.
   EXPECT_EQ(app.countEvents("gate-ask"), 3u);
   // The lock button says the wait instead of opening.
@@ -95,6 +96,42 @@ TEST_F(GateLockTest, AWrongAnswerSaysTheTriesLeftAndTheThirdSaysTheWait) {
   EXPECT_FALSE(shown());
   EXPECT_EQ(messages(app).back(), "请 1 分钟后再试");
   EXPECT_EQ(app.countEvents("gate-ask"), 3u);
+}
+
+// Dark ink pixels (the gate's text colour) in the band of the message, (30-70 %, 68-74 %).
+int inkInMessageBand(AppHarness& app, const std::string& name) {
+  const std::string shot = app.writablePath() + name;
+  std::string error;
+  EXPECT_TRUE(app.driver().screenshot(shot, error)) << error;
+  auto image = engine::decodeImageFile(shot);
+  if (!image) {
+    ADD_FAILURE() << "no frame";
+    return -1;
+  }
+  int ink = 0;
+  for (int y = image->height * 26 / 100; y < image->height * 32 / 100; ++y) {
+    for (int x = image->width * 30 / 100; x < image->width * 70 / 100; ++x) {
+      const std::size_t at = (static_cast<std::size_t>(y) * image->width + x) * 4;
+      if (image->rgba[at] < 120 && image->rgba[at + 1] < 120 && image->rgba[at + 2] < 120) ++ink;
+    }
+  }
+  return ink;
+}
+
+TEST_F(GateLockTest, TheMessagesAreDrawnAtSeventyOnePercent) {
+  openGate(app);
+  app.frames(2);
+  EXPECT_EQ(inkInMessageBand(app, "asked.png"), 0) << "nothing there before a wrong answer";
+  answerWrong(app);
+  app.frames(2);
+  EXPECT_GT(inkInMessageBand(app, "wrong.png"), 50);
+  answerWrong(app);
+  answerWrong(app);
+  app.frames(2);
+  // The gate is closed; the wait stands on the shelf on its own, then goes.
+  EXPECT_GT(inkInMessageBand(app, "locked.png"), 50);
+  app.advance(ParentGateDialog::kMessageSeconds + 0.5);
+  EXPECT_EQ(inkInMessageBand(app, "gone.png"), 0);
 }
 
 TEST_F(GateLockTest, ClosingWithTheCrossOrBackGivesNoFreshTries) {
@@ -112,9 +149,9 @@ TEST_F(GateLockTest, ClosingWithTheCrossOrBackGivesNoFreshTries) {
   ASSERT_TRUE(shown());
   answerWrong(app);
   EXPECT_FALSE(shown());
-  EXPECT_EQ(messages(app), (std::vector<std::string>{"不对，再试一次（还剩 2 次）",
-                                                     "不对，再试一次（还剩 1 次）",
-                                                     "请 1 分钟后再试"}));
+  EXPECT_EQ(messages(app),
+            (std::vector<std::string>{"不对，再试一次（还剩 2 次）", "不对，再试一次（还剩 1 次）",
+                                      "请 1 分钟后再试"}));
   openGate(app);
   EXPECT_FALSE(shown());
   // One question for each opening and each wrong answer that left a try.

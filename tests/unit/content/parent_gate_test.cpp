@@ -112,7 +112,9 @@ TEST(ParentGate, ThreeWrongTriesLockItForAMinute) {
   EXPECT_EQ(gate.answer(right(gate), 74), Answer::Passed);
   EXPECT_EQ(gate.state(), State::Passed);
   EXPECT_FALSE(gate.isLocked(74));
-  EXPECT_EQ(gate.lock(), GateLock{});
+  EXPECT_EQ(gate.lock().locks, 0);
+  EXPECT_EQ(gate.lock().triesLeft, 3);
+  EXPECT_EQ(gate.lock().wrongTimes, (std::vector<double>{11, 12, 13}));
 }
 
 TEST(ParentGate, ClosingGivesNoFreshTries) {
@@ -186,13 +188,14 @@ TEST(ParentGate, TheStoredLockReadsBackAndRefusesGarbage) {
   GateLock lock;
   lock.triesLeft = 2;
   lock.locks = 3;
-  lock.lockedUntil = 1781000000;
-  lock.wrongTimes = {1780999000, 1780999100};
-  EXPECT_EQ(encodeGateLock(lock), "2;3;1781000000;1780999000,1780999100");
+  lock.lockedUntil = 1781000000.25;
+  lock.wrongTimes = {1780999000, 1780999100.5};
+  EXPECT_EQ(encodeGateLock(lock), "2;3;1781000000250;1780999000000,1780999100500");
   EXPECT_EQ(parseGateLock(encodeGateLock(lock)), lock);
   EXPECT_EQ(parseGateLock(encodeGateLock(GateLock{})), GateLock{});
-  for (const char* bad : {"", "x", "3;0;0", "0;0;0;", "4;0;0;", "3;-1;0;", "3;0;1e9;",
-                          "3;0;0;5,,6", "3;0;0;1,2,3,4,5,6,7,8,9,10,11,12,13", "3;0;0;1 "}) {
+  for (const char* bad :
+       {"", "x", "3;0;0", "0;0;0;", "4;0;0;", "3;-1;0;", "3;0;1e9;", "3;0;9999999999999999;",
+        "3;0;0;5,,6", "3;0;0;1,2,3,4,5,6,7,8,9,10,11,12,13", "3;0;0;1 "}) {
     EXPECT_EQ(parseGateLock(bad), std::nullopt) << bad;
   }
 }
