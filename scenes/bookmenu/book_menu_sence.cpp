@@ -38,6 +38,8 @@ namespace wf {
 
 namespace {
 
+// The drawn disc of a round entry within its picture (the rest is a soft edge).
+constexpr float kRoundHitShare = 0.96f;
 constexpr int kEntryCount = 5;
 // Start positions of the entries in percent of the window; each slides in by one window width.
 constexpr float kEntryStart[kEntryCount][2] = {
@@ -97,6 +99,9 @@ bool BookMenuSence::build() {
     auto button = engine::Button::create(findServices(), normal, textBuf);
     placement.place(button.get(), kEntryStart[tag - 1][0], kEntryStart[tag - 1][1], 0.6f);
     button->setTag(tag);
+    // Round entries set close together: their boxes' corners overlap, their drawn discs (96 %
+    // of the picture) do not.
+    button->setRoundHitArea(kRoundHitShare);
     button->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
       onButtonClicked(sender, type);
     });
@@ -108,6 +113,7 @@ bool BookMenuSence::build() {
   auto notebook = engine::Button::create(findServices(), "bookmenu_notebook.png");
   placement.place(notebook.get(), kNotebookStart[0], kNotebookStart[1], kNotebookScale);
   notebook->setTag(kNotebookTag);
+  notebook->setRoundHitArea(kRoundHitShare);
   notebook->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
     onButtonClicked(sender, type);
   });

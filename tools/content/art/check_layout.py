@@ -400,23 +400,62 @@ def check(ui_dir, screens=None, frames=None):
 # (the screens test a touch against a node's bounding box, not its ink). Two touch areas of one
 # screen may not overlap, or a tap meant for one lands on the other. The first-visit tip's
 # bubble takes the tap that hides it, so it counts as a touch area of the shelf.
-TOUCH_SCREENS = {
-    # The cover is hit-tested at the scale it rests at, not at the top of its pulse.
-    "main menu": [Item("menu_book1.png", 40, 32, 0.65)]
-    + [item for item in SCREENS["main menu"] if item.name != "menu_book1.png"]
-    + [Item("click_tip_2.png", 74, 50, 0.45)],
-    "parent gate": [item for item in SCREENS["parent gate"]
-                    if item.name != "parent_gate_input.png" and not isinstance(item, Painted)],
-    "parent area": SCREENS["parent area"],
-    "feedback form": [item for item in SCREENS["feedback form"] if item.name != "comment_title.png"],
-    "account update form": [item for item in SCREENS["account update form"]
-                            if item.name != "comment_update_title.png"],
-    "account deletion form": [item for item in SCREENS["account deletion form"]
-                              if item.name != "del_account_title.png"],
-    "deletion question": SCREENS["deletion question"],
-    "first consent dialog": SCREENS["first consent dialog"],
-    "second consent dialog": SCREENS["second consent dialog"],
-}
+# Pictures the screens only show: no touch lands on them.
+_SHOWN_ONLY = {"bookmenu_badge.png", "bookwordlist_title.png", "comment_title.png",
+               "comment_update_title.png", "del_account_title.png", "parent_gate_input.png",
+               "result_listbg.png", "result_listitem_title.png", "result_star.png",
+               "result_star_off.png", "test_input.png", "test_option_type1.png",
+               "test_option_type2.png", "test_option_type_title.png", "test_option_unit_title1.png"}
+
+
+def _touched(screen, item):
+    if isinstance(item, Painted) or item.name in _SHOWN_ONLY:
+        return False
+    if item.name.startswith("test_option_unit") and item.name != "test_option_unitbg.png":
+        return False  # a unit's caption beside its check box
+    # The cover opens the book on the shelf only; in the book menu it is a picture.
+    return item.name != "menu_book1.png" or screen == "main menu"
+
+
+TOUCH_SCREENS = {screen: [item for item in items if _touched(screen, item)]
+                 for screen, items in SCREENS.items()}
+# The shelf's cover is hit-tested at the scale it rests at, not at the top of its pulse.
+TOUCH_SCREENS["main menu"] = (
+    [Item("menu_book1.png", 40, 32, 0.65)]
+    + [item for item in TOUCH_SCREENS["main menu"] if item.name != "menu_book1.png"]
+    + [Item("click_tip_2.png", 74, 50, 0.45)])
+
+
+# Buttons the screens hit-test on the ellipse inscribed in their box, its radii scaled by the
+# share (Widget::setRoundHitArea).
+_ROUND_TOUCH = {"bookmenu_btn%d.png" % i for i in range(1, 6)} | {"bookmenu_notebook.png"}
+_ROUND_SHARE = 0.96
+
+
+def _in_touch_area(item, box, x, y):
+    if item.name not in _ROUND_TOUCH:
+        return box[0] <= x <= box[2] and box[1] <= y <= box[3]
+    cx, cy = (box[0] + box[2]) / 2.0, (box[1] + box[3]) / 2.0
+    rx, ry = _ROUND_SHARE * (box[2] - box[0]) / 2.0, _ROUND_SHARE * (box[3] - box[1]) / 2.0
+    return ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
+
+
+def _touch_overlap(a, box_a, b, box_b):
+    if not _boxes_overlap(box_a, box_b):
+        return False
+    if a.name not in _ROUND_TOUCH and b.name not in _ROUND_TOUCH:
+        return True
+    # Where a round area is involved, look for a point of the common box inside both, on a
+    # half-unit grid.
+    x0, y0 = max(box_a[0], box_b[0]), max(box_a[1], box_b[1])
+    x1, y1 = min(box_a[2], box_b[2]), min(box_a[3], box_b[3])
+    steps_x, steps_y = int((x1 - x0) * 2) + 1, int((y1 - y0) * 2) + 1
+    for i in range(steps_x + 1):
+        for j in range(steps_y + 1):
+            x, y = x0 + (x1 - x0) * i / steps_x, y0 + (y1 - y0) * j / steps_y
+            if _in_touch_area(a, box_a, x, y) and _in_touch_area(b, box_b, x, y):
+                return True
+    return False
 
 
 def touch_box(layout, item):
@@ -441,7 +480,7 @@ def touch_faults(ui_dir, screens=None):
                 faults.append("%s: %s: cannot read: %s" % (screen, item.name, e))
         for i, (a, box_a) in enumerate(boxes):
             for b, box_b in boxes[i + 1:]:
-                if not a.takes_turns_with(b) and _boxes_overlap(box_a, box_b):
+                if not a.takes_turns_with(b) and _touch_overlap(a, box_a, b, box_b):
                     faults.append("%s: the touch areas of %s at (%g, %g) and %s at (%g, %g) overlap"
                                   % (screen, a.name, a.x, a.y, b.name, b.x, b.y))
     return faults
