@@ -437,6 +437,22 @@ TEST(MenuSenceTest, CloseButtonAndBackKeyEndTheAppAtOnceWithoutASound) {
   }
 }
 
+// The first visit's tip: its bubble is no button, and a tap on it reaches nothing beside it.
+TEST(MenuSenceTest, ATapOnTheTipsBubbleOnlyPutsTheTipAway) {
+  AppHarness app;
+  ASSERT_TRUE(bootShelf(app, true));
+  auto* menu = app.runningLayer<MenuSence>();
+  ASSERT_TRUE(menu->getIsTipShown());
+  const std::size_t replaces = app.countEvents("replace");
+  app.tap(74, 50);
+  EXPECT_FALSE(menu->getTipText()->isVisible());
+  app.advance(1.5);
+  EXPECT_EQ(app.sceneName(), "MenuSence");
+  EXPECT_EQ(app.countEvents("gate-ask"), 0u);
+  EXPECT_EQ(app.countEvents("replace"), replaces);
+  EXPECT_EQ(clicks(app), 0);
+}
+
 TEST(MenuSenceTest, AccountEntriesFadeToTheirScreensWithTheBook) {
   // The feedback and account-update forms open the parent gate first (changed on purpose: they
   // write to the service in the child's name); the deletion form asks it before it posts.

@@ -208,11 +208,12 @@ TEST_F(GateLockTest, EachLockLastsLongerAndARightAnswerStartsThemOver) {
   EXPECT_EQ(messages(app).back(), "请 1 分钟后再试");
 }
 
-// A child types 221 (13 x 17) every ten seconds for an hour, going back to the shelf whenever
+// A child types 221 (13 x 17) every ten seconds or so for an hour, going back to the shelf whenever
 // the gate lets it in. Each question is 13 x 17 or 17 x 13 with odds 2 in 81.
 TEST_F(GateLockTest, AnHourOfOneProductMakesAtMostTwelveTries) {
-  app.engine().director().setAnimationInterval(0.5);
-  for (double t = 0; t < 3600; t += 10) {
+  app.engine().director().setAnimationInterval(1);
+  // An hour of app time from the first tap, whatever the taps themselves take.
+  while (app.engine().wallTime() < kLaunch + 3600) {
     const std::size_t before = app.countEvents("gate", {{"passed", true}});
     openGate(app);
     if (shown()) test::answerGate(app, "221");
