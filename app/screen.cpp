@@ -54,7 +54,7 @@ bool Screen::init() {
     schedule([this](float dt) { update(dt); }, traits.updateInterval, kUpdateKey);
   }
   use_ = UseMeter(engine_->appTime());
-  schedule([this](float dt) { countUse(dt); }, 1, kUseKey);
+  if (traits.childUse) schedule([this](float dt) { countUse(dt); }, 1, kUseKey);
   return true;
 }
 

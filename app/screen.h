@@ -90,6 +90,9 @@ struct ScreenTraits {
   float updateInterval = 0;
   // No random seed and no input listeners: keys and touches do nothing while it runs.
   bool quiet = false;
+  // False for the screens behind the parent gate: their time is the parent's, not counted in
+  // the "use" record of the child.
+  bool childUse = true;
 };
 
 // A screen class as the test harness sees it.

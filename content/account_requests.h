@@ -23,6 +23,8 @@ inline constexpr const char* kSendingText = "正在发送…";
 inline constexpr const char* kNotSentText = "未能发送，联网后会自动发送";
 // The question asked before an account deletion is posted.
 inline constexpr const char* kDeleteConfirmText = "确定要注销账号吗？";
+// The deletion's result: what it also removed from the device.
+inline constexpr const char* kErasedText = "本机的学习记录和错题本已删除";
 
 // The tags of a form's buttons: send, leave (cancel or back), and the result dialog's back.
 inline constexpr int kSendTag = 1;

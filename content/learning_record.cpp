@@ -239,4 +239,25 @@ std::vector<int> readUnitStars(const engine::SettingsStore& store, int book, int
   return stars;
 }
 
+long long eraseLearningRecord(engine::SettingsStore& store, std::string& error) {
+  static constexpr const char* kTables[] = {"notebook",          "record_words",
+                                            "record_spellings",  "record_rounds",
+                                            "record_unit_stars", "record_days"};
+  // Counted first: the store reports no changes, and nothing else writes between the two on
+  // the one thread that writes the record.
+  std::string count = "SELECT 0";
+  std::vector<engine::SqlStatement> erase;
+  for (const char* table : kTables) {
+    count += std::string(" + (SELECT COUNT(*) FROM ") + table + ")";
+    erase.push_back({std::string("DELETE FROM ") + table, {}});
+  }
+  std::vector<engine::SqlRow> rows;
+  if (!store.query({count, {}}, rows, error) || rows.size() != 1 || rows[0].size() != 1) {
+    if (error.empty()) error = "the record could not be counted";
+    return -1;
+  }
+  if (!store.run(erase, error)) return -1;
+  return engine::sqlInt(rows[0][0]);
+}
+
 }  // namespace wf

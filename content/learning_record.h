@@ -37,6 +37,10 @@ std::string unitsText(const std::vector<int>& units);
 // The score a round is charted at: right answers as a share of questions, 0-100.
 double roundScore(int questions, int right);
 
+// Account deletion: every row of the learning record's tables and of the notebook, deleted in
+// one transaction. The rows removed, or -1 with error when nothing was removed.
+long long eraseLearningRecord(engine::SettingsStore& store, std::string& error);
+
 // The statements of one event; each list is run as one transaction.
 std::vector<engine::SqlStatement> cardShownStatements(const RecordedWord& word);
 std::vector<engine::SqlStatement> rowHeardStatements(const RecordedWord& word);

@@ -48,6 +48,10 @@ Setting<bool> readerSentenceStopSetting() {
   return {"readerSentenceStop", false};
 }
 
+Setting<std::string> parentGateLockSetting() {
+  return {"parentGateLock", ""};
+}
+
 Setting<bool> bookDownFinishSetting(int bookIndex) {
   return {bookKey("isKbBook", bookIndex, "DownFinish"), false};
 }

@@ -25,6 +25,7 @@ Setting<bool> bookDownFinishSetting(int bookIndex);     // "isKbBook%dDownFinish
 Setting<int> playSpeedPercentSetting();                 // "playSpeedPercent", 100
 Setting<int> wordRepeatTimesSetting();                  // "wordRepeatTimes", 1
 Setting<bool> readerSentenceStopSetting();              // "readerSentenceStop", false
+Setting<std::string> parentGateLockSetting();           // "parentGateLock", ""
 
 // The stored value, or the setting's default when it was never written.
 bool loadSetting(const engine::SettingsStore& store, const Setting<bool>& setting);

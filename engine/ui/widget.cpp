@@ -41,6 +41,11 @@ bool Widget::hitTest(Vec2 world) const {
   Size s = getContentSize();
   Vec2 local = convertToNodeSpace(world);
   if (!Rect{{0, 0}, s}.contains(local)) return false;
+  if (roundHitShare_ > 0 && s.width > 0 && s.height > 0) {
+    const float dx = (local.x - s.width / 2) / (roundHitShare_ * s.width / 2);
+    const float dy = (local.y - s.height / 2) / (roundHitShare_ * s.height / 2);
+    if (dx * dx + dy * dy > 1) return false;
+  }
   for (const Node* n = getParent(); n; n = n->getParent()) {
     const auto* w = dynamic_cast<const Widget*>(n);
     if (!w || !w->clipsChildren()) continue;

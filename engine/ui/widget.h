@@ -34,8 +34,13 @@ class Widget : public Node {
 
   void addTouchEventListener(TouchCallback callback) { touchCallback_ = std::move(callback); }
 
-  // The world point lies on the widget's content box and inside every clipping ancestor.
+  // The world point lies on the widget's content box (the ellipse inscribed in it, for a round
+  // hit area) and inside every clipping ancestor.
   bool hitTest(Vec2 world) const;
+  // A round button's corners are not its own: buttons set close together then do not share
+  // touches at their corners. The hit area is the ellipse inscribed in the content box, its
+  // radii scaled by `share` (the drawn disc within the picture's soft edge); 0 for the box.
+  void setRoundHitArea(float share) { roundHitShare_ = share; }
   // The widget and all its ancestors are visible.
   bool isVisibleInTree() const;
 
@@ -71,6 +76,7 @@ class Widget : public Node {
   bool highlighted_ = false;
   bool touching_ = false;
   bool takenOver_ = false;
+  float roundHitShare_ = 0;
 };
 
 }  // namespace wf::engine

@@ -98,6 +98,11 @@ ResultDialog addResultDialog(engine::Node& layer, const Placement& placement,
   status->setPosition({240, 430});
   status->setVisible(false);
   made.status = dialog->addChild(std::move(status));
+  auto note = engine::Label::createWithSystemFont("", "Arial", kStatusFontSize);
+  note->setTextColor(engine::kWhite);
+  note->setPosition({240, 250});
+  note->setVisible(false);
+  made.note = dialog->addChild(std::move(note));
   auto back = engine::Button::create(layer.findServices(), "comment_btn_back.png");
   back->setTag(kDialogBackTag);
   back->addTouchEventListener(std::move(handler));
@@ -120,6 +125,11 @@ void showOutcome(const ResultDialog& dialog, bool acknowledged) {
   dialog.status->setString(kNotSentText);
   dialog.status->setVisible(!acknowledged);
   dialog.statusPanel->setVisible(!acknowledged);
+}
+
+void showNote(const ResultDialog& dialog, const std::string& text) {
+  dialog.note->setString(text);
+  dialog.note->setVisible(true);
 }
 
 void postAccountRequest(engine::Engine& engine, const char* path, const std::string& postid,

@@ -64,6 +64,8 @@ struct ResultDialog {
   engine::Sprite* picture = nullptr;
   engine::Sprite* statusPanel = nullptr;
   engine::Label* status = nullptr;
+  // A line below the back button for what the form did on the device; hidden until set.
+  engine::Label* note = nullptr;
 };
 ResultDialog addResultDialog(engine::Node& layer, const Placement& placement,
                              const char* middlePicture, engine::Widget::TouchCallback handler);
@@ -72,6 +74,8 @@ void showSending(const ResultDialog& dialog);
 // The dialog once the post has its outcome: the picture when acknowledged, else the status
 // says it is sent later.
 void showOutcome(const ResultDialog& dialog, bool acknowledged);
+// Shows the note line with the text.
+void showNote(const ResultDialog& dialog, const std::string& text);
 
 // Stores the form post in the outbox and posts it to the path on the account web service;
 // `outcome` runs when it was acknowledged or not (the screen passes it guarded).

@@ -10,7 +10,7 @@ namespace wf {
 // sent last ("user_comment"), posted to the account web service like the feedback form.
 class AccountUpdateSence : public TextForm<AccountUpdateSence> {
  public:
-  static constexpr ScreenTraits kScreen{.name = "AccountUpdateSence"};
+  static constexpr ScreenTraits kScreen{.name = "AccountUpdateSence", .childUse = false};
   static constexpr const char* kDialogPicture = "comment_update_dialog_bg.png";
   // Written by createScene; the values at process start are those below.
   struct HandOver {

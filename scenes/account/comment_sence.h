@@ -11,7 +11,7 @@ namespace wf {
 // the user id; the result dialog then covers the form and only leads back to the menu.
 class CommentSence : public TextForm<CommentSence> {
  public:
-  static constexpr ScreenTraits kScreen{.name = "CommentSence"};
+  static constexpr ScreenTraits kScreen{.name = "CommentSence", .childUse = false};
   static constexpr const char* kDialogPicture = "comment_dialog_bg.png";
   // Written by createScene; the values at process start are those below.
   struct HandOver {

@@ -1,7 +1,12 @@
 #include "scenes/account/del_account_sence.h"
 
+#include <cstdio>
+#include <string>
+
+#include "app/date_utils.h"
 #include "app/game_util.h"
 #include "app/pictures.h"
+#include "content/learning_record.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "scenes/account/comment_sence.h"
@@ -41,7 +46,7 @@ bool DelAccountSence::build() {
   addFormButton(*this, layout, "comment_btn_back.png", kLeaveTag, 70, 13, buttonHandler());
   addConfirmDialog();
   initDialog();
-  parentGate.build(engine(), *this, layout, &MenuSence::handOver.gateLockedUntil);
+  parentGate.build(engine(), *this, layout);
   parentGate.drawSeedsFrom(random());
   parentGate.onPassed = [this] { sendNow(); };
   parentGate.onClick = [this] { playFormClick(); };
@@ -103,6 +108,27 @@ void DelAccountSence::onKeyReleased(engine::KeyCode key, engine::Event* event) {
 void DelAccountSence::commitRequest() {
   const std::string postid = engine::newPostId();
   sendRequest("", kDelAccountPath, postid, deleteRequestBody(CommentSence::packge, userId, postid));
+  eraseOnDevice();
+}
+
+void DelAccountSence::eraseOnDevice() {
+  std::string error;
+  const long long rows = eraseLearningRecord(settings(), error);
+  if (rows < 0) {
+    // The request is out all the same; the result does not claim what did not happen.
+    std::fprintf(stderr, "account deletion: the record was not erased: %s\n", error.c_str());
+  } else {
+    engine().trace().record("erase", {{"rows", static_cast<int>(rows)}});
+    showNote(result, kErasedText);
+  }
+  // The deleted account's id is never used again: the next post is another child's.
+  std::string fresh = std::to_string(static_cast<long long>(DateUtils::getMillSecond()));
+  if (fresh == userId) fresh += "1";
+  if (storeSetting(settings(), userIdSetting(), fresh)) {
+    userId = fresh;
+  } else {
+    std::fprintf(stderr, "account deletion: the new user id was not stored\n");
+  }
 }
 
 void DelAccountSence::playFormClick() const {

@@ -41,6 +41,9 @@ class DelAccountSence : public AccountForm<DelAccountSence> {
 
  private:
   void addConfirmDialog();
+  // Erases the learning record and notebook on the device, says so in the result and gives the
+  // device a new user id; traced "erase" {rows} once the rows are gone.
+  void eraseOnDevice();
   engine::Container* confirmDialog = nullptr;
   ParentGateDialog parentGate;
 };

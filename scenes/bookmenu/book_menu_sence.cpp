@@ -39,6 +39,8 @@ namespace wf {
 
 namespace {
 
+// The drawn disc of a round entry within its picture (the rest is a soft edge).
+constexpr float kRoundHitShare = 0.96f;
 constexpr int kEntryCount = 5;
 // Start positions of the entries in percent of the window; each slides in by one window width.
 constexpr float kEntryStart[kEntryCount][2] = {
@@ -99,6 +101,9 @@ bool BookMenuSence::build() {
     auto button = engine::Button::create(findServices(), normal, textBuf);
     placement.place(button.get(), kEntryStart[tag - 1][0], kEntryStart[tag - 1][1], 0.6f);
     button->setTag(tag);
+    // Round entries set close together: their boxes' corners overlap, their drawn discs (96 %
+    // of the picture) do not.
+    button->setRoundHitArea(kRoundHitShare);
     button->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
       onButtonClicked(sender, type);
     });
@@ -110,6 +115,7 @@ bool BookMenuSence::build() {
   auto notebook = engine::Button::create(findServices(), "bookmenu_notebook.png");
   placement.place(notebook.get(), kNotebookStart[0], kNotebookStart[1], kNotebookScale);
   notebook->setTag(kNotebookTag);
+  notebook->setRoundHitArea(kRoundHitShare);
   notebook->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
     onButtonClicked(sender, type);
   });

@@ -73,6 +73,7 @@ bool MenuSence::build() {
     auto book = engine::Sprite::create(findServices(), textBuf);
     placement.place(book.get(), d == handOver.bookIndex ? static_cast<float>(bookPosX) : kOffShelfX,
                     static_cast<float>(bookPosY), 0.65f);
+    coverRestScale = {book->getScaleX(), book->getScaleY()};
     engine::Sprite* raw = addChild(std::move(book), 1, d);
     scaleBigToSmallRepeat(raw);
     bookMap[d] = raw;
@@ -104,9 +105,11 @@ bool MenuSence::build() {
   // The parents' entry: small, grey and still, so nothing draws a child to it.
   parentBtn = addPicture(*this, placement, "menu_parent.png", 90, 6, 0.5f);
   consent.build(engine(), *this, placement);
-  parentGate.build(engine(), *this, placement, &handOver.gateLockedUntil);
+  parentGate.build(engine(), *this, placement);
   parentGate.drawSeedsFrom(random());
-  parentGate.onPassed = [this] { fadeTo(ParentSence::createScene(handOver.bookIndex)); };
+  parentGate.onPassed = [this] {
+    if (afterGate) fadeTo(afterGate(handOver.bookIndex));
+  };
   consent.onRefused = [this] { doDelayExit(); };
 
   accordAppUseTimeShowYszc();
@@ -125,8 +128,11 @@ bool MenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   if (consent.onTouch(p)) return true;
 
   if (isTipShown) {
+    // A tap on the bubble only puts the tip away: it is no button, whatever lies near it.
+    const bool onBubble = isTouchHit(tipText, p);
     hidenTip();
     isTipShown = false;
+    if (onBubble) return true;
   }
   if (isTouchHit(rightBtn, p)) {
     playClickSound();
@@ -140,24 +146,30 @@ bool MenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
     playClickSound();
     showFirstStartYszcAndYhxy();
   } else if (isTouchHit(commentBtn, p)) {
+    // The forms write to the account service in the child's name: a parent's, like the area.
     playClickSound();
-    fadeTo(CommentSence::createScene(handOver.bookIndex));
+    openGateTo(&CommentSence::createScene);
   } else if (isTouchHit(delAccountBtn, p)) {
     if (GameUtil::isSoundOpen) playClickSound();
     fadeTo(DelAccountSence::createScene(handOver.bookIndex));
   } else if (isTouchHit(accountUpdateBtn, p)) {
     if (GameUtil::isSoundOpen) playClickSound();
-    fadeTo(AccountUpdateSence::createScene(handOver.bookIndex));
+    openGateTo(&AccountUpdateSence::createScene);
   } else if (isTouchHit(parentBtn, p)) {
     playClickSound();
-    parentGate.open();
-  } else if (isTouchHit(cover(handOver.bookIndex), p)) {
+    openGateTo(&ParentSence::createScene);
+  } else if (isTouchHitAtRest(cover(handOver.bookIndex), p, coverRestScale)) {
     playClickSound();
     storeSetting(settings(), currentBookNoSetting(), handOver.bookIndex);
     hidenDirectionBtn();
     switchTo(BookMenuSence::createScene(handOver.bookIndex));
   }
   return true;
+}
+
+void MenuSence::openGateTo(std::unique_ptr<engine::Scene> (*make)(int bookIndex)) {
+  afterGate = make;
+  parentGate.open();
 }
 
 void MenuSence::onKeyReleased(engine::KeyCode key, engine::Event* event) {
@@ -210,8 +222,9 @@ void MenuSence::showTip() {
   tipHand =
       addPicture(*this, placement, "click_1.png", 85, static_cast<float>(bookPosY + 10), 0.8f, 2);
   clickAnimSpriteRun(tipHand);
-  tipText = addPicture(*this, placement, "click_tip_2.png", 85, static_cast<float>(bookPosY + 24),
-                       0.7f, 2);
+  // Left of the buttons above the arrows and right of the cover, so it covers none of them.
+  tipText = addPicture(*this, placement, "click_tip_2.png", 74, static_cast<float>(bookPosY + 18),
+                       0.45f, 2);
 }
 
 void MenuSence::hidenTip() {

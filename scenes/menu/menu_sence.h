@@ -21,9 +21,6 @@ class MenuSence : public ScreenOf<MenuSence> {
   // Written by createScene; the values at process start are those below.
   struct HandOver {
     int bookIndex = 1;  // shelf index of the centred book
-    // App time until which the parent gate stays shut after three wrong answers; kept here so
-    // that leaving and rebuilding the shelf (or the deletion form) does not lift the lock.
-    double gateLockedUntil = -1;
   };
   static HandOver handOver;
 
@@ -66,6 +63,8 @@ class MenuSence : public ScreenOf<MenuSence> {
   bool build() override;
 
  private:
+  // Opens the parent gate; passed, it fades to the screen `make` builds for the centred book.
+  void openGateTo(std::unique_ptr<engine::Scene> (*make)(int bookIndex));
   // Moves a cover to (bookPosX %, y %) with the carousel's easing.
   void moveCover(engine::Sprite* cover, float y, float seconds);
   engine::Sprite* cover(int index) const;
@@ -74,6 +73,8 @@ class MenuSence : public ScreenOf<MenuSence> {
   int bookPosY = 32;
   int bookPosX = 40;
   std::map<int, engine::Sprite*> bookMap;
+  // The covers' placed scale, before their pulse: what a tap on the centred cover is tested at.
+  engine::Vec2 coverRestScale{1, 1};
   engine::Sprite* leftBtn = nullptr;
   engine::Sprite* rightBtn = nullptr;
   engine::Sprite* tipHand = nullptr;
@@ -88,6 +89,7 @@ class MenuSence : public ScreenOf<MenuSence> {
   engine::Sprite* policyBtn2 = nullptr;
   engine::Sprite* parentBtn = nullptr;
   ParentGateDialog parentGate;
+  std::unique_ptr<engine::Scene> (*afterGate)(int bookIndex) = nullptr;
 };
 
 }  // namespace wf

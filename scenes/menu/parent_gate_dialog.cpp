@@ -1,5 +1,6 @@
 #include "scenes/menu/parent_gate_dialog.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -7,6 +8,10 @@
 #include "app/placement.h"
 #include "app/sounds.h"
 #include "app/touch_hit.h"
+#include "content/setting_keys.h"
+#include "engine/action/call_func.h"
+#include "engine/action/composite_actions.h"
+#include "engine/action/interval_actions.h"
 #include "engine/director/event_listener.h"
 #include "engine/engine.h"
 #include "engine/scene/label.h"
@@ -23,6 +28,8 @@ constexpr float kKeyY[4] = {48, 39, 30, 21};
 constexpr const char* kKeyText[12] = {"1", "2", "3", "4",    "5", "6",
                                       "7", "8", "9", "删除", "0", "确定"};
 constexpr engine::Color kInk{60, 50, 40, 255};
+constexpr float kMessageX = 50, kMessageY = 71;
+constexpr int kMessageHideTag = 1;
 
 engine::Label* addLabel(engine::Node& layer, const Placement& placement, const std::string& text,
                         float fontSize, float px, float py) {
@@ -36,11 +43,10 @@ engine::Label* addLabel(engine::Node& layer, const Placement& placement, const s
 }  // namespace
 
 void ParentGateDialog::build(engine::Engine& engine, engine::Node& layer,
-                             const Placement& placement, double* lockedUntil) {
+                             const Placement& placement) {
   engine_ = &engine;
   layer_ = &layer;
   window_ = placement.window();
-  lockedUntil_ = lockedUntil;
 }
 
 void ParentGateDialog::makeNodes() {
@@ -60,6 +66,9 @@ void ParentGateDialog::makeNodes() {
     keyLabels_[i] = addLabel(layer, placement, kKeyText[i], i == 9 || i == 11 ? 32 : 44, x, y);
   }
   closeBtn_ = addHiddenPicture(layer, placement, "parent_gate_close.png", 84, 72, 0.6f, 0.6f, z);
+  messagePlate_ = addHiddenPicture(layer, placement, "parent_gate_input.png", kMessageX, kMessageY,
+                                   1.2f, 0.8f, z);
+  message_ = addLabel(layer, placement, "", 36, kMessageX, kMessageY);
 
   // The shade is drawn over the whole screen, so its listener is asked before any button or
   // list below; it swallows every touch while the dialog is up.
@@ -86,21 +95,54 @@ ParentGateDialog::Hit ParentGateDialog::keyAt(engine::Vec2 point) const {
 
 bool ParentGateDialog::open() {
   if (!engine_ || shown_) return false;
-  const double now = engine_->appTime();
-  if (lockedUntil_ != nullptr && now < *lockedUntil_) {
-    playEffect(*engine_, kWrongSound);
-    return false;
-  }
+  const double now = engine_->wallTime();
+  // A stored lock that cannot be read (a damaged store) is no reason to shut a parent out for
+  // good: the gate starts afresh, its questions still to be worked out.
+  const std::optional<GateLock> stored =
+      parseGateLock(loadSetting(engine_->settings(), parentGateLockSetting()));
   // Seeded from the screen's random sequence, which the launch time seeds: a run started with
   // the same --now draws the same questions.
-  gate_ = ParentGate(random_ != nullptr ? static_cast<std::uint32_t>((*random_)()) : 0);
-  if (!gate_.open(now)) return false;
+  gate_ = ParentGate(random_ != nullptr ? static_cast<std::uint32_t>((*random_)()) : 0,
+                     stored.value_or(GateLock{}));
+  if (!gate_.open(now)) {
+    playEffect(*engine_, kWrongSound);
+    if (gate_.isLocked(now)) say(gateLockedText(gate_.lockedMinutes(now)));
+    return false;
+  }
+  storeLock();
   makeNodes();
   typed_.clear();
   shown_ = true;
   setVisible(true);
+  if (message_) {
+    message_->stopActionByTag(kMessageHideTag);
+    message_->setVisible(false);
+  }
   ask();
   return true;
+}
+
+void ParentGateDialog::storeLock() {
+  // An unwritable store keeps the lock of this run only; the gate still holds while it runs.
+  if (!storeSetting(engine_->settings(), parentGateLockSetting(), encodeGateLock(gate_.lock())))
+    std::fprintf(stderr, "parent gate: the lock was not stored\n");
+}
+
+void ParentGateDialog::say(const std::string& text) {
+  makeNodes();
+  if (!message_) return;
+  message_->stopActionByTag(kMessageHideTag);
+  message_->setString(text);
+  message_->setVisible(true);
+  if (messagePlate_) messagePlate_->setVisible(!shown_);
+  engine_->trace().record("gate-message", {{"text", text}});
+  if (shown_) return;
+  auto hide = engine::Sequence::create(engine::DelayTime::create(kMessageSeconds),
+                                       engine::CallFunc::create([this] {
+                                         setAllVisible({message_, messagePlate_}, false);
+                                       }));
+  hide->setTag(kMessageHideTag);
+  message_->runAction(std::move(hide));
 }
 
 void ParentGateDialog::close() {
@@ -128,6 +170,7 @@ void ParentGateDialog::finish(bool passed) {
   shown_ = false;
   typed_.clear();
   setVisible(false);
+  setAllVisible({message_, messagePlate_}, false);
   engine_->trace().record("gate", {{"passed", passed}});
   if (passed && onPassed) onPassed();
 }
@@ -155,19 +198,23 @@ void ParentGateDialog::press(const Hit& hit) {
       showTyped();
       break;
     case Key::Ok: {
-      const double now = engine_->appTime();
-      switch (gate_.answer(typed_, now)) {
+      const double now = engine_->wallTime();
+      const ParentGate::Answer answer = gate_.answer(typed_, now);
+      if (answer != ParentGate::Answer::NotAsking) storeLock();
+      switch (answer) {
         case ParentGate::Answer::Passed:
           finish(true);
           break;
         case ParentGate::Answer::Wrong:
           playEffect(*engine_, kWrongSound);
+          // The new question and the message come together, in the same frame.
           ask();
+          say(gateWrongText(gate_.triesLeft()));
           break;
         case ParentGate::Answer::Locked:
           playEffect(*engine_, kWrongSound);
-          if (lockedUntil_ != nullptr) *lockedUntil_ = now + ParentGate::kLockSeconds;
           finish(false);
+          say(gateLockedText(gate_.lockedMinutes(now)));
           break;
         case ParentGate::Answer::NotAsking:
           break;
@@ -192,6 +239,8 @@ void ParentGateDialog::click() {
 }
 
 void ParentGateDialog::setVisible(bool visible) {
+  // The plate backs only a message left alone on the screen, never the open dialog.
+  if (messagePlate_) messagePlate_->setVisible(false);
   setAllVisible({shade_, panel_, question_, input_, digits_, closeBtn_}, visible);
   for (std::size_t i = 0; i < keys_.size(); ++i) setAllVisible({keys_[i], keyLabels_[i]}, visible);
 }

@@ -316,7 +316,7 @@ void ParentSence::keyback() {
     showExportMessage();
     return;
   }
-  backTo(MenuSence::createScene(handOver.bookIndex));
+  backTo(MenuSence::createScene(MenuSence::handOver.bookIndex));
 }
 
 }  // namespace wf

@@ -18,11 +18,12 @@ namespace wf {
 // holds (words seen and known, the notebook, test scores over time, minutes of use per day, the
 // words most often wrong), arrows that change the book in place, and a CSV export of the whole
 // record, which answers with a message box: the folder and a button that opens it, or why
-// nothing was exported. Back and the back key fade to the shelf with the book shown (the back
-// key closes the message box first).
+// nothing was exported. Back and the back key fade to the shelf with the child's book centred as
+// it was (the back key closes the message box first): a book the parent browsed here does not
+// become the child's. Its time is not the child's use.
 class ParentSence : public ScreenOf<ParentSence> {
  public:
-  static constexpr ScreenTraits kScreen{.name = "ParentSence"};
+  static constexpr ScreenTraits kScreen{.name = "ParentSence", .childUse = false};
   // Written by createScene; the values at process start are those below.
   struct HandOver {
     int bookIndex = 1;

@@ -117,7 +117,7 @@ TEST(MenuSenceTest, ShelfItemsSitWhereTheStretchedLayoutPutsThem) {
                            {"menu_title.png", 50, 75, 1, 0},
                            {"menu_btn_left.png", 85, 32 - 50.0 / 8, 0.7, 0},
                            {"menu_btn_right.png", 85, 32 + 50.0 / 8, 0.7, 0},
-                           {"click_tip_2.png", 85, 56, 0.7, 2},
+                           {"click_tip_2.png", 74, 50, 0.45, 2},
                            {"menu_btn_close.png", 10, 6, 0.9, 0},
                            {"comment_showbtn.png", 9, 50, 0.3, 0},
                            {"del_account.png", 91, 62, 0.3, 0},
@@ -340,33 +340,63 @@ TEST(MenuSenceTest, CloseButtonAndBackKeyEndTheAppAtOnceWithoutASound) {
   }
 }
 
+// The first visit's tip: its bubble is no button, and a tap on it reaches nothing beside it.
+TEST(MenuSenceTest, ATapOnTheTipsBubbleOnlyPutsTheTipAway) {
+  AppHarness app;
+  ASSERT_TRUE(bootShelf(app, true));
+  auto* menu = app.runningLayer<MenuSence>();
+  ASSERT_TRUE(menu->getIsTipShown());
+  const std::size_t replaces = app.countEvents("replace");
+  app.tap(74, 50);
+  EXPECT_FALSE(menu->getTipText()->isVisible());
+  app.advance(1.5);
+  EXPECT_EQ(app.sceneName(), "MenuSence");
+  EXPECT_EQ(app.countEvents("gate-ask"), 0u);
+  EXPECT_EQ(app.countEvents("replace"), replaces);
+  EXPECT_EQ(clicks(app), 0);
+}
+
 TEST(MenuSenceTest, AccountEntriesFadeToTheirScreensWithTheBook) {
+  // The feedback and account-update forms open the parent gate first (changed on purpose: they
+  // write to the service in the child's name); the deletion form asks it before it posts.
   struct Case {
     double x, y;
     const char* scene;
     bool soundOpen;
     int clicks;
     const int* bookIndex;
+    bool gated;
   };
   const Case cases[] = {
-      {9, 50, "CommentSence", true, 1, &CommentSence::handOver.bookIndex},
-      {91, 62, "DelAccountSence", true, 1, &DelAccountSence::handOver.bookIndex},
-      {91, 56, "AccountUpdateSence", true, 1, &AccountUpdateSence::handOver.bookIndex},
-      {91, 62, "DelAccountSence", false, 0, &DelAccountSence::handOver.bookIndex},
-      {91, 56, "AccountUpdateSence", false, 0, &AccountUpdateSence::handOver.bookIndex},
+      {9, 50, "CommentSence", true, 1, &CommentSence::handOver.bookIndex, true},
+      {91, 62, "DelAccountSence", true, 1, &DelAccountSence::handOver.bookIndex, false},
+      {91, 56, "AccountUpdateSence", true, 1, &AccountUpdateSence::handOver.bookIndex, true},
+      {91, 62, "DelAccountSence", false, 0, &DelAccountSence::handOver.bookIndex, false},
+      {91, 56, "AccountUpdateSence", false, 0, &AccountUpdateSence::handOver.bookIndex, true},
       // The feedback entry clicks whatever the switch says.
-      {9, 50, "CommentSence", false, 1, &CommentSence::handOver.bookIndex},
+      {9, 50, "CommentSence", false, 1, &CommentSence::handOver.bookIndex, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
     AppHarness app;
     ASSERT_TRUE(bootShelf(app, true));
     GameUtil::isSoundOpen = c.soundOpen;
     app.tap(kRightX, kRightY);
     app.advance(1.6);
     app.tap(c.x, c.y);
+    int gateClicks = 0;
+    if (c.gated) {
+      app.advance(1.5);
+      EXPECT_EQ(app.sceneName(), "MenuSence");
+      ASSERT_EQ(app.countEvents("gate-ask"), 1u);
+      // The pad's digits click; 确定 does not.
+      gateClicks = test::passParentGate(app) - 1;
+    } else {
+      EXPECT_EQ(app.countEvents("gate-ask"), 0u);
+    }
     ASSERT_NO_FATAL_FAILURE(test::expectLastReplace(app, c.scene, "fade"));
     ASSERT_TRUE(app.untilScene(c.scene, 2)) << c.scene;
-    EXPECT_EQ(clicks(app), 1 + c.clicks) << c.scene;
+    EXPECT_EQ(clicks(app), 1 + c.clicks + gateClicks) << c.scene;
     EXPECT_EQ(*c.bookIndex, 8) << c.scene;
   }
 }

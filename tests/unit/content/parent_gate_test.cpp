@@ -26,7 +26,7 @@ std::vector<GateQuestion> questions(std::uint32_t seed, int count) {
   double now = 0;
   while (static_cast<int>(out.size()) < count) {
     if (gate.state() != State::Asking) {
-      now += ParentGate::kLockSeconds;
+      now += ParentGate::kHour;
       EXPECT_TRUE(gate.open(now));
     }
     out.push_back(gate.question());
@@ -82,7 +82,7 @@ TEST(ParentGate, AnswersAreCheckedAsNumbers) {
   }
 }
 
-TEST(ParentGate, ThreeWrongTriesLockItForSixtySeconds) {
+TEST(ParentGate, ThreeWrongTriesLockItForAMinute) {
   ParentGate gate(11);
   EXPECT_EQ(gate.state(), State::Closed);
   EXPECT_EQ(gate.answer("1", 0), Answer::NotAsking);
@@ -94,24 +94,30 @@ TEST(ParentGate, ThreeWrongTriesLockItForSixtySeconds) {
   EXPECT_EQ(gate.triesLeft(), 2);
   EXPECT_EQ(gate.state(), State::Asking);
   EXPECT_EQ(gate.answer(wrong(gate), 12), Answer::Wrong);
+  EXPECT_EQ(gate.triesLeft(), 1);
   EXPECT_EQ(gate.answer(wrong(gate), 13), Answer::Locked);
   EXPECT_EQ(gate.state(), State::Closed);
   EXPECT_EQ(gate.answer(right(gate), 13), Answer::NotAsking);
 
-  // Locked for 60 s of app time from the third wrong try.
+  // Locked for 60 s from the third wrong try.
   EXPECT_TRUE(gate.isLocked(13));
+  EXPECT_EQ(gate.lockedMinutes(13), 1);
   EXPECT_TRUE(gate.isLocked(72.9));
   EXPECT_FALSE(gate.open(72.9));
   EXPECT_FALSE(gate.isLocked(73));
+  EXPECT_EQ(gate.lockedMinutes(73), 0);
   ASSERT_TRUE(gate.open(73));
   EXPECT_EQ(gate.triesLeft(), 3);
 
   EXPECT_EQ(gate.answer(right(gate), 74), Answer::Passed);
   EXPECT_EQ(gate.state(), State::Passed);
   EXPECT_FALSE(gate.isLocked(74));
+  EXPECT_EQ(gate.lock().locks, 0);
+  EXPECT_EQ(gate.lock().triesLeft, 3);
+  EXPECT_EQ(gate.lock().wrongTimes, (std::vector<double>{11, 12, 13}));
 }
 
-TEST(ParentGate, ClosingIsNoTry) {
+TEST(ParentGate, ClosingGivesNoFreshTries) {
   ParentGate gate(5);
   ASSERT_TRUE(gate.open(0));
   EXPECT_EQ(gate.answer(wrong(gate), 1), Answer::Wrong);
@@ -119,12 +125,85 @@ TEST(ParentGate, ClosingIsNoTry) {
   gate.close();
   EXPECT_EQ(gate.state(), State::Closed);
   EXPECT_FALSE(gate.isLocked(2));
-  // Each opening has its three tries.
-  ASSERT_TRUE(gate.open(3));
-  EXPECT_EQ(gate.triesLeft(), 3);
-  EXPECT_EQ(gate.answer(wrong(gate), 4), Answer::Wrong);
-  EXPECT_EQ(gate.answer(wrong(gate), 5), Answer::Wrong);
-  EXPECT_EQ(gate.answer(right(gate), 6), Answer::Passed);
+  // The reopened gate has the one try left of this lock period, also in a gate built anew
+  // from the stored lock (another screen, another run).
+  ParentGate again(6, *parseGateLock(encodeGateLock(gate.lock())));
+  for (ParentGate* g : {&gate, &again}) {
+    ASSERT_TRUE(g->open(3));
+    EXPECT_EQ(g->triesLeft(), 1);
+    EXPECT_EQ(g->answer(wrong(*g), 4), Answer::Locked);
+    EXPECT_TRUE(g->isLocked(4));
+  }
+}
+
+// Wrong answers only, each period's tries spent as soon as the gate opens again: the locks
+// grow 1, 5, 15, 60, 60 minutes, and a right answer starts them over.
+TEST(ParentGate, EachLockLastsLongerUntilARightAnswer) {
+  ParentGate gate(9);
+  double now = 1000;
+  const int expected[] = {1, 5, 15, 60, 60};
+  for (int minutes : expected) {
+    SCOPED_TRACE(minutes);
+    ASSERT_TRUE(gate.open(now));
+    for (int i = 0; i < ParentGate::kTries; ++i) gate.answer(wrong(gate), now);
+    EXPECT_EQ(gate.lockedMinutes(now), minutes);
+    EXPECT_TRUE(gate.isLocked(now + 60.0 * minutes - 1));
+    EXPECT_FALSE(gate.isLocked(now + 60.0 * minutes));
+    now += 60.0 * minutes;
+  }
+  ASSERT_TRUE(gate.open(now));
+  EXPECT_EQ(gate.answer(right(gate), now), Answer::Passed);
+  ASSERT_TRUE(gate.open(now));
+  for (int i = 0; i < ParentGate::kTries; ++i) gate.answer(wrong(gate), now);
+  EXPECT_EQ(gate.lockedMinutes(now), 1);
+}
+
+// However the tries are spread, at most twelve wrong answers fall in any hour.
+TEST(ParentGate, AtMostTwelveTriesAnHour) {
+  for (double step : {1.0, 7.0, 61.0, 299.0}) {
+    SCOPED_TRACE(step);
+    ParentGate gate(21);
+    std::vector<double> tries;
+    for (double now = 0; now < 6 * ParentGate::kHour; now += step) {
+      if (gate.state() != State::Asking && !gate.open(now)) continue;
+      tries.push_back(now);
+      gate.answer(wrong(gate), now);
+    }
+    ASSERT_GE(tries.size(), 12u);
+    for (std::size_t i = 0; i + 12 < tries.size(); ++i)
+      EXPECT_GE(tries[i + 12] - tries[i], ParentGate::kHour) << "from try " << i;
+  }
+}
+
+TEST(ParentGate, AClockPutBackLocksForAnHourAtMost) {
+  GateLock stored;
+  stored.lockedUntil = 10 * ParentGate::kHour;
+  ParentGate gate(2, stored);
+  EXPECT_EQ(gate.lockedMinutes(0), 60);
+  EXPECT_FALSE(gate.open(0));
+  EXPECT_TRUE(gate.open(ParentGate::kHour));
+}
+
+TEST(ParentGate, TheStoredLockReadsBackAndRefusesGarbage) {
+  GateLock lock;
+  lock.triesLeft = 2;
+  lock.locks = 3;
+  lock.lockedUntil = 1781000000.25;
+  lock.wrongTimes = {1780999000, 1780999100.5};
+  EXPECT_EQ(encodeGateLock(lock), "2;3;1781000000250;1780999000000,1780999100500");
+  EXPECT_EQ(parseGateLock(encodeGateLock(lock)), lock);
+  EXPECT_EQ(parseGateLock(encodeGateLock(GateLock{})), GateLock{});
+  for (const char* bad :
+       {"", "x", "3;0;0", "0;0;0;", "4;0;0;", "3;-1;0;", "3;0;1e9;", "3;0;9999999999999999;",
+        "3;0;0;5,,6", "3;0;0;1,2,3,4,5,6,7,8,9,10,11,12,13", "3;0;0;1 "}) {
+    EXPECT_EQ(parseGateLock(bad), std::nullopt) << bad;
+  }
+}
+
+TEST(ParentGate, Messages) {
+  EXPECT_EQ(gateWrongText(2), "不对，再试一次（还剩 2 次）");
+  EXPECT_EQ(gateLockedText(1), "请 1 分钟后再试");
+  EXPECT_EQ(gateLockedText(15), "请 15 分钟后再试");
 }
 
 }  // namespace

@@ -49,6 +49,27 @@ TEST(Button, ActsOnlyWhenTheTouchEndsOnIt) {
   EXPECT_EQ(s.screenTouches, 0);
 }
 
+// A round hit area: the ellipse inscribed in the 80 x 20 box around (100, 100), radii at 90 %.
+TEST(Button, ARoundHitAreaLeavesTheCornersToWhatIsBeside) {
+  struct Case {
+    Vec2 at;
+    bool hit;
+  };
+  const Case cases[] = {{{100, 100}, true},  {{135, 100}, true},     {{100, 108}, true},
+                        {{137, 100}, false}, {{100, 109.5f}, false}, {{138, 108}, false},
+                        {{62, 92}, false}};
+  for (const Case& c : cases) {
+    ButtonStage s;
+    ASSERT_TRUE(s.startWithButton());
+    s.button->setRoundHitArea(0.9f);
+    s.down(c.at);
+    s.up(c.at);
+    EXPECT_EQ(!s.events.empty(), c.hit) << c.at.x << ", " << c.at.y;
+    // A touch off the button reaches the screen's listener instead.
+    EXPECT_EQ(s.screenTouches, c.hit ? 0 : 1) << c.at.x << ", " << c.at.y;
+  }
+}
+
 TEST(Button, SlidingOffAndLiftingElsewhereDoesNotAct) {
   ButtonStage s;
   ASSERT_TRUE(s.startWithButton());

@@ -9,7 +9,8 @@ that are not almost transparent), so margins and soft shadows may touch. On each
 two listed pictures may overlap, every one must lie inside the window, and a picture listed
 with "inside" must lie within the ink of the one it names (with face=True, within that frame's
 face: the area inside its rim, where the frame's colour is). Pictures that pulse are checked
-at the top of the pulse.
+at the top of the pulse. The touch map (TOUCH_SCREENS: what each screen hit-tests, by the whole
+picture's box, as the screens test a touch) may have no two areas of one screen overlap.
 
 Texts the screens draw over our art (SCREEN_TEXTS: every label of every screen, and the caption
 pictures drawn on a transparent ground) must stand out: a WCAG contrast ratio of at least
@@ -161,6 +162,8 @@ SCREENS = {
           for y in (48, 39, 30, 21) for x in (30, 50, 70)],
         Item("parent_gate_input.png", 50, 58, 1, inside="parent_gate_bg.png"),
         Item("parent_gate_close.png", 84, 72, 0.6, round=True),
+        # "不对，再试一次（还剩 2 次）" at font 36, design scale 0.5.
+        Painted("gate message", 50, 71, 260, 22, inside="parent_gate_bg.png"),
     ],
     "parent area": [
         Item("btn_back.png", 10, 6, 0.65),
@@ -459,6 +462,96 @@ def check(ui_dir, screens=None, frames=None):
     return faults
 
 
+# The touch map: what each screen hit-tests, by the whole picture's box at the top of its pulse
+# (the screens test a touch against a node's bounding box, not its ink). Two touch areas of one
+# screen may not overlap, or a tap meant for one lands on the other. The first-visit tip's
+# bubble takes the tap that hides it, so it counts as a touch area of the shelf.
+# Pictures the screens only show: no touch lands on them.
+_SHOWN_ONLY = {"bookmenu_badge.png", "bookwordlist_title.png", "comment_title.png",
+               "comment_update_title.png", "del_account_title.png", "parent_gate_input.png",
+               "result_listbg.png", "result_listitem_title.png", "result_star.png",
+               "result_star_off.png", "test_input.png", "test_option_type1.png",
+               "test_option_type2.png", "test_option_type_title.png", "test_option_unit_title1.png"}
+
+
+def _touched(screen, item):
+    if isinstance(item, Painted) or item.name in _SHOWN_ONLY:
+        return False
+    if item.name.startswith("test_option_unit") and item.name != "test_option_unitbg.png":
+        return False  # a unit's caption beside its check box
+    # The cover opens the book on the shelf only; in the book menu it is a picture.
+    return item.name != "menu_book1.png" or screen == "main menu"
+
+
+TOUCH_SCREENS = {screen: [item for item in items if _touched(screen, item)]
+                 for screen, items in SCREENS.items()}
+# The shelf's cover is hit-tested at the scale it rests at, not at the top of its pulse.
+TOUCH_SCREENS["main menu"] = (
+    [Item("menu_book1.png", 40, 32, 0.65)]
+    + [item for item in TOUCH_SCREENS["main menu"] if item.name != "menu_book1.png"]
+    + [Item("click_tip_2.png", 74, 50, 0.45)])
+
+
+# Buttons the screens hit-test on the ellipse inscribed in their box, its radii scaled by the
+# share (Widget::setRoundHitArea).
+_ROUND_TOUCH = {"bookmenu_btn%d.png" % i for i in range(1, 6)} | {"bookmenu_notebook.png"}
+_ROUND_SHARE = 0.96
+
+
+def _in_touch_area(item, box, x, y):
+    if item.name not in _ROUND_TOUCH:
+        return box[0] <= x <= box[2] and box[1] <= y <= box[3]
+    cx, cy = (box[0] + box[2]) / 2.0, (box[1] + box[3]) / 2.0
+    rx, ry = _ROUND_SHARE * (box[2] - box[0]) / 2.0, _ROUND_SHARE * (box[3] - box[1]) / 2.0
+    return ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
+
+
+def _touch_overlap(a, box_a, b, box_b):
+    if not _boxes_overlap(box_a, box_b):
+        return False
+    if a.name not in _ROUND_TOUCH and b.name not in _ROUND_TOUCH:
+        return True
+    # Where a round area is involved, look for a point of the common box inside both, on a
+    # half-unit grid.
+    x0, y0 = max(box_a[0], box_b[0]), max(box_a[1], box_b[1])
+    x1, y1 = min(box_a[2], box_b[2]), min(box_a[3], box_b[3])
+    steps_x, steps_y = int((x1 - x0) * 2) + 1, int((y1 - y0) * 2) + 1
+    for i in range(steps_x + 1):
+        for j in range(steps_y + 1):
+            x, y = x0 + (x1 - x0) * i / steps_x, y0 + (y1 - y0) * j / steps_y
+            if _in_touch_area(a, box_a, x, y) and _in_touch_area(b, box_b, x, y):
+                return True
+    return False
+
+
+def touch_box(layout, item):
+    (w, h), _ = layout.picture(item.name)
+    pulse = PULSE if item.pulse else 1.0
+    sx, sy = item.sx * pulse, item.sy * pulse
+    ox = item.x * DESIGN_W / 100.0 - item.anchor[0] * w * sx
+    oy = item.y * DESIGN_H / 100.0 - item.anchor[1] * h * sy
+    return ox, oy, ox + w * sx, oy + h * sy
+
+
+def touch_faults(ui_dir, screens=None):
+    screens = TOUCH_SCREENS if screens is None else screens
+    layout = Layout(ui_dir)
+    faults = []
+    for screen, items in screens.items():
+        boxes = []
+        for item in items:
+            try:
+                boxes.append((item, touch_box(layout, item)))
+            except (cairo.Error, OSError) as e:
+                faults.append("%s: %s: cannot read: %s" % (screen, item.name, e))
+        for i, (a, box_a) in enumerate(boxes):
+            for b, box_b in boxes[i + 1:]:
+                if not a.takes_turns_with(b) and _touch_overlap(a, box_a, b, box_b):
+                    faults.append("%s: the touch areas of %s at (%g, %g) and %s at (%g, %g) overlap"
+                                  % (screen, a.name, a.x, a.y, b.name, b.x, b.y))
+    return faults
+
+
 MIN_CONTRAST = 4.5
 MIN_SHARE = 0.95
 
@@ -675,6 +768,10 @@ SCREEN_TEXTS = {
                                                              key="del_acount_content")),
     "parent gate question": (_GATE, Text("请计算：19 × 19 =", 50, 66, 40, (60, 50, 40))),
     "parent gate digits": (_GATE, Text("3619", 50, 58, 48, (60, 50, 40))),
+    "parent gate message": (_GATE, Text("不对，再试一次（还剩 2 次）", 50, 71, 36, (60, 50, 40))),
+    "parent gate lock message": (Backdrop([("menubg.png", 50, 50, 1, 1),
+                                           ("parent_gate_input.png", 50, 71, 1.2, 0.8)]),
+                                 Text("请 15 分钟后再试", 50, 71, 36, (60, 50, 40))),
     **{"parent gate key '%s'" % k: (_GATE_KEY, Text(k, 50, 50, size, (60, 50, 40)))
        for k, size in (("8", 44), ("删除", 32), ("确定", 32))},
     "parent area counts": (_PARENT_AREA, Text("见过的单词 888", 8, 85, 30, (40, 48, 64), anchor=(0, 0.5))),
@@ -1010,7 +1107,8 @@ def main(argv):
     parser.add_argument("--ratios", action="store_true",
                         help="print each label's share and the contrast range behind it")
     args = parser.parse_args(argv)
-    faults = check(args.ui) + row_mark_faults(args.ui) + inside_faults(args.ui)
+    faults = (check(args.ui) + row_mark_faults(args.ui) + inside_faults(args.ui)
+              + touch_faults(args.ui))
     catalogue = captions = None
     if args.catalogue:
         try:
