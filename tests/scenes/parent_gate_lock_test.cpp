@@ -179,7 +179,9 @@ TEST(GateRestartTest, ARestartMidLockKeepsTheLock) {
     ASSERT_TRUE(bootAt(next, kLaunch + launch.after, carried));
     openGate(next);
     EXPECT_EQ(next.countEvents("gate-ask"), launch.opens ? 1u : 0u);
-    if (!launch.opens) EXPECT_EQ(messages(next), std::vector<std::string>{"请 1 分钟后再试"});
+    if (!launch.opens) {
+      EXPECT_EQ(messages(next), std::vector<std::string>{"请 1 分钟后再试"});
+    }
   }
 }
 
