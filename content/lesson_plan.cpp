@@ -6,8 +6,7 @@
 namespace wf {
 
 bool isReviewDue(const MemoryState& state, WallSeconds now, const MemoryModel& model) {
-  if (state.due > now) return false;
-  return predictedRecall(state, localDayStart(now, 1), model) < model.retention;
+  return dueDay(state, model) <= now;
 }
 
 LessonPlan planLesson(const BookMemory& words, WallSeconds now, const LessonSettings& settings,

@@ -45,8 +45,9 @@ struct LessonPlan {
   std::size_t tasks() const { return reviews.size() + fresh.size(); }
 };
 
-// True when a met word is a review at `now`: its due day has come and its predicted recall by
-// the end of today is below the target.
+// True when a met word is a review at `now`: its due day under the model as it is now (the
+// child's factor, the target) has come, which is when its predicted recall falls below the
+// target within the day, to the day.
 bool isReviewDue(const MemoryState& state, WallSeconds now, const MemoryModel& model);
 
 // The day's plan at `now`: the reviews (lowest predicted recall first, equal ones in book

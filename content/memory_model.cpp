@@ -23,14 +23,14 @@ int gradeValue(Grade g) {
   return static_cast<int>(g);
 }
 
-WallSeconds dueAfter(WallSeconds now, double stability, const MemoryModel& model) {
-  const double days = intervalDays(model.retention, stability * model.factor, model.w);
+}  // namespace
+
+WallSeconds dueDay(const MemoryState& state, const MemoryModel& model) {
+  const double days = intervalDays(model.retention, state.stability * model.factor, model.w);
   const double rounded = std::isfinite(days) ? std::round(days) : 36500;
   const int step = static_cast<int>(std::clamp(rounded, 1.0, 36500.0));
-  return localDayStart(now, step);
+  return localDayStart(state.last, step);
 }
-
-}  // namespace
 
 double retrievability(double days, double stability, const MemoryWeights& w) {
   const double s = std::max(stability, kMinStability);
@@ -55,7 +55,7 @@ MemoryState firstExposure(Grade grade, WallSeconds now, const MemoryModel& model
   s.stability = model.w[static_cast<std::size_t>(gradeValue(grade) - 1)];
   s.difficulty = initialDifficulty(grade, model.w);
   s.last = now;
-  s.due = dueAfter(now, s.stability, model);
+  s.due = dueDay(s, model);
   return s;
 }
 
@@ -88,8 +88,14 @@ MemoryState afterRecall(const MemoryState& state, Grade grade, WallSeconds now,
   after.difficulty = clampDifficulty(w[7] * initialDifficulty(Grade::Easy, w) +
                                      (1 - w[7]) * (d - w[6] * (g - 3) * (10 - d) / 9));
   after.last = now;
-  after.due = dueAfter(now, after.stability, model);
+  after.due = dueDay(after, model);
   return after;
+}
+
+std::optional<RecallSample> recallSample(const MemoryState& before, bool right, WallSeconds now) {
+  if (localDayStart(now, 0) <= localDayStart(before.last, 0)) return std::nullopt;
+  return RecallSample{static_cast<double>(now - before.last) / kSecondsPerDay, before.stability,
+                      right};
 }
 
 double fitStabilityFactor(const std::vector<RecallSample>& samples, const MemoryWeights& w) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "content/review_schedule.h"
@@ -57,6 +58,10 @@ MemoryState firstExposure(Grade grade, WallSeconds now, const MemoryModel& model
 MemoryState afterRecall(const MemoryState& state, Grade grade, WallSeconds now,
                         const MemoryModel& model);
 
+// The local midnight from which a word is asked again under `model` (its factor and retention
+// as they are now): the day of the last recall plus max(1, round(I)).
+WallSeconds dueDay(const MemoryState& state, const MemoryModel& model);
+
 // A right answer is Good, a wrong one Again.
 inline Grade gradeOf(bool right) {
   return right ? Grade::Good : Grade::Again;
@@ -69,6 +74,10 @@ struct RecallSample {
   double stability = 0;
   bool right = false;
 };
+
+// The sample a recall at `now` of a word in `before` gives the fit; none on the day of the
+// recall before it, where the same-day rule, not the forgetting curve, holds.
+std::optional<RecallSample> recallSample(const MemoryState& before, bool right, WallSeconds now);
 
 // The factor fitted once there are this many recalls and again every as many more.
 inline constexpr std::size_t kFactorFitEvery = 50;
