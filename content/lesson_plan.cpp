@@ -10,16 +10,22 @@ bool isReviewDue(const MemoryState& state, WallSeconds now, const MemoryModel& m
 }
 
 LessonPlan planLesson(const BookMemory& words, WallSeconds now, const LessonSettings& settings,
-                      const DayDone& done) {
+                      const DayDone& done, const std::vector<std::size_t>& alsoDue) {
+  std::vector<bool> forced(words.size(), false);
+  for (std::size_t i : alsoDue)
+    if (i < words.size()) forced[i] = true;
   LessonPlan plan;
   const LessonPace& pace = settings.pace;
   double left = settings.minutes * 60.0 -
                 static_cast<double>(done.answers) * pace.secondsPerAnswer -
                 static_cast<double>(done.cards) * pace.secondsPerCard;
   std::vector<std::pair<double, std::size_t>> due;
-  for (std::size_t i = 0; i < words.size(); ++i)
-    if (words[i] && isReviewDue(*words[i], now, settings.model))
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] && (forced[i] || isReviewDue(*words[i], now, settings.model)))
       due.emplace_back(predictedRecall(*words[i], now, settings.model), i);
+    else if (!words[i] && forced[i])
+      due.emplace_back(0.0, i);
+  }
   std::stable_sort(due.begin(), due.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [recall, index] : due) {
@@ -30,12 +36,18 @@ LessonPlan planLesson(const BookMemory& words, WallSeconds now, const LessonSett
   const std::size_t newLeft =
       done.introduced >= kNewWordsPerDay ? 0 : kNewWordsPerDay - done.introduced;
   for (std::size_t i = 0; i < words.size() && plan.fresh.size() < newLeft; ++i) {
-    if (words[i]) continue;
+    if (words[i] || forced[i]) continue;
     if (left < pace.secondsPerCard) break;
     left -= pace.secondsPerCard;
     plan.fresh.push_back(i);
   }
   return plan;
+}
+
+double planMinutes(const LessonPlan& plan, const LessonPace& pace) {
+  return (static_cast<double>(plan.reviews.size()) * pace.secondsPerAnswer +
+          static_cast<double>(plan.fresh.size()) * pace.secondsPerCard) /
+         60;
 }
 
 LessonPace paceOf(double answerSeconds, std::size_t answers, double cardSeconds,

@@ -52,9 +52,14 @@ bool isReviewDue(const MemoryState& state, WallSeconds now, const MemoryModel& m
 
 // The day's plan at `now`: the reviews (lowest predicted recall first, equal ones in book
 // order), then new words in book order, at most kNewWordsPerDay a day, both only as far as
-// what is left of the day's minutes allows at the child's pace.
+// what is left of the day's minutes allows at the child's pace. `alsoDue` names words due by
+// the notebook's own schedule: they are reviews whatever their recall (one never met reads as
+// recall 0).
 LessonPlan planLesson(const BookMemory& words, WallSeconds now, const LessonSettings& settings,
-                      const DayDone& done);
+                      const DayDone& done, const std::vector<std::size_t>& alsoDue = {});
+
+// The minutes the plan's work takes at the child's pace.
+double planMinutes(const LessonPlan& plan, const LessonPace& pace);
 
 // The pace from the child's record: seconds of lesson answering over answers given, seconds of
 // cards over cards shown; the defaults where there is none.

@@ -86,8 +86,8 @@ bool recordAnswer(engine::SettingsStore& store, int book, int unit, const std::s
     error = readError;
     return false;
   }
-  const std::optional<ReviewEntry> after =
-      afterAnswer(before, right, source == AnswerSource::Review, now);
+  const std::optional<ReviewEntry> after = afterAnswer(
+      before, right, source == AnswerSource::Review || source == AnswerSource::Lesson, now);
   // A right answer outside a review, or of a word not kept, changes nothing; a wrong one always
   // counts.
   if (right && after == before) return true;

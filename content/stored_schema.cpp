@@ -1,5 +1,7 @@
 #include "content/stored_schema.h"
 
+#include "content/memory_store.h"
+
 namespace wf {
 
 const std::vector<engine::Migration>& storedSchema() {
@@ -41,6 +43,9 @@ const std::vector<engine::Migration>& storedSchema() {
       {4,
        "DROP INDEX record_words_wrong;"
        "CREATE INDEX record_words_often_wrong ON record_words (book, wrong DESC, unit, word)"},
+      // Every met word's memory state, the recalls the child's factor is fitted to, and each
+      // day's lesson.
+      memorySchemaStep(5),
   };
   return steps;
 }

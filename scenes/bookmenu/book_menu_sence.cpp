@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/list_rows.h"
+#include "app/memory_events.h"
 #include "app/pictures.h"
 #include "app/placement.h"
 #include "app/pulses.h"
@@ -33,6 +34,7 @@
 #include "scenes/words/book_word_list_sence.h"
 #include "scenes/words/unit_word_list_sence.h"
 #include "scenes/words/word_list_sence.h"
+#include "scenes/words/word_sence.h"
 
 namespace wf {
 
@@ -47,6 +49,13 @@ constexpr float kEntrySlideSeconds = 0.25f;
 constexpr int kNotebookTag = kEntryCount + 1;
 constexpr float kNotebookStart[2] = {184, 56};
 constexpr float kNotebookScale = 0.5f;
+// Today's lesson enters seventh, from the right, to rest at (16 %, 56 %).
+constexpr int kTodayTag = kNotebookTag + 1;
+constexpr float kTodayStart[2] = {116, 56};
+constexpr float kTodayScale = 0.5f;
+constexpr const char* kLessonDoneTitle = "今天的学习完成了！";
+constexpr const char* kStreakHead = "已连续学习 ";
+constexpr const char* kStreakTail = " 天";
 constexpr const char* kNothingDueTitle = "今天没有要复习的单词";
 constexpr const char* kNextReviewText = "下次复习：";
 constexpr const char* kEmptyNotebookText = "错题本是空的";
@@ -60,7 +69,16 @@ WallSeconds wallSeconds(engine::Engine& engine) {
 BookMenuSence::HandOver BookMenuSence::handOver;
 
 std::unique_ptr<engine::Scene> BookMenuSence::createScene(int bookIndex) {
+  handOver = {};
   handOver.bookIndex = bookIndex;
+  return makeScene();
+}
+
+std::unique_ptr<engine::Scene> BookMenuSence::createAfterLesson(int bookIndex, int streak) {
+  handOver = {};
+  handOver.bookIndex = bookIndex;
+  handOver.lessonDone = true;
+  handOver.streak = streak;
   return makeScene();
 }
 
@@ -121,11 +139,25 @@ bool BookMenuSence::build() {
     std::fprintf(stderr, "mistakes notebook: cannot be read, shown empty: %s\n", error.c_str());
   badge.show(badgeText(summary.dueNow));
 
+  auto today = engine::Button::create(findServices(), "bookmenu_today.png");
+  placement.place(today.get(), kTodayStart[0], kTodayStart[1], kTodayScale);
+  today->setTag(kTodayTag);
+  today->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
+    onButtonClicked(sender, type);
+  });
+  todayBtn = addChild(std::move(today), 0, kTodayTag);
+  scaleBigToSmallRepeat(todayBtn);
+  todayBadge = addCountBadge(*todayBtn, 0.86f, 0.86f);
+  const TodayLesson lesson = planToday(engine(), handOver.bookIndex);
+  tracePlan(engine(), handOver.bookIndex, lesson);
+  todayBadge.show(badgeText(lesson.plan.tasks()));
+
   backBtn = addPicture(*this, placement, "btn_back.png", 10, 6, 0.65f);
 
   bookMove();
   installer->initDownDialog(*this, placement, handOver.bookIndex);
   installer->initMsg(*this, placement);
+  if (handOver.lessonDone) showLessonDone(handOver.streak);
   return true;
 }
 
@@ -168,6 +200,9 @@ void BookMenuSence::onButtonClicked(engine::Widget* sender, engine::TouchEventTy
     case kNotebookTag:
       openNotebook();
       break;
+    case kTodayTag:
+      openToday();
+      break;
     default:
       break;
   }
@@ -192,6 +227,25 @@ void BookMenuSence::openNotebook() {
                                ? std::string(kNextReviewText) + monthDayText(*summary.nextDue)
                                : std::string(kEmptyNotebookText);
   installer->showMsg(handOver.bookIndex, true, kNothingDueTitle, body);
+}
+
+void BookMenuSence::openToday() {
+  TodayLesson lesson = planToday(engine(), handOver.bookIndex);
+  tracePlan(engine(), handOver.bookIndex, lesson);
+  if (!lesson.reviews.empty()) {
+    fadeTo(TestKeyboardSence::createLesson(handOver.bookIndex, std::move(lesson.reviews),
+                                           std::move(lesson.fresh)));
+  } else if (!lesson.fresh.empty()) {
+    fadeTo(WordSence::createLesson(handOver.bookIndex, std::move(lesson.fresh)));
+  } else {
+    showLessonDone(finishLesson(engine(), handOver.bookIndex));
+    todayBadge.show({});
+  }
+}
+
+void BookMenuSence::showLessonDone(int streak) {
+  installer->showMsg(handOver.bookIndex, true, kLessonDoneTitle,
+                     kStreakHead + std::to_string(streak) + kStreakTail);
 }
 
 bool BookMenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -237,6 +291,7 @@ void BookMenuSence::bookMoveCallback(engine::Node*) {
 void BookMenuSence::btnMove(int tag) {
   auto it = entryBtns.find(tag);
   engine::Button* button = tag == kNotebookTag     ? notebookBtn
+                           : tag == kTodayTag      ? todayBtn
                            : it == entryBtns.end() ? nullptr
                                                    : it->second;
   if (!button) return;
@@ -247,7 +302,7 @@ void BookMenuSence::btnMove(int tag) {
 }
 
 void BookMenuSence::btnMoveCallback(engine::Node* node) {
-  if (node && node->getTag() <= kEntryCount) btnMove(node->getTag() + 1);
+  if (node && node->getTag() < kTodayTag) btnMove(node->getTag() + 1);
 }
 
 void BookMenuSence::rotate(engine::Node* node) {

@@ -286,6 +286,8 @@ TEST(LearningRecordText, UnitsAndScores) {
   EXPECT_STREQ(answerSourceName(AnswerSource::Test), "test");
   EXPECT_STREQ(answerSourceName(AnswerSource::Review), "review");
   EXPECT_STREQ(answerSourceName(AnswerSource::Again), "again");
+  EXPECT_STREQ(answerSourceName(AnswerSource::Lesson), "lesson");
+  EXPECT_STREQ(answerSourceName(AnswerSource::Retry), "retry");
 }
 
 }  // namespace

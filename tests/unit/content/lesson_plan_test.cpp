@@ -42,6 +42,17 @@ TEST(LessonPlan, ReviewsLowestRecallFirstThenNewWordsInBookOrder) {
   EXPECT_EQ(plan.tasks(), 5u);
 }
 
+TEST(LessonPlan, NotebookWordsDueAreReviewsToo) {
+  ScopedTimeZone zone(kShanghai);
+  // 0 is still known and 1 was answered before its memory was kept; both are due in the
+  // notebook. 2 is new.
+  const BookMemory words = {met(50, 1), std::nullopt, std::nullopt, met(1, 6)};
+  const LessonPlan plan = planLesson(words, kMorning, LessonSettings{}, DayDone{}, {1, 0, 7});
+  EXPECT_EQ(plan.reviews, indices({1, 3, 0}));
+  EXPECT_EQ(plan.fresh, indices({2}));
+  EXPECT_NEAR(planMinutes(plan, LessonPace{}), (3 * 9 + 4) / 60.0, 1e-12);
+}
+
 TEST(LessonPlan, ATargetDecidesWhatIsAReview) {
   ScopedTimeZone zone(kShanghai);
   // S = 3 last recalled 2.5 days ago: R at the end of today (3.08 days) is just below 0.9.

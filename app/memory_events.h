@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "content/lesson_plan.h"
+#include "content/memory_model.h"
+#include "content/word_info.h"
+
+namespace wf::engine {
+class Engine;
+}
+
+namespace wf {
+
+// The memory model's events, each stored in one transaction and then traced ("memory",
+// "plan", "lesson-done"). Book is the shelf index, as in every trace line; the rows are kept
+// under the book's content id. A failed write says so on stderr and leaves the screen running.
+
+// The child's model now: the fitted factor and the parent's retention target.
+MemoryModel childModel(engine::Engine& engine);
+
+// A recall of a word (any answer with OK but a copy): its state moves by the grade, the
+// child's factor is refitted every kFactorFitEvery recalls. A word never met is met now.
+bool recordRecall(engine::Engine& engine, int book, int unit, const std::string& word, bool right);
+// A word card shown: the first time it introduces the word (grade Again); later ones change
+// nothing.
+bool introduceWord(engine::Engine& engine, int book, int unit, const std::string& word);
+
+// Today's lesson of a book as planned now, with its words.
+struct TodayLesson {
+  LessonPlan plan;
+  std::vector<WordInfo> reviews;  // in the plan's order
+  std::vector<WordInfo> fresh;
+  LessonPace pace;
+  WallSeconds day = 0;    // today's local midnight
+  bool finished = false;  // a lesson of today was finished already
+};
+TodayLesson planToday(engine::Engine& engine, int book);
+// The "plan" line of a plan: {book, date, reviews, new, minutes}.
+void tracePlan(engine::Engine& engine, int book, const TodayLesson& lesson);
+
+// Time spent in today's lesson: asks (second asks included) and cards, with their seconds.
+bool recordLessonWork(engine::Engine& engine, int book, std::size_t answers, double answerSeconds,
+                      std::size_t cards, double cardSeconds);
+// Today's lesson finished: stored, then the "lesson-done" line. The streak it makes.
+int finishLesson(engine::Engine& engine, int book);
+// Days in a row with a finished lesson of the book, up to today.
+int lessonStreak(engine::Engine& engine, int book);
+
+}  // namespace wf
