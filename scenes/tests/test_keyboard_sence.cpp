@@ -279,36 +279,11 @@ bool TestKeyboardSence::checkIsRight() {
   return isAccepted(getCurrentWordInfo(), enLabel->getString());
 }
 
-void TestKeyboardSence::recordAnswer(const WordInfo& word, const std::string& typed, bool right) {
-  engine::Trace& trace = engine().trace();
-  trace.record("answer", {{"book", engine::Value(handOver.bookIndex)},
-                          {"unit", engine::Value(word.unitNum)},
-                          {"word", engine::Value(word.enText)},
-                          {"typed", engine::Value(typed)},
-                          {"right", engine::Value(right)},
-                          {"source", engine::Value(answerSourceName(handOver.source))}});
-  NotebookChange change;
-  std::string error;
-  const auto now = static_cast<WallSeconds>(engine().wallTime());
-  if (!wf::recordAnswer(settings(), handOver.bookIndex, word.unitNum, word.enText, typed, right,
-                        handOver.source, now, change, error)) {
-    std::fprintf(stderr, "mistakes notebook: the answer was not stored: %s\n", error.c_str());
-    return;
-  }
-  if (change.written)
-    trace.record("notebook", {{"book", engine::Value(handOver.bookIndex)},
-                              {"unit", engine::Value(word.unitNum)},
-                              {"word", engine::Value(word.enText)},
-                              {"box", engine::Value(change.box)},
-                              {"due", engine::Value(static_cast<double>(change.due))}});
-}
-
 void TestKeyboardSence::showRoundResult() {
   const bool right = checkIsRight();
   const WordInfo word = getCurrentWordInfo();
   lastTyped = enLabel->getString();
   lastWasWrong = !right;
-  recordAnswer(word, lastTyped, right);
   recordOneAnswer(word, lastTyped, right);
   if (right) {
     playEffect(kRightSound);
@@ -398,8 +373,10 @@ void TestKeyboardSence::showNext() {
 
 void TestKeyboardSence::recordOneAnswer(const WordInfo& word, const std::string& typed,
                                         bool right) {
-  static_cast<void>(
-      recordAnswerGiven(engine(), {handOver.bookIndex, word.unitNum, word.enText}, right, typed));
+  // The notebook entry and the record rows of the answer in one transaction; its trace lines
+  // follow the commit.
+  static_cast<void>(recordAnswerGiven(engine(), {handOver.bookIndex, word.unitNum, word.enText},
+                                      right, typed, handOver.source));
 }
 
 void TestKeyboardSence::recordRound() {
