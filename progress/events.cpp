@@ -25,7 +25,7 @@ bool finish(Transaction& transaction, const JoinedWrite& also, std::string& erro
 bool storeRows(engine::SettingsStore& store, const std::vector<engine::SqlStatement>& rows,
                std::string& error, const JoinedWrite& also) {
   Transaction transaction(store);
-  transaction.run(rows);
+  transaction.runAll(rows);
   return finish(transaction, also, error);
 }
 
@@ -39,7 +39,7 @@ bool storeAnswer(engine::SettingsStore& store, const AnswerEvent& answer, Answer
   NotebookChange change;
   if (writeNotebookAnswer(transaction, w.book, w.bookId, w.unit, w.word, answer.typed, answer.right,
                           answer.source, static_cast<WallSeconds>(answer.when), change))
-    transaction.run(answerStatements(w, answer.right, answer.typed, answer.when));
+    transaction.runAll(answerStatements(w, answer.right, answer.typed, answer.when));
   if (!finish(transaction, also, error)) return false;
   stored.notebook = change;
   return true;

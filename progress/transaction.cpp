@@ -27,7 +27,7 @@ bool Transaction::run(const engine::SqlStatement& statement) {
   return true;
 }
 
-bool Transaction::run(const std::vector<engine::SqlStatement>& statements) {
+bool Transaction::runAll(const std::vector<engine::SqlStatement>& statements) {
   for (const engine::SqlStatement& s : statements)
     if (!run(s)) return false;
   return ok();

@@ -29,7 +29,7 @@ class Transaction {
   // One statement inside the transaction; false (error() set, the transaction failed) when it
   // could not run.
   bool run(const engine::SqlStatement& statement);
-  bool run(const std::vector<engine::SqlStatement>& statements);
+  bool runAll(const std::vector<engine::SqlStatement>& statements);
   // The rows of one query, read inside the transaction (so they see what it wrote).
   bool query(const engine::SqlStatement& statement, std::vector<engine::SqlRow>& rows);
 
