@@ -6,13 +6,13 @@
 
 #include "content/book_id.h"
 #include "content/content_keys.h"
-#include "content/memory_store.h"
-#include "content/notebook.h"
 #include "content/record_export.h"
 #include "content/setting_keys.h"
 #include "content/word_dictionary.h"
 #include "engine/engine.h"
 #include "engine/storage/configuration.h"
+#include "progress/memory_store.h"
+#include "progress/notebook_store.h"
 
 namespace wf {
 
@@ -33,13 +33,16 @@ void complain(const char* what, const std::string& error) {
   std::fprintf(stderr, "wordfinch: memory (%s): %s\n", what, error.c_str());
 }
 
-bool store(engine::Engine& engine, const std::vector<engine::SqlStatement>& statements,
-           const char* what) {
+bool storeDay(engine::Engine& engine, int book, const LessonDayRow& add) {
   std::string error;
-  if (engine.settings().run(statements, error)) return true;
-  complain(what, error);
+  if (storeLessonDay(engine.settings(), bookIdFor(engine, book), localDayStart(nowOf(engine), 0),
+                     add, error))
+    return true;
+  complain("lesson", error);
   return false;
 }
+
+}  // namespace
 
 void traceMemory(engine::Engine& engine, int book, int unit, const std::string& word,
                  const MemoryState& state, double factor) {
@@ -52,8 +55,6 @@ void traceMemory(engine::Engine& engine, int book, int unit, const std::string& 
                                    {"factor", factor}});
 }
 
-}  // namespace
-
 MemoryModel childModel(engine::Engine& engine) {
   MemoryModel model;
   std::string error;
@@ -62,57 +63,6 @@ MemoryModel childModel(engine::Engine& engine) {
   const int percent = loadSetting(engine.settings(), lessonRetentionPercentSetting());
   if (percent == 85 || percent == 90 || percent == 95) model.retention = percent / 100.0;
   return model;
-}
-
-bool recordRecall(engine::Engine& engine, int book, int unit, const std::string& word, bool right) {
-  const int bookId = bookIdFor(engine, book);
-  const WallSeconds now = nowOf(engine);
-  std::string error;
-  const std::optional<MemoryState> before =
-      readWordMemory(engine.settings(), bookId, unit, word, error);
-  if (!error.empty()) {
-    complain("read", error);
-    return false;
-  }
-  ChildFactor factor = readChildFactor(engine.settings(), error);
-  MemoryModel model = childModel(engine);
-  MemoryState after;
-  std::vector<engine::SqlStatement> statements;
-  if (!before) {
-    after = firstExposure(gradeOf(right), now, model);
-    statements = memoryStatements(bookId, unit, word, after, false, right);
-  } else {
-    const std::optional<RecallSample> sample = recallSample(*before, right, now);
-    after = afterRecall(*before, gradeOf(right), now, model);
-    ++factor.recalls;
-    if (factorFitDue(factor.recalls)) {
-      std::vector<RecallSample> samples = readRecallSamples(engine.settings(), error);
-      if (sample) samples.push_back(*sample);
-      if (error.empty()) factor.factor = fitStabilityFactor(samples, model.w);
-      model.factor = factor.factor;
-      after.due = dueDay(after, model);
-    }
-    statements = memoryStatements(bookId, unit, word, after, true, right);
-    for (engine::SqlStatement& s : recallStatements(bookId, unit, word, sample, factor))
-      statements.push_back(std::move(s));
-  }
-  if (!store(engine, statements, "recall")) return false;
-  traceMemory(engine, book, unit, word, after, model.factor);
-  return true;
-}
-
-bool introduceWord(engine::Engine& engine, int book, int unit, const std::string& word) {
-  const int bookId = bookIdFor(engine, book);
-  std::string error;
-  if (readWordMemory(engine.settings(), bookId, unit, word, error) || !error.empty()) {
-    if (!error.empty()) complain("read", error);
-    return false;
-  }
-  const MemoryModel model = childModel(engine);
-  const MemoryState met = firstExposure(Grade::Again, nowOf(engine), model);
-  if (!store(engine, memoryStatements(bookId, unit, word, met, false, false), "card")) return false;
-  traceMemory(engine, book, unit, word, met, model.factor);
-  return true;
 }
 
 TodayLesson planToday(engine::Engine& engine, int book) {
@@ -180,17 +130,14 @@ bool recordLessonWork(engine::Engine& engine, int book, std::size_t answers, dou
   add.answerSeconds = answerSeconds;
   add.cards = cards;
   add.cardSeconds = cardSeconds;
-  return store(engine,
-               lessonDayStatements(bookIdFor(engine, book), localDayStart(nowOf(engine), 0), add),
-               "lesson");
+  return storeDay(engine, book, add);
 }
 
 int finishLesson(engine::Engine& engine, int book) {
   const WallSeconds day = localDayStart(nowOf(engine), 0);
   LessonDayRow add;
   add.finished = true;
-  const bool stored =
-      store(engine, lessonDayStatements(bookIdFor(engine, book), day, add), "lesson");
+  const bool stored = storeDay(engine, book, add);
   const int streak = lessonStreak(engine, book);
   if (stored)
     engine.trace().record("lesson-done",

@@ -20,12 +20,11 @@ namespace wf {
 // The child's model now: the fitted factor and the parent's retention target.
 MemoryModel childModel(engine::Engine& engine);
 
-// A recall of a word (any answer with OK but a copy): its state moves by the grade, the
-// child's factor is refitted every kFactorFitEvery recalls. A word never met is met now.
-bool recordRecall(engine::Engine& engine, int book, int unit, const std::string& word, bool right);
-// A word card shown: the first time it introduces the word (grade Again); later ones change
-// nothing.
-bool introduceWord(engine::Engine& engine, int book, int unit, const std::string& word);
+// The "memory" line of a word's state as stored: {book, unit, word, stability, difficulty,
+// due, factor}. The state itself is written with the answer or card that moved it
+// (app/record_events.h).
+void traceMemory(engine::Engine& engine, int book, int unit, const std::string& word,
+                 const MemoryState& state, double factor);
 
 // Today's lesson of a book as planned now, with its words.
 struct TodayLesson {

@@ -14,9 +14,10 @@
 #include "bench/bench_timing.h"
 #include "content/content_keys.h"
 #include "content/notebook.h"
-#include "content/stored_schema.h"
 #include "engine/engine.h"
 #include "engine/storage/settings_store.h"
+#include "progress/notebook_store.h"
+#include "progress/schema.h"
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/tests/test_keyboard_sence.h"
 
@@ -77,7 +78,7 @@ struct Bench {
       return false;
     }
     engine->configuration().set(kWordDictionaryKey, engine::Value(bigBook()));
-    engine->settings().migrate(storedSchema(), error);
+    engine->settings().migrate(progressSchema(), error);
     // Written wrong two days ago, so every entry is due now.
     std::vector<engine::SqlStatement> rows;
     for (int i = 0; i < entries; ++i) {

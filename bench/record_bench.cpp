@@ -13,9 +13,10 @@
 #include "app/app_delegate.h"
 #include "content/learning_record.h"
 #include "content/review_schedule.h"
-#include "content/stored_schema.h"
 #include "engine/engine.h"
 #include "engine/storage/settings_store.h"
+#include "progress/record_store.h"
+#include "progress/schema.h"
 #include "scenes/parent/parent_sence.h"
 
 namespace {
@@ -33,7 +34,7 @@ struct Store {
     std::string error;
     store = wf::engine::SettingsStore::open(dir + "settings.sqlite", error);
     if (!store || !store->isPersistent()) std::abort();
-    if (store->migrate(wf::storedSchema(), error) != wf::storedSchema().back().version)
+    if (store->migrate(wf::progressSchema(), error) != wf::progressSchema().back().version)
       std::abort();
   }
   ~Store() {
@@ -147,7 +148,8 @@ void BM_OpenParentArea(benchmark::State& state) {
   wf::addResourceSearchPaths(*engine, WF_BENCH_BINARY_DIR "/resources");
   if (!engine->configuration().loadCatalogue(
           engine->fileUtils().fullPathForFilename("strings.plist"), error) ||
-      engine->settings().migrate(wf::storedSchema(), error) != wf::storedSchema().back().version ||
+      engine->settings().migrate(wf::progressSchema(), error) !=
+          wf::progressSchema().back().version ||
       !fill(engine->settings(), events, error)) {
     state.SkipWithError(error.c_str());
   }

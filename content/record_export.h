@@ -3,13 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/settings_store.h"
-
 namespace wf {
 
 // The learning record as CSV files for a parent: words.csv, rounds.csv, days.csv and
 // notebook.csv, each a header row and one row per stored row, UTF-8, written whole to a
-// temporary name and renamed over the last export.
+// temporary name and renamed over the last export. The rows come from progress/export_rows.h.
 
 // The local date of `t` (seconds since 1970) as "2026-03-07": days.csv's first column.
 std::string localDateText(long long t);
@@ -25,9 +23,6 @@ struct ExportFile {
   int rows = 0;      // data rows, the header not counted
 };
 
-// The four files' text; false with error when a table cannot be read (nothing is written then).
-[[nodiscard]] bool buildRecordExport(const engine::SettingsStore& store,
-                                     std::vector<ExportFile>& files, std::string& error);
 // Writes them into `folder` (made when missing); false with error at the first file that could
 // not be written, renamed or closed.
 [[nodiscard]] bool writeRecordExport(const std::vector<ExportFile>& files,

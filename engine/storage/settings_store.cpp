@@ -11,7 +11,6 @@
 #include <ctime>
 #include <unordered_map>
 
-#include "engine/automation/trace.h"
 #include "engine/base/value.h"
 
 namespace wf::engine {
@@ -338,7 +337,10 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, std:
 
   std::string why;
   OpenFailure failure = impl.openFile(path, busyWaitMs, why);
-  if (failure == OpenFailure::None) return store;
+  if (failure == OpenFailure::None) {
+    store->path_ = path;
+    return store;
+  }
 
   // A folder or link in the store's place holds no settings; moving it aside loses nothing.
   const bool somethingElse = pathExists(path) && !isRegularFile(path);
@@ -349,7 +351,10 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, std:
       std::fprintf(stderr, "settings: the store %s was unusable (%s); moved aside to %s\n",
                    path.c_str(), why.c_str(), aside.c_str());
       std::string again;
-      if (impl.openFile(path, busyWaitMs, again) == OpenFailure::None) return store;
+      if (impl.openFile(path, busyWaitMs, again) == OpenFailure::None) {
+        store->path_ = path;
+        return store;
+      }
       why += "; a fresh store failed too: " + again;
     } else {
       why += "; " + moveError;
@@ -499,25 +504,14 @@ int SettingsStore::migrate(const std::vector<Migration>& steps, std::string& err
 }
 
 bool SettingsStore::run(const std::vector<SqlStatement>& statements, std::string& error) {
-  sqlite3* db = impl_->db;
-  if (!db) {
-    error = "no database";
-    return false;
+  if (!begin(error)) return false;
+  for (const SqlStatement& statement : statements) {
+    if (!execute(statement, nullptr, error)) {
+      rollback();
+      return false;
+    }
   }
-  int rc = impl_->runStatement({"BEGIN IMMEDIATE", {}}, nullptr, error);
-  for (std::size_t i = 0; i < statements.size() && rc == SQLITE_OK; ++i)
-    rc = impl_->runStatement(statements[i], nullptr, error);
-  if (rc == SQLITE_OK) rc = impl_->runStatement({"COMMIT", {}}, nullptr, error);
-  if (rc != SQLITE_OK) {
-    std::string ignored;
-    if (sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK", ignored);
-    return false;
-  }
-  if (impl_->inMemory) {
-    error = "kept in memory only: the settings store could not be written";
-    return false;
-  }
-  return true;
+  return commit(error);
 }
 
 bool SettingsStore::query(const SqlStatement& statement, std::vector<SqlRow>& rows,
@@ -532,6 +526,88 @@ bool SettingsStore::query(const SqlStatement& statement, std::vector<SqlRow>& ro
     return false;
   }
   return true;
+}
+
+bool SettingsStore::begin(std::string& error) {
+  if (!impl_->db) {
+    error = "no database";
+    return false;
+  }
+  return impl_->runStatement({"BEGIN IMMEDIATE", {}}, nullptr, error) == SQLITE_OK;
+}
+
+bool SettingsStore::execute(const SqlStatement& statement, std::vector<SqlRow>* rows,
+                            std::string& error) {
+  if (rows) rows->clear();
+  if (!impl_->db) {
+    error = "no database";
+    return false;
+  }
+  if (impl_->runStatement(statement, rows, error) != SQLITE_OK) {
+    if (rows) rows->clear();
+    return false;
+  }
+  return true;
+}
+
+bool SettingsStore::commit(std::string& error) {
+  sqlite3* db = impl_->db;
+  if (!db) {
+    error = "no database";
+    return false;
+  }
+  if (impl_->runStatement({"COMMIT", {}}, nullptr, error) != SQLITE_OK) {
+    rollback();
+    return false;
+  }
+  if (impl_->inMemory) {
+    error = "kept in memory only: the settings store could not be written";
+    return false;
+  }
+  return true;
+}
+
+void SettingsStore::rollback() {
+  sqlite3* db = impl_->db;
+  std::string ignored;
+  if (db && sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK", ignored);
+}
+
+bool SettingsStore::inTransaction() const {
+  return impl_->db && sqlite3_get_autocommit(impl_->db) == 0;
+}
+
+bool SettingsStore::copyTo(const std::string& target, std::string& error) const {
+  if (!impl_->db) {
+    error = "no database";
+    return false;
+  }
+  if (pathExists(target)) {
+    error = target + " exists already";
+    return false;
+  }
+  sqlite3* copy = nullptr;
+  int rc =
+      sqlite3_open_v2(target.c_str(), &copy,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", impl_->db, "main");
+    if (!backup) {
+      rc = sqlite3_errcode(copy);
+    } else {
+      rc = sqlite3_backup_step(backup, -1);
+      const int finished = sqlite3_backup_finish(backup);
+      if (rc == SQLITE_DONE) rc = finished;
+    }
+  }
+  if (rc != SQLITE_OK)
+    error = "cannot copy the store to " + target + ": " + sqliteMessage(copy, rc);
+  if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_OK) {
+    rc = SQLITE_ERROR;
+    error = "cannot close the copy " + target;
+  }
+  if (rc != SQLITE_OK) std::remove(target.c_str());
+  return rc == SQLITE_OK;
 }
 
 bool SettingsStore::isPersistent() const {
@@ -558,7 +634,7 @@ bool SettingsStore::set(const std::string& key, const Value& value) {
   if (!impl_->write(key, value)) return false;
   // In memory the value lasts for this run, but it did not reach the disk.
   if (impl_->inMemory) return false;
-  if (trace_) trace_->record("setting", {{"key", Value(key)}, {"value", value}});
+  if (stored_) stored_(key, value);
   return true;
 }
 

@@ -27,6 +27,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/storage/configuration.h"
 #include "engine/ui/button.h"
+#include "progress/notebook_store.h"
 #include "scenes/menu/menu_sence.h"
 #include "scenes/reader/catalog_sence.h"
 #include "scenes/tests/test_keyboard_sence.h"

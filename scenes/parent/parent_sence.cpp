@@ -15,6 +15,8 @@
 #include "engine/scene/draw_node.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
+#include "progress/export_rows.h"
+#include "progress/record_store.h"
 #include "scenes/loading/loading_sence.h"
 #include "scenes/menu/menu_sence.h"
 

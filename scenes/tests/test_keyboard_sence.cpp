@@ -298,45 +298,11 @@ bool TestKeyboardSence::checkIsRight() {
   return isAccepted(getCurrentWordInfo(), enLabel->getString());
 }
 
-void TestKeyboardSence::recordAnswer(const WordInfo& word, const std::string& typed, bool right) {
-  engine::Trace& trace = engine().trace();
-  const AnswerSource source = isRetry() ? AnswerSource::Retry : handOver.source;
-  trace.record("answer", {{"book", engine::Value(handOver.bookIndex)},
-                          {"unit", engine::Value(word.unitNum)},
-                          {"word", engine::Value(word.enText)},
-                          {"typed", engine::Value(typed)},
-                          {"right", engine::Value(right)},
-                          {"source", engine::Value(answerSourceName(source))}});
-  static_cast<void>(recordRecall(engine(), handOver.bookIndex, word.unitNum, word.enText, right));
-  if (handOver.source == AnswerSource::Lesson) {
-    const double now = engine().wallTime();
-    static_cast<void>(recordLessonWork(engine(), handOver.bookIndex, 1, now - lastAskAt, 0, 0));
-    lastAskAt = now;
-  }
-  // The notebook's box follows the first answer only.
-  if (source == AnswerSource::Retry) return;
-  NotebookChange change;
-  std::string error;
-  const auto now = static_cast<WallSeconds>(engine().wallTime());
-  if (!wf::recordAnswer(settings(), handOver.bookIndex, word.unitNum, word.enText, typed, right,
-                        source, now, change, error)) {
-    std::fprintf(stderr, "mistakes notebook: the answer was not stored: %s\n", error.c_str());
-    return;
-  }
-  if (change.written)
-    trace.record("notebook", {{"book", engine::Value(handOver.bookIndex)},
-                              {"unit", engine::Value(word.unitNum)},
-                              {"word", engine::Value(word.enText)},
-                              {"box", engine::Value(change.box)},
-                              {"due", engine::Value(static_cast<double>(change.due))}});
-}
-
 void TestKeyboardSence::showRoundResult() {
   const bool right = checkIsRight();
   const WordInfo word = getCurrentWordInfo();
   lastTyped = enLabel->getString();
   lastWasWrong = !right;
-  recordAnswer(word, lastTyped, right);
   recordOneAnswer(word, lastTyped, right);
   if (right) {
     playEffect(kRightSound);
@@ -459,8 +425,16 @@ void TestKeyboardSence::showNext() {
 
 void TestKeyboardSence::recordOneAnswer(const WordInfo& word, const std::string& typed,
                                         bool right) {
-  static_cast<void>(
-      recordAnswerGiven(engine(), {handOver.bookIndex, word.unitNum, word.enText}, right, typed));
+  // The notebook entry and the record rows of the answer in one transaction; its trace lines
+  // follow the commit.
+  const AnswerSource source = isRetry() ? AnswerSource::Retry : handOver.source;
+  static_cast<void>(recordAnswerGiven(engine(), {handOver.bookIndex, word.unitNum, word.enText},
+                                      right, typed, source));
+  if (handOver.source == AnswerSource::Lesson) {
+    const double now = engine().wallTime();
+    static_cast<void>(recordLessonWork(engine(), handOver.bookIndex, 1, now - lastAskAt, 0, 0));
+    lastAskAt = now;
+  }
 }
 
 void TestKeyboardSence::recordRound() {

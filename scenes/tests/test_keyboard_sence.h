@@ -9,6 +9,7 @@
 
 #include "app/screen.h"
 #include "content/answer_alternatives.h"
+#include "content/answer_source.h"
 #include "content/notebook.h"
 #include "content/word_info.h"
 #include "engine/base/value.h"
@@ -130,9 +131,9 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
  private:
   void setAnswer(const std::string& text);
   bool isAccepted(const WordInfo& word, const std::string& typed) const;
-  void recordAnswer(const WordInfo& word, const std::string& typed, bool right);
   void setPromptVisible(bool visible);
-  // The learning record: one write per answer, one at the end of the round.
+  // The child's record: one transaction per answer (notebook and record), one at the end of the
+  // round.
   void recordOneAnswer(const WordInfo& word, const std::string& typed, bool right);
   void recordRound();
   // A lesson's or review's word answered wrong comes back once, three questions on or last.

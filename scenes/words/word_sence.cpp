@@ -119,7 +119,6 @@ bool WordSence::build() {
   const RecordedWord shown =
       catalogueWord(engine(), handOver.bookIndex, handOver.unit, handOver.index);
   static_cast<void>(recordCardShown(engine(), shown));
-  static_cast<void>(introduceWord(engine(), shown.book, shown.unit, shown.word));
   return true;
 }
 

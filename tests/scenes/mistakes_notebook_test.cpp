@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "content/notebook.h"
-#include "content/stored_schema.h"
 #include "engine/engine.h"
 #include "engine/media/audio_player.h"
 #include "engine/media/texture_cache.h"
@@ -19,6 +18,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/list_view.h"
 #include "library/package_installer.h"
+#include "progress/events.h"
+#include "progress/notebook_store.h"
+#include "progress/schema.h"
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/tests/letter_comparison.h"
 #include "spelling_fixture.h"
@@ -201,7 +203,7 @@ TEST_F(MistakesNotebookTest, TwinWordsOfTheShippedBooksAreMarkedRight) {
     AppHarness app;
     ASSERT_TRUE(test::bootShipped(app));
     std::string error;
-    app.settings().migrate(storedSchema(), error);
+    app.settings().migrate(progressSchema(), error);
     ASSERT_EQ(error, "");
     test::showNow(app, TestKeyboardSence::createScene(c.book, {{c.unit, true}}, c.type));
     TestKeyboardSence* test = app.runningLayer<TestKeyboardSence>();
@@ -334,6 +336,22 @@ TEST_F(MistakesNotebookTest, TheResultShowsStarsWholeRowsAndARoundAgainOfTheWron
   }
 }
 
+// A wrong answer of a test in book 1 stored as the spelling test stores it.
+bool wrongAnswer(AppHarness& app, int unit, const std::string& word, const std::string& typed,
+                 double when) {
+  AnswerEvent answer;
+  answer.word.book = 1;
+  answer.word.unit = unit;
+  answer.word.word = word;
+  answer.typed = typed;
+  answer.when = when;
+  AnswerStored stored;
+  std::string error;
+  const bool ok = storeAnswer(app.settings(), answer, stored, error);
+  EXPECT_TRUE(ok) << error;
+  return ok;
+}
+
 // The book menu of book 1 with the notebook written as given, `now` the time of day.
 BookMenuSence* openMenuWithNotebook(AppHarness& app, double now,
                                     const std::vector<std::pair<int, std::string>>& wrongAt) {
@@ -344,12 +362,9 @@ BookMenuSence* openMenuWithNotebook(AppHarness& app, double now,
   app.setWallClockAtLaunch(now);
   if (!app.bootEngine() || !app.loadCatalogue()) return nullptr;
   std::string error;
-  app.settings().migrate(storedSchema(), error);
+  app.settings().migrate(progressSchema(), error);
   for (const auto& [unit, word] : wrongAt) {
-    NotebookChange change;
-    if (!recordAnswer(app.settings(), 1, unit, word, "x", false, AnswerSource::Test,
-                      static_cast<WallSeconds>(now) - 86400, change, error))
-      return nullptr;
+    if (!wrongAnswer(app, unit, word, "x", now - 86400)) return nullptr;
   }
   app.engine().director().setAnimationInterval(1.0 / 30);
   app.engine().director().runWithScene(make());
@@ -417,10 +432,7 @@ TEST_F(MistakesNotebookTest, WithNothingDueTheNotebookSaysWhenTheNextReviewIs) {
     BookMenuSence* menu = openMenuWithNotebook(app, c.now, {});
     ASSERT_NE(menu, nullptr);
     for (const auto& [unit, word] : c.words) {
-      NotebookChange change;
-      std::string error;
-      ASSERT_TRUE(recordAnswer(app.settings(), 1, unit, word, "", false, AnswerSource::Test,
-                               static_cast<WallSeconds>(c.now), change, error));
+      ASSERT_TRUE(wrongAnswer(app, unit, word, "", static_cast<double>(c.now)));
     }
     EXPECT_FALSE(menu->getBadge()->isVisible());
     app.advance(3);

@@ -23,7 +23,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/automation/trace.h"
 #include "support/scratch_dir.h"
 
 namespace wf::engine {
@@ -101,20 +100,26 @@ TEST(SettingsStore, ReadingUnderAnotherTypeConverts) {
   EXPECT_EQ(store->getString("flag", ""), "true");
 }
 
-TEST(SettingsStore, TracesEachStoredValueWithItsType) {
+// What the store's listener heard, one "key=value" line each (the engine traces these).
+void listenTo(SettingsStore& store, std::vector<std::string>& heard) {
+  store.setStoredListener([&heard](const std::string& key, const Value& value) {
+    heard.push_back(key + "=" + value.asString() + ":" +
+                    (value.type() == Value::Type::Int    ? "int"
+                     : value.type() == Value::Type::Bool ? "bool"
+                                                         : "string"));
+  });
+}
+
+TEST(SettingsStore, TellsItsListenerEachStoredValueWithItsType) {
   test::ScratchDir dir;
-  Trace trace;
-  std::string error;
-  ASSERT_TRUE(trace.open(dir.file("trace.jsonl"), error)) << error;
   auto store = openStore(dir.file("settings.sqlite"));
-  store->setTrace(&trace);
+  std::vector<std::string> heard;
+  listenTo(*store, heard);
   ASSERT_TRUE(store->setInt("currentBookNo", 4));
   ASSERT_TRUE(store->setBool("isKbBook1DownFinish", true));
   ASSERT_TRUE(store->setString("user_id", "17"));
-  EXPECT_EQ(test::readFileBytes(dir.file("trace.jsonl")),
-            "{\"t\":0,\"ev\":\"setting\",\"key\":\"currentBookNo\",\"value\":4}\n"
-            "{\"t\":0,\"ev\":\"setting\",\"key\":\"isKbBook1DownFinish\",\"value\":true}\n"
-            "{\"t\":0,\"ev\":\"setting\",\"key\":\"user_id\",\"value\":\"17\"}\n");
+  EXPECT_EQ(heard, (std::vector<std::string>{"currentBookNo=4:int", "isKbBook1DownFinish=true:bool",
+                                             "user_id=17:string"}));
 }
 
 TEST(SettingsStore, UnusableFilesAreMovedAsideAndReplaced) {
@@ -192,13 +197,11 @@ TEST(SettingsStore, NoUsableFolderFallsBackToMemoryAndSaysSo) {
   auto store = SettingsStore::open(dir.file("plainfile/settings.sqlite"), error);
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(store->isPersistent());
-  Trace trace;
-  std::string traceError;
-  ASSERT_TRUE(trace.open(dir.file("trace.jsonl"), traceError));
-  store->setTrace(&trace);
+  std::vector<std::string> heard;
+  listenTo(*store, heard);
   EXPECT_FALSE(store->setInt("k", 3)) << "a value that did not reach the disk is not a success";
   EXPECT_EQ(store->getInt("k", 0), 3) << "the run still sees it";
-  EXPECT_EQ(test::readFileBytes(dir.file("trace.jsonl")), "") << "nothing stored, nothing traced";
+  EXPECT_TRUE(heard.empty()) << "nothing stored, nothing traced";
 }
 
 // A valid store with the values a second start depends on.

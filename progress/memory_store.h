@@ -10,6 +10,7 @@
 #include "content/lesson_plan.h"
 #include "content/memory_model.h"
 #include "engine/storage/settings_store.h"
+#include "progress/transaction.h"
 
 namespace wf {
 
@@ -19,8 +20,8 @@ namespace wf {
 //  - memory_recalls: one row per recall on a later day than the one before (the factor's fit);
 //  - memory_factor: the child's one stability factor and the recalls counted so far;
 //  - lesson_days: per book and local day, what the lesson asked and showed and whether it ended.
-// Writers return the statements of one event, to be run inside that event's transaction;
-// readers are bounded queries along a key or index.
+// Writers run inside an event's transaction (progress/transaction.h); readers are bounded
+// queries along a key or index.
 
 // The schema step that makes the tables (after the notebook's and the record's steps).
 engine::Migration memorySchemaStep(int version);
@@ -42,13 +43,24 @@ struct ChildFactor {
 ChildFactor readChildFactor(const engine::SettingsStore& store, std::string& error);
 std::vector<RecallSample> readRecallSamples(const engine::SettingsStore& store, std::string& error);
 
-// The word's state as met or recalled; `introduced` keeps the first meeting's time.
-std::vector<engine::SqlStatement> memoryStatements(int bookId, int unit, const std::string& word,
-                                                   const MemoryState& state, bool recall,
-                                                   bool right);
-std::vector<engine::SqlStatement> recallStatements(int bookId, int unit, const std::string& word,
-                                                   const std::optional<RecallSample>& sample,
-                                                   const ChildFactor& after);
+// What a recall or a first meeting wrote: the word's state and the child's factor then.
+struct MemoryWritten {
+  bool written = false;
+  MemoryState state;
+  double factor = 1;
+};
+
+// A recall of a word (an answer), inside that answer's transaction: the word's state moves by
+// the grade under `model` (its factor is replaced by the stored one), the recall is counted and,
+// on a later day than the one before, kept for the fit; every kFactorFitEvery recalls the factor
+// is fitted again. A word never met is met with the answer's grade. False when a read or write
+// failed (the transaction has then failed).
+bool writeRecall(Transaction& transaction, int bookId, int unit, const std::string& word,
+                 bool right, WallSeconds now, MemoryModel model, MemoryWritten& written);
+// A card shown, inside its transaction: a word never met is introduced (grade Again); a met
+// one is left as it is (written false).
+bool writeIntroduction(Transaction& transaction, int bookId, int unit, const std::string& word,
+                       WallSeconds now, MemoryModel model, MemoryWritten& written);
 
 // Words of a book met for the first time since `since`.
 std::size_t readIntroducedSince(const engine::SettingsStore& store, int bookId, WallSeconds since,
@@ -63,9 +75,10 @@ struct LessonDayRow {
 };
 LessonDayRow readLessonDay(const engine::SettingsStore& store, int bookId, WallSeconds day,
                            std::string& error);
-// Adds to the day's row (made when missing); `finished` only ever sets the flag.
-std::vector<engine::SqlStatement> lessonDayStatements(int bookId, WallSeconds day,
-                                                      const LessonDayRow& add);
+// Adds to the day's row (made when missing) in a transaction of its own; `finished` only ever
+// sets the flag.
+[[nodiscard]] bool storeLessonDay(engine::SettingsStore& store, int bookId, WallSeconds day,
+                                  const LessonDayRow& add, std::string& error);
 // The local midnights of the days a lesson of the book was finished, latest first, at most
 // `limit` (a streak longer than that is shown as that).
 std::vector<WallSeconds> readFinishedDays(const engine::SettingsStore& store, int bookId,

@@ -1,4 +1,4 @@
-#include "content/memory_store.h"
+#include "progress/memory_store.h"
 
 #include <algorithm>
 #include <variant>
@@ -115,6 +115,8 @@ std::vector<RecallSample> readRecallSamples(const engine::SettingsStore& store,
   return samples;
 }
 
+namespace {
+
 std::vector<SqlStatement> memoryStatements(int bookId, int unit, const std::string& word,
                                            const MemoryState& state, bool recall, bool right) {
   const long long reviews = recall ? 1 : 0;
@@ -149,6 +151,90 @@ std::vector<SqlStatement> recallStatements(int bookId, int unit, const std::stri
   return statements;
 }
 
+SqlStatement wordQuery(int bookId, int unit, const std::string& word) {
+  return {std::string("SELECT ") + kStateColumns +
+              " FROM memory WHERE book_id = ? AND unit = ? AND word = ?",
+          {id(bookId), id(unit), SqlValue(word)}};
+}
+
+bool readWordIn(Transaction& transaction, int bookId, int unit, const std::string& word,
+                std::optional<MemoryState>& state) {
+  std::vector<SqlRow> rows;
+  if (!transaction.query(wordQuery(bookId, unit, word), rows)) return false;
+  state.reset();
+  if (!rows.empty()) state = stateOf(rows.front(), 0);
+  return true;
+}
+
+}  // namespace
+
+bool writeRecall(Transaction& transaction, int bookId, int unit, const std::string& word,
+                 bool right, WallSeconds now, MemoryModel model, MemoryWritten& written) {
+  written = {};
+  std::optional<MemoryState> before;
+  if (!readWordIn(transaction, bookId, unit, word, before)) return false;
+  std::vector<SqlRow> rows;
+  if (!transaction.query({"SELECT factor, recalls FROM memory_factor WHERE id = 1", {}}, rows))
+    return false;
+  ChildFactor factor;
+  if (!rows.empty() && rows.front().size() >= 2) {
+    const double f = sqlReal(rows.front()[0]);
+    if (f >= kMinFactor && f <= kMaxFactor) factor.factor = f;
+    factor.recalls = static_cast<std::size_t>(std::max(0LL, engine::sqlInt(rows.front()[1])));
+  }
+  model.factor = factor.factor;
+  if (!before) {
+    written.state = firstExposure(gradeOf(right), now, model);
+    written.factor = model.factor;
+    written.written =
+        transaction.runAll(memoryStatements(bookId, unit, word, written.state, false, right));
+    return written.written;
+  }
+  const std::optional<RecallSample> sample = recallSample(*before, right, now);
+  MemoryState after = afterRecall(*before, gradeOf(right), now, model);
+  ++factor.recalls;
+  if (factorFitDue(factor.recalls)) {
+    rows.clear();
+    if (!transaction.query(
+            {"SELECT days, stability, right_answer FROM memory_recalls ORDER BY seq", {}}, rows))
+      return false;
+    std::vector<RecallSample> samples;
+    samples.reserve(rows.size() + 1);
+    for (const SqlRow& row : rows)
+      if (row.size() >= 3)
+        samples.push_back({sqlReal(row[0]), sqlReal(row[1]), engine::sqlInt(row[2]) != 0});
+    if (sample) samples.push_back(*sample);
+    factor.factor = fitStabilityFactor(samples, model.w);
+    model.factor = factor.factor;
+    // The word just answered is due by the new factor too.
+    after.due = dueDay(after, model);
+  }
+  std::vector<SqlStatement> statements = memoryStatements(bookId, unit, word, after, true, right);
+  for (SqlStatement& st : recallStatements(bookId, unit, word, sample, factor))
+    statements.push_back(std::move(st));
+  if (!transaction.runAll(statements)) return false;
+  written = {true, after, model.factor};
+  return true;
+}
+
+bool writeIntroduction(Transaction& transaction, int bookId, int unit, const std::string& word,
+                       WallSeconds now, MemoryModel model, MemoryWritten& written) {
+  written = {};
+  std::optional<MemoryState> before;
+  if (!readWordIn(transaction, bookId, unit, word, before)) return false;
+  if (before) return true;
+  std::vector<SqlRow> rows;
+  if (!transaction.query({"SELECT factor FROM memory_factor WHERE id = 1", {}}, rows)) return false;
+  if (!rows.empty() && !rows.front().empty()) {
+    const double f = sqlReal(rows.front()[0]);
+    if (f >= kMinFactor && f <= kMaxFactor) model.factor = f;
+  }
+  const MemoryState met = firstExposure(Grade::Again, now, model);
+  if (!transaction.runAll(memoryStatements(bookId, unit, word, met, false, false))) return false;
+  written = {true, met, model.factor};
+  return true;
+}
+
 std::size_t readIntroducedSince(const engine::SettingsStore& store, int bookId, WallSeconds since,
                                 std::string& error) {
   std::vector<SqlRow> rows;
@@ -179,18 +265,19 @@ LessonDayRow readLessonDay(const engine::SettingsStore& store, int bookId, WallS
   return r;
 }
 
-std::vector<SqlStatement> lessonDayStatements(int bookId, WallSeconds day,
-                                              const LessonDayRow& add) {
-  return {
-      {"INSERT INTO lesson_days (book_id, day, answers, cards, answer_seconds, card_seconds, "
-       "finished) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (book_id, day) DO UPDATE SET "
-       "answers = answers + excluded.answers, cards = cards + excluded.cards, "
-       "answer_seconds = answer_seconds + excluded.answer_seconds, "
-       "card_seconds = card_seconds + excluded.card_seconds, "
-       "finished = MAX(finished, excluded.finished)",
-       {id(bookId), SqlValue(day), id(static_cast<long long>(add.answers)),
-        id(static_cast<long long>(add.cards)), SqlValue(add.answerSeconds),
-        SqlValue(add.cardSeconds), id(add.finished ? 1 : 0)}}};
+bool storeLessonDay(engine::SettingsStore& store, int bookId, WallSeconds day,
+                    const LessonDayRow& add, std::string& error) {
+  return store.run(
+      {{"INSERT INTO lesson_days (book_id, day, answers, cards, answer_seconds, card_seconds, "
+        "finished) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (book_id, day) DO UPDATE SET "
+        "answers = answers + excluded.answers, cards = cards + excluded.cards, "
+        "answer_seconds = answer_seconds + excluded.answer_seconds, "
+        "card_seconds = card_seconds + excluded.card_seconds, "
+        "finished = MAX(finished, excluded.finished)",
+        {id(bookId), SqlValue(day), id(static_cast<long long>(add.answers)),
+         id(static_cast<long long>(add.cards)), SqlValue(add.answerSeconds),
+         SqlValue(add.cardSeconds), id(add.finished ? 1 : 0)}}},
+      error);
 }
 
 std::vector<WallSeconds> readFinishedDays(const engine::SettingsStore& store, int bookId,

@@ -1,4 +1,4 @@
-#include "content/stored_schema.h"
+#include "progress/schema.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 namespace wf {
 namespace {
 
-TEST(StoredSchema, EveryStepAppliesToAFreshStoreInIncreasingOrder) {
+TEST(ProgressSchema, EveryStepAppliesToAFreshStoreInIncreasingOrder) {
   int last = 0;
-  for (const auto& step : storedSchema()) {
+  for (const auto& step : progressSchema()) {
     EXPECT_GT(step.version, last) << "steps are numbered upwards, one number each";
     last = step.version;
   }
@@ -17,10 +17,7 @@ TEST(StoredSchema, EveryStepAppliesToAFreshStoreInIncreasingOrder) {
   std::string error;
   auto store = engine::SettingsStore::open(dir.file("settings.sqlite"), error);
   ASSERT_TRUE(store->isPersistent()) << error;
-  EXPECT_EQ(store->migrate(storedSchema(), error), last) << error;
-  std::vector<engine::SqlRow> rows;
-  EXPECT_TRUE(store->query({"SELECT postid, url, body, queued FROM outbox", {}}, rows, error))
-      << error;
+  EXPECT_EQ(store->migrate(progressSchema(), error), last) << error;
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/answer_source.h"
+#include "content/notebook.h"
+#include "engine/storage/settings_store.h"
+#include "progress/transaction.h"
+
+namespace wf {
+
+// The mistakes notebook's reads and its one write, over the stored table `notebook` (one row
+// per word of a book answered wrong, keyed by shelf index, unit and English text, with the
+// book's content id beside). A read that fails gives an empty answer and says why.
+
+// The entries of one book due at `now`, earliest due first (equal dues in the order they were
+// first written), at most `limit`. The index on (book, due) keeps this about the size of the
+// answer, whatever the notebook holds. False with error (and no entries) when unreadable.
+[[nodiscard]] bool readDueEntries(const engine::SettingsStore& store, int book, WallSeconds now,
+                                  std::size_t limit, std::vector<NotebookEntry>& entries,
+                                  std::string& error);
+
+// The one entry of a word; nullopt when it is not in the notebook (or cannot be read: error).
+std::optional<NotebookEntry> readEntry(const engine::SettingsStore& store, int book, int unit,
+                                       const std::string& word, std::string& error);
+
+// Counts for one book, through the index: a large notebook costs no more than a small one. A
+// zero summary with error when unreadable.
+[[nodiscard]] bool readSummary(const engine::SettingsStore& store, int book, WallSeconds now,
+                               NotebookSummary& summary, std::string& error);
+
+// One answer's part of the notebook, inside the answer's transaction: reads the word's entry,
+// applies the schedule of review_schedule.h and writes the row. A wrong answer counts one more
+// time wrong and keeps what was typed. `change` says what was written; false (the transaction
+// failed) when the entry could not be read or written.
+bool writeNotebookAnswer(Transaction& transaction, int book, int bookId, int unit,
+                         const std::string& word, const std::string& typed, bool right,
+                         AnswerSource source, WallSeconds now, NotebookChange& change);
+
+}  // namespace wf

@@ -1,0 +1,233 @@
+#include "progress/record_store.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "content/review_schedule.h"
+#include "content/spelling.h"
+
+namespace wf {
+
+namespace {
+
+using engine::SqlStatement;
+using engine::SqlValue;
+
+SqlValue num(long long v) {
+  return SqlValue{v};
+}
+
+// Reads one query; a table that cannot be read gives no rows and one line of error.
+std::vector<engine::SqlRow> readRows(const engine::SettingsStore& store, const SqlStatement& q,
+                                     std::string& error) {
+  std::vector<engine::SqlRow> rows;
+  std::string why;
+  if (!store.query(q, rows, why)) {
+    if (!error.empty()) error += "; ";
+    error += why;
+    rows.clear();
+  }
+  return rows;
+}
+
+double sqlReal(const SqlValue& v) {
+  if (const double* d = std::get_if<double>(&v)) return *d;
+  return static_cast<double>(engine::sqlInt(v));
+}
+
+}  // namespace
+
+std::vector<SqlStatement> cardShownStatements(const RecordedWord& w) {
+  return {
+      {"INSERT INTO record_words (book, unit, word, seen, book_id) VALUES (?, ?, ?, 1, ?) "
+       "ON CONFLICT (book, unit, word) DO UPDATE SET seen = seen + 1, book_id = excluded.book_id",
+       {num(w.book), num(w.unit), w.word, num(w.bookId)}}};
+}
+
+std::vector<SqlStatement> rowHeardStatements(const RecordedWord& w) {
+  return {
+      {"INSERT INTO record_words (book, unit, word, heard, book_id) VALUES (?, ?, ?, 1, ?) "
+       "ON CONFLICT (book, unit, word) DO UPDATE SET heard = heard + 1, book_id = "
+       "excluded.book_id",
+       {num(w.book), num(w.unit), w.word, num(w.bookId)}}};
+}
+
+std::vector<SqlStatement> answerStatements(const RecordedWord& w, bool right,
+                                           const std::string& typed, double when) {
+  std::vector<SqlStatement> s;
+  s.push_back(
+      {"INSERT INTO record_words (book, unit, word, answered, last_right, wrong, book_id) "
+       "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (book, unit, word) DO UPDATE SET "
+       "answered = excluded.answered, last_right = excluded.last_right, "
+       "wrong = wrong + excluded.wrong, book_id = excluded.book_id",
+       {num(w.book), num(w.unit), w.word, when, num(right ? 1 : 0), num(right ? 0 : 1),
+        num(w.bookId)}});
+  if (!right) {
+    s.push_back(
+        {"INSERT INTO record_spellings (book, unit, word, typed, times, last, book_id) "
+         "VALUES (?, ?, ?, ?, 1, ?, ?) ON CONFLICT (book, unit, word, typed) DO UPDATE SET "
+         "times = times + 1, last = excluded.last, book_id = excluded.book_id",
+         {num(w.book), num(w.unit), w.word, typed, when, num(w.bookId)}});
+  }
+  return s;
+}
+
+std::vector<SqlStatement> roundStatements(const RoundRecord& r) {
+  std::vector<SqlStatement> s;
+  s.push_back(
+      {"INSERT INTO record_rounds (book, units, type, source, questions, right_answers, "
+       "started, ended, book_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+       {num(r.book), unitsText(r.units), num(r.type), std::string(answerSourceName(r.source)),
+        num(r.questions), num(r.right), r.started, r.ended, num(r.bookId)}});
+  // The best stars of each ticked unit are kept as they are won, so the options screen reads
+  // one row per unit instead of every round.
+  if (r.source == AnswerSource::Test && r.questions > 0) {
+    const int stars = starsFor(r.questions, r.questions - r.right);
+    for (int u : r.units) {
+      s.push_back(
+          {"INSERT INTO record_unit_stars (book, unit, stars, book_id) VALUES (?, ?, ?, ?) "
+           "ON CONFLICT (book, unit) DO UPDATE SET stars = MAX(stars, excluded.stars), "
+           "book_id = excluded.book_id",
+           {num(r.book), num(u), num(stars), num(r.bookId)}});
+    }
+  }
+  return s;
+}
+
+std::vector<SqlStatement> useStatements(std::int64_t day, double seconds) {
+  return {
+      {"INSERT INTO record_days (day, seconds) VALUES (?, ?) "
+       "ON CONFLICT (day) DO UPDATE SET seconds = seconds + excluded.seconds",
+       {num(day), seconds}}};
+}
+
+BookProgress readBookProgress(const engine::SettingsStore& store, int book, std::int64_t now,
+                              std::string& error) {
+  BookProgress p;
+  // The four counts in one statement, each along an index of its table.
+  auto counts = readRows(store,
+                         {"SELECT (SELECT COUNT(*) FROM record_words WHERE book = ?1), "
+                          "(SELECT COUNT(*) FROM record_words WHERE book = ?1 AND last_right = 1), "
+                          "(SELECT COUNT(*) FROM notebook WHERE book = ?1), "
+                          "(SELECT COUNT(*) FROM notebook WHERE book = ?1 AND due <= ?2)",
+                          {num(book), num(now)}},
+                         error);
+  if (!counts.empty() && counts[0].size() == 4) {
+    p.wordsSeen = static_cast<int>(engine::sqlInt(counts[0][0]));
+    p.wordsKnown = static_cast<int>(engine::sqlInt(counts[0][1]));
+    p.inNotebook = static_cast<int>(engine::sqlInt(counts[0][2]));
+    p.dueNow = static_cast<int>(engine::sqlInt(counts[0][3]));
+  }
+
+  auto rounds = readRows(store,
+                         {"SELECT ended, questions, right_answers FROM record_rounds "
+                          "WHERE book = ? AND source = 'test' ORDER BY ended DESC, seq DESC "
+                          "LIMIT ?",
+                          {num(book), num(kChartedRounds)}},
+                         error);
+  for (auto it = rounds.rbegin(); it != rounds.rend(); ++it) {
+    const auto& row = *it;
+    if (row.size() < 3) continue;
+    p.scores.push_back({sqlReal(row[0]), roundScore(static_cast<int>(engine::sqlInt(row[1])),
+                                                    static_cast<int>(engine::sqlInt(row[2])))});
+  }
+
+  const std::int64_t first = localDayStart(now, -(kChartedDays - 1));
+  auto days = readRows(store,
+                       {"SELECT day, seconds FROM record_days WHERE day >= ? AND day <= ? "
+                        "ORDER BY day",
+                        {num(first), num(now)}},
+                       error);
+  for (const auto& row : days) {
+    if (row.size() < 2) continue;
+    p.days.push_back({engine::sqlInt(row[0]), sqlReal(row[1])});
+  }
+
+  // The words most often wrong with their usual misspelling, in one walk of the index on
+  // (book, wrong DESC, unit, word). The misspelling is the typed answer kept most often (the
+  // latest of equals); an empty answer is no spelling. A word answered wrong before the record
+  // kept spellings falls back to the notebook's last wrong answer.
+  auto wrong = readRows(
+      store,
+      {"SELECT w.unit, w.word, w.wrong, COALESCE("
+       "(SELECT s.typed FROM record_spellings s WHERE s.book = w.book AND s.unit = w.unit AND "
+       "s.word = w.word AND s.typed <> '' ORDER BY s.times DESC, s.last DESC LIMIT 1), "
+       "(SELECT n.typed FROM notebook n WHERE n.book = w.book AND n.unit = w.unit AND "
+       "n.word = w.word AND n.typed <> ''), '') "
+       "FROM record_words w WHERE w.book = ? AND w.wrong > 0 "
+       "ORDER BY w.wrong DESC, w.unit, w.word LIMIT ?",
+       {num(book), num(kOftenWrongShown)}},
+      error);
+  for (const auto& row : wrong) {
+    if (row.size() < 4) continue;
+    OftenWrong w;
+    w.word = {book, static_cast<int>(engine::sqlInt(row[0])), engine::sqlText(row[1])};
+    w.wrong = static_cast<int>(engine::sqlInt(row[2]));
+    w.typical = engine::sqlText(row[3]);
+    p.oftenWrong.push_back(std::move(w));
+  }
+  return p;
+}
+
+std::vector<WordMark> readWordMarks(const engine::SettingsStore& store, int book,
+                                    std::string& error) {
+  // Both tables are keyed (book, unit, word): read in that order, the two lists merge in one
+  // pass, so the cost is the rows of the book, never their product.
+  auto answered = readRows(store,
+                           {"SELECT unit, word, last_right FROM record_words WHERE book = ? AND "
+                            "last_right IS NOT NULL ORDER BY unit, word",
+                            {num(book)}},
+                           error);
+  auto kept = readRows(
+      store, {"SELECT unit, word FROM notebook WHERE book = ? ORDER BY unit, word", {num(book)}},
+      error);
+  auto keyOf = [](const engine::SqlRow& row) {
+    return std::make_pair(engine::sqlInt(row[0]), engine::sqlText(row[1]));
+  };
+  std::vector<WordMark> marks;
+  marks.reserve(answered.size() + kept.size());
+  std::size_t a = 0;
+  std::size_t n = 0;
+  while (a < answered.size() || n < kept.size()) {
+    if (a < answered.size() && answered[a].size() < 3) {
+      ++a;
+      continue;
+    }
+    if (n < kept.size() && kept[n].size() < 2) {
+      ++n;
+      continue;
+    }
+    const bool takeAnswer =
+        a < answered.size() && (n >= kept.size() || keyOf(answered[a]) <= keyOf(kept[n]));
+    const engine::SqlRow& row = takeAnswer ? answered[a] : kept[n];
+    WordMark mark;
+    mark.word.book = book;
+    mark.word.unit = static_cast<int>(engine::sqlInt(row[0]));
+    mark.word.word = engine::sqlText(row[1]);
+    mark.lastRight = takeAnswer && engine::sqlInt(row[2]) == 1;
+    mark.inNotebook = !takeAnswer;
+    if (takeAnswer && n < kept.size() && keyOf(kept[n]) == keyOf(answered[a])) {
+      mark.inNotebook = true;
+      ++n;
+    }
+    takeAnswer ? ++a : ++n;
+    marks.push_back(std::move(mark));
+  }
+  return marks;
+}
+
+std::vector<int> readUnitStars(const engine::SettingsStore& store, int book, int unitCount,
+                               std::string& error) {
+  std::vector<int> stars(static_cast<std::size_t>(std::max(unitCount, 0)) + 1, -1);
+  auto rows = readRows(
+      store, {"SELECT unit, stars FROM record_unit_stars WHERE book = ?", {num(book)}}, error);
+  for (const auto& row : rows) {
+    if (row.size() < 2) continue;
+    const long long u = engine::sqlInt(row[0]);
+    if (u >= 1 && u <= unitCount)
+      stars[static_cast<std::size_t>(u)] = static_cast<int>(engine::sqlInt(row[1]));
+  }
+  return stars;
+}
+
+}  // namespace wf

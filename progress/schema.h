@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/storage/settings_store.h"
+
+namespace wf::engine {
+class Configuration;
+}
+
+namespace wf {
+
+// The numbered steps of the child's record in the settings database (its user_version). A new
+// table or column is a new step at the end; a step that has shipped is never edited (step 1,
+// the outbox, is now made by the engine itself and is kept as a step that does nothing), so
+// every database in the field moves forward through the same steps.
+const std::vector<engine::Migration>& progressSchema();
+
+// The shelf index and content id (catalogue "book%d_id") of each book of the catalogue; the
+// record's rows keep both (book, book_id).
+struct ShelfBook {
+  int book = 0;
+  int id = 0;
+};
+std::vector<ShelfBook> shelfBooksOf(const engine::Configuration& catalogue);
+
+// Brings the store to the last step. Before a step runs on a store that holds anything (a
+// schema version or a setting), the whole file is copied aside (its name + ".v<version>.backup",
+// replacing an older copy from the same version), and no step runs when the copy cannot be
+// made. Each step runs in a transaction
+// of its own: a failing step is rolled back and the store stays at the step before it (error
+// says why). A store from a newer version is left untouched. Returns the version reached.
+int migrateProgress(engine::SettingsStore& store, const std::vector<ShelfBook>& shelf,
+                    std::string& error);
+
+// The name the copy made before moving a store on from `version` takes.
+std::string backupPathOf(const std::string& storePath, int version);
+
+}  // namespace wf
