@@ -55,13 +55,23 @@ void traceMemory(engine::Engine& engine, int book, int unit, const std::string& 
                                    {"factor", factor}});
 }
 
+int lessonMinutes(engine::Engine& engine) {
+  const int minutes = loadSetting(engine.settings(), lessonMinutesSetting());
+  return minutes == 5 || minutes == 10 || minutes == 15 || minutes == 20 ? minutes
+                                                                         : kDefaultLessonMinutes;
+}
+
+int lessonRetentionPercent(engine::Engine& engine) {
+  const int percent = loadSetting(engine.settings(), lessonRetentionPercentSetting());
+  return percent == 85 || percent == 90 || percent == 95 ? percent : 90;
+}
+
 MemoryModel childModel(engine::Engine& engine) {
   MemoryModel model;
   std::string error;
   model.factor = readChildFactor(engine.settings(), error).factor;
   if (!error.empty()) complain("factor", error);
-  const int percent = loadSetting(engine.settings(), lessonRetentionPercentSetting());
-  if (percent == 85 || percent == 90 || percent == 95) model.retention = percent / 100.0;
+  model.retention = lessonRetentionPercent(engine) / 100.0;
   return model;
 }
 
@@ -94,9 +104,7 @@ TodayLesson planToday(engine::Engine& engine, int book) {
       notebookDue.push_back(it->second);
 
   LessonSettings settings;
-  const int minutes = loadSetting(engine.settings(), lessonMinutesSetting());
-  settings.minutes =
-      minutes == 5 || minutes == 15 || minutes == 20 ? minutes : kDefaultLessonMinutes;
+  settings.minutes = lessonMinutes(engine);
   settings.model = childModel(engine);
   error.clear();
   settings.pace = readPace(engine.settings(), error);
@@ -151,6 +159,24 @@ int lessonStreak(engine::Engine& engine, int book) {
       readFinishedDays(engine.settings(), bookIdFor(engine, book), kStreakDays, error);
   if (!error.empty()) complain("streak", error);
   return streakDays(days, nowOf(engine));
+}
+
+LessonFigures lessonFigures(engine::Engine& engine, int book) {
+  LessonFigures figures;
+  const int bookId = bookIdFor(engine, book);
+  const MemoryModel model = childModel(engine);
+  std::string error;
+  std::map<WordKey, MemoryState> memory;
+  if (!readBookMemory(engine.settings(), bookId, memory, error)) complain("book", error);
+  figures.introduced = static_cast<int>(memory.size());
+  const WallSeconds now = nowOf(engine);
+  for (const auto& [key, state] : memory)
+    if (predictedRecall(state, now, model) >= kDefaultRetention) ++figures.known;
+  figures.streak = lessonStreak(engine, book);
+  figures.minutesPerDay = readLessonSecondsPerDay(engine.settings(), bookId, error) / 60;
+  if (!error.empty()) complain("figures", error);
+  figures.factor = model.factor;
+  return figures;
 }
 
 }  // namespace wf

@@ -47,4 +47,19 @@ int finishLesson(engine::Engine& engine, int book);
 // Days in a row with a finished lesson of the book, up to today.
 int lessonStreak(engine::Engine& engine, int book);
 
+// One book's lesson as the parent area shows it.
+struct LessonFigures {
+  int introduced = 0;  // words met
+  int known = 0;       // words whose predicted recall is at least 0.9 now
+  int streak = 0;
+  double minutesPerDay = 0;  // of lesson work, over the latest days with any
+  double factor = 1;         // the child's stability factor
+};
+LessonFigures lessonFigures(engine::Engine& engine, int book);
+
+// The parent's settings, for every book: the day's minutes (5, 10, 15, 20) and the retention
+// target in percent (85, 90, 95); a stored value outside them reads as the default.
+int lessonMinutes(engine::Engine& engine);
+int lessonRetentionPercent(engine::Engine& engine);
+
 }  // namespace wf

@@ -294,6 +294,19 @@ std::vector<WallSeconds> readFinishedDays(const engine::SettingsStore& store, in
   return days;
 }
 
+double readLessonSecondsPerDay(const engine::SettingsStore& store, int bookId, std::string& error) {
+  std::vector<SqlRow> rows;
+  if (!store.query(
+          {"SELECT AVG(answer_seconds + card_seconds) FROM (SELECT answer_seconds, "
+           "card_seconds FROM lesson_days WHERE book_id = ? AND (answers > 0 OR cards > 0) "
+           "ORDER BY day DESC LIMIT ?)",
+           {id(bookId), id(kPaceDays)}},
+          rows, error) ||
+      rows.empty() || rows.front().empty())
+    return 0;
+  return sqlReal(rows.front()[0]);
+}
+
 LessonPace readPace(const engine::SettingsStore& store, std::string& error) {
   std::vector<SqlRow> rounds, cards;
   double answerSeconds = 0, cardSeconds = 0;

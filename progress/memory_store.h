@@ -84,6 +84,10 @@ LessonDayRow readLessonDay(const engine::SettingsStore& store, int bookId, WallS
 std::vector<WallSeconds> readFinishedDays(const engine::SettingsStore& store, int bookId,
                                           std::size_t limit, std::string& error);
 
+// Seconds of lesson work (answers and cards) per day with any, over the book's latest lesson
+// days; 0 without any.
+double readLessonSecondsPerDay(const engine::SettingsStore& store, int bookId, std::string& error);
+
 // The child's pace from every lesson day: seconds per card, and seconds per answer from the
 // rounds of the record (their length over their questions).
 LessonPace readPace(const engine::SettingsStore& store, std::string& error);

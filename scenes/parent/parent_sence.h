@@ -16,8 +16,11 @@ namespace wf {
 
 // The parent area, behind the parent gate: one page per book with what the learning record
 // holds (words seen and known, the notebook, test scores over time, minutes of use per day, the
-// words most often wrong), arrows that change the book in place, and a CSV export of the whole
-// record. Back and the back key fade to the shelf with the book shown.
+// words most often wrong; today's lesson: words met and remembered, the streak, minutes a day,
+// the child's memory factor), the lesson's two settings for every book (minutes a day, the
+// retention target; a tap steps each through its choices), arrows that change the book in place,
+// and a CSV export of the whole record. Back and the back key fade to the shelf with the book
+// shown.
 class ParentSence : public ScreenOf<ParentSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "ParentSence"};
@@ -51,6 +54,8 @@ class ParentSence : public ScreenOf<ParentSence> {
   void drawScoreChart(engine::Node& page, engine::DrawNode& ink);
   void drawUseChart(engine::Node& page, engine::DrawNode& ink);
   void listOftenWrong(engine::Node& page);
+  void showLessonSettings();
+  void stepLessonSetting(bool minutes);
   engine::Label* addText(engine::Node& parent, const std::string& text, float size, float px,
                          float py, float anchorX = 0.5f);
 
@@ -62,6 +67,8 @@ class ParentSence : public ScreenOf<ParentSence> {
   engine::Sprite* exportBtn = nullptr;
   engine::Label* bookLabel = nullptr;
   engine::Label* exportLabel = nullptr;
+  engine::Label* minutesLabel = nullptr;
+  engine::Label* retentionLabel = nullptr;
 };
 
 }  // namespace wf
