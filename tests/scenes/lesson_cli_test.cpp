@@ -275,5 +275,38 @@ TEST(LessonCliTest, ThreeDaysOfTheLessonAndAKillInTheMiddleOfTheSecond) {
     EXPECT_FALSE(dayThreeWords.count(kFirstWords[i])) << kFirstWords[i];
 }
 
+// The parent's two settings, a tap stepping each through its choices, stored for every book.
+TEST(LessonCliTest, TheParentStepsTheMinutesAndTheRetentionTarget) {
+  Runs runs;
+  const std::string data = runs.scratch.file("data/");
+  runs.run(data, kDayOne, "until-scene MenuSence 60\nwait 1\ntap 68 22\nwait 1\nquit\n");
+  const std::string lock = "until-scene MenuSence 60\nwait 1\ntap 90 6\nwait 1\n";
+  // The question this second asks, on a copy of the folder.
+  const std::string probe = runs.scratch.file("probe/");
+  std::filesystem::copy(data, probe, std::filesystem::copy_options::recursive);
+  const auto asks = eventsOf(runs.run(probe, kDayOne, lock + "quit\n"), "gate-ask");
+  ASSERT_EQ(asks.size(), 1u);
+  std::string script = lock;
+  for (char c : std::to_string(asks[0].at("a").asInt() * asks[0].at("b").asInt())) {
+    const int i = c - '1';
+    script += c == '0' ? std::string("tap 50 21\n")
+                       : "tap " + std::to_string(30 + 20 * (i % 3)) + " " +
+                             std::to_string(48 - 9 * (i / 3)) + "\n";
+  }
+  script += "tap 70 21\nuntil-scene ParentSence\nwait 1\n";
+  for (int i = 0; i < 3; ++i) script += "tap 15 71.5\nwait 0.5\n";
+  script += "tap 62 71.5\nwait 0.5\nquit\n";
+  std::vector<std::pair<std::string, int>> written;
+  for (const auto& e : eventsOf(runs.run(data, kDayOne, script), "setting")) {
+    const std::string key = e.at("key").asString();
+    if (key.rfind("lesson", 0) == 0) written.emplace_back(key, e.at("value").asInt());
+  }
+  const std::vector<std::pair<std::string, int>> expected = {{"lessonMinutes", 15},
+                                                             {"lessonMinutes", 20},
+                                                             {"lessonMinutes", 5},
+                                                             {"lessonRetentionPercent", 95}};
+  EXPECT_EQ(written, expected);
+}
+
 }  // namespace
 }  // namespace wf
