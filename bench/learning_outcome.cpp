@@ -43,7 +43,7 @@ constexpr double kKnown = 0.9;  // a word counts as remembered at R >= 0.9
 constexpr double kTargets[] = {0.85, 0.9, 0.95, 0.97};
 constexpr double kAllowedOverIdeal = 1.1;
 // 2027-03-01 00:00 in Asia/Shanghai: day 1.
-constexpr WallSeconds kDayOne = 1803139200;
+constexpr WallSeconds kDayOne = 1803830400;
 
 WallSeconds dayAt(int day, int hour) {
   return localDayStart(kDayOne, day - 1) + hour * 3600;

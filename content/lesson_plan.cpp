@@ -6,7 +6,7 @@
 namespace wf {
 
 bool isReviewDue(const MemoryState& state, WallSeconds now, const MemoryModel& model) {
-  return dueDay(state, model) <= now;
+  return dueDay(state, model) <= now && predictedRecall(state, now, model) < model.retention;
 }
 
 LessonPlan planLesson(const BookMemory& words, WallSeconds now, const LessonSettings& settings,

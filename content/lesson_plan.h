@@ -46,8 +46,7 @@ struct LessonPlan {
 };
 
 // True when a met word is a review at `now`: its due day under the model as it is now (the
-// child's factor, the target) has come, which is when its predicted recall falls below the
-// target within the day, to the day.
+// child's factor, the target) has come and its predicted recall now is below the target.
 bool isReviewDue(const MemoryState& state, WallSeconds now, const MemoryModel& model);
 
 // The day's plan at `now`: the reviews (lowest predicted recall first, equal ones in book

@@ -55,19 +55,28 @@ TEST(LessonPlan, NotebookWordsDueAreReviewsToo) {
 
 TEST(LessonPlan, ATargetDecidesWhatIsAReview) {
   ScopedTimeZone zone(kShanghai);
-  // S = 3 last recalled 2.5 days ago: R at the end of today (3.08 days) is just below 0.9.
-  const BookMemory words = {met(3, 2.5)};
+  // S = 3: at 0.9 it is due three days after its recall, and its recall falls below 0.9 after
+  // exactly three days.
   struct Case {
+    double daysAgo;
     double retention;
     double factor;
     std::size_t reviews;
-  } cases[] = {{0.85, 1, 0}, {0.9, 1, 1}, {0.95, 1, 1}, {0.85, 0.5, 1}, {0.9, 2, 0}};
+  } cases[] = {
+      {3.2, 0.9, 1, 1},     // due since today's midnight, R 0.896
+      {2.9, 0.9, 1, 0},     // due since today's midnight, but R is still 0.903
+      {3.2, 0.85, 1, 0},    // I = 5.7 days: due in three days
+      {3.2, 0.95, 1, 1},    // I = 1.2 days
+      {3.2, 0.85, 0.5, 1},  // a child who forgets faster: I = 2.9 days, R 0.840
+      {3.2, 0.9, 2, 0},     // one who forgets more slowly: I = 6 days
+  };
   for (const Case& c : cases) {
     LessonSettings settings;
     settings.model.retention = c.retention;
     settings.model.factor = c.factor;
-    EXPECT_EQ(planLesson(words, kMorning, settings, DayDone{}).reviews.size(), c.reviews)
-        << c.retention << " " << c.factor;
+    EXPECT_EQ(planLesson({met(3, c.daysAgo)}, kMorning, settings, DayDone{}).reviews.size(),
+              c.reviews)
+        << c.daysAgo << " " << c.retention << " " << c.factor;
   }
 }
 
