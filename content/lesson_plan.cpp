@@ -1,6 +1,7 @@
 #include "content/lesson_plan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace wf {
@@ -22,7 +23,7 @@ LessonPlan planLesson(const BookMemory& words, WallSeconds now, const LessonSett
   std::vector<std::pair<double, std::size_t>> due;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (words[i] && (forced[i] || isReviewDue(*words[i], now, settings.model)))
-      due.emplace_back(predictedRecall(*words[i], now, settings.model), i);
+      due.emplace_back(std::round(predictedRecall(*words[i], now, settings.model) * 100), i);
     else if (!words[i] && forced[i])
       due.emplace_back(0.0, i);
   }

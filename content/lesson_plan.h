@@ -49,8 +49,8 @@ struct LessonPlan {
 // child's factor, the target) has come and its predicted recall now is below the target.
 bool isReviewDue(const MemoryState& state, WallSeconds now, const MemoryModel& model);
 
-// The day's plan at `now`: the reviews (lowest predicted recall first, equal ones in book
-// order), then new words in book order, at most kNewWordsPerDay a day, both only as far as
+// The day's plan at `now`: the reviews (lowest predicted recall first, to the percent: words a
+// fraction of a percent apart are no different to a child and keep book order), then new words in book order, at most kNewWordsPerDay a day, both only as far as
 // what is left of the day's minutes allows at the child's pace. `alsoDue` names words due by
 // the notebook's own schedule: they are reviews whatever their recall (one never met reads as
 // recall 0).
