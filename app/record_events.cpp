@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/book_id.h"
+#include "content/book_words.h"
 #include "content/content_keys.h"
 #include "content/record_export.h"
 #include "content/word_dictionary.h"
@@ -117,7 +118,9 @@ bool recordUse(engine::Engine& engine, std::int64_t day, double seconds) {
 
 std::vector<WordMark> bookWordMarks(engine::Engine& engine, int book) {
   std::string error;
-  std::vector<WordMark> marks = readWordMarks(engine.settings(), book, error);
+  const std::vector<WordKey> words =
+      bookWordKeys(engine.configuration().getMap(kWordDictionaryKey), book);
+  std::vector<WordMark> marks = readWordMarks(engine.settings(), book, words, error);
   if (!error.empty()) std::fprintf(stderr, "wordfinch: learning record: %s\n", error.c_str());
   return marks;
 }

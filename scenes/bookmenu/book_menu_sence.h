@@ -3,8 +3,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/screen.h"
+#include "content/book_words.h"
 #include "library/package_installer.h"
 #include "scenes/count_badge.h"
 
@@ -40,6 +42,8 @@ class BookMenuSence : public ScreenOf<BookMenuSence> {
   void onButtonClicked(engine::Widget* sender, engine::TouchEventType type);
   // The notebook's touch: the review of the due words, or the message of the next review.
   void openNotebook();
+  // The book's words, which bound every read of its notebook.
+  std::vector<WordKey> bookWords() const;
   void bookMove();
   void bookMoveCallback(engine::Node* node);
   void btnMove(int tag);

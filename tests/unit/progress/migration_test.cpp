@@ -105,7 +105,7 @@ TEST(Migration, EveryEarlierVersionKeepsItsRowsAndGainsTheBooksIds) {
       EXPECT_EQ(count(*store, "record_days"), 1);
       // What the parent area reads still reads.
       std::string readError;
-      const BookProgress p = readBookProgress(*store, 1, 1780000000, readError);
+      const BookProgress p = readBookProgress(*store, 1, {{1, "cat"}}, 1780000000, readError);
       EXPECT_EQ(readError, "");
       EXPECT_EQ(p.wordsSeen, 1);
       ASSERT_EQ(p.oftenWrong.size(), 1u);
@@ -210,7 +210,7 @@ TEST(Migration, AStoreFromANewerVersionIsLeftUntouchedAndStillWorks) {
   AnswerStored stored;
   EXPECT_TRUE(storeAnswer(*store, answer, stored, error)) << error;
   EXPECT_TRUE(stored.notebook.written);
-  EXPECT_EQ(readWordMarks(*store, 1, error).size(), 1u);
+  EXPECT_EQ(readWordMarks(*store, 1, {{1, "cat"}}, error).size(), 1u);
 }
 
 }  // namespace

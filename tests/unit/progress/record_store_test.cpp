@@ -21,6 +21,21 @@ WallSeconds noonOf(int daysLater) {
   return localDayStart(1780315200, daysLater) + 12 * 3600;
 }
 
+// The words of the book the tests write to.
+const std::vector<WordKey>& bookWords() {
+  static const std::vector<WordKey> words = [] {
+    std::vector<WordKey> w = {{1, "cat"}, {1, "dog"},  {1, "duck"}, {1, "hen"},
+                              {1, "pig"}, {2, "blue"}, {2, "hen"},  {2, "red"}};
+    for (int i = 0; i < 12; ++i) {
+      std::string word = "w";
+      word += std::to_string(i);
+      w.push_back({3, word});
+    }
+    return w;
+  }();
+  return words;
+}
+
 class LearningRecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -35,7 +50,7 @@ class LearningRecordTest : public ::testing::Test {
   }
   BookProgress progress(int book, WallSeconds now) {
     std::string error;
-    BookProgress p = readBookProgress(*store, book, now, error);
+    BookProgress p = readBookProgress(*store, book, bookWords(), now, error);
     EXPECT_EQ(error, "");
     return p;
   }
@@ -224,7 +239,7 @@ TEST_F(LearningRecordTest, WordMarksJoinTheLastAnswerAndTheNotebook) {
         "(1, 2, 'red', 1, 0)",
         {}}});
   std::string error;
-  std::vector<WordMark> marks = readWordMarks(*store, 1, error);
+  std::vector<WordMark> marks = readWordMarks(*store, 1, bookWords(), error);
   EXPECT_EQ(error, "");
   ASSERT_EQ(marks.size(), 3u);
   auto find = [&](const std::string& w) -> const WordMark* {
@@ -248,7 +263,7 @@ TEST(LearningRecordDamage, AMissingTableGivesAnEmptyRecordAndSaysWhy) {
   std::vector<engine::Migration> firstTwo(progressSchema().begin(), progressSchema().begin() + 2);
   ASSERT_EQ(store->migrate(firstTwo, error), 2);
   error.clear();
-  BookProgress p = readBookProgress(*store, 1, noonOf(0), error);
+  BookProgress p = readBookProgress(*store, 1, bookWords(), noonOf(0), error);
   EXPECT_NE(error.find("record_words"), std::string::npos) << error;
   EXPECT_EQ(p.wordsSeen, 0);
   EXPECT_TRUE(p.scores.empty());
