@@ -10,6 +10,7 @@
 #include "content/word_dictionary.h"
 #include "engine/engine.h"
 #include "progress/events.h"
+#include "progress/notebook_store.h"
 #include "progress/record_store.h"
 #include "progress/schema.h"
 
@@ -133,9 +134,16 @@ RecordedWord catalogueWord(engine::Engine& engine, int book, int unit, int wordN
 
 void migrateRecord(engine::Engine& engine) {
   std::string error;
-  migrateProgress(engine.settings(), shelfBooksOf(engine.configuration()), error);
+  const std::vector<ShelfBook> shelf = shelfBooksOf(engine.configuration());
+  migrateProgress(engine.settings(), shelf, error);
   // The settings stay usable; a table the step could not make reads as empty.
   if (!error.empty()) std::fprintf(stderr, "wordfinch: stored tables: %s\n", error.c_str());
+  std::vector<int> books;
+  for (const ShelfBook& b : shelf) books.push_back(b.book);
+  std::string dueError;
+  if (!bringFarDuesNear(engine.settings(), books, static_cast<WallSeconds>(engine.wallTime()),
+                        dueError))
+    std::fprintf(stderr, "wordfinch: mistakes notebook: %s\n", dueError.c_str());
 }
 
 }  // namespace wf

@@ -84,6 +84,16 @@ bool readSummary(const engine::SettingsStore& store, int book, const std::vector
   return true;
 }
 
+bool bringFarDuesNear(engine::SettingsStore& store, const std::vector<int>& books, WallSeconds now,
+                      std::string& error) {
+  const WallSeconds latest = latestDue(now);
+  std::vector<engine::SqlStatement> statements;
+  for (int book : books)
+    statements.push_back({"UPDATE notebook SET due = ?1 WHERE book = ?2 AND due > ?1",
+                          {SqlValue(latest), num(book)}});
+  return statements.empty() || store.run(statements, error);
+}
+
 bool writeNotebookAnswer(Transaction& transaction, int book, int bookId, int unit,
                          const std::string& word, const std::string& typed, bool right,
                          AnswerSource source, WallSeconds now, NotebookChange& change) {

@@ -38,6 +38,13 @@ std::optional<NotebookEntry> readEntry(const engine::SettingsStore& store, int b
                                const std::vector<WordKey>& words, WallSeconds now,
                                NotebookSummary& summary, std::string& error);
 
+// Entries due further ahead than the longest interval (written under a clock set far forward)
+// are moved to be due at the longest interval from `now` (review_schedule.h's latestDue), so
+// fixing the clock brings them back. One transaction; each book's far entries are found along
+// the (book, due) index. False with error (nothing changed) when it could not be written.
+[[nodiscard]] bool bringFarDuesNear(engine::SettingsStore& store, const std::vector<int>& books,
+                                    WallSeconds now, std::string& error);
+
 // One answer's part of the notebook, inside the answer's transaction: reads the word's entry,
 // applies the schedule of review_schedule.h and writes the row. A wrong answer counts one more
 // time wrong and keeps what was typed. `change` says what was written; false (the transaction

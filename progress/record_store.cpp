@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "content/record_export.h"
 #include "content/review_schedule.h"
 #include "content/spelling.h"
 #include "progress/book_words_sql.h"
@@ -97,9 +98,9 @@ std::vector<SqlStatement> roundStatements(const RoundRecord& r) {
 
 std::vector<SqlStatement> useStatements(std::int64_t day, double seconds) {
   return {
-      {"INSERT INTO record_days (day, seconds) VALUES (?, ?) "
+      {"INSERT INTO record_days (day, seconds, date) VALUES (?, ?, ?) "
        "ON CONFLICT (day) DO UPDATE SET seconds = seconds + excluded.seconds",
-       {num(day), seconds}}};
+       {num(day), seconds, localDateText(day)}}};
 }
 
 BookProgress readBookProgress(const engine::SettingsStore& store, int book,
@@ -140,15 +141,18 @@ BookProgress readBookProgress(const engine::SettingsStore& store, int book,
                                                     static_cast<int>(engine::sqlInt(row[2])))});
   }
 
+  // By the local dates as stored: a day written in another time zone is still that date, and
+  // is charted at that date's start in the zone of now.
   const std::int64_t first = localDayStart(now, -(kChartedDays - 1));
   auto days = readRows(store,
-                       {"SELECT day, seconds FROM record_days WHERE day >= ? AND day <= ? "
-                        "ORDER BY day",
-                        {num(first), num(now)}},
+                       {"SELECT date, SUM(seconds) FROM record_days WHERE date >= ? AND "
+                        "date <= ? GROUP BY date ORDER BY date",
+                        {localDateText(first), localDateText(now)}},
                        error);
   for (const auto& row : days) {
     if (row.size() < 2) continue;
-    p.days.push_back({engine::sqlInt(row[0]), sqlReal(row[1])});
+    if (auto day = localDayOfDate(engine::sqlText(row[0])))
+      p.days.push_back({*day, sqlReal(row[1])});
   }
 
   // The words most often wrong with their usual misspelling, in one walk of the index on

@@ -169,6 +169,30 @@ TEST_F(NotebookTest, AWrongAnswerKeepsTheLastTypedTextAndOneRowPerWord) {
   EXPECT_EQ(engine::sqlInt(rows[1][1]), 1);
 }
 
+// An entry written under a clock set far forward comes back within the longest interval once
+// the clock is right again; entries within it, and other books', stay as they are.
+TEST_F(NotebookTest, DuesBeyondTheLongestIntervalAreBroughtWithinIt) {
+  constexpr WallSeconds k2100 = 4102444800;
+  std::string error;
+  ASSERT_TRUE(store_->run({{"INSERT INTO notebook (book, unit, word, box, due) VALUES "
+                            "(1, 1, 'a', 3, ?1), (1, 1, 'b', 2, ?2), (2, 1, 'c', 1, ?1)",
+                            {engine::SqlValue(k2100), engine::SqlValue(kMidnight + 3 * kDay)}}},
+                          error))
+      << error;
+  ASSERT_TRUE(bringFarDuesNear(*store_, {1}, kNoon, error)) << error;
+  EXPECT_EQ(entry("a")->due, latestDue(kNoon));
+  EXPECT_EQ(latestDue(kNoon), kMidnight + 16 * kDay);
+  EXPECT_EQ(entry("a")->box, 3);
+  EXPECT_EQ(entry("b")->due, kMidnight + 3 * kDay);
+  std::vector<engine::SqlRow> rows;
+  ASSERT_TRUE(store_->query({"SELECT due FROM notebook WHERE book = 2", {}}, rows, error));
+  EXPECT_EQ(engine::sqlInt(rows.at(0).at(0)), k2100);
+  // Sixteen days on, the entry is due.
+  NotebookSummary summary;
+  ASSERT_TRUE(readSummary(*store_, 1, bookWords(), kNoon + 16 * kDay, summary, error)) << error;
+  EXPECT_EQ(summary.dueNow, 2u);
+}
+
 // Rows of words the book does not have (a damaged or old store) are neither counted on the
 // badge nor asked, however many there are.
 TEST_F(NotebookTest, EntriesOfWordsTheBookDoesNotHaveAreIgnored) {

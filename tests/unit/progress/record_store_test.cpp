@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "content/progress_charts.h"
+#include "content/record_export.h"
 #include "content/review_schedule.h"
 #include "content/spelling.h"
 #include "progress/schema.h"
+#include "support/scoped_time_zone.h"
 #include "support/scratch_dir.h"
 
 namespace wf {
@@ -140,6 +143,33 @@ TEST_F(LearningRecordTest, UseAddsUpPerDayAndShowsTheLastFourteenDays) {
   EXPECT_EQ(p.days.front().day, localDayStart(noonOf(6), 0));
   EXPECT_EQ(p.days.back().day, localDayStart(noonOf(19), 0));
   for (const DayUse& d : p.days) EXPECT_DOUBLE_EQ(d.seconds, 90.5);
+}
+
+// Days written in one time zone are charted at their own dates after the zone changes, on
+// either side of the date line.
+TEST_F(LearningRecordTest, TheUseChartKeepsItsDatesWhenTheTimeZoneChanges) {
+  const WallSeconds noon = 1780315200;  // 2026-06-01 12:00 UTC
+  {
+    test::ScopedTimeZone written("Asia/Shanghai");
+    for (int d = 0; d < 3; ++d) run(useStatements(localDayStart(noon, d), 60.0 * (d + 1)));
+  }
+  for (const char* zone : {"America/Los_Angeles", "Pacific/Kiritimati", "UTC"}) {
+    SCOPED_TRACE(zone);
+    test::ScopedTimeZone now(zone);
+    const WallSeconds today = localDayOfDate("2026-06-03").value() + 10 * 3600;
+    BookProgress p = progress(1, today);
+    ASSERT_EQ(p.days.size(), 3u);
+    const char* dates[] = {"2026-06-01", "2026-06-02", "2026-06-03"};
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(localDateText(p.days[i].day), dates[i]);
+      EXPECT_DOUBLE_EQ(p.days[i].seconds, 60.0 * static_cast<double>(i + 1));
+    }
+    // The chart's last three bars are those days.
+    const std::vector<DayBar> bars = dayBars(p.days, today, kChartedDays, {{0, 0}, {140, 100}});
+    ASSERT_EQ(bars.size(), static_cast<std::size_t>(kChartedDays));
+    EXPECT_DOUBLE_EQ(bars[kChartedDays - 1].minutes, 3);
+    EXPECT_DOUBLE_EQ(bars[kChartedDays - 3].minutes, 1);
+  }
 }
 
 TEST_F(LearningRecordTest, OftenWrongWordsComeWithTheirUsualMisspelling) {
