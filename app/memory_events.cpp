@@ -5,6 +5,7 @@
 #include <map>
 
 #include "content/book_id.h"
+#include "content/book_words.h"
 #include "content/content_keys.h"
 #include "content/record_export.h"
 #include "content/setting_keys.h"
@@ -81,23 +82,25 @@ TodayLesson planToday(engine::Engine& engine, int book) {
   const WallSeconds now = nowOf(engine);
   lesson.day = localDayStart(now, 0);
   std::string error;
-  std::map<WordKey, MemoryState> memory;
+  std::map<MemoryWordKey, MemoryState> memory;
   if (!readBookMemory(engine.settings(), bookId, memory, error)) complain("book", error);
   const std::vector<WordInfo> words = [&] {
     const auto list = gatherBookWords(engine.configuration().getMap(kWordDictionaryKey), book);
     return std::vector<WordInfo>(list.begin(), list.end());
   }();
   BookMemory states(words.size());
-  std::map<WordKey, std::size_t> indexOf;
+  std::map<MemoryWordKey, std::size_t> indexOf;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    const WordKey key{words[i].unitNum, words[i].enText};
+    const MemoryWordKey key{words[i].unitNum, words[i].enText};
     indexOf.emplace(key, i);
     if (auto it = memory.find(key); it != memory.end()) states[i] = it->second;
   }
   std::vector<std::size_t> notebookDue;
   std::vector<NotebookEntry> entries;
   error.clear();
-  if (!readDueEntries(engine.settings(), book, now, kReviewSize, entries, error))
+  if (!readDueEntries(engine.settings(), book,
+                      bookWordKeys(engine.configuration().getMap(kWordDictionaryKey), book), now,
+                      kReviewSize, entries, error))
     complain("notebook", error);
   for (const NotebookEntry& e : entries)
     if (auto it = indexOf.find({e.unit, e.word}); it != indexOf.end())
@@ -166,7 +169,7 @@ LessonFigures lessonFigures(engine::Engine& engine, int book) {
   const int bookId = bookIdFor(engine, book);
   const MemoryModel model = childModel(engine);
   std::string error;
-  std::map<WordKey, MemoryState> memory;
+  std::map<MemoryWordKey, MemoryState> memory;
   if (!readBookMemory(engine.settings(), bookId, memory, error)) complain("book", error);
   figures.introduced = static_cast<int>(memory.size());
   const WallSeconds now = nowOf(engine);

@@ -5,12 +5,14 @@
 
 #include "app/memory_events.h"
 #include "content/book_id.h"
+#include "content/book_words.h"
 #include "content/content_keys.h"
 #include "content/record_export.h"
 #include "content/word_dictionary.h"
 #include "engine/engine.h"
 #include "progress/events.h"
 #include "progress/memory_store.h"
+#include "progress/notebook_store.h"
 #include "progress/record_store.h"
 #include "progress/schema.h"
 
@@ -136,7 +138,9 @@ bool recordUse(engine::Engine& engine, std::int64_t day, double seconds) {
 
 std::vector<WordMark> bookWordMarks(engine::Engine& engine, int book) {
   std::string error;
-  std::vector<WordMark> marks = readWordMarks(engine.settings(), book, error);
+  const std::vector<WordKey> words =
+      bookWordKeys(engine.configuration().getMap(kWordDictionaryKey), book);
+  std::vector<WordMark> marks = readWordMarks(engine.settings(), book, words, error);
   if (!error.empty()) std::fprintf(stderr, "wordfinch: learning record: %s\n", error.c_str());
   return marks;
 }
@@ -149,9 +153,16 @@ RecordedWord catalogueWord(engine::Engine& engine, int book, int unit, int wordN
 
 void migrateRecord(engine::Engine& engine) {
   std::string error;
-  migrateProgress(engine.settings(), shelfBooksOf(engine.configuration()), error);
+  const std::vector<ShelfBook> shelf = shelfBooksOf(engine.configuration());
+  migrateProgress(engine.settings(), shelf, error);
   // The settings stay usable; a table the step could not make reads as empty.
   if (!error.empty()) std::fprintf(stderr, "wordfinch: stored tables: %s\n", error.c_str());
+  std::vector<int> books;
+  for (const ShelfBook& b : shelf) books.push_back(b.book);
+  std::string dueError;
+  if (!bringFarDuesNear(engine.settings(), books, static_cast<WallSeconds>(engine.wallTime()),
+                        dueError))
+    std::fprintf(stderr, "wordfinch: mistakes notebook: %s\n", dueError.c_str());
 }
 
 }  // namespace wf

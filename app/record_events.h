@@ -35,8 +35,9 @@ std::vector<WordMark> bookWordMarks(engine::Engine& engine, int book);
 // The word at (book, unit, word number) of the catalogue, as the record names it.
 RecordedWord catalogueWord(engine::Engine& engine, int book, int unit, int wordNo);
 
-// Brings the record's tables to the last schema step (a copy of the file made first); a
-// failing step is reported on stderr and the app runs on with what the store has.
+// Brings the record's tables to the last schema step (a copy of the file made first), and
+// brings notebook entries due beyond the longest interval back within it; a failure is
+// reported on stderr and the app runs on with what the store has.
 void migrateRecord(engine::Engine& engine);
 
 }  // namespace wf

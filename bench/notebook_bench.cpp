@@ -12,6 +12,7 @@
 
 #include "app/app_delegate.h"
 #include "bench/bench_timing.h"
+#include "content/book_words.h"
 #include "content/content_keys.h"
 #include "content/notebook.h"
 #include "engine/engine.h"
@@ -107,12 +108,14 @@ struct Bench {
     engine->runFrame();
     std::vector<NotebookEntry> due;
     std::string error;
-    if (!readDueEntries(engine->settings(), 1, kNow, kReviewSize, due, error))
+    const std::vector<WordKey> words =
+        bookWordKeys(engine->configuration().getMap(kWordDictionaryKey), 1);
+    if (!readDueEntries(engine->settings(), 1, words, kNow, kReviewSize, due, error))
       std::fprintf(stderr, "notebook: %s\n", error.c_str());
-    std::vector<WordInfo> words =
+    std::vector<WordInfo> questions =
         reviewWords(engine->configuration().getMap(kWordDictionaryKey), 1, due);
-    if (asked) *asked = words.size();
-    engine->director().replaceScene(TestKeyboardSence::createReview(1, std::move(words)));
+    if (asked) *asked = questions.size();
+    engine->director().replaceScene(TestKeyboardSence::createReview(1, std::move(questions)));
     engine->runFrame();
     return msSince(t0);
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "content/book_words.h"
 #include "content/learning_record.h"
 #include "content/review_schedule.h"
 #include "engine/engine.h"
@@ -80,6 +81,17 @@ std::vector<wf::engine::SqlStatement> event(long long i) {
   }
 }
 
+// The words of a book of the mix: 10 units of w0..w9.
+const std::vector<wf::WordKey>& benchBookWords() {
+  static const std::vector<wf::WordKey> words = [] {
+    std::vector<wf::WordKey> w;
+    for (int unit = 1; unit <= 10; ++unit)
+      for (int i = 0; i < 10; ++i) w.push_back({unit, std::string(1, 'w') + std::to_string(i)});
+    return w;
+  }();
+  return words;
+}
+
 void BM_SettingsWrite(benchmark::State& state) {
   Store s;
   int i = 0;
@@ -122,7 +134,7 @@ void BM_ParentAreaReads(benchmark::State& state) {
   if (!fill(*s.store, events, error)) state.SkipWithError(error.c_str());
   const wf::WallSeconds now = kStart + events * 600;
   for (auto _ : state) {
-    wf::BookProgress p = wf::readBookProgress(*s.store, 1, now, error);
+    wf::BookProgress p = wf::readBookProgress(*s.store, 1, benchBookWords(), now, error);
     benchmark::DoNotOptimize(p);
   }
   if (!error.empty()) state.SkipWithError(error.c_str());

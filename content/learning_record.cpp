@@ -1,6 +1,7 @@
 #include "content/learning_record.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace wf {
 
@@ -19,12 +20,15 @@ double roundScore(int questions, int right) {
 }
 
 ProgressMark progressMarkOf(const std::vector<WordMark>& marks, int unit, const std::string& word) {
-  for (const WordMark& m : marks) {
-    if (m.word.unit != unit || m.word.word != word) continue;
-    if (m.inNotebook) return ProgressMark::InNotebook;
-    return m.lastRight ? ProgressMark::Right : ProgressMark::None;
-  }
-  return ProgressMark::None;
+  auto before = [](const WordMark& m, const std::pair<int, const std::string&>& key) {
+    return m.word.unit != key.first ? m.word.unit < key.first : m.word.word < key.second;
+  };
+  const std::pair<int, const std::string&> key{unit, word};
+  auto it = std::lower_bound(marks.begin(), marks.end(), key, before);
+  if (it == marks.end() || it->word.unit != unit || it->word.word != word)
+    return ProgressMark::None;
+  if (it->inNotebook) return ProgressMark::InNotebook;
+  return it->lastRight ? ProgressMark::Right : ProgressMark::None;
 }
 
 double knownShare(const std::vector<WordMark>& marks, int wordCount) {

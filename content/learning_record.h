@@ -79,7 +79,8 @@ struct WordMark {
 };
 
 // The mark a word's list row shows: a red dot for a word in the notebook, else a green tick
-// for a word whose last answer was right, else none.
+// for a word whose last answer was right, else none. `marks` are in (unit, word) order, as
+// readWordMarks gives them, so each row is a binary search.
 enum class ProgressMark { None, Right, InNotebook };
 ProgressMark progressMarkOf(const std::vector<WordMark>& marks, int unit, const std::string& word);
 

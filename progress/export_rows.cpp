@@ -24,8 +24,6 @@ struct Table {
   const char* file;
   std::vector<std::string> header;
   const char* sql;
-  // Extra leading column made from the first stored column (the day's date), or none.
-  bool datedFirst = false;
 };
 
 const std::vector<Table>& tables() {
@@ -38,10 +36,10 @@ const std::vector<Table>& tables() {
        {"round", "book", "units", "type", "source", "questions", "right", "started", "ended"},
        "SELECT seq, book, units, type, source, questions, right_answers, started, ended "
        "FROM record_rounds ORDER BY seq"},
+      // The date as stored with the day, not as the zone of now would give it.
       {"days.csv",
        {"date", "day", "seconds"},
-       "SELECT day, seconds FROM record_days ORDER BY day",
-       true},
+       "SELECT date, day, seconds FROM record_days ORDER BY day"},
       {"notebook.csv",
        {"book", "unit", "word", "box", "due", "wrong", "typed"},
        "SELECT book, unit, word, box, due, wrong, typed FROM notebook ORDER BY book, unit, word"},
@@ -63,7 +61,6 @@ bool buildRecordExport(const engine::SettingsStore& store, std::vector<ExportFil
     ExportFile file{t.file, csvLine(t.header), 0};
     for (const engine::SqlRow& row : rows) {
       std::vector<std::string> fields;
-      if (t.datedFirst && !row.empty()) fields.push_back(localDateText(engine::sqlInt(row[0])));
       for (const engine::SqlValue& v : row) fields.push_back(fieldText(v));
       file.text += csvLine(fields);
       ++file.rows;

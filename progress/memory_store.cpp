@@ -73,7 +73,7 @@ std::optional<MemoryState> readWordMemory(const engine::SettingsStore& store, in
 }
 
 bool readBookMemory(const engine::SettingsStore& store, int bookId,
-                    std::map<WordKey, MemoryState>& memory, std::string& error) {
+                    std::map<MemoryWordKey, MemoryState>& memory, std::string& error) {
   memory.clear();
   std::vector<SqlRow> rows;
   if (!store.query(

@@ -26,7 +26,7 @@ namespace wf {
 // The schema step that makes the tables (after the notebook's and the record's steps).
 engine::Migration memorySchemaStep(int version);
 
-using WordKey = std::pair<int, std::string>;  // unit, English text
+using MemoryWordKey = std::pair<int, std::string>;  // unit, English text
 
 [[nodiscard]] std::optional<MemoryState> readWordMemory(const engine::SettingsStore& store,
                                                         int bookId, int unit,
@@ -34,7 +34,7 @@ using WordKey = std::pair<int, std::string>;  // unit, English text
                                                         std::string& error);
 // Every met word of one book.
 [[nodiscard]] bool readBookMemory(const engine::SettingsStore& store, int bookId,
-                                  std::map<WordKey, MemoryState>& memory, std::string& error);
+                                  std::map<MemoryWordKey, MemoryState>& memory, std::string& error);
 
 struct ChildFactor {
   double factor = 1;

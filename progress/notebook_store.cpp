@@ -1,6 +1,7 @@
 #include "progress/notebook_store.h"
 
 #include "content/review_schedule.h"
+#include "progress/book_words_sql.h"
 
 namespace wf {
 
@@ -36,14 +37,19 @@ engine::SqlStatement entryQuery(int book, int unit, const std::string& word) {
 
 }  // namespace
 
-bool readDueEntries(const engine::SettingsStore& store, int book, WallSeconds now,
-                    std::size_t limit, std::vector<NotebookEntry>& entries, std::string& error) {
+bool readDueEntries(const engine::SettingsStore& store, int book, const std::vector<WordKey>& words,
+                    WallSeconds now, std::size_t limit, std::vector<NotebookEntry>& entries,
+                    std::string& error) {
   entries.clear();
   std::vector<SqlRow> rows;
-  const std::string sql = std::string("SELECT ") + kColumns +
-                          " FROM notebook WHERE book = ? AND due <= ? ORDER BY due, rowid LIMIT ?";
-  if (!store.query({sql, {num(book), SqlValue(now), num(static_cast<long long>(limit))}}, rows,
-                   error))
+  const std::string sql = std::string(kBookWords) +
+                          "SELECT n.book, n.unit, n.word, n.box, n.due, n.wrong, n.typed FROM w "
+                          "JOIN notebook n ON n.book = ?1 AND n.unit = w.unit AND n.word = w.word "
+                          "WHERE n.due <= ?3 ORDER BY n.due, n.rowid LIMIT ?4";
+  if (!store.query({sql,
+                    {num(book), SqlValue(wordKeysJson(words)), SqlValue(now),
+                     num(static_cast<long long>(limit))}},
+                   rows, error))
     return false;
   entries.reserve(rows.size());
   for (const SqlRow& row : rows) entries.push_back(entryOf(row));
@@ -57,14 +63,18 @@ std::optional<NotebookEntry> readEntry(const engine::SettingsStore& store, int b
   return entryOf(rows.front());
 }
 
-bool readSummary(const engine::SettingsStore& store, int book, WallSeconds now,
-                 NotebookSummary& summary, std::string& error) {
+bool readSummary(const engine::SettingsStore& store, int book, const std::vector<WordKey>& words,
+                 WallSeconds now, NotebookSummary& summary, std::string& error) {
   summary = {};
   std::vector<SqlRow> rows;
-  const SqlValue b = num(book);
-  if (!store.query({"SELECT (SELECT MIN(due) FROM notebook WHERE book = ?), (SELECT COUNT(*) FROM "
-                    "(SELECT 1 FROM notebook WHERE book = ? AND due <= ? LIMIT ?))",
-                    {b, b, SqlValue(now), num(static_cast<long long>(kDueCountCap))}},
+  const std::string sql =
+      std::string(kBookWords) +
+      "SELECT (SELECT MIN(n.due) FROM w JOIN notebook n ON n.book = ?1 AND n.unit = w.unit AND "
+      "n.word = w.word), (SELECT COUNT(*) FROM (SELECT 1 FROM w JOIN notebook n ON n.book = ?1 "
+      "AND n.unit = w.unit AND n.word = w.word WHERE n.due <= ?3 LIMIT ?4))";
+  if (!store.query({sql,
+                    {num(book), SqlValue(wordKeysJson(words)), SqlValue(now),
+                     num(static_cast<long long>(kDueCountCap))}},
                    rows, error))
     return false;
   if (rows.empty() || rows.front().size() < 2) return true;
@@ -72,6 +82,16 @@ bool readSummary(const engine::SettingsStore& store, int book, WallSeconds now,
   if (!std::holds_alternative<std::nullptr_t>(row[0])) summary.nextDue = engine::sqlInt(row[0]);
   summary.dueNow = static_cast<std::size_t>(engine::sqlInt(row[1]));
   return true;
+}
+
+bool bringFarDuesNear(engine::SettingsStore& store, const std::vector<int>& books, WallSeconds now,
+                      std::string& error) {
+  const WallSeconds latest = latestDue(now);
+  std::vector<engine::SqlStatement> statements;
+  for (int book : books)
+    statements.push_back({"UPDATE notebook SET due = ?1 WHERE book = ?2 AND due > ?1",
+                          {SqlValue(latest), num(book)}});
+  return statements.empty() || store.run(statements, error);
 }
 
 bool writeNotebookAnswer(Transaction& transaction, int book, int bookId, int unit,

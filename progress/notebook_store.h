@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/answer_source.h"
+#include "content/book_words.h"
 #include "content/notebook.h"
 #include "engine/storage/settings_store.h"
 #include "progress/transaction.h"
@@ -16,10 +17,14 @@ namespace wf {
 // per word of a book answered wrong, keyed by shelf index, unit and English text, with the
 // book's content id beside). A read that fails gives an empty answer and says why.
 
-// The entries of one book due at `now`, earliest due first (equal dues in the order they were
-// first written), at most `limit`. The index on (book, due) keeps this about the size of the
-// answer, whatever the notebook holds. False with error (and no entries) when unreadable.
-[[nodiscard]] bool readDueEntries(const engine::SettingsStore& store, int book, WallSeconds now,
+// The reads of a book take its words (bookWordKeys): an entry of a word the book does not have
+// (a damaged or old store) is neither counted nor asked. Each word is looked up along the
+// table's key, so the cost follows the book's word count, however many rows the table holds.
+
+// The entries of the book's words due at `now`, earliest due first (equal dues in the order
+// they were first written), at most `limit`. False with error (and no entries) when unreadable.
+[[nodiscard]] bool readDueEntries(const engine::SettingsStore& store, int book,
+                                  const std::vector<WordKey>& words, WallSeconds now,
                                   std::size_t limit, std::vector<NotebookEntry>& entries,
                                   std::string& error);
 
@@ -27,10 +32,18 @@ namespace wf {
 std::optional<NotebookEntry> readEntry(const engine::SettingsStore& store, int book, int unit,
                                        const std::string& word, std::string& error);
 
-// Counts for one book, through the index: a large notebook costs no more than a small one. A
-// zero summary with error when unreadable.
-[[nodiscard]] bool readSummary(const engine::SettingsStore& store, int book, WallSeconds now,
+// Counts for the book's words (the badge's, up to kDueCountCap). A zero summary with error when
+// unreadable.
+[[nodiscard]] bool readSummary(const engine::SettingsStore& store, int book,
+                               const std::vector<WordKey>& words, WallSeconds now,
                                NotebookSummary& summary, std::string& error);
+
+// Entries due further ahead than the longest interval (written under a clock set far forward)
+// are moved to be due at the longest interval from `now` (review_schedule.h's latestDue), so
+// fixing the clock brings them back. One transaction; each book's far entries are found along
+// the (book, due) index. False with error (nothing changed) when it could not be written.
+[[nodiscard]] bool bringFarDuesNear(engine::SettingsStore& store, const std::vector<int>& books,
+                                    WallSeconds now, std::string& error);
 
 // One answer's part of the notebook, inside the answer's transaction: reads the word's entry,
 // applies the schedule of review_schedule.h and writes the row. A wrong answer counts one more

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "content/record_export.h"
 #include "content/review_schedule.h"
 #include "content/spelling.h"
+#include "progress/book_words_sql.h"
 
 namespace wf {
 
@@ -96,22 +98,29 @@ std::vector<SqlStatement> roundStatements(const RoundRecord& r) {
 
 std::vector<SqlStatement> useStatements(std::int64_t day, double seconds) {
   return {
-      {"INSERT INTO record_days (day, seconds) VALUES (?, ?) "
+      {"INSERT INTO record_days (day, seconds, date) VALUES (?, ?, ?) "
        "ON CONFLICT (day) DO UPDATE SET seconds = seconds + excluded.seconds",
-       {num(day), seconds}}};
+       {num(day), seconds, localDateText(day)}}};
 }
 
-BookProgress readBookProgress(const engine::SettingsStore& store, int book, std::int64_t now,
+BookProgress readBookProgress(const engine::SettingsStore& store, int book,
+                              const std::vector<WordKey>& words, std::int64_t now,
                               std::string& error) {
   BookProgress p;
-  // The four counts in one statement, each along an index of its table.
-  auto counts = readRows(store,
-                         {"SELECT (SELECT COUNT(*) FROM record_words WHERE book = ?1), "
-                          "(SELECT COUNT(*) FROM record_words WHERE book = ?1 AND last_right = 1), "
-                          "(SELECT COUNT(*) FROM notebook WHERE book = ?1), "
-                          "(SELECT COUNT(*) FROM notebook WHERE book = ?1 AND due <= ?2)",
-                          {num(book), num(now)}},
-                         error);
+  // The four counts in one statement, each word of the book looked up along its table's key.
+  auto counts = readRows(
+      store,
+      {std::string(kBookWords) +
+           "SELECT (SELECT COUNT(*) FROM w JOIN record_words r ON r.book = ?1 AND "
+           "r.unit = w.unit AND r.word = w.word), "
+           "(SELECT COUNT(*) FROM w JOIN record_words r ON r.book = ?1 AND r.unit = w.unit AND "
+           "r.word = w.word WHERE r.last_right = 1), "
+           "(SELECT COUNT(*) FROM w JOIN notebook n ON n.book = ?1 AND n.unit = w.unit AND "
+           "n.word = w.word), "
+           "(SELECT COUNT(*) FROM w JOIN notebook n ON n.book = ?1 AND n.unit = w.unit AND "
+           "n.word = w.word WHERE n.due <= ?3)",
+       {num(book), SqlValue(wordKeysJson(words)), num(now)}},
+      error);
   if (!counts.empty() && counts[0].size() == 4) {
     p.wordsSeen = static_cast<int>(engine::sqlInt(counts[0][0]));
     p.wordsKnown = static_cast<int>(engine::sqlInt(counts[0][1]));
@@ -132,15 +141,18 @@ BookProgress readBookProgress(const engine::SettingsStore& store, int book, std:
                                                     static_cast<int>(engine::sqlInt(row[2])))});
   }
 
+  // By the local dates as stored: a day written in another time zone is still that date, and
+  // is charted at that date's start in the zone of now.
   const std::int64_t first = localDayStart(now, -(kChartedDays - 1));
   auto days = readRows(store,
-                       {"SELECT day, seconds FROM record_days WHERE day >= ? AND day <= ? "
-                        "ORDER BY day",
-                        {num(first), num(now)}},
+                       {"SELECT date, SUM(seconds) FROM record_days WHERE date >= ? AND "
+                        "date <= ? GROUP BY date ORDER BY date",
+                        {localDateText(first), localDateText(now)}},
                        error);
   for (const auto& row : days) {
     if (row.size() < 2) continue;
-    p.days.push_back({engine::sqlInt(row[0]), sqlReal(row[1])});
+    if (auto day = localDayOfDate(engine::sqlText(row[0])))
+      p.days.push_back({*day, sqlReal(row[1])});
   }
 
   // The words most often wrong with their usual misspelling, in one walk of the index on
@@ -170,47 +182,26 @@ BookProgress readBookProgress(const engine::SettingsStore& store, int book, std:
 }
 
 std::vector<WordMark> readWordMarks(const engine::SettingsStore& store, int book,
-                                    std::string& error) {
-  // Both tables are keyed (book, unit, word): read in that order, the two lists merge in one
-  // pass, so the cost is the rows of the book, never their product.
-  auto answered = readRows(store,
-                           {"SELECT unit, word, last_right FROM record_words WHERE book = ? AND "
-                            "last_right IS NOT NULL ORDER BY unit, word",
-                            {num(book)}},
-                           error);
-  auto kept = readRows(
-      store, {"SELECT unit, word FROM notebook WHERE book = ? ORDER BY unit, word", {num(book)}},
-      error);
-  auto keyOf = [](const engine::SqlRow& row) {
-    return std::make_pair(engine::sqlInt(row[0]), engine::sqlText(row[1]));
-  };
+                                    const std::vector<WordKey>& words, std::string& error) {
   std::vector<WordMark> marks;
-  marks.reserve(answered.size() + kept.size());
-  std::size_t a = 0;
-  std::size_t n = 0;
-  while (a < answered.size() || n < kept.size()) {
-    if (a < answered.size() && answered[a].size() < 3) {
-      ++a;
-      continue;
-    }
-    if (n < kept.size() && kept[n].size() < 2) {
-      ++n;
-      continue;
-    }
-    const bool takeAnswer =
-        a < answered.size() && (n >= kept.size() || keyOf(answered[a]) <= keyOf(kept[n]));
-    const engine::SqlRow& row = takeAnswer ? answered[a] : kept[n];
+  auto rows = readRows(
+      store,
+      {std::string(kBookWords) +
+           "SELECT w.unit, w.word, r.last_right, n.rowid IS NOT NULL FROM w "
+           "LEFT JOIN record_words r ON r.book = ?1 AND r.unit = w.unit AND r.word = w.word "
+           "LEFT JOIN notebook n ON n.book = ?1 AND n.unit = w.unit AND n.word = w.word "
+           "WHERE r.last_right IS NOT NULL OR n.rowid IS NOT NULL ORDER BY w.unit, w.word",
+       {num(book), SqlValue(wordKeysJson(words))}},
+      error);
+  marks.reserve(rows.size());
+  for (const auto& row : rows) {
+    if (row.size() < 4) continue;
     WordMark mark;
     mark.word.book = book;
     mark.word.unit = static_cast<int>(engine::sqlInt(row[0]));
     mark.word.word = engine::sqlText(row[1]);
-    mark.lastRight = takeAnswer && engine::sqlInt(row[2]) == 1;
-    mark.inNotebook = !takeAnswer;
-    if (takeAnswer && n < kept.size() && keyOf(kept[n]) == keyOf(answered[a])) {
-      mark.inNotebook = true;
-      ++n;
-    }
-    takeAnswer ? ++a : ++n;
+    mark.lastRight = engine::sqlInt(row[2]) == 1;
+    mark.inNotebook = engine::sqlInt(row[3]) == 1;
     marks.push_back(std::move(mark));
   }
   return marks;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/book_words.h"
 #include "content/learning_record.h"
 #include "engine/storage/settings_store.h"
 
@@ -23,14 +24,18 @@ std::vector<engine::SqlStatement> roundStatements(const RoundRecord& round);
 // `day` is the first second of a local calendar day.
 std::vector<engine::SqlStatement> useStatements(std::int64_t day, double seconds);
 
-// One book's page of the parent area. `now` is wall clock seconds. A table that cannot be
+// One book's page of the parent area; its counts are of the book's words (bookWordKeys) only,
+// each looked up along its table's key. `now` is wall clock seconds. A table that cannot be
 // read leaves its part empty and adds a line to `error`.
-BookProgress readBookProgress(const engine::SettingsStore& store, int book, std::int64_t now,
+BookProgress readBookProgress(const engine::SettingsStore& store, int book,
+                              const std::vector<WordKey>& words, std::int64_t now,
                               std::string& error);
 
-// The marks of a book's words: each word with a last answer or a notebook entry, once.
+// The marks of the book's words (bookWordKeys): each word with a last answer or a notebook
+// entry, once, in (unit, word) order, as progressMarkOf looks them up. The cost follows the
+// book's word count, not the tables' rows; rows of words the book does not have are left out.
 std::vector<WordMark> readWordMarks(const engine::SettingsStore& store, int book,
-                                    std::string& error);
+                                    const std::vector<WordKey>& words, std::string& error);
 
 // The best test score of each unit: the most stars a round of source test whose ticked units
 // include the unit earned. Index u (1-based) of the result; 0 stars for an untested unit is

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "content/book_id.h"
+#include "content/content_keys.h"
 #include "engine/storage/configuration.h"
 
 namespace wf {
@@ -87,19 +88,40 @@ const std::vector<engine::Migration>& progressSchema() {
        "WHERE s.book = record_rounds.book), 0);"
        "UPDATE record_unit_stars SET book_id = COALESCE((SELECT id FROM temp.shelf_books s "
        "WHERE s.book = record_unit_stars.book), 0)"},
+      // A word's usual misspelling is read along this index in its own order (most often,
+      // then latest), instead of sorting the word's spellings.
+      {6,
+       "CREATE INDEX record_spellings_usual ON record_spellings "
+       "(book, unit, word, times DESC, last DESC)"},
+      // Notebook rows of words their book does not have (a damaged or old store) can never be
+      // asked: they go. Only books whose words temp.book_words lists (filled from the
+      // catalogue by migrateProgress) are looked at, so a missing catalogue removes nothing.
+      {7,
+       "CREATE TEMP TABLE IF NOT EXISTS book_words (book INTEGER, unit INTEGER, word TEXT, "
+       "PRIMARY KEY (book, unit, word));"
+       "DELETE FROM notebook WHERE EXISTS (SELECT 1 FROM temp.book_words b "
+       "WHERE b.book = notebook.book) AND NOT EXISTS (SELECT 1 FROM temp.book_words b "
+       "WHERE b.book = notebook.book AND b.unit = notebook.unit AND b.word = notebook.word)"},
+      // Each day of use keeps its local date as written, so the chart shows the same days
+      // whatever the time zone is later; days written before get theirs in the zone of now.
+      {8,
+       "ALTER TABLE record_days ADD COLUMN date TEXT NOT NULL DEFAULT '';"
+       "UPDATE record_days SET date = date(day, 'unixepoch', 'localtime');"
+       "CREATE INDEX record_days_date ON record_days (date)"},
       // Every met word's memory state, the recalls the child's factor is fitted to, and each
       // day's lesson.
-      memorySchemaStep(6),
+      memorySchemaStep(9),
   };
   return steps;
 }
 
 std::vector<ShelfBook> shelfBooksOf(const engine::Configuration& catalogue) {
   std::vector<ShelfBook> shelf;
+  const engine::ValueMap& dict = catalogue.getMap(kWordDictionaryKey);
   for (int book = 1; book <= kMostBooks; ++book) {
     const BookId id = bookIdOf(catalogue, book);
     if (id.value == 0) break;
-    shelf.push_back({book, id.value});
+    shelf.push_back({book, id.value, bookWordKeys(dict, book)});
   }
   return shelf;
 }
@@ -135,16 +157,27 @@ int migrateProgress(engine::SettingsStore& store, const std::vector<ShelfBook>& 
   std::vector<engine::SqlStatement> fill = {
       {"CREATE TEMP TABLE IF NOT EXISTS shelf_books (book INTEGER PRIMARY KEY, id INTEGER)", {}},
       {"DELETE FROM temp.shelf_books", {}}};
-  for (const ShelfBook& b : shelf)
+  fill.push_back(
+      {"CREATE TEMP TABLE IF NOT EXISTS book_words (book INTEGER, unit INTEGER, "
+       "word TEXT, PRIMARY KEY (book, unit, word))",
+       {}});
+  fill.push_back({"DELETE FROM temp.book_words", {}});
+  for (const ShelfBook& b : shelf) {
+    const engine::SqlValue book(static_cast<long long>(b.book));
     fill.push_back({"INSERT OR REPLACE INTO temp.shelf_books (book, id) VALUES (?, ?)",
-                    {engine::SqlValue(static_cast<long long>(b.book)),
-                     engine::SqlValue(static_cast<long long>(b.id))}});
+                    {book, engine::SqlValue(static_cast<long long>(b.id))}});
+    for (const WordKey& w : b.words)
+      fill.push_back({"INSERT OR IGNORE INTO temp.book_words (book, unit, word) VALUES (?, ?, ?)",
+                      {book, engine::SqlValue(static_cast<long long>(w.unit)), w.word}});
+  }
   if (!store.run(fill, why) && store.isPersistent()) {
     error = "cannot list the shelf's books: " + why;
     return version;
   }
   const int reached = store.migrate(steps, error);
-  static_cast<void>(store.run({{"DROP TABLE IF EXISTS temp.shelf_books", {}}}, why));
+  static_cast<void>(store.run(
+      {{"DROP TABLE IF EXISTS temp.shelf_books", {}}, {"DROP TABLE IF EXISTS temp.book_words", {}}},
+      why));
   return reached;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/book_words.h"
 #include "engine/storage/settings_store.h"
 
 namespace wf::engine {
@@ -17,11 +18,13 @@ namespace wf {
 // every database in the field moves forward through the same steps.
 const std::vector<engine::Migration>& progressSchema();
 
-// The shelf index and content id (catalogue "book%d_id") of each book of the catalogue; the
-// record's rows keep both (book, book_id).
+// The shelf index, content id (catalogue "book%d_id") and words of each book of the catalogue:
+// the record's rows keep both the index and the id (book, book_id), and a step may drop rows of
+// words a book does not have (an empty list: the book's words are unknown, nothing is dropped).
 struct ShelfBook {
   int book = 0;
   int id = 0;
+  std::vector<WordKey> words;
 };
 std::vector<ShelfBook> shelfBooksOf(const engine::Configuration& catalogue);
 

@@ -56,6 +56,11 @@ bool pathExists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+bool hasContent(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 0);
+}
+
 bool isRegularFile(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -143,6 +148,11 @@ struct SettingsStore::Impl {
   // Opens the file and proves it is a usable settings store: readable, writable, intact, and
   // holding our table. Anything less closes it again and says what kind of failure it was.
   OpenFailure openFile(const std::string& path, int busyWaitMs, std::string& error) {
+    // A clean close checkpoints the write-ahead log and removes it: a log left with frames in
+    // it means the last run ended without closing (killed, crashed, power lost), the one case
+    // worth reading the whole file for. A store closed cleanly opens without that read, so
+    // start-up does not grow with the record.
+    const bool closedCleanly = !hasContent(path + "-wal");
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -152,21 +162,23 @@ struct SettingsStore::Impl {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyWaitMs);
-    OpenFailure failure = prepareFile(error);
+    OpenFailure failure = prepareFile(!closedCleanly, error);
     if (failure != OpenFailure::None) close();
     return failure;
   }
 
-  OpenFailure prepareFile(std::string& error) {
+  OpenFailure prepareFile(bool check, std::string& error) {
     if (sqlite3_db_readonly(db, "main") == 1) {
       error = "read-only";
       return OpenFailure::Unwritable;
     }
     std::string text;
-    if (int rc = pragmaText(db, "PRAGMA quick_check", text, error)) return classify(rc);
-    if (text != "ok") {
-      error = "failed its integrity check: " + text;
-      return OpenFailure::NotASettingsStore;
+    if (check) {
+      if (int rc = pragmaText(db, "PRAGMA quick_check", text, error)) return classify(rc);
+      if (text != "ok") {
+        error = "failed its integrity check: " + text;
+        return OpenFailure::NotASettingsStore;
+      }
     }
     if (int rc = pragmaText(db, "PRAGMA journal_mode=WAL", text, error)) return classify(rc);
     if (text != "wal") {

@@ -33,7 +33,9 @@ std::string sqlText(const SqlValue& v);
 
 // Stored settings: typed, persistent key-value pairs in an SQLite file (write-ahead log,
 // synchronous FULL). A set is durable when it returns true. Only a file SQLite finds corrupt or
-// not a database (or one without our table) is moved aside, and the store starts empty. A file
+// not a database (or one without our table) is moved aside, and the store starts empty. The
+// whole file is checked (quick_check) only when the last run did not close it (its log left
+// behind); otherwise damage shows as a failed read of what it touches. A file
 // that can be read but not written (busy past the wait, full disk, read-only folder) is left
 // untouched: its values are read and this run's sets are kept in memory.
 class SettingsStore {

@@ -12,6 +12,7 @@
 #include "app/touch_hit.h"
 #include "content/book_dictionary.h"
 #include "content/book_id.h"
+#include "content/book_words.h"
 #include "content/content_keys.h"
 #include "content/notebook.h"
 #include "content/review_schedule.h"
@@ -136,7 +137,8 @@ bool BookMenuSence::build() {
   badge = addCountBadge(*notebookBtn, 0.86f, 0.86f);
   NotebookSummary summary;
   std::string error;
-  if (!readSummary(settings(), handOver.bookIndex, wallSeconds(engine()), summary, error))
+  if (!readSummary(settings(), handOver.bookIndex, bookWords(), wallSeconds(engine()), summary,
+                   error))
     std::fprintf(stderr, "mistakes notebook: cannot be read, shown empty: %s\n", error.c_str());
   badge.show(badgeText(summary.dueNow));
 
@@ -209,20 +211,25 @@ void BookMenuSence::onButtonClicked(engine::Widget* sender, engine::TouchEventTy
   }
 }
 
+std::vector<WordKey> BookMenuSence::bookWords() const {
+  return bookWordKeys(configuration->getMap(kWordDictionaryKey), handOver.bookIndex);
+}
+
 void BookMenuSence::openNotebook() {
   const WallSeconds now = wallSeconds(engine());
   std::vector<NotebookEntry> due;
   std::string error;
-  if (!readDueEntries(settings(), handOver.bookIndex, now, kReviewSize, due, error))
+  const std::vector<WordKey> words = bookWords();
+  if (!readDueEntries(settings(), handOver.bookIndex, words, now, kReviewSize, due, error))
     std::fprintf(stderr, "mistakes notebook: cannot be read, shown empty: %s\n", error.c_str());
-  std::vector<WordInfo> words =
+  std::vector<WordInfo> questions =
       reviewWords(configuration->getMap(kWordDictionaryKey), handOver.bookIndex, due);
-  if (!words.empty()) {
-    fadeTo(TestKeyboardSence::createReview(handOver.bookIndex, std::move(words)));
+  if (!questions.empty()) {
+    fadeTo(TestKeyboardSence::createReview(handOver.bookIndex, std::move(questions)));
     return;
   }
   NotebookSummary summary;
-  if (error.empty() && !readSummary(settings(), handOver.bookIndex, now, summary, error))
+  if (error.empty() && !readSummary(settings(), handOver.bookIndex, words, now, summary, error))
     std::fprintf(stderr, "mistakes notebook: cannot be read, shown empty: %s\n", error.c_str());
   const std::string body = summary.nextDue
                                ? std::string(kNextReviewText) + monthDayText(*summary.nextDue)

@@ -3,8 +3,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/screen.h"
+#include "content/book_words.h"
 #include "library/package_installer.h"
 #include "scenes/count_badge.h"
 
@@ -47,6 +49,8 @@ class BookMenuSence : public ScreenOf<BookMenuSence> {
   void openNotebook();
   // Today's lesson's touch: its reviews, then its new words; with nothing left, its message.
   void openToday();
+  // The book's words, which bound every read of its notebook.
+  std::vector<WordKey> bookWords() const;
   void bookMove();
   void bookMoveCallback(engine::Node* node);
   void btnMove(int tag);

@@ -9,6 +9,8 @@
 #include "app/pictures.h"
 #include "app/placement.h"
 #include "app/touch_hit.h"
+#include "content/book_words.h"
+#include "content/content_keys.h"
 #include "content/progress_charts.h"
 #include "content/record_export.h"
 #include "content/review_schedule.h"
@@ -141,7 +143,9 @@ void ParentSence::buildPage() {
 
   std::string error;
   const auto now = static_cast<std::int64_t>(engine().wallTime());
-  progress = readBookProgress(settings(), handOver.bookIndex, now, error);
+  progress = readBookProgress(
+      settings(), handOver.bookIndex,
+      bookWordKeys(configuration->getMap(kWordDictionaryKey), handOver.bookIndex), now, error);
   if (!error.empty()) std::fprintf(stderr, "parent area: learning record: %s\n", error.c_str());
 
   addText(*page, "见过的单词 " + std::to_string(progress.wordsSeen), 30, 8, 85, 0);

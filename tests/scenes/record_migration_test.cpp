@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "content/book_id.h"
+#include "content/book_words.h"
+#include "content/content_keys.h"
 #include "engine/storage/configuration.h"
 #include "engine/storage/settings_store.h"
 #include "progress/schema.h"
@@ -38,27 +40,6 @@ std::vector<SqlRow> rowsOf(const engine::SettingsStore& store, const std::string
 }
 
 TEST(RecordMigrationTest, TheAppMovesAnEarlierStoreOnAndKeepsItsCopy) {
-  test::ScratchDir scratch;
-  const std::string data = scratch.file("data/");
-  std::filesystem::create_directories(data);
-  const std::string path = data + "settings.sqlite";
-  {
-    std::string error;
-    auto store = engine::SettingsStore::open(path, error);
-    ASSERT_TRUE(store && store->isPersistent()) << error;
-    ASSERT_TRUE(store->setString("user_id", "1766500000"));
-    ASSERT_EQ(store->migrate(test::kShippedSchema, error), 4) << error;
-    ASSERT_TRUE(store->run(
-        {{"INSERT INTO notebook (book, unit, word, box, due, wrong, typed) VALUES "
-          "(1, 1, 'cat', 2, 1780000000, 3, 'kat'), (2, 1, 'dog', 1, 0, 1, '')",
-          {}},
-         {"INSERT INTO record_words (book, unit, word, seen) VALUES (1, 1, 'cat', 4)", {}}},
-        error))
-        << error;
-  }
-  const test::ProcessResult run = launch(scratch, data);
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-
   std::string error;
   engine::Configuration catalogue;
   ASSERT_TRUE(
@@ -68,21 +49,52 @@ TEST(RecordMigrationTest, TheAppMovesAnEarlierStoreOnAndKeepsItsCopy) {
   const long long id2 = bookIdOf(catalogue, 2).value;
   ASSERT_NE(id1, 0);
   ASSERT_NE(id2, 0);
+  const engine::ValueMap& dict = catalogue.getMap(kWordDictionaryKey);
+  const std::vector<WordKey> words1 = bookWordKeys(dict, 1);
+  const std::vector<WordKey> words2 = bookWordKeys(dict, 2);
+  ASSERT_FALSE(words1.empty());
+  ASSERT_FALSE(words2.empty());
+  const WordKey a = words1.front();
+  const WordKey b = words2.back();
+
+  test::ScratchDir scratch;
+  const std::string data = scratch.file("data/");
+  std::filesystem::create_directories(data);
+  const std::string path = data + "settings.sqlite";
+  {
+    auto store = engine::SettingsStore::open(path, error);
+    ASSERT_TRUE(store && store->isPersistent()) << error;
+    ASSERT_TRUE(store->setString("user_id", "1766500000"));
+    ASSERT_EQ(store->migrate(test::kShippedSchema, error), 4) << error;
+    const auto unit = [](const WordKey& k) {
+      return engine::SqlValue(static_cast<long long>(k.unit));
+    };
+    ASSERT_TRUE(
+        store->run({{"INSERT INTO notebook (book, unit, word, box, due, wrong, typed) VALUES "
+                     "(1, ?, ?, 2, 1780000000, 3, 'kat'), (2, ?, ?, 1, 0, 1, ''), "
+                     "(1, 1, 'no such word', 1, 0, 1, '')",
+                     {unit(a), a.word, unit(b), b.word}},
+                    {"INSERT INTO record_words (book, unit, word, seen) VALUES (1, ?, ?, 4)",
+                     {unit(a), a.word}}},
+                   error))
+        << error;
+  }
+  const test::ProcessResult run = launch(scratch, data);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
   auto store = engine::SettingsStore::open(path, error);
   ASSERT_TRUE(store) << error;
   EXPECT_EQ(store->schemaVersion(), progressSchema().back().version);
   EXPECT_EQ(store->getString("user_id", ""), "1766500000");
-  EXPECT_EQ(rowsOf(*store,
-                   "SELECT book, word, box, wrong, typed, book_id FROM notebook "
-                   "ORDER BY book"),
-            (std::vector<SqlRow>{{1LL, std::string("cat"), 2LL, 3LL, std::string("kat"), id1},
-                                 {2LL, std::string("dog"), 1LL, 1LL, std::string(""), id2}}));
+  // Both ids filled in from the catalogue; the row of a word book 1 does not have is gone.
+  EXPECT_EQ(rowsOf(*store, "SELECT book, word, box, wrong, book_id FROM notebook ORDER BY book"),
+            (std::vector<SqlRow>{{1LL, a.word, 2LL, 3LL, id1}, {2LL, b.word, 1LL, 1LL, id2}}));
   EXPECT_EQ(rowsOf(*store, "SELECT seen, book_id FROM record_words"),
             (std::vector<SqlRow>{{4LL, id1}}));
   auto old = engine::SettingsStore::open(backupPathOf(path, 4), error);
   ASSERT_TRUE(old) << error;
   EXPECT_EQ(old->schemaVersion(), 4);
-  EXPECT_EQ(rowsOf(*old, "SELECT COUNT(*) FROM notebook"), (std::vector<SqlRow>{{2LL}}));
+  EXPECT_EQ(rowsOf(*old, "SELECT COUNT(*) FROM notebook"), (std::vector<SqlRow>{{3LL}}));
 }
 
 TEST(RecordMigrationTest, AStoreFromANewerVersionIsLeftAsItIsAndTheAppRuns) {

@@ -21,7 +21,8 @@ class EventsTest : public ::testing::Test {
     std::string error;
     store = engine::SettingsStore::open(dir.file("settings.sqlite"), error);
     ASSERT_TRUE(store && store->isPersistent()) << error;
-    ASSERT_EQ(migrateProgress(*store, {{1, 101}}, error), progressSchema().back().version) << error;
+    ASSERT_EQ(migrateProgress(*store, {{1, 101, {}}}, error), progressSchema().back().version)
+        << error;
   }
   long long count(const std::string& table) {
     std::vector<SqlRow> rows;
@@ -106,12 +107,14 @@ TEST_F(EventsTest, ATransactionNotCommittedLeavesNothing) {
   {
     Transaction t(*store);
     ASSERT_TRUE(t.ok()) << t.error();
-    ASSERT_TRUE(t.run(engine::SqlStatement{"INSERT INTO record_days VALUES (1, 2)", {}}));
+    ASSERT_TRUE(
+        t.run(engine::SqlStatement{"INSERT INTO record_days (day, seconds) VALUES (1, 2)", {}}));
   }
   EXPECT_EQ(count("record_days"), 0);
   Transaction failed(*store);
   EXPECT_FALSE(failed.run(engine::SqlStatement{"INSERT INTO nowhere VALUES (1)", {}}));
-  EXPECT_FALSE(failed.run(engine::SqlStatement{"INSERT INTO record_days VALUES (1, 2)", {}}))
+  EXPECT_FALSE(
+      failed.run(engine::SqlStatement{"INSERT INTO record_days (day, seconds) VALUES (1, 2)", {}}))
       << "a failed transaction runs nothing more";
   EXPECT_FALSE(failed.commit());
   EXPECT_NE(failed.error().find("nowhere"), std::string::npos) << failed.error();

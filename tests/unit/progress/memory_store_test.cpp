@@ -28,7 +28,7 @@ class MemoryStoreTest : public ::testing::Test {
     std::string error;
     store = engine::SettingsStore::open(dir.file("settings.sqlite"), error);
     ASSERT_TRUE(store && store->isPersistent()) << error;
-    ASSERT_EQ(migrateProgress(*store, {{1, kBookId}}, error), progressSchema().back().version)
+    ASSERT_EQ(migrateProgress(*store, {{1, kBookId, {}}}, error), progressSchema().back().version)
         << error;
   }
   long long count(const std::string& table) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/record_export.h"
 #include "progress/events.h"
 #include "progress/notebook_store.h"
 #include "progress/record_store.h"
@@ -25,7 +26,7 @@ const std::vector<std::vector<engine::SqlStatement>> kRowsOf = {
     {{"INSERT INTO outbox (postid, url, body, queued) VALUES ('p1', 'http://x/f', 'a=1', 5)", {}}},
     {{"INSERT INTO notebook (book, unit, word, box, due, wrong, typed) VALUES "
       "(1, 1, 'cat', 2, 1780000000, 3, 'kat'), (2, 4, 'dog', 1, 1780086400, 1, 'dgo'), "
-      "(9, 1, 'owl', 1, 0, 1, '')",
+      "(9, 1, 'owl', 1, 0, 1, ''), (1, 3, 'cat', 1, 0, 1, ''), (2, 1, 'stray', 1, 0, 1, '')",
       {}}},
     {{"INSERT INTO record_words (book, unit, word, seen, heard, answered, last_right, wrong) "
       "VALUES (1, 1, 'cat', 2, 1, 1780000000, 0, 3), (2, 4, 'dog', 0, 0, 1780000001, 1, 1)",
@@ -39,7 +40,8 @@ const std::vector<std::vector<engine::SqlStatement>> kRowsOf = {
     {},
 };
 
-const std::vector<ShelfBook> kShelf = {{1, 101}, {2, 202}};
+const std::vector<ShelfBook> kShelf = {{1, 101, {{1, "cat"}, {1, "red"}, {2, "red"}}},
+                                       {2, 202, {{4, "dog"}}}};
 
 std::vector<SqlRow> rowsOf(const engine::SettingsStore& store, const std::string& sql) {
   std::vector<SqlRow> rows;
@@ -82,7 +84,8 @@ TEST(Migration, EveryEarlierVersionKeepsItsRowsAndGainsTheBooksIds) {
       EXPECT_EQ(count(*store, "outbox"), 1);
     }
     if (version >= 2) {
-      // Shelf index kept, content id filled in; a book the shelf does not have gets 0.
+      // Shelf index kept, content id filled in; a book the shelf does not have gets 0 and
+      // keeps its rows (its words are unknown); rows of words their book does not have go.
       EXPECT_EQ(
           rowsOf(*store,
                  "SELECT book, unit, word, box, due, wrong, typed, book_id FROM "
@@ -102,10 +105,12 @@ TEST(Migration, EveryEarlierVersionKeepsItsRowsAndGainsTheBooksIds) {
                 (std::vector<SqlRow>{{5LL, 4LL, 202LL}}));
       EXPECT_EQ(rowsOf(*store, "SELECT stars, book_id FROM record_unit_stars"),
                 (std::vector<SqlRow>{{2LL, 202LL}}));
-      EXPECT_EQ(count(*store, "record_days"), 1);
+      // The day keeps the local date it had when the step ran.
+      EXPECT_EQ(rowsOf(*store, "SELECT day, date FROM record_days"),
+                (std::vector<SqlRow>{{1779984000LL, localDateText(1779984000)}}));
       // What the parent area reads still reads.
       std::string readError;
-      const BookProgress p = readBookProgress(*store, 1, 1780000000, readError);
+      const BookProgress p = readBookProgress(*store, 1, {{1, "cat"}}, 1780000000, readError);
       EXPECT_EQ(readError, "");
       EXPECT_EQ(p.wordsSeen, 1);
       ASSERT_EQ(p.oftenWrong.size(), 1u);
@@ -119,7 +124,7 @@ TEST(Migration, EveryEarlierVersionKeepsItsRowsAndGainsTheBooksIds) {
     EXPECT_EQ(old->schemaVersion(), version);
     EXPECT_EQ(old->getString("user_id", ""), "1766500000");
     if (version >= 2) {
-      EXPECT_EQ(count(*old, "notebook"), 3);
+      EXPECT_EQ(count(*old, "notebook"), 5);
     }
     // A new answer after the move writes both ids.
     AnswerEvent answer;
@@ -158,7 +163,7 @@ TEST(Migration, AFailingStepIsRolledBackAndTheStoreStaysAtTheStepBefore) {
   std::vector<SqlRow> rows;
   std::string readError;
   EXPECT_FALSE(store->query({"SELECT book_id FROM notebook", {}}, rows, readError));
-  EXPECT_EQ(count(*store, "notebook"), 3);
+  EXPECT_EQ(count(*store, "notebook"), 5);
   EXPECT_EQ(count(*store, "record_words"), 2);
   EXPECT_EQ(store->getString("user_id", ""), "1766500000");
   // The settings stay usable.
@@ -210,7 +215,7 @@ TEST(Migration, AStoreFromANewerVersionIsLeftUntouchedAndStillWorks) {
   AnswerStored stored;
   EXPECT_TRUE(storeAnswer(*store, answer, stored, error)) << error;
   EXPECT_TRUE(stored.notebook.written);
-  EXPECT_EQ(readWordMarks(*store, 1, error).size(), 1u);
+  EXPECT_EQ(readWordMarks(*store, 1, {{1, "cat"}}, error).size(), 1u);
 }
 
 }  // namespace

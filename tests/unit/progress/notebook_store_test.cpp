@@ -18,6 +18,21 @@ constexpr WallSeconds kDay = 86400;
 constexpr WallSeconds kNoon = 1779969600;
 constexpr WallSeconds kMidnight = kNoon - kDay / 2;
 
+// The words of the book the tests write to: unit 1 and 2's, and the badge test's many.
+const std::vector<WordKey>& bookWords() {
+  static const std::vector<WordKey> words = [] {
+    std::vector<WordKey> w = {{1, "a"},       {1, "b"},     {1, "bye"},   {1, "c"},  {1, "d"},
+                              {1, "goodbye"}, {1, "later"}, {1, "other"}, {2, "bye"}};
+    for (std::size_t i = 0; i < kDueCountCap + 5; ++i) {
+      std::string word = "w";
+      word += std::to_string(i);
+      w.push_back({1, word});
+    }
+    return w;
+  }();
+  return words;
+}
+
 // One answer's notebook part in a transaction of its own, as the answer's event runs it.
 bool recordAnswer(engine::SettingsStore& store, int book, int unit, const std::string& word,
                   const std::string& typed, bool right, AnswerSource source, WallSeconds now,
@@ -132,7 +147,7 @@ TEST_F(NotebookTest, TheDueCountStopsWhereTheBadgeDoes) {
   std::string error;
   ASSERT_TRUE(store_->run(rows, error)) << error;
   NotebookSummary summary;
-  ASSERT_TRUE(readSummary(*store_, 1, kNoon, summary, error)) << error;
+  ASSERT_TRUE(readSummary(*store_, 1, bookWords(), kNoon, summary, error)) << error;
   EXPECT_EQ(summary.dueNow, kDueCountCap);
   EXPECT_EQ(badgeText(summary.dueNow), "99+");
   EXPECT_EQ(summary.nextDue, kMidnight - static_cast<WallSeconds>(kDueCountCap + 4));
@@ -152,6 +167,55 @@ TEST_F(NotebookTest, AWrongAnswerKeepsTheLastTypedTextAndOneRowPerWord) {
   EXPECT_EQ(engine::sqlText(rows[0][2]), "bey");
   EXPECT_EQ(engine::sqlInt(rows[1][0]), 2);
   EXPECT_EQ(engine::sqlInt(rows[1][1]), 1);
+}
+
+// An entry written under a clock set far forward comes back within the longest interval once
+// the clock is right again; entries within it, and other books', stay as they are.
+TEST_F(NotebookTest, DuesBeyondTheLongestIntervalAreBroughtWithinIt) {
+  constexpr WallSeconds k2100 = 4102444800;
+  std::string error;
+  ASSERT_TRUE(store_->run({{"INSERT INTO notebook (book, unit, word, box, due) VALUES "
+                            "(1, 1, 'a', 3, ?1), (1, 1, 'b', 2, ?2), (2, 1, 'c', 1, ?1)",
+                            {engine::SqlValue(k2100), engine::SqlValue(kMidnight + 3 * kDay)}}},
+                          error))
+      << error;
+  ASSERT_TRUE(bringFarDuesNear(*store_, {1}, kNoon, error)) << error;
+  EXPECT_EQ(entry("a")->due, latestDue(kNoon));
+  EXPECT_EQ(latestDue(kNoon), kMidnight + 16 * kDay);
+  EXPECT_EQ(entry("a")->box, 3);
+  EXPECT_EQ(entry("b")->due, kMidnight + 3 * kDay);
+  std::vector<engine::SqlRow> rows;
+  ASSERT_TRUE(store_->query({"SELECT due FROM notebook WHERE book = 2", {}}, rows, error));
+  EXPECT_EQ(engine::sqlInt(rows.at(0).at(0)), k2100);
+  // Sixteen days on, the entry is due.
+  NotebookSummary summary;
+  ASSERT_TRUE(readSummary(*store_, 1, bookWords(), kNoon + 16 * kDay, summary, error)) << error;
+  EXPECT_EQ(summary.dueNow, 2u);
+}
+
+// Rows of words the book does not have (a damaged or old store) are neither counted on the
+// badge nor asked, however many there are.
+TEST_F(NotebookTest, EntriesOfWordsTheBookDoesNotHaveAreIgnored) {
+  answer("bye", false, AnswerSource::Test, kNoon - kDay);
+  std::vector<engine::SqlStatement> rows;
+  for (int i = 0; i < 500; ++i)
+    rows.push_back({"INSERT INTO notebook (book, unit, word, box, due) VALUES (1, ?, ?, 1, 0)",
+                    {engine::SqlValue(static_cast<long long>(1 + i % 3)),
+                     engine::SqlValue(std::string("stray").append(std::to_string(i)))}});
+  // A word of the book in a unit where the book does not have it.
+  rows.push_back(
+      {"INSERT INTO notebook (book, unit, word, box, due) VALUES (1, 3, 'bye', 1, 0)", {}});
+  std::string error;
+  ASSERT_TRUE(store_->run(rows, error)) << error;
+  NotebookSummary summary;
+  ASSERT_TRUE(readSummary(*store_, 1, bookWords(), kNoon, summary, error)) << error;
+  EXPECT_EQ(summary.dueNow, 1u);
+  EXPECT_EQ(summary.nextDue, kMidnight);
+  std::vector<NotebookEntry> entries;
+  ASSERT_TRUE(readDueEntries(*store_, 1, bookWords(), kNoon, 20, entries, error)) << error;
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].word, "bye");
+  EXPECT_EQ(entries[0].unit, 1);
 }
 
 TEST_F(NotebookTest, DueEntriesComeEarliestFirstLimitedAndOnlyOfTheirBook) {
@@ -180,7 +244,7 @@ TEST_F(NotebookTest, DueEntriesComeEarliestFirstLimitedAndOnlyOfTheirBook) {
   for (const Case& c : cases) {
     std::vector<NotebookEntry> entries;
     std::string error;
-    ASSERT_TRUE(readDueEntries(*store_, 1, now, c.limit, entries, error)) << error;
+    ASSERT_TRUE(readDueEntries(*store_, 1, bookWords(), now, c.limit, entries, error)) << error;
     std::vector<std::string> words;
     for (const NotebookEntry& e : entries) {
       words.push_back(e.word);
@@ -190,10 +254,10 @@ TEST_F(NotebookTest, DueEntriesComeEarliestFirstLimitedAndOnlyOfTheirBook) {
   }
   NotebookSummary summary;
   std::string error;
-  ASSERT_TRUE(readSummary(*store_, 1, now, summary, error)) << error;
+  ASSERT_TRUE(readSummary(*store_, 1, bookWords(), now, summary, error)) << error;
   EXPECT_EQ(summary.dueNow, 4u);
   EXPECT_EQ(summary.nextDue, kMidnight - kDay);
-  ASSERT_TRUE(readSummary(*store_, 3, now, summary, error)) << error;
+  ASSERT_TRUE(readSummary(*store_, 3, bookWords(), now, summary, error)) << error;
   EXPECT_EQ(summary.dueNow, 0u);
   EXPECT_FALSE(summary.nextDue.has_value());
 }
@@ -209,12 +273,12 @@ TEST_F(NotebookTest, AMissingOrBadTableReadsEmptyWithAReason) {
     answer("bye", false, AnswerSource::Test, kNoon - kDay);
     ASSERT_TRUE(store_->run({{sql, {}}}, error) || error.empty()) << error;
     std::vector<NotebookEntry> entries;
-    EXPECT_FALSE(readDueEntries(*store_, 1, kNoon, 20, entries, error));
+    EXPECT_FALSE(readDueEntries(*store_, 1, bookWords(), kNoon, 20, entries, error));
     EXPECT_NE(error, "");
     EXPECT_TRUE(entries.empty());
     NotebookSummary summary{7, kNoon};
     error.clear();
-    EXPECT_FALSE(readSummary(*store_, 1, kNoon, summary, error));
+    EXPECT_FALSE(readSummary(*store_, 1, bookWords(), kNoon, summary, error));
     EXPECT_NE(error, "");
     EXPECT_EQ(summary.dueNow, 0u);
     EXPECT_FALSE(summary.nextDue.has_value());

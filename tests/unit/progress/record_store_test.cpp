@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "content/progress_charts.h"
+#include "content/record_export.h"
 #include "content/review_schedule.h"
 #include "content/spelling.h"
 #include "progress/schema.h"
+#include "support/scoped_time_zone.h"
 #include "support/scratch_dir.h"
 
 namespace wf {
@@ -19,6 +22,21 @@ namespace {
 // 2026-06-01 12:00 local time, whatever the zone the tests run in.
 WallSeconds noonOf(int daysLater) {
   return localDayStart(1780315200, daysLater) + 12 * 3600;
+}
+
+// The words of the book the tests write to.
+const std::vector<WordKey>& bookWords() {
+  static const std::vector<WordKey> words = [] {
+    std::vector<WordKey> w = {{1, "cat"}, {1, "dog"},  {1, "duck"}, {1, "hen"},
+                              {1, "pig"}, {2, "blue"}, {2, "hen"},  {2, "red"}};
+    for (int i = 0; i < 12; ++i) {
+      std::string word = "w";
+      word += std::to_string(i);
+      w.push_back({3, word});
+    }
+    return w;
+  }();
+  return words;
 }
 
 class LearningRecordTest : public ::testing::Test {
@@ -35,7 +53,7 @@ class LearningRecordTest : public ::testing::Test {
   }
   BookProgress progress(int book, WallSeconds now) {
     std::string error;
-    BookProgress p = readBookProgress(*store, book, now, error);
+    BookProgress p = readBookProgress(*store, book, bookWords(), now, error);
     EXPECT_EQ(error, "");
     return p;
   }
@@ -125,6 +143,33 @@ TEST_F(LearningRecordTest, UseAddsUpPerDayAndShowsTheLastFourteenDays) {
   EXPECT_EQ(p.days.front().day, localDayStart(noonOf(6), 0));
   EXPECT_EQ(p.days.back().day, localDayStart(noonOf(19), 0));
   for (const DayUse& d : p.days) EXPECT_DOUBLE_EQ(d.seconds, 90.5);
+}
+
+// Days written in one time zone are charted at their own dates after the zone changes, on
+// either side of the date line.
+TEST_F(LearningRecordTest, TheUseChartKeepsItsDatesWhenTheTimeZoneChanges) {
+  const WallSeconds noon = 1780315200;  // 2026-06-01 12:00 UTC
+  {
+    test::ScopedTimeZone written("Asia/Shanghai");
+    for (int d = 0; d < 3; ++d) run(useStatements(localDayStart(noon, d), 60.0 * (d + 1)));
+  }
+  for (const char* zone : {"America/Los_Angeles", "Pacific/Kiritimati", "UTC"}) {
+    SCOPED_TRACE(zone);
+    test::ScopedTimeZone now(zone);
+    const WallSeconds today = localDayOfDate("2026-06-03").value() + 10 * 3600;
+    BookProgress p = progress(1, today);
+    ASSERT_EQ(p.days.size(), 3u);
+    const char* dates[] = {"2026-06-01", "2026-06-02", "2026-06-03"};
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(localDateText(p.days[i].day), dates[i]);
+      EXPECT_DOUBLE_EQ(p.days[i].seconds, 60.0 * static_cast<double>(i + 1));
+    }
+    // The chart's last three bars are those days.
+    const std::vector<DayBar> bars = dayBars(p.days, today, kChartedDays, {{0, 0}, {140, 100}});
+    ASSERT_EQ(bars.size(), static_cast<std::size_t>(kChartedDays));
+    EXPECT_DOUBLE_EQ(bars[kChartedDays - 1].minutes, 3);
+    EXPECT_DOUBLE_EQ(bars[kChartedDays - 3].minutes, 1);
+  }
 }
 
 TEST_F(LearningRecordTest, OftenWrongWordsComeWithTheirUsualMisspelling) {
@@ -224,7 +269,7 @@ TEST_F(LearningRecordTest, WordMarksJoinTheLastAnswerAndTheNotebook) {
         "(1, 2, 'red', 1, 0)",
         {}}});
   std::string error;
-  std::vector<WordMark> marks = readWordMarks(*store, 1, error);
+  std::vector<WordMark> marks = readWordMarks(*store, 1, bookWords(), error);
   EXPECT_EQ(error, "");
   ASSERT_EQ(marks.size(), 3u);
   auto find = [&](const std::string& w) -> const WordMark* {
@@ -248,7 +293,7 @@ TEST(LearningRecordDamage, AMissingTableGivesAnEmptyRecordAndSaysWhy) {
   std::vector<engine::Migration> firstTwo(progressSchema().begin(), progressSchema().begin() + 2);
   ASSERT_EQ(store->migrate(firstTwo, error), 2);
   error.clear();
-  BookProgress p = readBookProgress(*store, 1, noonOf(0), error);
+  BookProgress p = readBookProgress(*store, 1, bookWords(), noonOf(0), error);
   EXPECT_NE(error.find("record_words"), std::string::npos) << error;
   EXPECT_EQ(p.wordsSeen, 0);
   EXPECT_TRUE(p.scores.empty());

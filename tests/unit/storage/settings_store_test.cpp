@@ -149,6 +149,57 @@ TEST(SettingsStore, UnusableFilesAreMovedAsideAndReplaced) {
   }
 }
 
+// A store with one damaged page in a table of its own, closed cleanly.
+std::string storeWithADamagedTable(const test::ScratchDir& dir) {
+  const std::string path = dir.file("settings.sqlite");
+  long long root = 0;
+  {
+    auto store = openStore(path);
+    EXPECT_TRUE(store->setString("user_id", "1766500000"));
+    std::vector<SqlStatement> rows = {{"CREATE TABLE big (x TEXT)", {}}};
+    for (int i = 0; i < 200; ++i)
+      rows.push_back({"INSERT INTO big VALUES (?)", {std::string(300, 'b')}});
+    std::string error;
+    EXPECT_TRUE(store->run(rows, error)) << error;
+    std::vector<SqlRow> found;
+    EXPECT_TRUE(
+        store->query({"SELECT rootpage FROM sqlite_master WHERE name = 'big'", {}}, found, error));
+    root = sqlInt(found.at(0).at(0));
+  }
+  EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << "a clean close leaves no log";
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp((root - 1) * 4096);
+  const std::string garbage(4096, '\x5a');
+  f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  return path;
+}
+
+// Opening does not read the whole file after a clean close (start-up does not grow with the
+// record); the damage shows where it is read. After an unclean end the whole file is checked.
+TEST(SettingsStore, TheWholeFileIsCheckedOnlyAfterAnUncleanEnd) {
+  {
+    test::ScratchDir dir;
+    const std::string path = storeWithADamagedTable(dir);
+    std::string error;
+    auto store = SettingsStore::open(path, error);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(asideFiles(dir).empty());
+    EXPECT_EQ(store->getString("user_id", ""), "1766500000");
+    std::vector<SqlRow> rows;
+    EXPECT_FALSE(store->query({"SELECT COUNT(*) FROM big", {}}, rows, error));
+    EXPECT_NE(error.find("malformed"), std::string::npos) << error;
+  }
+  {
+    test::ScratchDir dir;
+    const std::string path = storeWithADamagedTable(dir);
+    // What a killed run leaves: its log.
+    dir.write("settings.sqlite-wal", std::string(100, '\x01'));
+    std::string error;
+    auto store = SettingsStore::open(path, error);
+    EXPECT_EQ(asideFiles(dir).size(), 1u) << "the check found the damage";
+  }
+}
+
 TEST(SettingsStore, ForeignDatabaseIsMovedAside) {
   test::ScratchDir dir;
   const std::string path = dir.file("settings.sqlite");
