@@ -50,10 +50,10 @@ struct LessonPlan {
 bool isReviewDue(const MemoryState& state, WallSeconds now, const MemoryModel& model);
 
 // The day's plan at `now`: the reviews (lowest predicted recall first, to the percent: words a
-// fraction of a percent apart are no different to a child and keep book order), then new words in book order, at most kNewWordsPerDay a day, both only as far as
-// what is left of the day's minutes allows at the child's pace. `alsoDue` names words due by
-// the notebook's own schedule: they are reviews whatever their recall (one never met reads as
-// recall 0).
+// fraction of a percent apart are no different to a child and keep book order), then new words in
+// book order, at most kNewWordsPerDay a day, both only as far as what is left of the day's minutes
+// allows at the child's pace. `alsoDue` names words due by the notebook's own schedule: they are
+// reviews whatever their recall (one never met reads as recall 0).
 LessonPlan planLesson(const BookMemory& words, WallSeconds now, const LessonSettings& settings,
                       const DayDone& done, const std::vector<std::size_t>& alsoDue = {});
 
