@@ -259,16 +259,26 @@ TEST(LessonCliTest, ThreeDaysOfTheLessonAndAKillInTheMiddleOfTheSecond) {
   ASSERT_EQ(box.size(), 1u);
   EXPECT_EQ(engine::sqlInt(box[0][0]), 1);
 
-  // Day 3: the wrong one comes back, the right ones do not.
+  // Day 3: the wrong one comes back, the right ones do not. Back after two answers leaves
+  // the lesson with them kept: the menu's plan has the seven words left, and the lesson goes on
+  // with those.
   std::string dayThree = openBook(false, runs.file("menu") + ".png") +
-                         "tap 16 56\nuntil-scene TestKeyboardSence\nwait 1.5\n";
-  for (int i = 0; i < 18; ++i) dayThree += answerScript("", true);
+                         "tap 16 56\nuntil-scene TestKeyboardSence\nwait 1.5\n" +
+                         answerScript("", true) + answerScript("", true) +
+                         "key back\nuntil-scene BookMenuSence\nwait 3\ntap 16 56\n"
+                         "until-scene TestKeyboardSence\nwait 1.5\n";
+  for (int i = 0; i < 14; ++i) dayThree += answerScript("", true);
   events = runs.run(data, kDayOne + 2 * kDay, dayThree + "quit\n");
   plans = eventsOf(events, "plan");
-  ASSERT_GE(plans.size(), 1u);
+  ASSERT_EQ(plans.size(), 4u) << "menu, lesson, menu after back, lesson again";
   EXPECT_EQ(plans[0].at("reviews").asInt(), 9) << "hello and the eight cards of day 2";
-  std::set<std::string> dayThreeWords;
-  for (const auto& a : eventsOf(events, "answer")) dayThreeWords.insert(a.at("word").asString());
+  EXPECT_EQ(plans[2].at("reviews").asInt(), 7);
+  EXPECT_EQ(plans[2].at("new").asInt(), 8);
+  std::vector<std::string> firstAsks;
+  for (const auto& a : eventsOf(events, "answer"))
+    if (a.at("source").asString() == "lesson") firstAsks.push_back(a.at("word").asString());
+  const std::set<std::string> dayThreeWords(firstAsks.begin(), firstAsks.end());
+  EXPECT_EQ(firstAsks.size(), 9u) << "each word asked first once, before and after back";
   EXPECT_EQ(dayThreeWords.size(), 9u);
   EXPECT_TRUE(dayThreeWords.count("hello"));
   for (std::size_t i = 1; i < kFirstWords.size(); ++i)
