@@ -134,6 +134,18 @@ TEST(MemoryModel, FitStaysWithinBounds) {
   EXPECT_NEAR(fitStabilityFactor(allWrong), kMinFactor, 1e-6);
 }
 
+TEST(MemoryModel, OnlyARecallOnALaterDayIsASampleForTheFit) {
+  ScopedTimeZone zone(kShanghai);
+  const MemoryState s{2, 5, kMorning, kMidnight + kDay};
+  EXPECT_FALSE(recallSample(s, true, kMorning + 3600));
+  EXPECT_FALSE(recallSample(s, false, kMidnight + kDay - 1));
+  const auto next = recallSample(s, false, kMidnight + kDay);
+  ASSERT_TRUE(next);
+  EXPECT_NEAR(next->days, 14.0 / 24, 1e-12);
+  EXPECT_DOUBLE_EQ(next->stability, 2);
+  EXPECT_FALSE(next->right);
+}
+
 TEST(MemoryModel, FitIsDueEveryFiftyRecalls) {
   struct Case {
     std::size_t recalls;
