@@ -186,6 +186,10 @@ struct SettingsStore::Impl {
       return OpenFailure::Unwritable;
     }
     if (int rc = exec(db, "PRAGMA synchronous=FULL", error)) return classify(rc);
+    // Up to 16 MB of pages kept between reads (the default is 2 MB): the screens look words up
+    // along the tables' keys on every entry, and an oversized record (a damaged or old store)
+    // would otherwise read its index pages from the file each time. Only pages read take memory.
+    if (int rc = exec(db, "PRAGMA cache_size=-16000", error)) return classify(rc);
     if (int rc = exec(db, kSchema, error)) return classify(rc);
     if (!prepareStatements(error)) return OpenFailure::NotASettingsStore;
     // Taking the write lock once proves this run can write; a store another process keeps
