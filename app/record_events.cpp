@@ -55,11 +55,11 @@ bool recordRowHeard(engine::Engine& engine, const RecordedWord& word) {
 }
 
 bool recordAnswerGiven(engine::Engine& engine, const RecordedWord& word, bool right,
-                       const std::string& typed, AnswerSource source) {
+                       const std::string& typed, AnswerSource source, const JoinedWrite& also) {
   AnswerEvent answer{withId(engine, word), typed, right, source, engine.wallTime()};
   AnswerStored stored;
   std::string error;
-  const bool ok = storeAnswer(engine.settings(), answer, stored, error);
+  const bool ok = storeAnswer(engine.settings(), answer, stored, error, also);
   engine::Trace& trace = engine.trace();
   trace.record("answer", {{"book", word.book},
                           {"unit", word.unit},
