@@ -65,7 +65,7 @@ bool recordRowHeard(engine::Engine& engine, const RecordedWord& word) {
 }
 
 bool recordAnswerGiven(engine::Engine& engine, const RecordedWord& word, bool right,
-                       const std::string& typed, AnswerSource source) {
+                       const std::string& typed, AnswerSource source, const JoinedWrite& also) {
   AnswerEvent answer{withId(engine, word), typed, right, source, engine.wallTime()};
   AnswerStored stored;
   std::string error;
@@ -74,7 +74,8 @@ bool recordAnswerGiven(engine::Engine& engine, const RecordedWord& word, bool ri
   MemoryWritten recalled;
   auto recall = [&](Transaction& transaction) {
     return writeRecall(transaction, answer.word.bookId, word.unit, word.word, right,
-                       static_cast<WallSeconds>(answer.when), model, recalled);
+                       static_cast<WallSeconds>(answer.when), model, recalled) &&
+           (!also || also(transaction));
   };
   const bool ok = storeAnswer(engine.settings(), answer, stored, error, recall);
   engine::Trace& trace = engine.trace();

@@ -6,6 +6,7 @@
 
 #include "content/answer_source.h"
 #include "content/learning_record.h"
+#include "progress/transaction.h"
 
 namespace wf::engine {
 class Engine;
@@ -21,9 +22,11 @@ bool recordCardShown(engine::Engine& engine, const RecordedWord& word);
 bool recordRowHeard(engine::Engine& engine, const RecordedWord& word);
 // One answer given with OK: the word's notebook entry and its record rows together; then the
 // "answer" line, the "notebook" line (when the entry changed) and the "record" result line.
-// An answer that could not be stored still has its "answer" line, and nothing else.
+// An answer that could not be stored still has its "answer" line, and nothing else. `also`
+// writes more rows of the record inside the answer's transaction (progress/events.h); the
+// caller traces what they mean once this returns true.
 bool recordAnswerGiven(engine::Engine& engine, const RecordedWord& word, bool right,
-                       const std::string& typed, AnswerSource source);
+                       const std::string& typed, AnswerSource source, const JoinedWrite& also = {});
 // The end of a round; rounds without questions are not kept.
 bool recordRoundEnd(engine::Engine& engine, const RoundRecord& round);
 // Seconds of use on the local day starting at `day`.

@@ -139,7 +139,7 @@ void BM_ParentAreaReads(benchmark::State& state) {
   }
   if (!error.empty()) state.SkipWithError(error.c_str());
 }
-BENCHMARK(BM_ParentAreaReads)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParentAreaReads)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // Opening the parent area as the app does: the screen's build (reads, labels, charts) and the
 // first frame that shows it, on a record of state.range(0) events.

@@ -40,24 +40,39 @@ MemoryState stateOf(const SqlRow& row, std::size_t at) {
 
 }  // namespace
 
+const std::vector<StoredTable>& memoryTables() {
+  static const std::vector<StoredTable> tables = {
+      {"memory",
+       "CREATE TABLE memory (book_id INTEGER NOT NULL, unit INTEGER NOT NULL, "
+       "word TEXT NOT NULL, stability REAL NOT NULL, difficulty REAL NOT NULL, "
+       "last_review INTEGER NOT NULL, due INTEGER NOT NULL, introduced INTEGER NOT NULL, "
+       "reviews INTEGER NOT NULL DEFAULT 0, lapses INTEGER NOT NULL DEFAULT 0, "
+       "PRIMARY KEY (book_id, unit, word));"
+       "CREATE INDEX memory_introduced ON memory (book_id, introduced)"},
+      {"memory_recalls",
+       "CREATE TABLE memory_recalls (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+       "book_id INTEGER NOT NULL, unit INTEGER NOT NULL, word TEXT NOT NULL, "
+       "days REAL NOT NULL, stability REAL NOT NULL, right_answer INTEGER NOT NULL)"},
+      {"memory_factor",
+       "CREATE TABLE memory_factor (id INTEGER PRIMARY KEY CHECK (id = 1), "
+       "factor REAL NOT NULL, recalls INTEGER NOT NULL)"},
+      {"lesson_days",
+       "CREATE TABLE lesson_days (book_id INTEGER NOT NULL, day INTEGER NOT NULL, "
+       "answers INTEGER NOT NULL DEFAULT 0, cards INTEGER NOT NULL DEFAULT 0, "
+       "answer_seconds REAL NOT NULL DEFAULT 0, card_seconds REAL NOT NULL DEFAULT 0, "
+       "finished INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (book_id, day));"
+       "CREATE INDEX lesson_days_finished ON lesson_days (book_id, finished, day)"},
+  };
+  return tables;
+}
+
 engine::Migration memorySchemaStep(int version) {
-  return {version,
-          "CREATE TABLE memory (book_id INTEGER NOT NULL, unit INTEGER NOT NULL, "
-          "word TEXT NOT NULL, stability REAL NOT NULL, difficulty REAL NOT NULL, "
-          "last_review INTEGER NOT NULL, due INTEGER NOT NULL, introduced INTEGER NOT NULL, "
-          "reviews INTEGER NOT NULL DEFAULT 0, lapses INTEGER NOT NULL DEFAULT 0, "
-          "PRIMARY KEY (book_id, unit, word));"
-          "CREATE INDEX memory_introduced ON memory (book_id, introduced);"
-          "CREATE TABLE memory_recalls (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
-          "book_id INTEGER NOT NULL, unit INTEGER NOT NULL, word TEXT NOT NULL, "
-          "days REAL NOT NULL, stability REAL NOT NULL, right_answer INTEGER NOT NULL);"
-          "CREATE TABLE memory_factor (id INTEGER PRIMARY KEY CHECK (id = 1), "
-          "factor REAL NOT NULL, recalls INTEGER NOT NULL);"
-          "CREATE TABLE lesson_days (book_id INTEGER NOT NULL, day INTEGER NOT NULL, "
-          "answers INTEGER NOT NULL DEFAULT 0, cards INTEGER NOT NULL DEFAULT 0, "
-          "answer_seconds REAL NOT NULL DEFAULT 0, card_seconds REAL NOT NULL DEFAULT 0, "
-          "finished INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (book_id, day));"
-          "CREATE INDEX lesson_days_finished ON lesson_days (book_id, finished, day)"};
+  std::string sql;
+  for (const StoredTable& table : memoryTables()) {
+    if (!sql.empty()) sql += ";";
+    sql += table.create;
+  }
+  return {version, sql};
 }
 
 std::optional<MemoryState> readWordMemory(const engine::SettingsStore& store, int bookId, int unit,

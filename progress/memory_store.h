@@ -10,6 +10,7 @@
 #include "content/lesson_plan.h"
 #include "content/memory_model.h"
 #include "engine/storage/settings_store.h"
+#include "progress/schema.h"
 #include "progress/transaction.h"
 
 namespace wf {
@@ -23,6 +24,9 @@ namespace wf {
 // Writers run inside an event's transaction (progress/transaction.h); readers are bounded
 // queries along a key or index.
 
+// The tables, each with its indexes as the last step leaves them: the schema step makes them
+// all, and a store that lost one makes it again (progress/schema.h).
+const std::vector<StoredTable>& memoryTables();
 // The schema step that makes the tables (after the notebook's and the record's steps).
 engine::Migration memorySchemaStep(int version);
 

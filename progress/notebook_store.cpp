@@ -1,5 +1,7 @@
 #include "progress/notebook_store.h"
 
+#include <algorithm>
+
 #include "content/review_schedule.h"
 #include "progress/book_words_sql.h"
 
@@ -42,10 +44,11 @@ bool readDueEntries(const engine::SettingsStore& store, int book, const std::vec
                     std::string& error) {
   entries.clear();
   std::vector<SqlRow> rows;
-  const std::string sql = std::string(kBookWords) +
-                          "SELECT n.book, n.unit, n.word, n.box, n.due, n.wrong, n.typed FROM w "
-                          "JOIN notebook n ON n.book = ?1 AND n.unit = w.unit AND n.word = w.word "
-                          "WHERE n.due <= ?3 ORDER BY n.due, n.rowid LIMIT ?4";
+  const std::string sql =
+      std::string(kBookWords) +
+      "SELECT n.book, n.unit, n.word, n.box, n.due, n.wrong, n.typed "
+      "FROM w CROSS JOIN notebook n ON n.book = ?1 AND n.unit = w.unit AND n.word = w.word "
+      "WHERE n.due <= ?3 ORDER BY n.due, n.rowid LIMIT ?4";
   if (!store.query({sql,
                     {num(book), SqlValue(wordKeysJson(words)), SqlValue(now),
                      num(static_cast<long long>(limit))}},
@@ -67,20 +70,18 @@ bool readSummary(const engine::SettingsStore& store, int book, const std::vector
                  WallSeconds now, NotebookSummary& summary, std::string& error) {
   summary = {};
   std::vector<SqlRow> rows;
-  const std::string sql =
-      std::string(kBookWords) +
-      "SELECT (SELECT MIN(n.due) FROM w JOIN notebook n ON n.book = ?1 AND n.unit = w.unit AND "
-      "n.word = w.word), (SELECT COUNT(*) FROM (SELECT 1 FROM w JOIN notebook n ON n.book = ?1 "
-      "AND n.unit = w.unit AND n.word = w.word WHERE n.due <= ?3 LIMIT ?4))";
-  if (!store.query({sql,
-                    {num(book), SqlValue(wordKeysJson(words)), SqlValue(now),
-                     num(static_cast<long long>(kDueCountCap))}},
-                   rows, error))
+  const std::string sql = std::string(kBookWords) +
+                          // One walk of the book's words gives both figures.
+                          "SELECT MIN(n.due), COUNT(CASE WHEN n.due <= ?3 THEN 1 END) "
+                          "FROM w CROSS JOIN notebook n "
+                          "ON n.book = ?1 AND n.unit = w.unit AND n.word = w.word";
+  if (!store.query({sql, {num(book), SqlValue(wordKeysJson(words)), SqlValue(now)}}, rows, error))
     return false;
   if (rows.empty() || rows.front().size() < 2) return true;
   const SqlRow& row = rows.front();
   if (!std::holds_alternative<std::nullptr_t>(row[0])) summary.nextDue = engine::sqlInt(row[0]);
-  summary.dueNow = static_cast<std::size_t>(engine::sqlInt(row[1]));
+  summary.dueNow =
+      std::min(static_cast<std::size_t>(std::max(engine::sqlInt(row[1]), 0LL)), kDueCountCap);
   return true;
 }
 

@@ -111,13 +111,14 @@ BookProgress readBookProgress(const engine::SettingsStore& store, int book,
   auto counts = readRows(
       store,
       {std::string(kBookWords) +
-           "SELECT (SELECT COUNT(*) FROM w JOIN record_words r ON r.book = ?1 AND "
+           "SELECT (SELECT COUNT(*) FROM w CROSS JOIN record_words r ON r.book = ?1 AND "
            "r.unit = w.unit AND r.word = w.word), "
-           "(SELECT COUNT(*) FROM w JOIN record_words r ON r.book = ?1 AND r.unit = w.unit AND "
+           "(SELECT COUNT(*) FROM w CROSS JOIN record_words r ON r.book = ?1 AND r.unit = w.unit "
+           "AND "
            "r.word = w.word WHERE r.last_right = 1), "
-           "(SELECT COUNT(*) FROM w JOIN notebook n ON n.book = ?1 AND n.unit = w.unit AND "
+           "(SELECT COUNT(*) FROM w CROSS JOIN notebook n ON n.book = ?1 AND n.unit = w.unit AND "
            "n.word = w.word), "
-           "(SELECT COUNT(*) FROM w JOIN notebook n ON n.book = ?1 AND n.unit = w.unit AND "
+           "(SELECT COUNT(*) FROM w CROSS JOIN notebook n ON n.book = ?1 AND n.unit = w.unit AND "
            "n.word = w.word WHERE n.due <= ?3)",
        {num(book), SqlValue(wordKeysJson(words)), num(now)}},
       error);

@@ -1,14 +1,14 @@
 #include "progress/schema.h"
 
-#include "progress/memory_store.h"
-
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "content/book_id.h"
 #include "content/content_keys.h"
 #include "engine/storage/configuration.h"
+#include "progress/memory_store.h"
 
 namespace wf {
 
@@ -115,6 +115,79 @@ const std::vector<engine::Migration>& progressSchema() {
   return steps;
 }
 
+const std::vector<StoredTable>& storedTables() {
+  static const std::vector<StoredTable> tables = {
+      {"notebook",
+       "CREATE TABLE notebook (book INTEGER NOT NULL, unit INTEGER NOT NULL, word TEXT NOT NULL, "
+       "box INTEGER NOT NULL, due INTEGER NOT NULL, wrong INTEGER NOT NULL DEFAULT 0, "
+       "typed TEXT NOT NULL DEFAULT '', book_id INTEGER NOT NULL DEFAULT 0, "
+       "PRIMARY KEY (book, unit, word));"
+       "CREATE INDEX notebook_due ON notebook (book, due)"},
+      {"record_words",
+       "CREATE TABLE record_words (book INTEGER NOT NULL, unit INTEGER NOT NULL, "
+       "word TEXT NOT NULL, seen INTEGER NOT NULL DEFAULT 0, heard INTEGER NOT NULL DEFAULT 0, "
+       "answered REAL, last_right INTEGER, wrong INTEGER NOT NULL DEFAULT 0, "
+       "book_id INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (book, unit, word));"
+       "CREATE INDEX record_words_known ON record_words (book, last_right);"
+       "CREATE INDEX record_words_often_wrong ON record_words (book, wrong DESC, unit, word)"},
+      {"record_spellings",
+       "CREATE TABLE record_spellings (book INTEGER NOT NULL, unit INTEGER NOT NULL, "
+       "word TEXT NOT NULL, typed TEXT NOT NULL, times INTEGER NOT NULL, last REAL NOT NULL, "
+       "book_id INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (book, unit, word, typed));"
+       "CREATE INDEX record_spellings_usual ON record_spellings "
+       "(book, unit, word, times DESC, last DESC)"},
+      {"record_rounds",
+       "CREATE TABLE record_rounds (seq INTEGER PRIMARY KEY AUTOINCREMENT, book INTEGER NOT NULL, "
+       "units TEXT NOT NULL, type INTEGER NOT NULL, source TEXT NOT NULL, "
+       "questions INTEGER NOT NULL, right_answers INTEGER NOT NULL, started REAL NOT NULL, "
+       "ended REAL NOT NULL, book_id INTEGER NOT NULL DEFAULT 0);"
+       "CREATE INDEX record_rounds_book ON record_rounds (book, source, ended)"},
+      {"record_unit_stars",
+       "CREATE TABLE record_unit_stars (book INTEGER NOT NULL, unit INTEGER NOT NULL, "
+       "stars INTEGER NOT NULL, book_id INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (book, unit))"},
+      {"record_days",
+       "CREATE TABLE record_days (day INTEGER PRIMARY KEY, seconds REAL NOT NULL, "
+       "date TEXT NOT NULL DEFAULT '');"
+       "CREATE INDEX record_days_date ON record_days (date)"},
+  };
+  // With the memory model's and the lesson's tables, which memory_store keeps.
+  static const std::vector<StoredTable> all = [] {
+    std::vector<StoredTable> t = tables;
+    t.insert(t.end(), memoryTables().begin(), memoryTables().end());
+    return t;
+  }();
+  return all;
+}
+
+std::vector<std::string> remakeMissingTables(engine::SettingsStore& store, std::string& error) {
+  std::vector<std::string> remade;
+  for (const StoredTable& table : storedTables()) {
+    std::vector<engine::SqlRow> rows;
+    std::string why;
+    if (!store.query({"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
+                      {std::string(table.name)}},
+                     rows, why)) {
+      error = "cannot list the stored tables: " + why;
+      return remade;
+    }
+    if (!rows.empty()) continue;
+    // The statements of one table go in as one transaction, split at each statement's end.
+    std::vector<engine::SqlStatement> statements;
+    std::string text = table.create;
+    for (std::size_t from = 0; from < text.size();) {
+      const std::size_t end = std::min(text.find(';', from), text.size());
+      statements.push_back({text.substr(from, end - from), {}});
+      from = end + 1;
+    }
+    if (!store.run(statements, why)) {
+      error = std::string("cannot make the missing table ") + table.name + " again: " + why;
+      return remade;
+    }
+    remade.push_back(table.name);
+  }
+  return remade;
+}
+
 std::vector<ShelfBook> shelfBooksOf(const engine::Configuration& catalogue) {
   std::vector<ShelfBook> shelf;
   const engine::ValueMap& dict = catalogue.getMap(kWordDictionaryKey);
@@ -134,7 +207,15 @@ int migrateProgress(engine::SettingsStore& store, const std::vector<ShelfBook>& 
                     std::string& error) {
   const std::vector<engine::Migration>& steps = progressSchema();
   const int version = store.schemaVersion();
-  if (version >= steps.back().version) return version;
+  if (version == steps.back().version) {
+    // Up to date, but a table may have been dropped or lost with a damaged page: without it
+    // its answers are never stored.
+    for (const std::string& name : remakeMissingTables(store, error))
+      std::fprintf(stderr, "wordfinch: the stored table %s was missing and is made again\n",
+                   name.c_str());
+    return version;
+  }
+  if (version > steps.back().version) return version;
 
   // The copy is what a parent (or a later fix) goes back to if a step goes wrong in the field.
   // A fresh store has nothing to lose; a store in memory has no file.
@@ -175,6 +256,13 @@ int migrateProgress(engine::SettingsStore& store, const std::vector<ShelfBook>& 
     return version;
   }
   const int reached = store.migrate(steps, error);
+  if (reached == steps.back().version) {
+    std::string remakeError;
+    for (const std::string& name : remakeMissingTables(store, remakeError))
+      std::fprintf(stderr, "wordfinch: the stored table %s was missing and is made again\n",
+                   name.c_str());
+    if (!remakeError.empty()) error = remakeError;
+  }
   static_cast<void>(store.run(
       {{"DROP TABLE IF EXISTS temp.shelf_books", {}}, {"DROP TABLE IF EXISTS temp.book_words", {}}},
       why));

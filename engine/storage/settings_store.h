@@ -33,7 +33,8 @@ std::string sqlText(const SqlValue& v);
 
 // Stored settings: typed, persistent key-value pairs in an SQLite file (write-ahead log,
 // synchronous FULL). A set is durable when it returns true. Only a file SQLite finds corrupt or
-// not a database (or one without our table) is moved aside, and the store starts empty. The
+// not a database (or one without our table) is moved aside, and the store starts with what
+// could still be read of it (recoveredRows). The
 // whole file is checked (quick_check) only when the last run did not close it (its log left
 // behind); otherwise damage shows as a failed read of what it touches. A file
 // that can be read but not written (busy past the wait, full disk, read-only folder) is left
@@ -57,6 +58,10 @@ class SettingsStore {
   // traces it. The store itself knows nothing of the trace.
   using StoredListener = std::function<void(const std::string& key, const Value& value)>;
   void setStoredListener(StoredListener listener) { stored_ = std::move(listener); }
+
+  // Rows copied at open out of a damaged file (kept beside it, named .corrupt-<time>) into the
+  // new store: every table and row that could still be read. 0 when the file was sound.
+  long long recoveredRows() const { return recovered_; }
 
   // False when the store fell back to memory: values then last for this run only.
   bool isPersistent() const;
@@ -116,6 +121,7 @@ class SettingsStore {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   StoredListener stored_;
+  long long recovered_ = 0;
   std::string path_;
 };
 

@@ -200,6 +200,69 @@ TEST(SettingsStore, TheWholeFileIsCheckedOnlyAfterAnUncleanEnd) {
   }
 }
 
+// A damaged store found at open keeps what can be read: the settings, every other table's rows
+// and those of the damaged table that are not on the damaged page; the file stays beside.
+TEST(SettingsStore, ADamagedStoreKeepsEveryRowThatCanBeRead) {
+  test::ScratchDir dir;
+  const std::string path = dir.file("settings.sqlite");
+  long long root = 0;
+  {
+    auto store = openStore(path);
+    ASSERT_TRUE(store->setString("user_id", "1766500000"));
+    ASSERT_TRUE(store->setBool("consent", true));
+    std::vector<SqlStatement> rows = {
+        {"CREATE TABLE big (n INTEGER PRIMARY KEY, x TEXT)", {}},
+        {"CREATE TABLE notebook (word TEXT PRIMARY KEY, box INTEGER)", {}},
+        {"CREATE INDEX notebook_box ON notebook (box)", {}},
+        {"CREATE TABLE outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT)", {}},
+        {"INSERT INTO notebook VALUES ('cat', 2), ('dog', 1)", {}},
+        {"INSERT INTO outbox (body) VALUES ('a=1')", {}},
+        {"PRAGMA user_version = 5", {}}};
+    for (int i = 0; i < 200; ++i)
+      rows.push_back({"INSERT INTO big (x) VALUES (?)", {std::string(300, 'b')}});
+    std::string error;
+    ASSERT_TRUE(store->run(rows, error)) << error;
+    std::vector<SqlRow> found;
+    ASSERT_TRUE(
+        store->query({"SELECT rootpage FROM sqlite_master WHERE name = 'big'", {}}, found, error));
+    root = sqlInt(found.at(0).at(0));
+  }
+  {
+    // A leaf of big, some pages after its root.
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((root + 5) * 4096);
+    const std::string garbage(4096, '\x5a');
+    f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  }
+  // Left as a killed run leaves it, so the open checks the whole file.
+  dir.write("settings.sqlite-wal", std::string(100, '\x01'));
+  std::string error;
+  auto store = SettingsStore::open(path, error);
+  ASSERT_TRUE(store->isPersistent()) << error;
+  ASSERT_EQ(asideFiles(dir).size(), 1u) << "the damaged file is kept beside";
+  EXPECT_EQ(store->getString("user_id", ""), "1766500000");
+  EXPECT_TRUE(store->getBool("consent", false));
+  EXPECT_EQ(store->schemaVersion(), 5);
+  const auto count = [&](const std::string& table) {
+    std::vector<SqlRow> rows;
+    std::string why;
+    EXPECT_TRUE(store->query({"SELECT COUNT(*) FROM " + table, {}}, rows, why)) << why;
+    return rows.empty() ? -1 : sqlInt(rows[0][0]);
+  };
+  EXPECT_EQ(count("notebook"), 2);
+  EXPECT_EQ(count("outbox"), 1);
+  const long long big = count("big");
+  EXPECT_GT(big, 150) << "only the damaged page's rows are lost";
+  EXPECT_LT(big, 200);
+  EXPECT_EQ(store->recoveredRows(), 2 + 2 + 1 + big);
+  // The index came along, and the store takes new rows.
+  std::vector<SqlRow> rows;
+  ASSERT_TRUE(store->query({"SELECT name FROM sqlite_master WHERE name = 'notebook_box'", {}}, rows,
+                           error));
+  EXPECT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(store->run({{"INSERT INTO big (x) VALUES ('new')", {}}}, error)) << error;
+}
+
 TEST(SettingsStore, ForeignDatabaseIsMovedAside) {
   test::ScratchDir dir;
   const std::string path = dir.file("settings.sqlite");
