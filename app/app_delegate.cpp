@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "content/stored_schema.h"
+#include "app/record_events.h"
 #include "engine/engine.h"
 #include "engine/net/outbox.h"
 
@@ -28,11 +28,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     std::fprintf(stderr, "wordfinch: unusable catalogue: %s\n", error.c_str());
     engine_.configuration().clear();
   }
-  std::string schemaError;
-  engine_.settings().migrate(storedSchema(), schemaError);
-  // The settings stay usable; a table the step could not make reads as empty.
-  if (!schemaError.empty())
-    std::fprintf(stderr, "wordfinch: stored tables: %s\n", schemaError.c_str());
+  migrateRecord(engine_);
   // Form posts a former run could not deliver go out again, oldest first.
   engine_.outbox().flush();
   engine::Director& director = engine_.director();

@@ -2,7 +2,8 @@
 // building the review of its due entries (at most 20: the notebook read, the words found, the
 // review screen built and drawn), with a notebook of 5,000 entries due next to an empty one, on
 // the same book of 5,000 words. The empty notebook's review is built the same way, of no words,
-// so the two differ only by what the notebook holds.
+// so the two differ only by what the notebook holds. Then the growth: 100, 10,000 and 100,000
+// rows of words the book does not have (a damaged or old store), with the cost per 10 x.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,11 +13,13 @@
 
 #include "app/app_delegate.h"
 #include "bench/bench_timing.h"
+#include "content/book_words.h"
 #include "content/content_keys.h"
 #include "content/notebook.h"
-#include "content/stored_schema.h"
 #include "engine/engine.h"
 #include "engine/storage/settings_store.h"
+#include "progress/notebook_store.h"
+#include "progress/schema.h"
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/tests/test_keyboard_sence.h"
 
@@ -57,7 +60,7 @@ engine::ValueMap bigBook() {
 struct Bench {
   std::unique_ptr<engine::Engine> engine;
 
-  bool boot(const std::string& writable, int entries) {
+  bool boot(const std::string& writable, int entries, int strays) {
     std::filesystem::remove_all(writable);
     engine::EngineOptions options;
     options.headless = true;
@@ -77,7 +80,7 @@ struct Bench {
       return false;
     }
     engine->configuration().set(kWordDictionaryKey, engine::Value(bigBook()));
-    engine->settings().migrate(storedSchema(), error);
+    engine->settings().migrate(progressSchema(), error);
     // Written wrong two days ago, so every entry is due now.
     std::vector<engine::SqlStatement> rows;
     for (int i = 0; i < entries; ++i) {
@@ -88,6 +91,15 @@ struct Bench {
            "VALUES (1, ?, ?, 1, ?, 1, 'x')",
            {engine::SqlValue(static_cast<long long>(u)), engine::SqlValue(wordOf(u, w)),
             engine::SqlValue(static_cast<long long>(kNow - 86400 - i))}});
+    }
+    for (int i = 0; i < strays; ++i) {
+      std::string stray = "stray";
+      stray += std::to_string(i);
+      rows.push_back(
+          {"INSERT INTO notebook (book, unit, word, box, due, wrong, typed) "
+           "VALUES (1, ?, ?, 1, ?, 1, 'x')",
+           {engine::SqlValue(static_cast<long long>(1 + i % kUnits)), engine::SqlValue(stray),
+            engine::SqlValue(kNow - 86400 - i)}});
     }
     if (!rows.empty() && !engine->settings().run(rows, error)) {
       std::fprintf(stderr, "notebook: %s\n", error.c_str());
@@ -106,24 +118,30 @@ struct Bench {
     engine->runFrame();
     std::vector<NotebookEntry> due;
     std::string error;
-    if (!readDueEntries(engine->settings(), 1, kNow, kReviewSize, due, error))
+    const std::vector<WordKey> words =
+        bookWordKeys(engine->configuration().getMap(kWordDictionaryKey), 1);
+    if (!readDueEntries(engine->settings(), 1, words, kNow, kReviewSize, due, error))
       std::fprintf(stderr, "notebook: %s\n", error.c_str());
-    std::vector<WordInfo> words =
+    std::vector<WordInfo> questions =
         reviewWords(engine->configuration().getMap(kWordDictionaryKey), 1, due);
-    if (asked) *asked = words.size();
-    engine->director().replaceScene(TestKeyboardSence::createReview(1, std::move(words)));
+    if (asked) *asked = questions.size();
+    engine->director().replaceScene(TestKeyboardSence::createReview(1, std::move(questions)));
     engine->runFrame();
     return msSince(t0);
   }
 };
 
-double measure(int entries) {
+double measure(int entries, int strays = 0) {
   Bench b;
-  if (!b.boot("/tmp/wf-notebook-bench-" + std::to_string(entries) + "/", entries)) return -1;
+  if (!b.boot(
+          "/tmp/wf-notebook-bench-" + std::to_string(entries) + "-" + std::to_string(strays) + "/",
+          entries, strays))
+    return -1;
   std::vector<double> times;
   std::size_t asked = 0;
   b.menuAndReview(&asked);  // pictures into the cache
-  std::printf("  %d entries: a review of %zu words\n", entries, asked);
+  std::printf("  %d entries due, %d of other words: a review of %zu words\n", entries, strays,
+              asked);
   for (int i = 0; i < kRuns; ++i) times.push_back(b.menuAndReview());
   engine::Engine::setCurrent(nullptr);
   return median(times);
@@ -134,10 +152,19 @@ double measure(int entries) {
 int main() {
   const double empty = measure(0);
   const double full = measure(kEntries);
-  if (empty <= 0 || full <= 0) return 1;
+  const int straySizes[] = {100, 10000, 100000};
+  double stray[3];
+  for (int i = 0; i < 3; ++i) stray[i] = measure(0, straySizes[i]);
+  if (empty <= 0 || full <= 0 || stray[0] <= 0 || stray[1] <= 0 || stray[2] <= 0) return 1;
   std::printf("book menu + review, median of %d runs\n", kRuns);
-  std::printf("  empty notebook       %8.3f ms\n", empty);
-  std::printf("  %d entries due    %8.3f ms\n", kEntries, full);
-  std::printf("  ratio                %8.3f (goal: at most 1.2)\n", full / empty);
-  return full / empty <= 1.2 ? 0 : 1;
+  std::printf("  empty notebook           %8.3f ms\n", empty);
+  std::printf("  %d entries due        %8.3f ms\n", kEntries, full);
+  std::printf("  ratio                    %8.3f (goal: at most 1.2)\n", full / empty);
+  for (int i = 0; i < 3; ++i) {
+    std::printf("  %6d rows of other words %8.3f ms", straySizes[i], stray[i]);
+    if (i > 0) std::printf("  (x%.3f for 10 x the rows)", stray[i] / stray[i - 1]);
+    std::printf("\n");
+  }
+  std::printf("  100,000 against 100      %8.3f (goal: at most 1.2)\n", stray[2] / stray[0]);
+  return full / empty <= 1.2 && stray[2] / stray[0] <= 1.2 ? 0 : 1;
 }

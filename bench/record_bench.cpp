@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "content/book_words.h"
 #include "content/learning_record.h"
 #include "content/review_schedule.h"
-#include "content/stored_schema.h"
 #include "engine/engine.h"
 #include "engine/storage/settings_store.h"
+#include "progress/record_store.h"
+#include "progress/schema.h"
 #include "scenes/parent/parent_sence.h"
 
 namespace {
@@ -33,7 +35,7 @@ struct Store {
     std::string error;
     store = wf::engine::SettingsStore::open(dir + "settings.sqlite", error);
     if (!store || !store->isPersistent()) std::abort();
-    if (store->migrate(wf::storedSchema(), error) != wf::storedSchema().back().version)
+    if (store->migrate(wf::progressSchema(), error) != wf::progressSchema().back().version)
       std::abort();
   }
   ~Store() {
@@ -79,6 +81,17 @@ std::vector<wf::engine::SqlStatement> event(long long i) {
   }
 }
 
+// The words of a book of the mix: 10 units of w0..w9.
+const std::vector<wf::WordKey>& benchBookWords() {
+  static const std::vector<wf::WordKey> words = [] {
+    std::vector<wf::WordKey> w;
+    for (int unit = 1; unit <= 10; ++unit)
+      for (int i = 0; i < 10; ++i) w.push_back({unit, std::string(1, 'w') + std::to_string(i)});
+    return w;
+  }();
+  return words;
+}
+
 void BM_SettingsWrite(benchmark::State& state) {
   Store s;
   int i = 0;
@@ -121,12 +134,12 @@ void BM_ParentAreaReads(benchmark::State& state) {
   if (!fill(*s.store, events, error)) state.SkipWithError(error.c_str());
   const wf::WallSeconds now = kStart + events * 600;
   for (auto _ : state) {
-    wf::BookProgress p = wf::readBookProgress(*s.store, 1, now, error);
+    wf::BookProgress p = wf::readBookProgress(*s.store, 1, benchBookWords(), now, error);
     benchmark::DoNotOptimize(p);
   }
   if (!error.empty()) state.SkipWithError(error.c_str());
 }
-BENCHMARK(BM_ParentAreaReads)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParentAreaReads)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // Opening the parent area as the app does: the screen's build (reads, labels, charts) and the
 // first frame that shows it, on a record of state.range(0) events.
@@ -147,7 +160,8 @@ void BM_OpenParentArea(benchmark::State& state) {
   wf::addResourceSearchPaths(*engine, WF_BENCH_BINARY_DIR "/resources");
   if (!engine->configuration().loadCatalogue(
           engine->fileUtils().fullPathForFilename("strings.plist"), error) ||
-      engine->settings().migrate(wf::storedSchema(), error) != wf::storedSchema().back().version ||
+      engine->settings().migrate(wf::progressSchema(), error) !=
+          wf::progressSchema().back().version ||
       !fill(engine->settings(), events, error)) {
     state.SkipWithError(error.c_str());
   }

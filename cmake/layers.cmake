@@ -13,7 +13,7 @@ set(WF_SYSTEM_HEADERS
   "png|wf_platform|png.h"
   "jpeg|wf_platform|jpeglib.h"
   "curl|wf_engine|curl/curl.h"
-  "sqlite|wf_engine|sqlite3.h"
+  "sqlite|wf_storage|sqlite3.h"
   "minizip|wf_storage|minizip/unzip.h,minizip/zip.h"
   "zlib|wf_storage|zlib.h"
   "pugixml|wf_storage|pugixml.hpp"

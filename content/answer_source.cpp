@@ -8,6 +8,10 @@ const char* answerSourceName(AnswerSource source) {
       return "review";
     case AnswerSource::Again:
       return "again";
+    case AnswerSource::Lesson:
+      return "lesson";
+    case AnswerSource::Retry:
+      return "retry";
     case AnswerSource::Test:
       break;
   }

@@ -1,40 +1,9 @@
 #include "content/learning_record.h"
 
 #include <algorithm>
-
-#include "content/review_schedule.h"
-#include "content/spelling.h"
+#include <utility>
 
 namespace wf {
-
-namespace {
-
-using engine::SqlStatement;
-using engine::SqlValue;
-
-SqlValue num(long long v) {
-  return SqlValue{v};
-}
-
-// Reads one query; a table that cannot be read gives no rows and one line of error.
-std::vector<engine::SqlRow> readRows(const engine::SettingsStore& store, const SqlStatement& q,
-                                     std::string& error) {
-  std::vector<engine::SqlRow> rows;
-  std::string why;
-  if (!store.query(q, rows, why)) {
-    if (!error.empty()) error += "; ";
-    error += why;
-    rows.clear();
-  }
-  return rows;
-}
-
-double sqlReal(const SqlValue& v) {
-  if (const double* d = std::get_if<double>(&v)) return *d;
-  return static_cast<double>(engine::sqlInt(v));
-}
-
-}  // namespace
 
 std::string unitsText(const std::vector<int>& units) {
   std::string text;
@@ -50,172 +19,16 @@ double roundScore(int questions, int right) {
   return 100.0 * std::clamp(right, 0, questions) / questions;
 }
 
-std::vector<SqlStatement> cardShownStatements(const RecordedWord& w) {
-  return {
-      {"INSERT INTO record_words (book, unit, word, seen) VALUES (?, ?, ?, 1) "
-       "ON CONFLICT (book, unit, word) DO UPDATE SET seen = seen + 1",
-       {num(w.book), num(w.unit), w.word}}};
-}
-
-std::vector<SqlStatement> rowHeardStatements(const RecordedWord& w) {
-  return {
-      {"INSERT INTO record_words (book, unit, word, heard) VALUES (?, ?, ?, 1) "
-       "ON CONFLICT (book, unit, word) DO UPDATE SET heard = heard + 1",
-       {num(w.book), num(w.unit), w.word}}};
-}
-
-std::vector<SqlStatement> answerStatements(const RecordedWord& w, bool right,
-                                           const std::string& typed, double when) {
-  std::vector<SqlStatement> s;
-  s.push_back(
-      {"INSERT INTO record_words (book, unit, word, answered, last_right, wrong) "
-       "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (book, unit, word) DO UPDATE SET "
-       "answered = excluded.answered, last_right = excluded.last_right, "
-       "wrong = wrong + excluded.wrong",
-       {num(w.book), num(w.unit), w.word, when, num(right ? 1 : 0), num(right ? 0 : 1)}});
-  if (!right) {
-    s.push_back(
-        {"INSERT INTO record_spellings (book, unit, word, typed, times, last) "
-         "VALUES (?, ?, ?, ?, 1, ?) ON CONFLICT (book, unit, word, typed) DO UPDATE SET "
-         "times = times + 1, last = excluded.last",
-         {num(w.book), num(w.unit), w.word, typed, when}});
-  }
-  return s;
-}
-
-std::vector<SqlStatement> roundStatements(const RoundRecord& r) {
-  std::vector<SqlStatement> s;
-  s.push_back(
-      {"INSERT INTO record_rounds (book, units, type, source, questions, right_answers, "
-       "started, ended) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-       {num(r.book), unitsText(r.units), num(r.type), std::string(answerSourceName(r.source)),
-        num(r.questions), num(r.right), r.started, r.ended}});
-  // The best stars of each ticked unit are kept as they are won, so the options screen reads
-  // one row per unit instead of every round.
-  if (r.source == AnswerSource::Test && r.questions > 0) {
-    const int stars = starsFor(r.questions, r.questions - r.right);
-    for (int u : r.units) {
-      s.push_back(
-          {"INSERT INTO record_unit_stars (book, unit, stars) VALUES (?, ?, ?) "
-           "ON CONFLICT (book, unit) DO UPDATE SET stars = MAX(stars, excluded.stars)",
-           {num(r.book), num(u), num(stars)}});
-    }
-  }
-  return s;
-}
-
-std::vector<SqlStatement> useStatements(std::int64_t day, double seconds) {
-  return {
-      {"INSERT INTO record_days (day, seconds) VALUES (?, ?) "
-       "ON CONFLICT (day) DO UPDATE SET seconds = seconds + excluded.seconds",
-       {num(day), seconds}}};
-}
-
-BookProgress readBookProgress(const engine::SettingsStore& store, int book, std::int64_t now,
-                              std::string& error) {
-  BookProgress p;
-  // The four counts in one statement, each along an index of its table.
-  auto counts = readRows(store,
-                         {"SELECT (SELECT COUNT(*) FROM record_words WHERE book = ?1), "
-                          "(SELECT COUNT(*) FROM record_words WHERE book = ?1 AND last_right = 1), "
-                          "(SELECT COUNT(*) FROM notebook WHERE book = ?1), "
-                          "(SELECT COUNT(*) FROM notebook WHERE book = ?1 AND due <= ?2)",
-                          {num(book), num(now)}},
-                         error);
-  if (!counts.empty() && counts[0].size() == 4) {
-    p.wordsSeen = static_cast<int>(engine::sqlInt(counts[0][0]));
-    p.wordsKnown = static_cast<int>(engine::sqlInt(counts[0][1]));
-    p.inNotebook = static_cast<int>(engine::sqlInt(counts[0][2]));
-    p.dueNow = static_cast<int>(engine::sqlInt(counts[0][3]));
-  }
-
-  auto rounds = readRows(store,
-                         {"SELECT ended, questions, right_answers FROM record_rounds "
-                          "WHERE book = ? AND source = 'test' ORDER BY ended DESC, seq DESC "
-                          "LIMIT ?",
-                          {num(book), num(kChartedRounds)}},
-                         error);
-  for (auto it = rounds.rbegin(); it != rounds.rend(); ++it) {
-    const auto& row = *it;
-    if (row.size() < 3) continue;
-    p.scores.push_back({sqlReal(row[0]), roundScore(static_cast<int>(engine::sqlInt(row[1])),
-                                                    static_cast<int>(engine::sqlInt(row[2])))});
-  }
-
-  const std::int64_t first = localDayStart(now, -(kChartedDays - 1));
-  auto days = readRows(store,
-                       {"SELECT day, seconds FROM record_days WHERE day >= ? AND day <= ? "
-                        "ORDER BY day",
-                        {num(first), num(now)}},
-                       error);
-  for (const auto& row : days) {
-    if (row.size() < 2) continue;
-    p.days.push_back({engine::sqlInt(row[0]), sqlReal(row[1])});
-  }
-
-  // The words most often wrong with their usual misspelling, in one walk of the index on
-  // (book, wrong DESC, unit, word). The misspelling is the typed answer kept most often (the
-  // latest of equals); an empty answer is no spelling. A word answered wrong before the record
-  // kept spellings falls back to the notebook's last wrong answer.
-  auto wrong = readRows(
-      store,
-      {"SELECT w.unit, w.word, w.wrong, COALESCE("
-       "(SELECT s.typed FROM record_spellings s WHERE s.book = w.book AND s.unit = w.unit AND "
-       "s.word = w.word AND s.typed <> '' ORDER BY s.times DESC, s.last DESC LIMIT 1), "
-       "(SELECT n.typed FROM notebook n WHERE n.book = w.book AND n.unit = w.unit AND "
-       "n.word = w.word AND n.typed <> ''), '') "
-       "FROM record_words w WHERE w.book = ? AND w.wrong > 0 "
-       "ORDER BY w.wrong DESC, w.unit, w.word LIMIT ?",
-       {num(book), num(kOftenWrongShown)}},
-      error);
-  for (const auto& row : wrong) {
-    if (row.size() < 4) continue;
-    OftenWrong w;
-    w.word = {book, static_cast<int>(engine::sqlInt(row[0])), engine::sqlText(row[1])};
-    w.wrong = static_cast<int>(engine::sqlInt(row[2]));
-    w.typical = engine::sqlText(row[3]);
-    p.oftenWrong.push_back(std::move(w));
-  }
-  return p;
-}
-
-std::vector<WordMark> readWordMarks(const engine::SettingsStore& store, int book,
-                                    std::string& error) {
-  std::vector<WordMark> marks;
-  auto rows = readRows(store,
-                       {"SELECT unit, word, last_right FROM record_words WHERE book = ? AND "
-                        "last_right IS NOT NULL",
-                        {num(book)}},
-                       error);
-  for (const auto& row : rows) {
-    if (row.size() < 3) continue;
-    marks.push_back({{book, static_cast<int>(engine::sqlInt(row[0])), engine::sqlText(row[1])},
-                     engine::sqlInt(row[2]) == 1,
-                     false});
-  }
-  auto notebook =
-      readRows(store, {"SELECT unit, word FROM notebook WHERE book = ?", {num(book)}}, error);
-  for (const auto& row : notebook) {
-    if (row.size() < 2) continue;
-    RecordedWord w{book, static_cast<int>(engine::sqlInt(row[0])), engine::sqlText(row[1])};
-    auto it =
-        std::find_if(marks.begin(), marks.end(), [&](const WordMark& m) { return m.word == w; });
-    if (it == marks.end()) {
-      marks.push_back({w, false, true});
-    } else {
-      it->inNotebook = true;
-    }
-  }
-  return marks;
-}
-
 ProgressMark progressMarkOf(const std::vector<WordMark>& marks, int unit, const std::string& word) {
-  for (const WordMark& m : marks) {
-    if (m.word.unit != unit || m.word.word != word) continue;
-    if (m.inNotebook) return ProgressMark::InNotebook;
-    return m.lastRight ? ProgressMark::Right : ProgressMark::None;
-  }
-  return ProgressMark::None;
+  auto before = [](const WordMark& m, const std::pair<int, const std::string&>& key) {
+    return m.word.unit != key.first ? m.word.unit < key.first : m.word.word < key.second;
+  };
+  const std::pair<int, const std::string&> key{unit, word};
+  auto it = std::lower_bound(marks.begin(), marks.end(), key, before);
+  if (it == marks.end() || it->word.unit != unit || it->word.word != word)
+    return ProgressMark::None;
+  if (it->inNotebook) return ProgressMark::InNotebook;
+  return it->lastRight ? ProgressMark::Right : ProgressMark::None;
 }
 
 double knownShare(const std::vector<WordMark>& marks, int wordCount) {
@@ -223,41 +36,6 @@ double knownShare(const std::vector<WordMark>& marks, int wordCount) {
   int known = 0;
   for (const WordMark& m : marks) known += m.lastRight;
   return std::min(1.0, static_cast<double>(known) / wordCount);
-}
-
-std::vector<int> readUnitStars(const engine::SettingsStore& store, int book, int unitCount,
-                               std::string& error) {
-  std::vector<int> stars(static_cast<std::size_t>(std::max(unitCount, 0)) + 1, -1);
-  auto rows = readRows(
-      store, {"SELECT unit, stars FROM record_unit_stars WHERE book = ?", {num(book)}}, error);
-  for (const auto& row : rows) {
-    if (row.size() < 2) continue;
-    const long long u = engine::sqlInt(row[0]);
-    if (u >= 1 && u <= unitCount)
-      stars[static_cast<std::size_t>(u)] = static_cast<int>(engine::sqlInt(row[1]));
-  }
-  return stars;
-}
-
-long long eraseLearningRecord(engine::SettingsStore& store, std::string& error) {
-  static constexpr const char* kTables[] = {"notebook",          "record_words",
-                                            "record_spellings",  "record_rounds",
-                                            "record_unit_stars", "record_days"};
-  // Counted first: the store reports no changes, and nothing else writes between the two on
-  // the one thread that writes the record.
-  std::string count = "SELECT 0";
-  std::vector<engine::SqlStatement> erase;
-  for (const char* table : kTables) {
-    count += std::string(" + (SELECT COUNT(*) FROM ") + table + ")";
-    erase.push_back({std::string("DELETE FROM ") + table, {}});
-  }
-  std::vector<engine::SqlRow> rows;
-  if (!store.query({count, {}}, rows, error) || rows.size() != 1 || rows[0].size() != 1) {
-    if (error.empty()) error = "the record could not be counted";
-    return -1;
-  }
-  if (!store.run(erase, error)) return -1;
-  return engine::sqlInt(rows[0][0]);
 }
 
 }  // namespace wf

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "content/record_export_csv.h"
-#include "engine/storage/settings_store.h"
 
 namespace wf {
 
 // The learning record as CSV files for a parent: words.csv, rounds.csv, days.csv and
 // notebook.csv, each UTF-8 with a byte-order mark, a header row in Chinese and one row per
 // stored row (dates local, types and sources in words). The four are written into a staging
-// folder that then takes the last export's place, so an export is whole or not made at all.
+// folder that then takes the last export's place, so an export is whole or not made at all. The
+// rows come from progress/export_rows.h.
 
 struct ExportFile {
   std::string name;  // "words.csv"
@@ -19,10 +19,6 @@ struct ExportFile {
   int rows = 0;      // data rows, the header not counted
 };
 
-// The four files' text; false with error when a table cannot be read or the store runs in
-// memory only (its rows would not be the child's record): nothing is to be written then.
-[[nodiscard]] bool buildRecordExport(const engine::SettingsStore& store,
-                                     std::vector<ExportFile>& files, std::string& error);
 // Writes them into "<folder>.new" and renames that to `folder`; the last export is moved to
 // "<folder>.old" for the rename and removed once the new one is in place. False with error when
 // any write, close or rename fails: `folder` then holds the last export as it was.

@@ -81,6 +81,7 @@ std::string answerSourceCaption(std::string_view stored) {
   if (stored == "test") return "单元测试";
   if (stored == "review") return "错题复习";
   if (stored == "again") return "再练一次";
+  if (stored == "lesson") return "今日学习";
   return std::string(stored);
 }
 

@@ -27,8 +27,8 @@ std::string csvLine(const std::vector<std::string>& fields);
 // A test's type as the test options name it: 1 "看中文写单词", 2 "听发音写单词"; another
 // stored number is given as it is.
 std::string testTypeCaption(long long type);
-// A round's stored source ("test", "review", "again") as the parent reads it: "单元测试",
-// "错题复习", "再练一次"; another stored text is given as it is.
+// A round's stored source ("test", "review", "again", "lesson") as the parent reads it:
+// "单元测试", "错题复习", "再练一次", "今日学习"; another stored text is given as it is.
 std::string answerSourceCaption(std::string_view stored);
 
 // How one stored column is written.

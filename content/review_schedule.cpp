@@ -1,6 +1,7 @@
 #include "content/review_schedule.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <numeric>
 
@@ -56,6 +57,30 @@ std::optional<ReviewEntry> afterAnswer(const std::optional<ReviewEntry>& entry, 
   const int box = std::clamp(entry->box, 1, kTopBox);
   if (box == kTopBox) return std::nullopt;
   return ReviewEntry{box + 1, localDayStart(now, reviewIntervalDays(box + 1))};
+}
+
+WallSeconds latestDue(WallSeconds now) {
+  return localDayStart(now, reviewIntervalDays(kTopBox));
+}
+
+std::optional<WallSeconds> localDayOfDate(const std::string& date) {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  char rest = 0;
+  if (date.size() != 10 ||
+      std::sscanf(date.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &rest) != 3)
+    return std::nullopt;
+  if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1900) return std::nullopt;
+  std::tm noon{};
+  noon.tm_year = year - 1900;
+  noon.tm_mon = month - 1;
+  noon.tm_mday = day;
+  noon.tm_hour = 12;
+  noon.tm_isdst = -1;
+  const std::time_t n = std::mktime(&noon);
+  if (n == static_cast<std::time_t>(-1) || noon.tm_mday != day) return std::nullopt;
+  return localDayStart(static_cast<WallSeconds>(n), 0);
 }
 
 std::vector<std::size_t> dueForReview(const std::vector<ReviewEntry>& entries, WallSeconds now,

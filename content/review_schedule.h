@@ -45,6 +45,14 @@ std::size_t dueCount(const std::vector<ReviewEntry>& entries, WallSeconds now);
 // The earliest due of all entries, for "next review on" messages; nullopt for none.
 std::optional<WallSeconds> nextDue(const std::vector<ReviewEntry>& entries);
 
+// The latest due an entry can have at `now`: the longest interval (box 5's) from today. A due
+// further ahead (written under a clock set far forward) is taken as this one.
+WallSeconds latestDue(WallSeconds now);
+
+// The first second, in the zone now in force, of the local date "2026-06-10" (the form
+// localDateText writes); nullopt for anything else.
+std::optional<WallSeconds> localDayOfDate(const std::string& date);
+
 // The local date of `t` as "M月D日" (no leading zeros): 3月7日.
 std::string monthDayText(WallSeconds t);
 

@@ -36,6 +36,14 @@ Setting<int> unitWordListUnitNoSetting(int bookIndex) {
   return {bookKey("book_", bookIndex, "_unitwordlist_unitno"), 1};
 }
 
+Setting<int> lessonMinutesSetting() {
+  return {"lessonMinutes", 10};
+}
+
+Setting<int> lessonRetentionPercentSetting() {
+  return {"lessonRetentionPercent", 90};
+}
+
 Setting<int> playSpeedPercentSetting() {
   return {"playSpeedPercent", 100};
 }

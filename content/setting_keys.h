@@ -26,6 +26,10 @@ Setting<int> playSpeedPercentSetting();                 // "playSpeedPercent", 1
 Setting<int> wordRepeatTimesSetting();                  // "wordRepeatTimes", 1
 Setting<bool> readerSentenceStopSetting();              // "readerSentenceStop", false
 Setting<std::string> parentGateLockSetting();           // "parentGateLock", ""
+// Today's lesson, for every book: minutes a day (5, 10, 15, 20) and the recall it keeps words at,
+// in percent (85, 90, 95).
+Setting<int> lessonMinutesSetting();           // "lessonMinutes", 10
+Setting<int> lessonRetentionPercentSetting();  // "lessonRetentionPercent", 90
 
 // The stored value, or the setting's default when it was never written.
 bool loadSetting(const engine::SettingsStore& store, const Setting<bool>& setting);

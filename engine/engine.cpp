@@ -67,7 +67,11 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
     error = "cannot open the stored settings: " + settingsError;
     return nullptr;
   }
-  engine->settings_->setTrace(&engine->trace_);
+  // The store reports each value that reached the disk; the trace is the engine's business.
+  Trace* trace = &engine->trace_;
+  engine->settings_->setStoredListener([trace](const std::string& key, const Value& value) {
+    trace->record("setting", {{"key", Value(key)}, {"value", value}});
+  });
 
   engine->urlOpener_ =
       std::make_unique<TracedUrlOpener>(engine->platform_.urlOpener.get(), engine->trace_);
@@ -94,6 +98,10 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   engine->http_ =
       std::make_unique<HttpClient>(engine->queue_, &engine->trace_, options.transferLimits);
   engine->outbox_ = std::make_unique<Outbox>(*engine->settings_, *engine->http_, &engine->trace_);
+  // The outbox's table is the engine's own, made before any screen can post.
+  std::string outboxError;
+  if (!engine->outbox_->prepareTable(outboxError))
+    std::fprintf(stderr, "outbox: %s\n", outboxError.c_str());
   engine->director_ = std::make_unique<Director>(window.renderer(), window.size(),
                                                  engine->platform_.text.get(), &engine->trace_);
   engine->sceneServices_ = {engine->textureCache_.get(), engine->platform_.text.get(),

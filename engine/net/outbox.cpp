@@ -32,6 +32,14 @@ std::string newPostId() {
   return id;
 }
 
+bool Outbox::prepareTable(std::string& error) {
+  return store_.run({{"CREATE TABLE IF NOT EXISTS outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+                      "postid TEXT NOT NULL UNIQUE, url TEXT NOT NULL, body TEXT NOT NULL, "
+                      "queued REAL NOT NULL)",
+                      {}}},
+                    error);
+}
+
 void Outbox::trace(const std::string& postid, bool queued) {
   if (trace_ != nullptr)
     trace_->record("outbox", {{"postid", Value(postid)}, {"queued", Value(queued)}});

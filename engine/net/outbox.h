@@ -45,6 +45,11 @@ class Outbox {
   Outbox(const Outbox&) = delete;
   Outbox& operator=(const Outbox&) = delete;
 
+  // Makes the "outbox" table when it is missing (one row per post, oldest first by seq). The
+  // table is the engine's own: the app's schema steps do not touch it. A store whose table was
+  // made by the app's first schema step has the same columns and is kept as it is.
+  [[nodiscard]] bool prepareTable(std::string& error);
+
   // Stores the post (queued at `queuedAt`, seconds since 1970) and sends it. Acknowledged, its
   // row goes, `done(true)` runs and the posts still waiting are sent; otherwise the row stays
   // and `done(false)` runs. A post that cannot be stored is sent all the same.

@@ -3,15 +3,18 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
-#include "engine/automation/trace.h"
 #include "engine/base/value.h"
 
 namespace wf::engine {
@@ -55,6 +58,11 @@ int pragmaText(sqlite3* db, const char* sql, std::string& out, std::string& erro
 bool pathExists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool hasContent(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 0);
 }
 
 bool isRegularFile(const std::string& path) {
@@ -144,6 +152,11 @@ struct SettingsStore::Impl {
   // Opens the file and proves it is a usable settings store: readable, writable, intact, and
   // holding our table. Anything less closes it again and says what kind of failure it was.
   OpenFailure openFile(const std::string& path, int busyWaitMs, std::string& error) {
+    // A clean close checkpoints the write-ahead log and removes it: a log left with frames in
+    // it means the last run ended without closing (killed, crashed, power lost), the one case
+    // worth reading the whole file for. A store closed cleanly opens without that read, so
+    // start-up does not grow with the record.
+    const bool closedCleanly = !hasContent(path + "-wal");
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -153,21 +166,23 @@ struct SettingsStore::Impl {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyWaitMs);
-    OpenFailure failure = prepareFile(error);
+    OpenFailure failure = prepareFile(!closedCleanly, error);
     if (failure != OpenFailure::None) close();
     return failure;
   }
 
-  OpenFailure prepareFile(std::string& error) {
+  OpenFailure prepareFile(bool check, std::string& error) {
     if (sqlite3_db_readonly(db, "main") == 1) {
       error = "read-only";
       return OpenFailure::Unwritable;
     }
     std::string text;
-    if (int rc = pragmaText(db, "PRAGMA quick_check", text, error)) return classify(rc);
-    if (text != "ok") {
-      error = "failed its integrity check: " + text;
-      return OpenFailure::NotASettingsStore;
+    if (check) {
+      if (int rc = pragmaText(db, "PRAGMA quick_check", text, error)) return classify(rc);
+      if (text != "ok") {
+        error = "failed its integrity check: " + text;
+        return OpenFailure::NotASettingsStore;
+      }
     }
     if (int rc = pragmaText(db, "PRAGMA journal_mode=WAL", text, error)) return classify(rc);
     if (text != "wal") {
@@ -175,6 +190,10 @@ struct SettingsStore::Impl {
       return OpenFailure::Unwritable;
     }
     if (int rc = exec(db, "PRAGMA synchronous=FULL", error)) return classify(rc);
+    // Up to 16 MB of pages kept between reads (the default is 2 MB): the screens look words up
+    // along the tables' keys on every entry, and an oversized record (a damaged or old store)
+    // would otherwise read its index pages from the file each time. Only pages read take memory.
+    if (int rc = exec(db, "PRAGMA cache_size=-16000", error)) return classify(rc);
     if (int rc = exec(db, kSchema, error)) return classify(rc);
     if (!prepareStatements(error)) return OpenFailure::NotASettingsStore;
     // Taking the write lock once proves this run can write; a store another process keeps
@@ -248,6 +267,145 @@ struct SettingsStore::Impl {
     }
     sqlite3_finalize(rows);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  // Copies every table and row of the damaged database at `path` that can still be read into
+  // this (fresh) one: the settings first, then the other tables (outbox last), each table's rows
+  // read forward until a damaged page and then backward from its end to that point, so only
+  // the rows on damaged pages are lost. Indexes are made after the rows and the schema version
+  // comes along. Returns the rows copied; error says what could not be read.
+  long long salvage(const std::string& path, std::string& error) {
+    // Read-only first; where even that needs a lock or a -shm file it cannot have, as an
+    // immutable file.
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+      sqlite3* source = nullptr;
+      const std::string uri = fileUri(path, query);
+      int rc =
+          sqlite3_open_v2(uri.c_str(), &source,
+                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+      if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(source, 1);
+        std::string why;
+        long long copied = 0;
+        const bool listed = salvageFrom(source, copied, why);
+        sqlite3_close(source);
+        error = why;
+        if (listed) return copied;
+      } else {
+        error = "cannot open: " + sqliteMessage(source, rc);
+        sqlite3_close(source);
+      }
+    }
+    return 0;
+  }
+
+  // False when not even the list of tables could be read (nothing was written then).
+  bool salvageFrom(sqlite3* source, long long& copied, std::string& error) {
+    copied = 0;
+    int rc = SQLITE_OK;
+    std::vector<std::pair<std::string, std::string>> tables;
+    std::vector<std::string> indexes;
+    int version = 0;
+    {
+      sqlite3_stmt* list = nullptr;
+      rc = sqlite3_prepare_v2(
+          source,
+          "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
+          "AND name NOT LIKE 'sqlite_%' ORDER BY CASE WHEN name = 'settings' THEN 0 "
+          "WHEN name LIKE 'record_%' THEN 1 WHEN name = 'notebook' THEN 2 "
+          "WHEN name = 'outbox' THEN 4 ELSE 3 END, name",
+          -1, &list, nullptr);
+      while (rc == SQLITE_OK && sqlite3_step(list) == SQLITE_ROW) {
+        const auto text = [&](int i) {
+          const unsigned char* t = sqlite3_column_text(list, i);
+          return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        };
+        if (text(0) == "table")
+          tables.emplace_back(text(1), text(2));
+        else if (text(0) == "index")
+          indexes.push_back(text(2));
+      }
+      sqlite3_finalize(list);
+      std::string versionText;
+      std::string ignored;
+      if (pragmaText(source, "PRAGMA user_version", versionText, ignored) == SQLITE_OK)
+        version = std::atoi(versionText.c_str());
+    }
+    if (tables.empty()) {
+      error = "no table can be read: " + sqliteMessage(source, rc);
+      return false;
+    }
+    std::string why;
+    exec(db, "BEGIN IMMEDIATE", why);
+    for (const auto& [name, create] : tables) {
+      if (name != "settings" && exec(db, create.c_str(), why) != SQLITE_OK) {
+        error += (error.empty() ? "" : "; ") + why;
+        continue;
+      }
+      copied += copyTable(source, name, error);
+    }
+    for (const std::string& index : indexes) {
+      if (exec(db, index.c_str(), why) != SQLITE_OK) error += (error.empty() ? "" : "; ") + why;
+    }
+    const std::string setVersion = "PRAGMA user_version = " + std::to_string(version);
+    exec(db, setVersion.c_str(), why);
+    if (exec(db, "COMMIT", why) != SQLITE_OK) {
+      std::string ignored;
+      exec(db, "ROLLBACK", ignored);
+      error += (error.empty() ? "" : "; ") + why;
+      copied = 0;
+    }
+    return true;
+  }
+
+  // The readable rows of one table; see salvage.
+  long long copyTable(sqlite3* source, const std::string& name, std::string& error) {
+    std::string quoted = "\"";
+    for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    quoted += '"';
+    long long copied = 0;
+    long long lastForward = LLONG_MIN;
+    bool damaged = false;
+    for (const bool forward : {true, false}) {
+      if (!forward && !damaged) break;
+      const std::string sql =
+          "SELECT rowid, * FROM " + quoted +
+          (forward ? " ORDER BY rowid" : " WHERE rowid > ?1 ORDER BY rowid DESC");
+      sqlite3_stmt* rows = nullptr;
+      int rc = sqlite3_prepare_v2(source, sql.c_str(), -1, &rows, nullptr);
+      if (rc != SQLITE_OK) {
+        error += (error.empty() ? "" : "; ") + name + ": " + sqliteMessage(source, rc);
+        sqlite3_finalize(rows);
+        return copied;
+      }
+      if (!forward) sqlite3_bind_int64(rows, 1, lastForward);
+      const int columns = sqlite3_column_count(rows) - 1;
+      std::string insert = "INSERT OR IGNORE INTO " + quoted + " VALUES (";
+      for (int c = 0; c < columns; ++c) insert += c ? ",?" : "?";
+      insert += ")";
+      sqlite3_stmt* insertRow = nullptr;
+      if (sqlite3_prepare_v2(db, insert.c_str(), -1, &insertRow, nullptr) != SQLITE_OK) {
+        error += (error.empty() ? "" : "; ") + name + ": " + sqlite3_errmsg(db);
+        sqlite3_finalize(rows);
+        sqlite3_finalize(insertRow);
+        return copied;
+      }
+      while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        if (forward) lastForward = sqlite3_column_int64(rows, 0);
+        for (int c = 0; c < columns; ++c)
+          sqlite3_bind_value(insertRow, c + 1, sqlite3_column_value(rows, c + 1));
+        if (sqlite3_step(insertRow) == SQLITE_DONE && sqlite3_changes(db) > 0) ++copied;
+        sqlite3_reset(insertRow);
+        sqlite3_clear_bindings(insertRow);
+      }
+      if (rc != SQLITE_DONE) {
+        damaged = true;
+        error += (error.empty() ? "" : "; ") + name + ": " + sqliteMessage(source, rc);
+      }
+      sqlite3_finalize(rows);
+      sqlite3_finalize(insertRow);
+    }
+    return copied;
   }
 
   // The stored value with its type, or Null when absent or unreadable.
@@ -338,7 +496,10 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, std:
 
   std::string why;
   OpenFailure failure = impl.openFile(path, busyWaitMs, why);
-  if (failure == OpenFailure::None) return store;
+  if (failure == OpenFailure::None) {
+    store->path_ = path;
+    return store;
+  }
 
   // A folder or link in the store's place holds no settings; moving it aside loses nothing.
   const bool somethingElse = pathExists(path) && !isRegularFile(path);
@@ -349,7 +510,20 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, std:
       std::fprintf(stderr, "settings: the store %s was unusable (%s); moved aside to %s\n",
                    path.c_str(), why.c_str(), aside.c_str());
       std::string again;
-      if (impl.openFile(path, busyWaitMs, again) == OpenFailure::None) return store;
+      if (impl.openFile(path, busyWaitMs, again) == OpenFailure::None) {
+        store->path_ = path;
+        // What can still be read of the damaged file comes along; the file stays beside.
+        if (isRegularFile(aside)) {
+          std::string salvageError;
+          store->recovered_ = impl.salvage(aside, salvageError);
+          if (!salvageError.empty())
+            std::fprintf(stderr, "settings: recovering %s: %s\n", aside.c_str(),
+                         salvageError.c_str());
+          std::fprintf(stderr, "settings: %lld rows recovered from %s\n",
+                       static_cast<long long>(store->recovered_), aside.c_str());
+        }
+        return store;
+      }
       why += "; a fresh store failed too: " + again;
     } else {
       why += "; " + moveError;
@@ -499,25 +673,14 @@ int SettingsStore::migrate(const std::vector<Migration>& steps, std::string& err
 }
 
 bool SettingsStore::run(const std::vector<SqlStatement>& statements, std::string& error) {
-  sqlite3* db = impl_->db;
-  if (!db) {
-    error = "no database";
-    return false;
+  if (!begin(error)) return false;
+  for (const SqlStatement& statement : statements) {
+    if (!execute(statement, nullptr, error)) {
+      rollback();
+      return false;
+    }
   }
-  int rc = impl_->runStatement({"BEGIN IMMEDIATE", {}}, nullptr, error);
-  for (std::size_t i = 0; i < statements.size() && rc == SQLITE_OK; ++i)
-    rc = impl_->runStatement(statements[i], nullptr, error);
-  if (rc == SQLITE_OK) rc = impl_->runStatement({"COMMIT", {}}, nullptr, error);
-  if (rc != SQLITE_OK) {
-    std::string ignored;
-    if (sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK", ignored);
-    return false;
-  }
-  if (impl_->inMemory) {
-    error = "kept in memory only: the settings store could not be written";
-    return false;
-  }
-  return true;
+  return commit(error);
 }
 
 bool SettingsStore::query(const SqlStatement& statement, std::vector<SqlRow>& rows,
@@ -532,6 +695,88 @@ bool SettingsStore::query(const SqlStatement& statement, std::vector<SqlRow>& ro
     return false;
   }
   return true;
+}
+
+bool SettingsStore::begin(std::string& error) {
+  if (!impl_->db) {
+    error = "no database";
+    return false;
+  }
+  return impl_->runStatement({"BEGIN IMMEDIATE", {}}, nullptr, error) == SQLITE_OK;
+}
+
+bool SettingsStore::execute(const SqlStatement& statement, std::vector<SqlRow>* rows,
+                            std::string& error) {
+  if (rows) rows->clear();
+  if (!impl_->db) {
+    error = "no database";
+    return false;
+  }
+  if (impl_->runStatement(statement, rows, error) != SQLITE_OK) {
+    if (rows) rows->clear();
+    return false;
+  }
+  return true;
+}
+
+bool SettingsStore::commit(std::string& error) {
+  sqlite3* db = impl_->db;
+  if (!db) {
+    error = "no database";
+    return false;
+  }
+  if (impl_->runStatement({"COMMIT", {}}, nullptr, error) != SQLITE_OK) {
+    rollback();
+    return false;
+  }
+  if (impl_->inMemory) {
+    error = "kept in memory only: the settings store could not be written";
+    return false;
+  }
+  return true;
+}
+
+void SettingsStore::rollback() {
+  sqlite3* db = impl_->db;
+  std::string ignored;
+  if (db && sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK", ignored);
+}
+
+bool SettingsStore::inTransaction() const {
+  return impl_->db && sqlite3_get_autocommit(impl_->db) == 0;
+}
+
+bool SettingsStore::copyTo(const std::string& target, std::string& error) const {
+  if (!impl_->db) {
+    error = "no database";
+    return false;
+  }
+  if (pathExists(target)) {
+    error = target + " exists already";
+    return false;
+  }
+  sqlite3* copy = nullptr;
+  int rc =
+      sqlite3_open_v2(target.c_str(), &copy,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", impl_->db, "main");
+    if (!backup) {
+      rc = sqlite3_errcode(copy);
+    } else {
+      rc = sqlite3_backup_step(backup, -1);
+      const int finished = sqlite3_backup_finish(backup);
+      if (rc == SQLITE_DONE) rc = finished;
+    }
+  }
+  if (rc != SQLITE_OK)
+    error = "cannot copy the store to " + target + ": " + sqliteMessage(copy, rc);
+  if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_OK) {
+    rc = SQLITE_ERROR;
+    error = "cannot close the copy " + target;
+  }
+  if (rc != SQLITE_OK) std::remove(target.c_str());
+  return rc == SQLITE_OK;
 }
 
 bool SettingsStore::isPersistent() const {
@@ -558,7 +803,7 @@ bool SettingsStore::set(const std::string& key, const Value& value) {
   if (!impl_->write(key, value)) return false;
   // In memory the value lasts for this run, but it did not reach the disk.
   if (impl_->inMemory) return false;
-  if (trace_) trace_->record("setting", {{"key", Value(key)}, {"value", value}});
+  if (stored_) stored_(key, value);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -8,8 +9,6 @@
 #include "engine/base/value.h"
 
 namespace wf::engine {
-
-class Trace;
 
 // A value bound to or read from a statement of the app's own tables: parameters are always
 // bound, never spliced into the SQL text.
@@ -34,7 +33,10 @@ std::string sqlText(const SqlValue& v);
 
 // Stored settings: typed, persistent key-value pairs in an SQLite file (write-ahead log,
 // synchronous FULL). A set is durable when it returns true. Only a file SQLite finds corrupt or
-// not a database (or one without our table) is moved aside, and the store starts empty. A file
+// not a database (or one without our table) is moved aside, and the store starts with what
+// could still be read of it (recoveredRows). The
+// whole file is checked (quick_check) only when the last run did not close it (its log left
+// behind); otherwise damage shows as a failed read of what it touches. A file
 // that can be read but not written (busy past the wait, full disk, read-only folder) is left
 // untouched: its values are read and this run's sets are kept in memory.
 class SettingsStore {
@@ -52,7 +54,14 @@ class SettingsStore {
                                                            std::string& error,
                                                            int busyWaitMs = kBusyWaitMs);
 
-  void setTrace(Trace* trace) { trace_ = trace; }
+  // Called after each set that reached the disk, with the key and typed value: the engine
+  // traces it. The store itself knows nothing of the trace.
+  using StoredListener = std::function<void(const std::string& key, const Value& value)>;
+  void setStoredListener(StoredListener listener) { stored_ = std::move(listener); }
+
+  // Rows copied at open out of a damaged file (kept beside it, named .corrupt-<time>) into the
+  // new store: every table and row that could still be read. 0 when the file was sound.
+  long long recoveredRows() const { return recovered_; }
 
   // False when the store fell back to memory: values then last for this run only.
   bool isPersistent() const;
@@ -66,7 +75,7 @@ class SettingsStore {
   std::string getString(const std::string& key, const std::string& defaultValue) const;
 
   // False when the value could not be stored durably; a value that did not reach the disk is
-  // not traced. After true, a "setting" line with the key and typed value goes to the trace.
+  // not passed on. After true, the stored listener hears of it.
   [[nodiscard]] bool setBool(const std::string& key, bool value);
   [[nodiscard]] bool setInt(const std::string& key, int value);
   [[nodiscard]] bool setString(const std::string& key, const std::string& value);
@@ -87,12 +96,33 @@ class SettingsStore {
   [[nodiscard]] bool query(const SqlStatement& statement, std::vector<SqlRow>& rows,
                            std::string& error) const;
 
+  // A transaction spread over several calls, for a caller that reads and writes in between
+  // (progress/transaction.h wraps these). begin takes the write lock at once (BEGIN
+  // IMMEDIATE); execute runs one statement inside it (rows when asked); commit is durable when
+  // it returns true (false, as for run, when the store runs in memory only); rollback drops
+  // whatever was written since begin. Not nested: a begin inside a transaction fails.
+  [[nodiscard]] bool begin(std::string& error);
+  [[nodiscard]] bool execute(const SqlStatement& statement, std::vector<SqlRow>* rows,
+                             std::string& error);
+  [[nodiscard]] bool commit(std::string& error);
+  void rollback();
+  bool inTransaction() const;
+
+  // The file the store reads and writes; empty when it runs in memory.
+  const std::string& path() const { return path_; }
+  // Copies the whole database (settings and every table) into a new file at `target`,
+  // consistent as of now (SQLite's online backup); false with error when it could not be
+  // written whole. `target` must not exist.
+  [[nodiscard]] bool copyTo(const std::string& target, std::string& error) const;
+
  private:
   SettingsStore() = default;
   [[nodiscard]] bool set(const std::string& key, const Value& value);
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  Trace* trace_ = nullptr;
+  StoredListener stored_;
+  long long recovered_ = 0;
+  std::string path_;
 };
 
 }  // namespace wf::engine

@@ -6,7 +6,7 @@
 #include "app/date_utils.h"
 #include "app/game_util.h"
 #include "app/pictures.h"
-#include "content/learning_record.h"
+#include "progress/record_store.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "scenes/account/comment_sence.h"

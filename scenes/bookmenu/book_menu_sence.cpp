@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/list_rows.h"
+#include "app/memory_events.h"
 #include "app/pictures.h"
 #include "app/placement.h"
 #include "app/pulses.h"
@@ -11,6 +12,7 @@
 #include "app/touch_hit.h"
 #include "content/book_dictionary.h"
 #include "content/book_id.h"
+#include "content/book_words.h"
 #include "content/content_keys.h"
 #include "content/notebook.h"
 #include "content/review_schedule.h"
@@ -27,6 +29,7 @@
 #include "engine/storage/configuration.h"
 #include "engine/storage/file_utils.h"
 #include "engine/ui/button.h"
+#include "progress/notebook_store.h"
 #include "scenes/menu/menu_sence.h"
 #include "scenes/reader/catalog_sence.h"
 #include "scenes/tests/test_keyboard_sence.h"
@@ -34,6 +37,7 @@
 #include "scenes/words/book_word_list_sence.h"
 #include "scenes/words/unit_word_list_sence.h"
 #include "scenes/words/word_list_sence.h"
+#include "scenes/words/word_sence.h"
 
 namespace wf {
 
@@ -50,6 +54,13 @@ constexpr float kEntrySlideSeconds = 0.25f;
 constexpr int kNotebookTag = kEntryCount + 1;
 constexpr float kNotebookStart[2] = {184, 56};
 constexpr float kNotebookScale = 0.5f;
+// Today's lesson enters seventh, from the right, to rest at (16 %, 56 %).
+constexpr int kTodayTag = kNotebookTag + 1;
+constexpr float kTodayStart[2] = {116, 56};
+constexpr float kTodayScale = 0.5f;
+constexpr const char* kLessonDoneTitle = "今天的学习完成了！";
+constexpr const char* kStreakHead = "已连续学习 ";
+constexpr const char* kStreakTail = " 天";
 constexpr const char* kNothingDueTitle = "今天没有要复习的单词";
 constexpr const char* kNextReviewText = "下次复习：";
 constexpr const char* kEmptyNotebookText = "错题本是空的";
@@ -63,7 +74,16 @@ WallSeconds wallSeconds(engine::Engine& engine) {
 BookMenuSence::HandOver BookMenuSence::handOver;
 
 std::unique_ptr<engine::Scene> BookMenuSence::createScene(int bookIndex) {
+  handOver = {};
   handOver.bookIndex = bookIndex;
+  return makeScene();
+}
+
+std::unique_ptr<engine::Scene> BookMenuSence::createAfterLesson(int bookIndex, int streak) {
+  handOver = {};
+  handOver.bookIndex = bookIndex;
+  handOver.lessonDone = true;
+  handOver.streak = streak;
   return makeScene();
 }
 
@@ -125,15 +145,30 @@ bool BookMenuSence::build() {
   badge = addCountBadge(*notebookBtn, 0.86f, 0.86f);
   NotebookSummary summary;
   std::string error;
-  if (!readSummary(settings(), handOver.bookIndex, wallSeconds(engine()), summary, error))
+  if (!readSummary(settings(), handOver.bookIndex, bookWords(), wallSeconds(engine()), summary,
+                   error))
     std::fprintf(stderr, "mistakes notebook: cannot be read, shown empty: %s\n", error.c_str());
   badge.show(badgeText(summary.dueNow));
+
+  auto today = engine::Button::create(findServices(), "bookmenu_today.png");
+  placement.place(today.get(), kTodayStart[0], kTodayStart[1], kTodayScale);
+  today->setTag(kTodayTag);
+  today->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
+    onButtonClicked(sender, type);
+  });
+  todayBtn = addChild(std::move(today), 0, kTodayTag);
+  scaleBigToSmallRepeat(todayBtn);
+  todayBadge = addCountBadge(*todayBtn, 0.86f, 0.86f);
+  const TodayLesson lesson = planToday(engine(), handOver.bookIndex);
+  tracePlan(engine(), handOver.bookIndex, lesson);
+  todayBadge.show(badgeText(lesson.plan.tasks()));
 
   backBtn = addPicture(*this, placement, "btn_back.png", 10, 6, 0.65f);
 
   bookMove();
   installer->initDownDialog(*this, placement, handOver.bookIndex);
   installer->initMsg(*this, placement);
+  if (handOver.lessonDone) showLessonDone(handOver.streak);
   return true;
 }
 
@@ -176,30 +211,57 @@ void BookMenuSence::onButtonClicked(engine::Widget* sender, engine::TouchEventTy
     case kNotebookTag:
       openNotebook();
       break;
+    case kTodayTag:
+      openToday();
+      break;
     default:
       break;
   }
+}
+
+std::vector<WordKey> BookMenuSence::bookWords() const {
+  return bookWordKeys(configuration->getMap(kWordDictionaryKey), handOver.bookIndex);
 }
 
 void BookMenuSence::openNotebook() {
   const WallSeconds now = wallSeconds(engine());
   std::vector<NotebookEntry> due;
   std::string error;
-  if (!readDueEntries(settings(), handOver.bookIndex, now, kReviewSize, due, error))
+  const std::vector<WordKey> words = bookWords();
+  if (!readDueEntries(settings(), handOver.bookIndex, words, now, kReviewSize, due, error))
     std::fprintf(stderr, "mistakes notebook: cannot be read, shown empty: %s\n", error.c_str());
-  std::vector<WordInfo> words =
+  std::vector<WordInfo> questions =
       reviewWords(configuration->getMap(kWordDictionaryKey), handOver.bookIndex, due);
-  if (!words.empty()) {
-    fadeTo(TestKeyboardSence::createReview(handOver.bookIndex, std::move(words)));
+  if (!questions.empty()) {
+    fadeTo(TestKeyboardSence::createReview(handOver.bookIndex, std::move(questions)));
     return;
   }
   NotebookSummary summary;
-  if (error.empty() && !readSummary(settings(), handOver.bookIndex, now, summary, error))
+  if (error.empty() && !readSummary(settings(), handOver.bookIndex, words, now, summary, error))
     std::fprintf(stderr, "mistakes notebook: cannot be read, shown empty: %s\n", error.c_str());
   const std::string body = summary.nextDue
                                ? std::string(kNextReviewText) + monthDayText(*summary.nextDue)
                                : std::string(kEmptyNotebookText);
   installer->showMsg(handOver.bookIndex, true, kNothingDueTitle, body);
+}
+
+void BookMenuSence::openToday() {
+  TodayLesson lesson = planToday(engine(), handOver.bookIndex);
+  tracePlan(engine(), handOver.bookIndex, lesson);
+  if (!lesson.reviews.empty()) {
+    fadeTo(TestKeyboardSence::createLesson(handOver.bookIndex, std::move(lesson.reviews),
+                                           std::move(lesson.fresh)));
+  } else if (!lesson.fresh.empty()) {
+    fadeTo(WordSence::createLesson(handOver.bookIndex, std::move(lesson.fresh)));
+  } else {
+    showLessonDone(finishLesson(engine(), handOver.bookIndex));
+    todayBadge.show({});
+  }
+}
+
+void BookMenuSence::showLessonDone(int streak) {
+  installer->showMsg(handOver.bookIndex, true, kLessonDoneTitle,
+                     kStreakHead + std::to_string(streak) + kStreakTail);
 }
 
 bool BookMenuSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -245,6 +307,7 @@ void BookMenuSence::bookMoveCallback(engine::Node*) {
 void BookMenuSence::btnMove(int tag) {
   auto it = entryBtns.find(tag);
   engine::Button* button = tag == kNotebookTag     ? notebookBtn
+                           : tag == kTodayTag      ? todayBtn
                            : it == entryBtns.end() ? nullptr
                                                    : it->second;
   if (!button) return;
@@ -255,7 +318,7 @@ void BookMenuSence::btnMove(int tag) {
 }
 
 void BookMenuSence::btnMoveCallback(engine::Node* node) {
-  if (node && node->getTag() <= kEntryCount) btnMove(node->getTag() + 1);
+  if (node && node->getTag() < kTodayTag) btnMove(node->getTag() + 1);
 }
 
 void BookMenuSence::rotate(engine::Node* node) {

@@ -5,16 +5,22 @@
 #include <utility>
 #include <vector>
 
+#include "app/memory_events.h"
 #include "app/pictures.h"
 #include "app/placement.h"
 #include "app/touch_hit.h"
+#include "content/book_words.h"
+#include "content/content_keys.h"
 #include "content/progress_charts.h"
 #include "content/record_export.h"
 #include "content/review_schedule.h"
+#include "content/setting_keys.h"
 #include "engine/engine.h"
 #include "engine/scene/draw_node.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
+#include "progress/export_rows.h"
+#include "progress/record_store.h"
 #include "scenes/loading/loading_sence.h"
 #include "scenes/menu/menu_sence.h"
 
@@ -33,7 +39,25 @@ constexpr int kMessageZ = 10;
 constexpr float kMessageButtonY = 40;
 
 // The charts' frames, percent of the window: left, bottom, right, top.
-constexpr float kScoreFrame[4] = {14, 55, 92, 73};
+constexpr float kScoreFrame[4] = {14, 55, 92, 63.5f};
+// Today's lesson: its figures, then the two settings a tap steps through.
+constexpr float kLessonRowY = 76;
+constexpr float kSettingsRowY = 71.5f;
+constexpr int kMinutesChoices[] = {5, 10, 15, 20};
+constexpr int kRetentionChoices[] = {85, 90, 95};
+
+template <std::size_t N>
+int nextChoice(const int (&choices)[N], int now) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (choices[i] == now) return choices[(i + 1) % N];
+  return choices[0];
+}
+
+std::string decimals(double v, int places) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.*f", places, v);
+  return buf;
+}
 constexpr float kUseFrame[4] = {14, 30, 92, 44};
 
 engine::Rect frameRect(const Placement& at, const float (&f)[4]) {
@@ -94,6 +118,8 @@ void ParentSence::onWindowResized(engine::Size size) {
   setContentSize(size);
   removeAllChildren();
   page = nullptr;
+  minutesLabel = nullptr;
+  retentionLabel = nullptr;
   build();
 }
 
@@ -162,13 +188,24 @@ void ParentSence::buildPage() {
 
   std::string error;
   const auto now = static_cast<std::int64_t>(engine().wallTime());
-  progress = readBookProgress(settings(), handOver.bookIndex, now, error);
+  progress = readBookProgress(
+      settings(), handOver.bookIndex,
+      bookWordKeys(configuration->getMap(kWordDictionaryKey), handOver.bookIndex), now, error);
   if (!error.empty()) std::fprintf(stderr, "parent area: learning record: %s\n", error.c_str());
 
   addText(*page, "见过的单词 " + std::to_string(progress.wordsSeen), 30, 8, 85, 0);
   addText(*page, "认识的单词 " + std::to_string(progress.wordsKnown), 30, 54, 85, 0);
   addText(*page, "错题本 " + std::to_string(progress.inNotebook), 30, 8, 80.5f, 0);
   addText(*page, "今天要复习 " + std::to_string(progress.dueNow), 30, 54, 80.5f, 0);
+
+  const LessonFigures lesson = lessonFigures(engine(), handOver.bookIndex);
+  addText(*page,
+          "今日学习：学过 " + std::to_string(lesson.introduced) + " 词，记得 " +
+              std::to_string(lesson.known) + " 词，连续 " + std::to_string(lesson.streak) +
+              " 天，每天 " + decimals(lesson.minutesPerDay, 1) + " 分钟，记忆系数 " +
+              decimals(lesson.factor, 2),
+          22, 8, kLessonRowY, 0);
+  showLessonSettings();
 
   engine::DrawNode* ink = page->addChild(engine::DrawNode::create());
   drawScoreChart(*page, *ink);
@@ -179,14 +216,15 @@ void ParentSence::buildPage() {
 void ParentSence::drawScoreChart(engine::Node& p, engine::DrawNode& ink) {
   const Placement at = placement();
   const engine::Rect frame = frameRect(at, kScoreFrame);
-  addText(p, "测试成绩（最近" + std::to_string(kChartedRounds) + "次）", 28, 8, 76.5f, 0);
+  addText(p, "测试成绩（最近" + std::to_string(kChartedRounds) + "次）", 28, 8,
+          kScoreFrame[3] + 3.5f, 0);
   for (int pct : {0, 50, 100}) {
     const float y = frame.minY() + frame.size.height * static_cast<float>(pct) / 100;
     addGridLine(p, ink, at, frame, y, std::to_string(pct) + "%");
   }
   const std::vector<engine::Vec2> points = scoreChartPoints(progress.scores, frame);
   if (points.empty()) {
-    addText(p, "还没有测试", 26, 53, 64);
+    addText(p, "还没有测试", 26, 53, (kScoreFrame[1] + kScoreFrame[3]) / 2);
     return;
   }
   if (points.size() > 1) ink.drawPoly(points, false, kScoreLine, at.scaleY(3));
@@ -291,12 +329,37 @@ bool ParentSence::exportRecord() {
   return true;
 }
 
+void ParentSence::showLessonSettings() {
+  if (!minutesLabel) {
+    minutesLabel = addText(*this, "", 26, 8, kSettingsRowY, 0);
+    retentionLabel = addText(*this, "", 26, 54, kSettingsRowY, 0);
+  }
+  minutesLabel->setString("每天学习 " + std::to_string(lessonMinutes(engine())) + " 分钟");
+  retentionLabel->setString("记住目标 " + std::to_string(lessonRetentionPercent(engine())) + "%");
+}
+
+void ParentSence::stepLessonSetting(bool minutes) {
+  const bool stored =
+      minutes ? storeSetting(settings(), lessonMinutesSetting(),
+                             nextChoice(kMinutesChoices, lessonMinutes(engine())))
+              : storeSetting(settings(), lessonRetentionPercentSetting(),
+                             nextChoice(kRetentionChoices, lessonRetentionPercent(engine())));
+  if (!stored) std::fprintf(stderr, "parent area: the lesson setting was not stored\n");
+  showLessonSettings();
+}
+
 bool ParentSence::onTouchBegan(engine::Touch* touch, engine::Event*) {
   const engine::Vec2 p = touch->getLocation();
   if (exportMessage.shown) {
     touchExportMessage(p);
   } else if (isTouchHit(backBtn, p)) {
     keyback();
+  } else if (isTouchHit(minutesLabel, p)) {
+    playClickSound();
+    stepLessonSetting(true);
+  } else if (isTouchHit(retentionLabel, p)) {
+    playClickSound();
+    stepLessonSetting(false);
   } else if (isTouchHit(exportBtn, p)) {
     playClickSound();
     exportRecord();

@@ -16,11 +16,13 @@ namespace wf {
 
 // The parent area, behind the parent gate: one page per book with what the learning record
 // holds (words seen and known, the notebook, test scores over time, minutes of use per day, the
-// words most often wrong), arrows that change the book in place, and a CSV export of the whole
-// record, which answers with a message box: the folder and a button that opens it, or why
-// nothing was exported. Back and the back key fade to the shelf with the child's book centred as
-// it was (the back key closes the message box first): a book the parent browsed here does not
-// become the child's. Its time is not the child's use.
+// words most often wrong; today's lesson: words met and remembered, the streak, minutes a day,
+// the child's memory factor), the lesson's two settings for every book (minutes a day, the
+// retention target; a tap steps each through its choices), arrows that change the book in place,
+// and a CSV export of the whole record, which answers with a message box: the folder and a
+// button that opens it, or why nothing was exported. Back and the back key fade to the shelf
+// with the child's book centred as it was (the back key closes the message box first): a book
+// the parent browsed here does not become the child's. Its time is not the child's use.
 class ParentSence : public ScreenOf<ParentSence> {
  public:
   static constexpr ScreenTraits kScreen{.name = "ParentSence", .childUse = false};
@@ -53,6 +55,8 @@ class ParentSence : public ScreenOf<ParentSence> {
   void drawScoreChart(engine::Node& page, engine::DrawNode& ink);
   void drawUseChart(engine::Node& page, engine::DrawNode& ink);
   void listOftenWrong(engine::Node& page);
+  void showLessonSettings();
+  void stepLessonSetting(bool minutes);
   engine::Label* addText(engine::Node& parent, const std::string& text, float size, float px,
                          float py, float anchorX = 0.5f);
   void buildExportMessage();
@@ -84,6 +88,8 @@ class ParentSence : public ScreenOf<ParentSence> {
   engine::Label* exportBody = nullptr;
   engine::Sprite* exportOpenBtn = nullptr;
   engine::Sprite* exportOkBtn = nullptr;
+  engine::Label* minutesLabel = nullptr;
+  engine::Label* retentionLabel = nullptr;
 };
 
 }  // namespace wf

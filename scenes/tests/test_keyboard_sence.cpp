@@ -1,8 +1,10 @@
 #include "scenes/tests/test_keyboard_sence.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
+#include "app/memory_events.h"
 #include "app/pictures.h"
 #include "app/placement.h"
 #include "app/pulses.h"
@@ -20,6 +22,7 @@
 #include "engine/ui/list_view.h"
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/tests/test_option_sence.h"
+#include "scenes/words/word_sence.h"
 
 namespace wf {
 
@@ -61,11 +64,25 @@ std::unique_ptr<engine::Scene> TestKeyboardSence::createReview(int bookIndex,
   return makeScene();
 }
 
+std::unique_ptr<engine::Scene> TestKeyboardSence::createLesson(int bookIndex,
+                                                               std::vector<WordInfo> reviews,
+                                                               std::vector<WordInfo> cards) {
+  handOver = {};
+  handOver.bookIndex = bookIndex;
+  handOver.type = kReviewType;
+  handOver.words = std::move(reviews);
+  handOver.source = AnswerSource::Lesson;
+  handOver.backToBookMenu = true;
+  handOver.lessonCards = std::move(cards);
+  return makeScene();
+}
+
 std::unique_ptr<engine::Scene> TestKeyboardSence::createAgain(const HandOver& from,
                                                               std::vector<WordInfo> words) {
   HandOver next = from;
   next.words = std::move(words);
   next.source = AnswerSource::Again;
+  next.lessonCards.clear();
   handOver = std::move(next);
   return makeScene();
 }
@@ -81,6 +98,7 @@ bool TestKeyboardSence::build() {
   resultEnFontSize = dictFloat(dictMap, testKeyboardResultEnFontSizeKey(handOver.bookIndex));
 
   startedAt = engine().wallTime();
+  lastAskAt = startedAt;
   answers.emplace(dictMap, handOver.bookIndex);
   if (handOver.words.empty()) {
     questionMap = gatherQuestions(dictMap, handOver.bookIndex, unitCount, handOver.checkdUnitMap);
@@ -91,7 +109,8 @@ bool TestKeyboardSence::build() {
   }
   questionCount = static_cast<int>(questionMap.size());
   orderMap = straightOrder(questionCount);
-  randomQuestionMapOrder();
+  // The lesson asks the words it planned lowest recall first.
+  if (handOver.source != AnswerSource::Lesson) randomQuestionMapOrder();
 
   addPicture(*this, placement, "test_keyboard_bg.png", 50, 50, 1, -1);
   auto info = makeLabel("", 32);
@@ -147,7 +166,7 @@ WordInfo TestKeyboardSence::getCurrentWordInfo() {
 void TestKeyboardSence::updateInfoLabel() {
   // A test of no questions reads 0 / 0 rather than a position that does not exist.
   int shown = questionCount > 0 ? currentPos : 0;
-  std::snprintf(textBuf, sizeof textBuf, "%d%s%d", shown, " / ", questionCount);
+  std::snprintf(textBuf, sizeof textBuf, "%d%s%d", shown, " / ", getAskCount());
   infoLabel->setString(textBuf);
 }
 
@@ -274,39 +293,17 @@ bool TestKeyboardSence::checkIsRight() {
   return isAccepted(getCurrentWordInfo(), enLabel->getString());
 }
 
-void TestKeyboardSence::recordAnswer(const WordInfo& word, const std::string& typed, bool right) {
-  engine::Trace& trace = engine().trace();
-  trace.record("answer", {{"book", engine::Value(handOver.bookIndex)},
-                          {"unit", engine::Value(word.unitNum)},
-                          {"word", engine::Value(word.enText)},
-                          {"typed", engine::Value(typed)},
-                          {"right", engine::Value(right)},
-                          {"source", engine::Value(answerSourceName(handOver.source))}});
-  NotebookChange change;
-  std::string error;
-  const auto now = static_cast<WallSeconds>(engine().wallTime());
-  if (!wf::recordAnswer(settings(), handOver.bookIndex, word.unitNum, word.enText, typed, right,
-                        handOver.source, now, change, error)) {
-    std::fprintf(stderr, "mistakes notebook: the answer was not stored: %s\n", error.c_str());
-    return;
-  }
-  if (change.written)
-    trace.record("notebook", {{"book", engine::Value(handOver.bookIndex)},
-                              {"unit", engine::Value(word.unitNum)},
-                              {"word", engine::Value(word.enText)},
-                              {"box", engine::Value(change.box)},
-                              {"due", engine::Value(static_cast<double>(change.due))}});
-}
-
 void TestKeyboardSence::recordQuestion() {
   const WordInfo word = getCurrentWordInfo();
+  // A word asked again after a wrong answer is put as its answer will be traced.
+  const AnswerSource source = isRetry() ? AnswerSource::Retry : handOver.source;
   engine().trace().record("question",
                           {{"book", engine::Value(handOver.bookIndex)},
                            {"unit", engine::Value(word.unitNum)},
                            {"word", engine::Value(word.enText)},
                            {"n", engine::Value(currentPos)},
                            {"of", engine::Value(questionCount)},
-                           {"source", engine::Value(answerSourceName(handOver.source))}});
+                           {"source", engine::Value(answerSourceName(source))}});
 }
 
 void TestKeyboardSence::showRoundResult() {
@@ -314,15 +311,19 @@ void TestKeyboardSence::showRoundResult() {
   const WordInfo word = getCurrentWordInfo();
   lastTyped = enLabel->getString();
   lastWasWrong = !right;
-  recordAnswer(word, lastTyped, right);
   recordOneAnswer(word, lastTyped, right);
   if (right) {
     playEffect(kRightSound);
   } else {
     playEffect(kWrongSound);
+  }
+  // A round's counts and its wrong words are of first answers only.
+  if (!right && !isRetry()) {
     ++wrongCount;
     wrongQuestionMap[wrongCount] = orderMap[currentPos];
     wrongAnswerMap[wrongCount] = enLabel->getString();
+    if (handOver.source == AnswerSource::Review || handOver.source == AnswerSource::Lesson)
+      askAgainLater();
   }
   mark.show(*this, placement(), right,
             [this](engine::Node* shown) { showRoundResultCallback(shown); });
@@ -384,10 +385,33 @@ void TestKeyboardSence::practiseAgain() {
   fadeTo(createAgain(handOver, std::move(words)));
 }
 
+void TestKeyboardSence::askAgainLater() {
+  const int asks = getAskCount();
+  const int at = std::min(currentPos + 4, asks + 1);
+  std::map<int, int> order;
+  std::set<int> retries;
+  for (const auto& [pos, question] : orderMap) order[pos < at ? pos : pos + 1] = question;
+  for (int pos : retryAt) retries.insert(pos < at ? pos : pos + 1);
+  order[at] = orderMap[currentPos];
+  retries.insert(at);
+  orderMap = std::move(order);
+  retryAt = std::move(retries);
+}
+
+void TestKeyboardSence::lessonOn() {
+  stopMusicIfPlaying(engine());
+  if (!handOver.lessonCards.empty()) {
+    fadeTo(WordSence::createLesson(handOver.bookIndex, handOver.lessonCards));
+    return;
+  }
+  const int streak = finishLesson(engine(), handOver.bookIndex);
+  fadeTo(BookMenuSence::createAfterLesson(handOver.bookIndex, streak));
+}
+
 void TestKeyboardSence::showNext() {
   int p = currentPos;
   ++currentPos;
-  if (p < questionCount) {
+  if (p < getAskCount()) {
     updateInfoLabel();
     setAnswer("");
     keyboard.setOkVisible(true);
@@ -399,14 +423,27 @@ void TestKeyboardSence::showNext() {
     isFinished = true;
     // The copy step may have shown OK again; the result screen has none.
     keyboard.setOkVisible(false);
+    if (handOver.source == AnswerSource::Lesson) {
+      recordRound();
+      lessonOn();
+      return;
+    }
     showResult();
   }
 }
 
 void TestKeyboardSence::recordOneAnswer(const WordInfo& word, const std::string& typed,
                                         bool right) {
-  static_cast<void>(
-      recordAnswerGiven(engine(), {handOver.bookIndex, word.unitNum, word.enText}, right, typed));
+  // The notebook entry and the record rows of the answer in one transaction; its trace lines
+  // follow the commit.
+  const AnswerSource source = isRetry() ? AnswerSource::Retry : handOver.source;
+  static_cast<void>(recordAnswerGiven(engine(), {handOver.bookIndex, word.unitNum, word.enText},
+                                      right, typed, source));
+  if (handOver.source == AnswerSource::Lesson) {
+    const double now = engine().wallTime();
+    static_cast<void>(recordLessonWork(engine(), handOver.bookIndex, 1, now - lastAskAt, 0, 0));
+    lastAskAt = now;
+  }
 }
 
 void TestKeyboardSence::recordRound() {

@@ -3,11 +3,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/screen.h"
 #include "content/answer_alternatives.h"
+#include "content/answer_source.h"
 #include "content/notebook.h"
 #include "content/word_info.h"
 #include "engine/base/value.h"
@@ -47,6 +49,8 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
     AnswerSource source = AnswerSource::Test;
     // Back from a review (and its rounds again) goes to the book menu, else to the set-up.
     bool backToBookMenu = false;
+    // Today's lesson: its new words, shown as cards once the reviews are through.
+    std::vector<WordInfo> lessonCards;
   };
   static HandOver handOver;
 
@@ -55,6 +59,9 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
                                                     int type);
   // A review of the notebook's due words of the book, in the order given (shuffled at build).
   static std::unique_ptr<engine::Scene> createReview(int bookIndex, std::vector<WordInfo> words);
+  // Today's lesson of the book: its reviews in the order given, then its new words as cards.
+  static std::unique_ptr<engine::Scene> createLesson(int bookIndex, std::vector<WordInfo> reviews,
+                                                     std::vector<WordInfo> cards);
   // A round of the given words with the prompts and the way back of the round `from`.
   static std::unique_ptr<engine::Scene> createAgain(const HandOver& from,
                                                     std::vector<WordInfo> words);
@@ -89,6 +96,8 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
   const std::map<int, WordInfo>& getQuestionMap() const { return questionMap; }
   const std::map<int, int>& getOrderMap() const { return orderMap; }
   bool getIsFinished() const { return isFinished; }
+  // Asks in all: the questions and the second asks of words answered wrong.
+  int getAskCount() const { return static_cast<int>(orderMap.size()); }
   bool getIsRoundShowing() const { return isRoundShowing; }
   bool getIsCopying() const { return isCopying; }
   engine::Sprite* getSkipBtn() const { return skipBtn; }
@@ -122,13 +131,18 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
  private:
   void setAnswer(const std::string& text);
   bool isAccepted(const WordInfo& word, const std::string& typed) const;
-  void recordAnswer(const WordInfo& word, const std::string& typed, bool right);
   // Traces the question now put (the current position), as its prompt and counter show it.
   void recordQuestion();
   void setPromptVisible(bool visible);
-  // The learning record: one write per answer, one at the end of the round.
+  // The child's record: one transaction per answer (notebook and record), one at the end of the
+  // round.
   void recordOneAnswer(const WordInfo& word, const std::string& typed, bool right);
   void recordRound();
+  // A lesson's or review's word answered wrong comes back once, three questions on or last.
+  void askAgainLater();
+  bool isRetry() const { return retryAt.count(currentPos) > 0; }
+  // The end of a lesson's reviews: its cards, or the lesson done.
+  void lessonOn();
 
   char textBuf[256] = {};
   int bookId = 0;
@@ -139,6 +153,8 @@ class TestKeyboardSence : public ScreenOf<TestKeyboardSence> {
   int currentPos = 1;
   std::map<int, WordInfo> questionMap;
   std::map<int, int> orderMap;
+  std::set<int> retryAt;  // positions of orderMap that are second asks
+  double lastAskAt = 0;   // wall clock of the last answer (or the start)
   bool isFinished = false;
   bool isRoundShowing = false;
   bool isCopying = false;

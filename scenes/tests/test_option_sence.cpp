@@ -14,6 +14,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/storage/configuration.h"
 #include "engine/ui/radio_button.h"
+#include "progress/record_store.h"
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/tests/test_keyboard_sence.h"
 

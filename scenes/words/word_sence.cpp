@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/book_text.h"
+#include "app/memory_events.h"
 #include "app/pace_buttons.h"
 #include "app/pictures.h"
 #include "app/pulses.h"
@@ -23,6 +24,7 @@
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "engine/storage/configuration.h"
+#include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/reader/book_sence.h"
 #include "scenes/words/word_list_sence.h"
 
@@ -60,6 +62,21 @@ std::unique_ptr<engine::Scene> WordSence::createScene(int bookIndex, int unit, i
   handOver.index = index;
   handOver.isAutoPlayUnit = isAutoPlayUnit;
   handOver.isAutoPlayAll = isAutoPlayAll;
+  handOver.lessonCards.clear();
+  handOver.lessonAt = 0;
+  return makeScene();
+}
+
+std::unique_ptr<engine::Scene> WordSence::createLesson(int bookIndex, std::vector<WordInfo> cards) {
+  handOver.bookIndex = bookIndex;
+  handOver.lessonCards = std::move(cards);
+  handOver.lessonAt = 0;
+  if (!handOver.lessonCards.empty()) {
+    handOver.unit = handOver.lessonCards.front().unitNum;
+    handOver.index = handOver.lessonCards.front().wordNum;
+  }
+  handOver.isAutoPlayUnit = false;
+  handOver.isAutoPlayAll = true;
   return makeScene();
 }
 
@@ -67,6 +84,7 @@ bool WordSence::build() {
   stopMusicIfPlaying(engine());
   dictMap = configuration->getMap(kWordDictionaryKey);
   tickCount = 0;
+  shownAt = engine().wallTime();
   unitCount = unitCountOf(dictMap, handOver.bookIndex);
   wordCount = wordCountOf(dictMap, handOver.bookIndex, handOver.unit);
   enFontSize = dictInt(dictMap, wordEnFontSizeKey(handOver.bookIndex));
@@ -102,8 +120,9 @@ bool WordSence::build() {
   } else {
     hideenCancelBtnShowPlayBtn();
   }
-  static_cast<void>(recordCardShown(
-      engine(), catalogueWord(engine(), handOver.bookIndex, handOver.unit, handOver.index)));
+  const RecordedWord shown =
+      catalogueWord(engine(), handOver.bookIndex, handOver.unit, handOver.index);
+  static_cast<void>(recordCardShown(engine(), shown));
   return true;
 }
 
@@ -202,6 +221,11 @@ void WordSence::keyback() {
   unscheduleUpdate();
   stopRepeats();
   playClickSound();
+  if (inLesson()) {
+    handOver.lessonCards.clear();
+    fadeTo(BookMenuSence::createScene(handOver.bookIndex));
+    return;
+  }
   fadeTo(WordListSence::createScene(handOver.bookIndex, handOver.unit));
 }
 
@@ -292,13 +316,36 @@ void WordSence::openInText() {
                                        {handOver.unit, handOver.index}));
 }
 
+void WordSence::lessonNext() {
+  const double now = engine().wallTime();
+  static_cast<void>(recordLessonWork(engine(), handOver.bookIndex, 0, 0, 1, now - shownAt));
+  if (++handOver.lessonAt < handOver.lessonCards.size()) {
+    const WordInfo& next = handOver.lessonCards[handOver.lessonAt];
+    turnTo({next.unitNum, next.wordNum}, false);
+    return;
+  }
+  handOver.lessonCards.clear();
+  const int streak = finishLesson(engine(), handOver.bookIndex);
+  fadeTo(BookMenuSence::createAfterLesson(handOver.bookIndex, streak));
+}
+
 void WordSence::showPrev() {
+  if (inLesson()) {
+    if (handOver.lessonAt == 0) return;
+    const WordInfo& prev = handOver.lessonCards[--handOver.lessonAt];
+    turnTo({prev.unitNum, prev.wordNum}, true);
+    return;
+  }
   turnTo(prevWordPosition({handOver.unit, handOver.index}, unitCount,
                           [this](int u) { return wordCountOf(dictMap, handOver.bookIndex, u); }),
          true);
 }
 
 void WordSence::showNext() {
+  if (inLesson()) {
+    lessonNext();
+    return;
+  }
   turnTo(nextWordPosition({handOver.unit, handOver.index}, wordCount, unitCount), false);
 }
 

@@ -9,6 +9,7 @@
 #include "app/screen.h"
 #include "content/play_pace.h"
 #include "content/text_occurrences.h"
+#include "content/word_info.h"
 #include "content/word_steps.h"
 #include "engine/base/value.h"
 #include "scenes/count_badge.h"
@@ -45,11 +46,18 @@ class WordSence : public ScreenOf<WordSence> {
     // Taps on the in-the-text button so far, by book and word (its index key), while the app
     // runs: the next tap goes to the next place. Not written by createScene.
     std::map<std::pair<int, std::string>, std::size_t> textTaps;
+    // Today's lesson's new words, shown in turn in the automatic run (empty outside a lesson),
+    // and the one shown.
+    std::vector<WordInfo> lessonCards;
+    std::size_t lessonAt = 0;
   };
   static HandOver handOver;
 
   static std::unique_ptr<engine::Scene> createScene(int bookIndex, int unit, int index,
                                                     bool isAutoPlayUnit, bool isAutoPlayAll);
+  // The cards of today's lesson, from the first, in the automatic run; after the last the book
+  // menu says the lesson is done. Back goes to the book menu.
+  static std::unique_ptr<engine::Scene> createLesson(int bookIndex, std::vector<WordInfo> cards);
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void keyback() override;
   // The tick: the word at the first, then, in an automatic run, the next card once the
@@ -92,6 +100,9 @@ class WordSence : public ScreenOf<WordSence> {
   engine::Label* addText(const std::string& text, float fontSize, float py, engine::Color color);
   void addWordPicture();
   void turnTo(WordPosition to, bool backwards);
+  bool inLesson() const { return !handOver.lessonCards.empty(); }
+  // The lesson's next card (or its end) once this one has been seen.
+  void lessonNext();
   void addInTextButton();
   // The places of the word, once found in the background.
   void placesFound(std::vector<TextPlace> places);
@@ -125,6 +136,7 @@ class WordSence : public ScreenOf<WordSence> {
   CountBadge inTextBadge;
   std::vector<TextPlace> textPlaces;  // of the word, page then region order
   int repeatsLeft = 0;
+  double shownAt = 0;   // wall clock when the card was built
   RepeatGap repeatGap;  // the pause after the last saying
 };
 

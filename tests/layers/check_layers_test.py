@@ -15,7 +15,7 @@ CHECK = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(
 TREE = [
     "engine/base/value.h", "engine/platform/window.h", "engine/platform/sdl/sdl_window.h",
     "engine/platform/headless/headless_window.h", "engine/engine.h", "engine/storage/plist.h",
-    "engine/net/downloader.h", "content/shelf.h", "app/screen.h", "app/app_delegate.h",
+    "engine/net/downloader.h", "content/shelf.h", "progress/events.h", "app/screen.h", "app/app_delegate.h",
     "scenes/menu/menu_sence.h", "library/package_installer.h", "tools/checker/catalogue_check.h",
     "tests/support/app_harness.h", "tests/unit/ui/ui_stage.h",
 ]
@@ -29,6 +29,12 @@ CASES = [
     ("content/shelf.cpp", '"engine/storage/plist.h"', True, None),
     ("content/page.cpp", '"engine/base/value.h"', True, None),
     ("app/pictures.cpp", '"content/shelf.h"', True, None),
+    ("progress/events.cpp", '"content/shelf.h"', True, None),
+    ("progress/schema.cpp", '"engine/storage/plist.h"', True, None),
+    ("app/pictures.cpp", '"progress/events.h"', True, None),
+    ("scenes/menu/menu_sence.cpp", '"progress/events.h"', True, None),
+    ("engine/storage/settings_store.cpp", "<sqlite3.h>", True, None),
+    ("tests/unit/progress/events_test.cpp", '"progress/events.h"', True, None),
     ("scenes/menu/menu_sence.cpp", '"app/screen.h"', True, None),
     ("scenes/menu/menu_sence.cpp", '"library/package_installer.h"', True, None),
     ("app/main.cpp", '"scenes/menu/menu_sence.h"', True, None),
@@ -61,6 +67,14 @@ CASES = [
     ("content/page.cpp", '"engine/net/downloader.h"', False, "engine file"),
     ("content/page.h", "<curl/curl.h>", False, "libcurl belongs to engine"),
     ("content/page.cpp", "<SDL.h>", False, "SDL2 belongs to"),
+    # The child's record sits on content and storage: nothing that runs, no SQLite of its own.
+    ("content/shelf.cpp", '"progress/events.h"', False, "progress file"),
+    ("progress/events.cpp", '"app/screen.h"', False, "kit file"),
+    ("progress/events.cpp", '"engine/engine.h"', False, "engine file"),
+    ("progress/schema.cpp", "<sqlite3.h>", False, "SQLite belongs to"),
+    ("engine/net/outbox.cpp", "<sqlite3.h>", False, "SQLite belongs to"),
+    ("tools/checker/package_check.cpp", '"progress/events.h"', False, "progress file"),
+    ("tests/unit/progress/events_test.cpp", '"app/screen.h"', False, "progress may include only"),
     # A screen reaches no backend and no system library of the layers below.
     ("scenes/menu/menu_sence.cpp", '"engine/platform/sdl/sdl_window.h"', False, "backends file"),
     ("scenes/menu/menu_sence.cpp", '"engine/platform/headless/headless_window.h"', False,

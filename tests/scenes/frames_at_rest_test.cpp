@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "content/book_id.h"
-#include "content/stored_schema.h"
 #include "engine/engine.h"
 #include "engine/scene/label.h"
 #include "engine/storage/zip_extract.h"
+#include "progress/schema.h"
 #include "scenes/account/account_update_sence.h"
 #include "scenes/account/comment_sence.h"
 #include "scenes/account/del_account_sence.h"
@@ -85,7 +85,7 @@ bool bootWithBook1(AppHarness& app) {
   if (!test::bootShipped(app)) return false;
   // The tables a test's answers and the learning record go to, as the app's start makes them.
   std::string schemaError;
-  app.settings().migrate(storedSchema(), schemaError);
+  app.settings().migrate(progressSchema(), schemaError);
   EXPECT_EQ(schemaError, "");
   const std::string id = std::to_string(bookIdOf(app.engine().configuration(), 1).value);
   std::string error;

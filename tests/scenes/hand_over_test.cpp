@@ -99,8 +99,15 @@ TEST(HandOverTest, ResetPutsEveryStaticBack) {
   const Case cases[] = {
       {"MenuSence", [] { MenuSence::handOver.bookIndex = 5; },
        [] { EXPECT_EQ(MenuSence::handOver.bookIndex, 1); }},
-      {"BookMenuSence", [] { BookMenuSence::handOver.bookIndex = 5; },
-       [] { EXPECT_EQ(BookMenuSence::handOver.bookIndex, 1); }},
+      {"BookMenuSence",
+       [] {
+         BookMenuSence::handOver = {5, true, 3};
+       },
+       [] {
+         EXPECT_EQ(BookMenuSence::handOver.bookIndex, 1);
+         EXPECT_FALSE(BookMenuSence::handOver.lessonDone);
+         EXPECT_EQ(BookMenuSence::handOver.streak, 0);
+       }},
       {"CatalogSence", [] { CatalogSence::handOver.bookIndex = 5; },
        [] { EXPECT_EQ(CatalogSence::handOver.bookIndex, 1); }},
       {"BookSence",
@@ -134,7 +141,8 @@ TEST(HandOverTest, ResetPutsEveryStaticBack) {
        }},
       {"WordSence",
        [] {
-         WordSence::handOver = {5, 4, 3, true, true, {{{5, "cat"}, 2}}};
+         WordSence::handOver = {
+             5, 4, 3, true, true, {{{5, "cat"}, 2}}, {WordInfo(5, 1, 1, "猫", "cat")}, 1};
        },
        [] {
          EXPECT_EQ(WordSence::handOver.bookIndex, 1);
@@ -143,6 +151,8 @@ TEST(HandOverTest, ResetPutsEveryStaticBack) {
          EXPECT_FALSE(WordSence::handOver.isAutoPlayUnit);
          EXPECT_FALSE(WordSence::handOver.isAutoPlayAll);
          EXPECT_TRUE(WordSence::handOver.textTaps.empty());
+         EXPECT_TRUE(WordSence::handOver.lessonCards.empty());
+         EXPECT_EQ(WordSence::handOver.lessonAt, 0u);
        }},
       {"TestOptionSence", [] { TestOptionSence::handOver.bookIndex = 5; },
        [] { EXPECT_EQ(TestOptionSence::handOver.bookIndex, 1); }},
@@ -153,7 +163,8 @@ TEST(HandOverTest, ResetPutsEveryStaticBack) {
                                         2,
                                         {WordInfo(5, 1, 1, "猫", "cat")},
                                         AnswerSource::Review,
-                                        true};
+                                        true,
+                                        {WordInfo(5, 1, 2, "狗", "dog")}};
        },
        [] {
          EXPECT_EQ(TestKeyboardSence::handOver.bookIndex, 1);
@@ -162,6 +173,7 @@ TEST(HandOverTest, ResetPutsEveryStaticBack) {
          EXPECT_TRUE(TestKeyboardSence::handOver.words.empty());
          EXPECT_EQ(TestKeyboardSence::handOver.source, AnswerSource::Test);
          EXPECT_FALSE(TestKeyboardSence::handOver.backToBookMenu);
+         EXPECT_TRUE(TestKeyboardSence::handOver.lessonCards.empty());
        }},
       {"CommentSence",
        [] {

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "content/learning_record.h"
-#include "content/stored_schema.h"
 #include "engine/engine.h"
 #include "engine/platform/image.h"
 #include "engine/scene/label.h"
+#include "progress/record_store.h"
+#include "progress/schema.h"
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/parent/parent_sence.h"
 #include "scenes/words/word_sence.h"
@@ -57,7 +58,8 @@ bool bootDay(AppHarness& app, double now, const std::string& carried) {
   app.setWallClockAtLaunch(now);
   if (!app.bootEngine() || !app.loadCatalogue()) return false;
   std::string error;
-  if (app.settings().migrate(storedSchema(), error) != storedSchema().back().version) return false;
+  if (app.settings().migrate(progressSchema(), error) != progressSchema().back().version)
+    return false;
   app.engine().director().setAnimationInterval(1.0 / 30);
   app.engine().director().runWithScene(WordSence::createScene(1, 1, 1, false, false));
   app.frames(2);

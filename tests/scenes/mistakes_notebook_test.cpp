@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "content/book_words.h"
+#include "content/content_keys.h"
 #include "content/notebook.h"
-#include "content/stored_schema.h"
+#include "content/word_dictionary.h"
 #include "engine/engine.h"
 #include "engine/media/audio_player.h"
 #include "engine/media/texture_cache.h"
@@ -19,6 +21,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/list_view.h"
 #include "library/package_installer.h"
+#include "progress/events.h"
+#include "progress/notebook_store.h"
+#include "progress/schema.h"
 #include "scenes/bookmenu/book_menu_sence.h"
 #include "scenes/tests/letter_comparison.h"
 #include "spelling_fixture.h"
@@ -201,7 +206,7 @@ TEST_F(MistakesNotebookTest, TwinWordsOfTheShippedBooksAreMarkedRight) {
     AppHarness app;
     ASSERT_TRUE(test::bootShipped(app));
     std::string error;
-    app.settings().migrate(storedSchema(), error);
+    app.settings().migrate(progressSchema(), error);
     ASSERT_EQ(error, "");
     test::showNow(app, TestKeyboardSence::createScene(c.book, {{c.unit, true}}, c.type));
     TestKeyboardSence* test = app.runningLayer<TestKeyboardSence>();
@@ -257,7 +262,9 @@ TEST_F(MistakesNotebookTest, EveryAnswerIsTracedAndEveryWrongOneKeptInTheNoteboo
   }
   std::vector<NotebookEntry> stored;
   std::string error;
-  ASSERT_TRUE(readDueEntries(app.settings(), 1, static_cast<WallSeconds>(due), 20, stored, error));
+  ASSERT_TRUE(readDueEntries(
+      app.settings(), 1, bookWordKeys(app.engine().configuration().getMap(kWordDictionaryKey), 1),
+      static_cast<WallSeconds>(due), 20, stored, error));
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored[0].word, asked[0].enText);
   EXPECT_EQ(stored[0].typed, "Rad");
@@ -334,22 +341,55 @@ TEST_F(MistakesNotebookTest, TheResultShowsStarsWholeRowsAndARoundAgainOfTheWron
   }
 }
 
-// The book menu of book 1 with the notebook written as given, `now` the time of day.
+// A wrong answer of a test in book 1 stored as the spelling test stores it.
+bool wrongAnswer(AppHarness& app, int unit, const std::string& word, const std::string& typed,
+                 double when) {
+  AnswerEvent answer;
+  answer.word.book = 1;
+  answer.word.unit = unit;
+  answer.word.word = word;
+  answer.typed = typed;
+  answer.when = when;
+  AnswerStored stored;
+  std::string error;
+  const bool ok = storeAnswer(app.settings(), answer, stored, error);
+  EXPECT_TRUE(ok) << error;
+  return ok;
+}
+
+// Makes each word one of book 1's (appended to its unit) where the fixture lacks it.
+void addToBook(AppHarness& app, const std::vector<std::pair<int, std::string>>& words) {
+  engine::ValueMap dict = app.engine().configuration().getMap(kWordDictionaryKey);
+  const std::vector<WordKey> have = bookWordKeys(dict, 1);
+  for (const auto& [unit, word] : words) {
+    if (std::find(have.begin(), have.end(), WordKey{unit, word}) != have.end()) continue;
+    const int n = dictInt(dict, wordNumKey(1, unit)) + 1;
+    dict[wordNumKey(1, unit)] = engine::Value(n);
+    dict[wordEnKey(1, unit, n)] = engine::Value(word);
+    dict[wordCnKey(1, unit, n)] = engine::Value("词");
+  }
+  app.engine().configuration().set(kWordDictionaryKey, engine::Value(std::move(dict)));
+}
+
+// The book menu of book 1 with the notebook written as given (each word made one of the
+// book's), `now` the time of day; `strays` are notebook rows of words the book does not have.
 BookMenuSence* openMenuWithNotebook(AppHarness& app, double now,
-                                    const std::vector<std::pair<int, std::string>>& wrongAt) {
+                                    const std::vector<std::pair<int, std::string>>& wrongAt,
+                                    const std::vector<std::pair<int, std::string>>& strays = {}) {
   auto make = [] { return BookMenuSence::createScene(1); };
   // The notebook is written before the menu is built: boot on a blank scene first.
   resetHandOverStatics();
   test::writeSpellingFixture(app.resources());
   app.setWallClockAtLaunch(now);
   if (!app.bootEngine() || !app.loadCatalogue()) return nullptr;
+  addToBook(app, wrongAt);
   std::string error;
-  app.settings().migrate(storedSchema(), error);
+  app.settings().migrate(progressSchema(), error);
   for (const auto& [unit, word] : wrongAt) {
-    NotebookChange change;
-    if (!recordAnswer(app.settings(), 1, unit, word, "x", false, AnswerSource::Test,
-                      static_cast<WallSeconds>(now) - 86400, change, error))
-      return nullptr;
+    if (!wrongAnswer(app, unit, word, "x", now - 86400)) return nullptr;
+  }
+  for (const auto& [unit, word] : strays) {
+    if (!wrongAnswer(app, unit, word, "x", now - 86400)) return nullptr;
   }
   app.engine().director().setAnimationInterval(1.0 / 30);
   app.engine().director().runWithScene(make());
@@ -383,8 +423,10 @@ TEST_F(MistakesNotebookTest, BadgeCountsOnlyWhatIsDueAndStopsAtNinetyNine) {
   struct Case {
     int entries;
     const char* shown;
+    int strays = 0;
   };
-  const Case cases[] = {{0, ""}, {1, "1"}, {99, "99"}, {100, "99+"}};
+  // Rows of words the book does not have (a damaged or old store) are not counted.
+  const Case cases[] = {{0, ""}, {1, "1"}, {99, "99"}, {100, "99+"}, {1, "1", 150}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entries);
     AppHarness app;
@@ -394,7 +436,13 @@ TEST_F(MistakesNotebookTest, BadgeCountsOnlyWhatIsDueAndStopsAtNinetyNine) {
       word += std::to_string(i);
       words.push_back({1, word});
     }
-    BookMenuSence* menu = openMenuWithNotebook(app, kNoon, words);
+    std::vector<std::pair<int, std::string>> strays;
+    for (int i = 0; i < c.strays; ++i) {
+      std::string word = "stray";
+      word += std::to_string(i);
+      strays.push_back({1 + i % 2, word});
+    }
+    BookMenuSence* menu = openMenuWithNotebook(app, kNoon, words, strays);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getBadgeLabel()->getString(), c.shown);
     EXPECT_EQ(menu->getBadge()->isVisible(), c.entries > 0);
@@ -417,10 +465,7 @@ TEST_F(MistakesNotebookTest, WithNothingDueTheNotebookSaysWhenTheNextReviewIs) {
     BookMenuSence* menu = openMenuWithNotebook(app, c.now, {});
     ASSERT_NE(menu, nullptr);
     for (const auto& [unit, word] : c.words) {
-      NotebookChange change;
-      std::string error;
-      ASSERT_TRUE(recordAnswer(app.settings(), 1, unit, word, "", false, AnswerSource::Test,
-                               static_cast<WallSeconds>(c.now), change, error));
+      ASSERT_TRUE(wrongAnswer(app, unit, word, "", static_cast<double>(c.now)));
     }
     EXPECT_FALSE(menu->getBadge()->isVisible());
     app.advance(3);

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "content/stored_schema.h"
 #include "engine/media/audio_player.h"
 #include "engine/storage/settings_store.h"
 #include "engine/ui/list_view.h"
+#include "progress/schema.h"
 #include "scenes/words/book_word_list_sence.h"
 #include "scenes/words/unit_word_list_sence.h"
 #include "support/json_line.h"
@@ -154,7 +154,7 @@ TEST(PlayingRowTest, EachTapOnARowIsAHeardRecordOfItsWord) {
     AppHarness app;
     ASSERT_TRUE(test::bootWords(app, test::plainBook(1, 3)));
     std::string error;
-    ASSERT_EQ(app.settings().migrate(storedSchema(), error), storedSchema().back().version)
+    ASSERT_EQ(app.settings().migrate(progressSchema(), error), progressSchema().back().version)
         << error;
     test::writeRecording(app.resources(), 2, 1, 2, 1.0);
     test::showNow(app, screen.make());

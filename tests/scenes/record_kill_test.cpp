@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "content/book_id.h"
+#include "engine/storage/configuration.h"
 #include "engine/storage/settings_store.h"
 #include "support/json_line.h"
 #include "support/process.h"
@@ -48,24 +50,43 @@ TEST(RecordKillTest, AnswersTracedBeforeAKillAreAllStored) {
   }
   EXPECT_EQ(app.stop(SIGKILL), -1);
 
-  // Whatever the trace reported is in the stored record: the trace line follows the commit.
+  // Whatever the trace reported is in the stored record: an answer's notebook row and record
+  // row are one transaction, and its lines follow the commit.
   std::string error;
+  engine::Configuration catalogue;
+  ASSERT_TRUE(
+      catalogue.loadCatalogue(std::string(WF_TEST_BINARY_DIR) + "/resources/strings.plist", error))
+      << error;
+  const long long bookId = bookIdOf(catalogue, 1).value;
+  ASSERT_NE(bookId, 0);
   auto store = engine::SettingsStore::open(scratch.file("data/settings.sqlite"), error);
   ASSERT_TRUE(store && store->isPersistent()) << error;
   int checked = 0;
   for (const engine::ValueMap& e : test::parseJsonLines(test::readFileBytes(trace))) {
-    if (e.at("ev").asString() != "record" || e.at("kind").asString() != "result") continue;
+    if (e.at("ev").asString() != "answer") continue;
+    const std::vector<engine::SqlValue> key = {static_cast<long long>(e.at("book").asInt()),
+                                               static_cast<long long>(e.at("unit").asInt()),
+                                               e.at("word").asString()};
     std::vector<engine::SqlRow> rows;
     ASSERT_TRUE(
-        store->query({"SELECT last_right, wrong FROM record_words WHERE book = ? AND "
+        store->query({"SELECT last_right, wrong, book_id FROM record_words WHERE book = ? AND "
                       "unit = ? AND word = ?",
-                      {static_cast<long long>(e.at("book").asInt()),
-                       static_cast<long long>(e.at("unit").asInt()), e.at("word").asString()}},
+                      key},
                      rows, error))
         << error;
     ASSERT_EQ(rows.size(), 1u) << e.at("word").asString();
     EXPECT_EQ(engine::sqlInt(rows[0][0]), e.at("right").asBool() ? 1 : 0);
     EXPECT_GE(engine::sqlInt(rows[0][1]), 1);
+    EXPECT_EQ(engine::sqlInt(rows[0][2]), bookId);
+    ASSERT_TRUE(store->query({"SELECT box, typed, book_id FROM notebook WHERE book = ? AND "
+                              "unit = ? AND word = ?",
+                              key},
+                             rows, error))
+        << error;
+    ASSERT_EQ(rows.size(), 1u) << "a wrong answer traced has its notebook row";
+    EXPECT_EQ(engine::sqlInt(rows[0][0]), 1);
+    EXPECT_EQ(engine::sqlText(rows[0][1]), e.at("typed").asString());
+    EXPECT_EQ(engine::sqlInt(rows[0][2]), bookId);
     ++checked;
   }
   EXPECT_GE(checked, 3);

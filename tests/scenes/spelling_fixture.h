@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "content/content_keys.h"
-#include "content/stored_schema.h"
 #include "engine/base/value.h"
 #include "menu_fixture.h"
+#include "progress/schema.h"
 #include "scenes/hand_over.h"
 #include "scenes/tests/test_keyboard_sence.h"
 #include "scenes/tests/test_option_sence.h"
@@ -179,7 +179,7 @@ bool bootSpelling(AppHarness& app, Make make, double now) {
   if (!app.bootEngine() || !app.loadCatalogue()) return false;
   // The stored tables, as the app makes them at start.
   std::string schemaError;
-  app.settings().migrate(storedSchema(), schemaError);
+  app.settings().migrate(progressSchema(), schemaError);
   if (!schemaError.empty()) return false;
   app.engine().director().setAnimationInterval(1.0 / 30);
   app.engine().director().runWithScene(make());

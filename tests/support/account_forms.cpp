@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/game_util.h"
-#include "content/stored_schema.h"
 #include "engine/engine.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
+#include "progress/schema.h"
 #include "scenes/account/account_update_sence.h"
 #include "scenes/account/comment_sence.h"
 #include "scenes/account/del_account_sence.h"
@@ -53,7 +53,8 @@ bool bootForForms(AppHarness& app, const std::string& userId, const std::string&
   if (!app.bootEngine(limits) || !app.loadCatalogue()) return false;
   // The outbox table, as the app's start makes it.
   std::string schemaError;
-  if (app.settings().migrate(storedSchema(), schemaError) < 1 || !schemaError.empty()) return false;
+  if (app.settings().migrate(progressSchema(), schemaError) < 1 || !schemaError.empty())
+    return false;
   if (!userId.empty() && !app.settings().setString("user_id", userId)) return false;
   // The menu the forms lead back to must not stop on the consent dialog.
   if (!app.settings().setInt("appUseTime_new", 1)) return false;

@@ -151,5 +151,39 @@ TEST(ReviewSchedule, MonthDayAndBadgeTexts) {
   for (const auto& [count, text] : badges) EXPECT_EQ(badgeText(count), text) << count;
 }
 
+TEST(ReviewSchedule, LocalDatesReadBackAsTheirDaysFirstSecond) {
+  struct Case {
+    const char* zone;
+    const char* date;
+    std::optional<const char*> start;  // localText of the result; nullopt: not a date
+  } cases[] = {
+      {"UTC", "2024-03-10", "2024-03-10 00:00:00"},
+      {"Asia/Shanghai", "2024-03-10", "2024-03-10 00:00:00"},
+      // Midnight skipped by the clock change: the day's first second is 01:00.
+      {"America/Havana", "2024-03-10", "2024-03-10 01:00:00"},
+      {"UTC", "2024-02-29", "2024-02-29 00:00:00"},
+      {"UTC", "2023-02-29", std::nullopt},
+      {"UTC", "2024-13-01", std::nullopt},
+      {"UTC", "2024-3-10", std::nullopt},
+      {"UTC", "2024-03-10x", std::nullopt},
+      {"UTC", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ScopedTimeZone zone(c.zone);
+    const std::optional<WallSeconds> day = localDayOfDate(c.date);
+    ASSERT_EQ(day.has_value(), c.start.has_value()) << c.zone << " " << c.date;
+    if (day) {
+      EXPECT_EQ(localText(*day), *c.start) << c.zone << " " << c.date;
+    }
+  }
+}
+
+TEST(ReviewSchedule, NoDueLiesBeyondTheLongestInterval) {
+  ScopedTimeZone zone("UTC");
+  EXPECT_EQ(latestDue(kNoon), kMidnight + 16 * kDay);
+  EXPECT_EQ(latestDue(kMidnight), kMidnight + 16 * kDay);
+  EXPECT_EQ(latestDue(kMidnight - 1), kMidnight + 15 * kDay);
+}
+
 }  // namespace
 }  // namespace wf

@@ -23,7 +23,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/automation/trace.h"
 #include "support/scratch_dir.h"
 
 namespace wf::engine {
@@ -101,20 +100,26 @@ TEST(SettingsStore, ReadingUnderAnotherTypeConverts) {
   EXPECT_EQ(store->getString("flag", ""), "true");
 }
 
-TEST(SettingsStore, TracesEachStoredValueWithItsType) {
+// What the store's listener heard, one "key=value" line each (the engine traces these).
+void listenTo(SettingsStore& store, std::vector<std::string>& heard) {
+  store.setStoredListener([&heard](const std::string& key, const Value& value) {
+    heard.push_back(key + "=" + value.asString() + ":" +
+                    (value.type() == Value::Type::Int    ? "int"
+                     : value.type() == Value::Type::Bool ? "bool"
+                                                         : "string"));
+  });
+}
+
+TEST(SettingsStore, TellsItsListenerEachStoredValueWithItsType) {
   test::ScratchDir dir;
-  Trace trace;
-  std::string error;
-  ASSERT_TRUE(trace.open(dir.file("trace.jsonl"), error)) << error;
   auto store = openStore(dir.file("settings.sqlite"));
-  store->setTrace(&trace);
+  std::vector<std::string> heard;
+  listenTo(*store, heard);
   ASSERT_TRUE(store->setInt("currentBookNo", 4));
   ASSERT_TRUE(store->setBool("isKbBook1DownFinish", true));
   ASSERT_TRUE(store->setString("user_id", "17"));
-  EXPECT_EQ(test::readFileBytes(dir.file("trace.jsonl")),
-            "{\"t\":0,\"ev\":\"setting\",\"key\":\"currentBookNo\",\"value\":4}\n"
-            "{\"t\":0,\"ev\":\"setting\",\"key\":\"isKbBook1DownFinish\",\"value\":true}\n"
-            "{\"t\":0,\"ev\":\"setting\",\"key\":\"user_id\",\"value\":\"17\"}\n");
+  EXPECT_EQ(heard, (std::vector<std::string>{"currentBookNo=4:int", "isKbBook1DownFinish=true:bool",
+                                             "user_id=17:string"}));
 }
 
 TEST(SettingsStore, UnusableFilesAreMovedAsideAndReplaced) {
@@ -142,6 +147,120 @@ TEST(SettingsStore, UnusableFilesAreMovedAsideAndReplaced) {
     store.reset();
     EXPECT_EQ(openStore(path)->getInt("currentBookNo", 1), 5) << c.name;
   }
+}
+
+// A store with one damaged page in a table of its own, closed cleanly.
+std::string storeWithADamagedTable(const test::ScratchDir& dir) {
+  const std::string path = dir.file("settings.sqlite");
+  long long root = 0;
+  {
+    auto store = openStore(path);
+    EXPECT_TRUE(store->setString("user_id", "1766500000"));
+    std::vector<SqlStatement> rows = {{"CREATE TABLE big (x TEXT)", {}}};
+    for (int i = 0; i < 200; ++i)
+      rows.push_back({"INSERT INTO big VALUES (?)", {std::string(300, 'b')}});
+    std::string error;
+    EXPECT_TRUE(store->run(rows, error)) << error;
+    std::vector<SqlRow> found;
+    EXPECT_TRUE(
+        store->query({"SELECT rootpage FROM sqlite_master WHERE name = 'big'", {}}, found, error));
+    root = sqlInt(found.at(0).at(0));
+  }
+  EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << "a clean close leaves no log";
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp((root - 1) * 4096);
+  const std::string garbage(4096, '\x5a');
+  f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  return path;
+}
+
+// Opening does not read the whole file after a clean close (start-up does not grow with the
+// record); the damage shows where it is read. After an unclean end the whole file is checked.
+TEST(SettingsStore, TheWholeFileIsCheckedOnlyAfterAnUncleanEnd) {
+  {
+    test::ScratchDir dir;
+    const std::string path = storeWithADamagedTable(dir);
+    std::string error;
+    auto store = SettingsStore::open(path, error);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(asideFiles(dir).empty());
+    EXPECT_EQ(store->getString("user_id", ""), "1766500000");
+    std::vector<SqlRow> rows;
+    EXPECT_FALSE(store->query({"SELECT COUNT(*) FROM big", {}}, rows, error));
+    EXPECT_NE(error.find("malformed"), std::string::npos) << error;
+  }
+  {
+    test::ScratchDir dir;
+    const std::string path = storeWithADamagedTable(dir);
+    // What a killed run leaves: its log.
+    dir.write("settings.sqlite-wal", std::string(100, '\x01'));
+    std::string error;
+    auto store = SettingsStore::open(path, error);
+    EXPECT_EQ(asideFiles(dir).size(), 1u) << "the check found the damage";
+  }
+}
+
+// A damaged store found at open keeps what can be read: the settings, every other table's rows
+// and those of the damaged table that are not on the damaged page; the file stays beside.
+TEST(SettingsStore, ADamagedStoreKeepsEveryRowThatCanBeRead) {
+  test::ScratchDir dir;
+  const std::string path = dir.file("settings.sqlite");
+  long long root = 0;
+  {
+    auto store = openStore(path);
+    ASSERT_TRUE(store->setString("user_id", "1766500000"));
+    ASSERT_TRUE(store->setBool("consent", true));
+    std::vector<SqlStatement> rows = {
+        {"CREATE TABLE big (n INTEGER PRIMARY KEY, x TEXT)", {}},
+        {"CREATE TABLE notebook (word TEXT PRIMARY KEY, box INTEGER)", {}},
+        {"CREATE INDEX notebook_box ON notebook (box)", {}},
+        {"CREATE TABLE outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT)", {}},
+        {"INSERT INTO notebook VALUES ('cat', 2), ('dog', 1)", {}},
+        {"INSERT INTO outbox (body) VALUES ('a=1')", {}},
+        {"PRAGMA user_version = 5", {}}};
+    for (int i = 0; i < 200; ++i)
+      rows.push_back({"INSERT INTO big (x) VALUES (?)", {std::string(300, 'b')}});
+    std::string error;
+    ASSERT_TRUE(store->run(rows, error)) << error;
+    std::vector<SqlRow> found;
+    ASSERT_TRUE(
+        store->query({"SELECT rootpage FROM sqlite_master WHERE name = 'big'", {}}, found, error));
+    root = sqlInt(found.at(0).at(0));
+  }
+  {
+    // A leaf of big, some pages after its root.
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((root + 5) * 4096);
+    const std::string garbage(4096, '\x5a');
+    f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  }
+  // Left as a killed run leaves it, so the open checks the whole file.
+  dir.write("settings.sqlite-wal", std::string(100, '\x01'));
+  std::string error;
+  auto store = SettingsStore::open(path, error);
+  ASSERT_TRUE(store->isPersistent()) << error;
+  ASSERT_EQ(asideFiles(dir).size(), 1u) << "the damaged file is kept beside";
+  EXPECT_EQ(store->getString("user_id", ""), "1766500000");
+  EXPECT_TRUE(store->getBool("consent", false));
+  EXPECT_EQ(store->schemaVersion(), 5);
+  const auto count = [&](const std::string& table) {
+    std::vector<SqlRow> rows;
+    std::string why;
+    EXPECT_TRUE(store->query({"SELECT COUNT(*) FROM " + table, {}}, rows, why)) << why;
+    return rows.empty() ? -1 : sqlInt(rows[0][0]);
+  };
+  EXPECT_EQ(count("notebook"), 2);
+  EXPECT_EQ(count("outbox"), 1);
+  const long long big = count("big");
+  EXPECT_GT(big, 150) << "only the damaged page's rows are lost";
+  EXPECT_LT(big, 200);
+  EXPECT_EQ(store->recoveredRows(), 2 + 2 + 1 + big);
+  // The index came along, and the store takes new rows.
+  std::vector<SqlRow> rows;
+  ASSERT_TRUE(store->query({"SELECT name FROM sqlite_master WHERE name = 'notebook_box'", {}}, rows,
+                           error));
+  EXPECT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(store->run({{"INSERT INTO big (x) VALUES ('new')", {}}}, error)) << error;
 }
 
 TEST(SettingsStore, ForeignDatabaseIsMovedAside) {
@@ -192,13 +311,11 @@ TEST(SettingsStore, NoUsableFolderFallsBackToMemoryAndSaysSo) {
   auto store = SettingsStore::open(dir.file("plainfile/settings.sqlite"), error);
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(store->isPersistent());
-  Trace trace;
-  std::string traceError;
-  ASSERT_TRUE(trace.open(dir.file("trace.jsonl"), traceError));
-  store->setTrace(&trace);
+  std::vector<std::string> heard;
+  listenTo(*store, heard);
   EXPECT_FALSE(store->setInt("k", 3)) << "a value that did not reach the disk is not a success";
   EXPECT_EQ(store->getInt("k", 0), 3) << "the run still sees it";
-  EXPECT_EQ(test::readFileBytes(dir.file("trace.jsonl")), "") << "nothing stored, nothing traced";
+  EXPECT_TRUE(heard.empty()) << "nothing stored, nothing traced";
 }
 
 // A valid store with the values a second start depends on.

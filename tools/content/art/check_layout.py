@@ -194,6 +194,7 @@ SCREENS = {
         Item("bookmenu_btn4.png", 78, 19, 0.6, pulse=True, round=True),
         Item("bookmenu_btn5.png", 84, 35, 0.6, pulse=True, round=True),
         Item("bookmenu_notebook.png", 84, 56, 0.5, pulse=True, round=True),
+        Item("bookmenu_today.png", 16, 56, 0.5, pulse=True, round=True),
         Item("btn_back.png", 10, 6, 0.65),
         # Under the settled cover: the share of words known.
         Painted("known-words bar", 50, 23.5, 96, 8),

@@ -120,6 +120,8 @@ PICTURES = [
     # The mistakes notebook: a notebook with a pencil, and the red badge of the entries due.
     _round("bookmenu_notebook.png", 200, "\U0001F4DD", "coral", "错题本"),
     ("bookmenu_badge.png", 64, 64, "red_dot", {"size": 0.95}),
+    # Today's lesson: a calendar page, with the same badge of the day's tasks left.
+    _round("bookmenu_today.png", 200, "\U0001F4C5", "grass", "今日学习"),
 
     # Catalogue (row titles are golden, so the rows are deep blue, and deep purple when pressed).
     ("catalogbg.png", W, H, "background",
