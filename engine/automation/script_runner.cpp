@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/automation/driver.h"
-#include "engine/automation/row_query.h"
+#include "engine/storage/row_query.h"
 #include "engine/automation/trace_log.h"
 #include "engine/engine.h"
 

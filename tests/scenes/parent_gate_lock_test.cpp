@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "content/stored_schema.h"
+#include "progress/schema.h"
 #include "engine/platform/image.h"
 #include "engine/scene/label.h"
 #include "menu_fixture.h"

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "content/book_paths.h"
+#include "content/book_words.h"
 #include "content/content_keys.h"
 #include "content/notebook.h"
-#include "content/stored_schema.h"
+#include "progress/notebook_store.h"
+#include "progress/schema.h"
 #include "engine/engine.h"
 #include "engine/storage/configuration.h"
 #include "frame_check.h"
@@ -33,7 +35,7 @@ bool bootBookOne(AppHarness& app) {
   app.setWallClockAtLaunch(kNow);
   if (!test::bootShipped(app)) return false;
   std::string error;
-  app.settings().migrate(storedSchema(), error);
+  app.settings().migrate(progressSchema(), error);
   EXPECT_EQ(error, "");
   return error.empty();
 }
@@ -178,8 +180,8 @@ TEST(SpellingFramesTest, TheRoundAgainAndTheReviewShowEachQuestionAsked) {
   // The review the book menu starts two days on: every word of the unit is due.
   std::vector<NotebookEntry> due;
   std::string error;
-  ASSERT_TRUE(readDueEntries(app.settings(), kBook, static_cast<WallSeconds>(kNow + 2 * 86400), 20,
-                             due, error))
+  ASSERT_TRUE(readDueEntries(app.settings(), kBook, bookWordKeys(dictionary(app), kBook),
+                             static_cast<WallSeconds>(kNow + 2 * 86400), 20, due, error))
       << error;
   std::vector<WordInfo> words = reviewWords(dictionary(app), kBook, due);
   ASSERT_EQ(words.size(), static_cast<std::size_t>(count));

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/automation/row_query.h"
+#include "engine/storage/row_query.h"
 #include "engine/storage/settings_store.h"
 #include "support/scratch_dir.h"
 

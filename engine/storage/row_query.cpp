@@ -1,4 +1,4 @@
-#include "engine/automation/row_query.h"
+#include "engine/storage/row_query.h"
 
 #include <sqlite3.h>
 
