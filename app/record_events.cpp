@@ -158,6 +158,10 @@ void migrateRecord(engine::Engine& engine) {
   migrateProgress(engine.settings(), shelf, error);
   // The settings stay usable; a table the step could not make reads as empty.
   if (!error.empty()) std::fprintf(stderr, "wordfinch: stored tables: %s\n", error.c_str());
+  // The copy a damaged store falls back to, taken once the tables are at their last step.
+  std::string copyError;
+  if (!engine.settings().keepDailyCopy(copyError))
+    std::fprintf(stderr, "wordfinch: daily copy of the stored settings: %s\n", copyError.c_str());
   std::vector<int> books;
   for (const ShelfBook& b : shelf) books.push_back(b.book);
   std::string dueError;

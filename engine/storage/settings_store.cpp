@@ -21,6 +21,8 @@ namespace wf::engine {
 
 namespace {
 
+constexpr const char* kDailySuffix = ".daily";
+
 const char* kSchema =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
     "value)";
@@ -274,7 +276,8 @@ struct SettingsStore::Impl {
   // read forward until a damaged page and then backward from its end to that point, so only
   // the rows on damaged pages are lost. Indexes are made after the rows and the schema version
   // comes along. Returns the rows copied; error says what could not be read.
-  long long salvage(const std::string& path, std::string& error) {
+  long long salvage(const std::string& path, bool& listed, std::string& error) {
+    listed = false;
     // Read-only first; where even that needs a lock or a -shm file it cannot have, as an
     // immutable file.
     for (const char* query : {"mode=ro", "immutable=1"}) {
@@ -287,7 +290,7 @@ struct SettingsStore::Impl {
         sqlite3_extended_result_codes(source, 1);
         std::string why;
         long long copied = 0;
-        const bool listed = salvageFrom(source, copied, why);
+        listed = salvageFrom(source, copied, why);
         sqlite3_close(source);
         error = why;
         if (listed) return copied;
@@ -513,9 +516,19 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, std:
       if (impl.openFile(path, busyWaitMs, again) == OpenFailure::None) {
         store->path_ = path;
         // What can still be read of the damaged file comes along; the file stays beside.
+        store->damaged_ = true;
         if (isRegularFile(aside)) {
           std::string salvageError;
-          store->recovered_ = impl.salvage(aside, salvageError);
+          bool listed = false;
+          store->recovered_ = impl.salvage(aside, listed, salvageError);
+          // Nothing of the file can be read: the last good daily copy is what there is.
+          const std::string daily = path + kDailySuffix;
+          if (!listed && isRegularFile(daily)) {
+            std::string dailyError;
+            store->recovered_ = impl.salvage(daily, listed, dailyError);
+            salvageError += "; from the daily copy " + daily + ": " +
+                            (dailyError.empty() ? std::string("all read") : dailyError);
+          }
           if (!salvageError.empty())
             std::fprintf(stderr, "settings: recovering %s: %s\n", aside.c_str(),
                          salvageError.c_str());
@@ -777,6 +790,32 @@ bool SettingsStore::copyTo(const std::string& target, std::string& error) const 
   }
   if (rc != SQLITE_OK) std::remove(target.c_str());
   return rc == SQLITE_OK;
+}
+
+bool SettingsStore::keepDailyCopy(std::string& error) {
+  if (path_.empty() || damaged_ || impl_->inMemory) return true;
+  const std::string daily = path_ + kDailySuffix;
+  struct stat st;
+  if (::lstat(daily.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    const std::time_t now = std::time(nullptr);
+    std::tm made{};
+    std::tm today{};
+    localtime_r(&st.st_mtime, &made);
+    localtime_r(&now, &today);
+    if (made.tm_year == today.tm_year && made.tm_yday == today.tm_yday) return true;
+  }
+  const std::string part = daily + ".part";
+  if (pathExists(part) && std::remove(part.c_str()) != 0) {
+    error = "cannot remove " + part + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!copyTo(part, error)) return false;
+  if (std::rename(part.c_str(), daily.c_str()) != 0) {
+    error = "cannot rename " + part + ": " + std::strerror(errno);
+    std::remove(part.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool SettingsStore::isPersistent() const {

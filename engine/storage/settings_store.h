@@ -63,6 +63,12 @@ class SettingsStore {
   // new store: every table and row that could still be read. 0 when the file was sound.
   long long recoveredRows() const { return recovered_; }
 
+  // Keeps a copy of the whole database beside it (its name + ".daily"), made again at most
+  // once a local day and only from a store that opened sound, so the last good copy stays: what
+  // a damaged file falls back to when nothing of it can be read. True when there was nothing
+  // to do; false with error when the copy could not be made (the old one is kept then).
+  [[nodiscard]] bool keepDailyCopy(std::string& error);
+
   // False when the store fell back to memory: values then last for this run only.
   bool isPersistent() const;
 
@@ -122,6 +128,7 @@ class SettingsStore {
   std::unique_ptr<Impl> impl_;
   StoredListener stored_;
   long long recovered_ = 0;
+  bool damaged_ = false;
   std::string path_;
 };
 

@@ -263,6 +263,37 @@ TEST(SettingsStore, ADamagedStoreKeepsEveryRowThatCanBeRead) {
   EXPECT_TRUE(store->run({{"INSERT INTO big (x) VALUES ('new')", {}}}, error)) << error;
 }
 
+// A file nothing of which can be read falls back to the daily copy, which is made once a day
+// and never from a damaged store.
+TEST(SettingsStore, AnUnreadableFileFallsBackToTheLastGoodDailyCopy) {
+  test::ScratchDir dir;
+  const std::string path = dir.file("settings.sqlite");
+  {
+    auto store = openStore(path);
+    ASSERT_TRUE(store->setString("user_id", "1766500000"));
+    std::string error;
+    ASSERT_TRUE(store->keepDailyCopy(error)) << error;
+    ASSERT_TRUE(store->setString("user_id", "changed later"));
+    // Made today already: not made again.
+    ASSERT_TRUE(store->keepDailyCopy(error)) << error;
+  }
+  ASSERT_TRUE(std::filesystem::exists(path + ".daily"));
+  dir.write("settings.sqlite", std::string(8192, '\x5a'));
+  std::string error;
+  auto store = SettingsStore::open(path, error);
+  ASSERT_TRUE(store->isPersistent()) << error;
+  EXPECT_EQ(asideFiles(dir).size(), 1u);
+  EXPECT_EQ(store->getString("user_id", ""), "1766500000") << "the copy as it was made";
+  EXPECT_EQ(store->recoveredRows(), 1);
+  // The store opened from a damaged file does not replace the last good copy.
+  ASSERT_TRUE(store->setString("user_id", "after"));
+  std::filesystem::last_write_time(
+      path + ".daily", std::filesystem::last_write_time(path + ".daily") - std::chrono::hours(48));
+  ASSERT_TRUE(store->keepDailyCopy(error)) << error;
+  auto copy = openStore(path + ".daily");
+  EXPECT_EQ(copy->getString("user_id", ""), "1766500000");
+}
+
 TEST(SettingsStore, ForeignDatabaseIsMovedAside) {
   test::ScratchDir dir;
   const std::string path = dir.file("settings.sqlite");
