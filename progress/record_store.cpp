@@ -224,8 +224,8 @@ std::vector<int> readUnitStars(const engine::SettingsStore& store, int book, int
 
 long long eraseLearningRecord(engine::SettingsStore& store, std::string& error) {
   static constexpr const char* kTables[] = {
-      "notebook",      "record_words",   "record_spellings", "record_rounds", "record_unit_stars",
-      "record_days",   "memory",         "memory_recalls",   "memory_factor", "lesson_days"};
+      "notebook",    "record_words", "record_spellings", "record_rounds", "record_unit_stars",
+      "record_days", "memory",       "memory_recalls",   "memory_factor", "lesson_days"};
   // Counted first: the store reports no changes, and nothing else writes between the two on
   // the one thread that writes the record.
   std::string count = "SELECT 0";

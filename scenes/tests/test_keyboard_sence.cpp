@@ -297,13 +297,12 @@ void TestKeyboardSence::recordQuestion() {
   const WordInfo word = getCurrentWordInfo();
   // A word asked again after a wrong answer is put as its answer will be traced.
   const AnswerSource source = isRetry() ? AnswerSource::Retry : handOver.source;
-  engine().trace().record("question",
-                          {{"book", engine::Value(handOver.bookIndex)},
-                           {"unit", engine::Value(word.unitNum)},
-                           {"word", engine::Value(word.enText)},
-                           {"n", engine::Value(currentPos)},
-                           {"of", engine::Value(questionCount)},
-                           {"source", engine::Value(answerSourceName(source))}});
+  engine().trace().record("question", {{"book", engine::Value(handOver.bookIndex)},
+                                       {"unit", engine::Value(word.unitNum)},
+                                       {"word", engine::Value(word.enText)},
+                                       {"n", engine::Value(currentPos)},
+                                       {"of", engine::Value(getAskCount())},
+                                       {"source", engine::Value(answerSourceName(source))}});
 }
 
 void TestKeyboardSence::showRoundResult() {

@@ -96,15 +96,23 @@ struct Runs {
   }
 };
 
-// The words answered right, and every word asked.
+// The words answered right, and every word asked, at their first ask; a word answered wrong in
+// a review is asked once more ("retry"), and that answer is judged by the same rule.
 struct Marks {
   std::set<std::string> right;
   std::set<std::string> asked;
+  std::set<std::string> retriedRight;
 };
 Marks marksOf(const std::vector<engine::ValueMap>& answers, const std::string& source) {
   Marks m;
   for (const auto& a : answers) {
-    EXPECT_EQ(a.at("source").asString(), source);
+    const std::string& asked = a.at("source").asString();
+    if (asked == "retry") {
+      EXPECT_EQ(source, "review") << "only a review asks a wrong word again";
+      if (a.at("right").asBool()) m.retriedRight.insert(a.at("word").asString());
+      continue;
+    }
+    EXPECT_EQ(asked, source);
     m.asked.insert(a.at("word").asString());
     if (a.at("right").asBool()) m.right.insert(a.at("word").asString());
   }
@@ -141,10 +149,11 @@ TEST(AnswerRulesCliTest, TheSoundAloneTakesAHomophoneAndTheReviewOnlyTheWord) {
   // though they share 再见, nor anything else.
   m = marksOf(runs.run(data, kNoon + kDay,
                        kToBook1 + "tap 84 56\nuntil-scene TestKeyboardSence\nwait 1.5\n" +
-                           sameAnswer("bye", 9)),
+                           sameAnswer("bye", 18)),
               "review");
   EXPECT_EQ(m.asked, missed);
   EXPECT_EQ(m.right, std::set<std::string>{});
+  EXPECT_EQ(m.retriedRight, std::set<std::string>{});
 }
 
 TEST(AnswerRulesCliTest, TheMeaningAloneTakesNoHomophoneAndACapitalInLowerCase) {

@@ -11,11 +11,11 @@
 #include "content/book_words.h"
 #include "content/content_keys.h"
 #include "content/notebook.h"
-#include "progress/notebook_store.h"
-#include "progress/schema.h"
 #include "engine/engine.h"
 #include "engine/storage/configuration.h"
 #include "frame_check.h"
+#include "progress/notebook_store.h"
+#include "progress/schema.h"
 #include "scenes/tests/test_keyboard_sence.h"
 #include "spelling_fixture.h"
 #include "words_fixture.h"
@@ -76,7 +76,10 @@ std::vector<std::string> answerRoundLookingAtTheFrames(AppHarness& app, std::siz
                                                        Prompt prompt, const std::string& source,
                                                        int count) {
   std::vector<std::string> asked;
-  for (int n = 1; n <= count; ++n) {
+  // A review asks each word answered wrong once more (as "retry"), so its total grows as the
+  // round goes; the counter and the question line say the same total.
+  int of = count;
+  for (int n = 1; n <= of; ++n) {
     SCOPED_TRACE("question " + std::to_string(n));
     const auto questions = app.traceEvents("question");
     if (questions.size() != before + n) {
@@ -86,10 +89,13 @@ std::vector<std::string> answerRoundLookingAtTheFrames(AppHarness& app, std::siz
     const engine::ValueMap& q = questions.back();
     EXPECT_EQ(q.at("book").asInt(), kBook);
     EXPECT_EQ(q.at("n").asInt(), n);
-    EXPECT_EQ(q.at("of").asInt(), count);
-    EXPECT_EQ(q.at("source").asString(), source);
+    of = q.at("of").asInt();
+    EXPECT_GE(of, count);
+    const bool retry = q.at("source").asString() == "retry";
+    EXPECT_TRUE(retry ? source == "review" : q.at("source").asString() == source)
+        << q.at("source").asString();
     const std::string word = q.at("word").asString();
-    asked.push_back(word);
+    if (!retry) asked.push_back(word);
 
     engine::Label* counter = test::labelAt(app, kCounter.first, kCounter.second);
     if (counter == nullptr) {
@@ -97,7 +103,7 @@ std::vector<std::string> answerRoundLookingAtTheFrames(AppHarness& app, std::siz
       return asked;
     }
     EXPECT_TRUE(
-        test::showsAsFreshLabel(app, *counter, std::to_string(n) + " / " + std::to_string(count)));
+        test::showsAsFreshLabel(app, *counter, std::to_string(n) + " / " + std::to_string(of)));
     const int unit = q.at("unit").asInt();
     if (prompt.meaning) {
       engine::Label* meaning = test::labelAt(app, kPrompt.first, kPrompt.second);
@@ -120,7 +126,8 @@ std::vector<std::string> answerRoundLookingAtTheFrames(AppHarness& app, std::siz
     app.advance(kMarkSeconds);
     test::tapAt(app, test::kSkipButton);
   }
-  EXPECT_EQ(app.countEvents("question"), before + count);
+  EXPECT_EQ(app.countEvents("question"), before + static_cast<std::size_t>(of));
+  EXPECT_EQ(asked.size(), static_cast<std::size_t>(count)) << "each word asked first once";
   return asked;
 }
 
