@@ -21,6 +21,7 @@ from gi.repository import Pango, PangoCairo  # noqa: E402
 from PIL import Image  # noqa: E402
 
 import page_scenes  # noqa: E402
+import scene_plan  # noqa: E402
 from reader_mapping import PAGE_HEIGHT, PAGE_WIDTH  # noqa: E402
 
 LATIN = "DejaVu Sans"
@@ -133,6 +134,8 @@ class _Page:
         self.surface = cairo.ImageSurface(cairo.FORMAT_RGB24, PAGE_WIDTH, PAGE_HEIGHT)
         self.cr = cairo.Context(self.surface)
         self.faults = []
+        # What the page's scene drew (see scene_facts), empty on pages without one.
+        self.drawn = []
         # (text, box) of every text drawn, for the checks of the whole page.
         self.shown = []
 
@@ -339,8 +342,11 @@ def _text(pg):
     colour = unit_colour(unit_no)
     top = _header(pg, colour, page.unit_title, page.title, page.number)
     scene_h, bubbles, y = _dialogue_layout(cr, plan.book.index, page, cast, top)
-    page_scenes.draw_scene(cr, MARGIN + 4, top, PAGE_WIDTH - 2 * MARGIN - 8, scene_h, page.scene, cast,
-                           frame=deep(colour))
+    pg.drawn = page_scenes.draw_scene(cr, MARGIN + 4, top, PAGE_WIDTH - 2 * MARGIN - 8, scene_h, page.scene, cast,
+                                      frame=deep(colour))
+    for fault in scene_plan.drawn_faults([r.en for r in page.regions], [r.speaker for r in page.regions],
+                                         page.facts, pg.drawn):
+        pg.faults.append("book %d page %d: %s" % (plan.book.index, page.number, fault))
     spare = REGION_BOTTOM - y - bubbles.total(6)
     gap = 6 + min(10, spare / max(1, len(page.regions) - 1))
     # Speakers take sides in the order they first speak, and keep them.

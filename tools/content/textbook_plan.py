@@ -35,6 +35,8 @@ class Page:
     regions: List[Region] = field(default_factory=list)
     # The scene a dialogue page opens with (see scene_plan), None without a scene plan.
     scene: dict = None
+    # Per region, the facts its sentence asserts about the scene (see scene_facts).
+    facts: list = None
 
 
 @dataclass
@@ -95,7 +97,8 @@ def plan_book(book, stage=None):
                        speaker=planned.speakers[n - 1] if planned else "")
                 for n, line in enumerate(text.lines, start=1)
             ]
-            pages.append(Page(number, "text", unit.title, text.title, regions, planned.scene if planned else None))
+            pages.append(Page(number, "text", unit.title, text.title, regions, planned.scene if planned else None,
+                              planned.facts if planned else None))
     words = [
         (u, w, word)
         for u, unit in enumerate(book.units, start=1)
