@@ -423,16 +423,19 @@ def _words(pg):
 DRAWERS = {"cover": _cover, "contents": _contents, "text": _text, "words": _words}
 
 
-def render(plan, page):
+def render(plan, page, drawn=None):
     """The page as an RGB picture, its region boxes and its (text, box) list.
 
-    Raises PageError when a text cannot be read or leaves the page.
+    Raises PageError when a text cannot be read or leaves the page, or its scene does not show
+    what its sentences say. A list given as drawn receives what the scene drew (see scene_facts).
     """
     pg = _Page(plan, page)
     try:
         boxes = DRAWERS[page.kind](pg)
     except page_scenes.SceneError as e:
         raise PageError("book %d page %d: %s" % (plan.book.index, page.number, e))
+    if drawn is not None:
+        drawn.extend(pg.drawn)
     if pg.faults:
         raise PageError("\n".join(pg.faults))
     pg.surface.flush()
@@ -441,8 +444,8 @@ def render(plan, page):
     return image, boxes, pg.shown
 
 
-def draw_page(plan, page):
-    image, boxes, _ = render(plan, page)
+def draw_page(plan, page, drawn=None):
+    image, boxes, _ = render(plan, page, drawn)
     out = io.BytesIO()
     image.save(out, "JPEG", quality=JPEG_QUALITY, optimize=True)
     return out.getvalue(), boxes
