@@ -5,7 +5,7 @@
     stage.texts(book_index)      -> [[TextPlan per text] per unit], matching the book's units
 
 resources/series/scenes.json holds
-    "cast":  {name: {"face": emoji, "colour": "#rrggbb"}}
+    "cast":  {name: {"face": emoji, "colour": "#rrggbb", "voice": {"synth": v, "shift": cents}}}
     "books": {"<index>": [[{"title", "scene", "speakers"} per text] per unit]}
 A scene is {"place": p, "sky": [...], "wall": [...], "row": [...]}: things float in the sky,
 hang on the wall, or stand left to right on the ground. A thing is an emoji, a cast name, or
@@ -43,6 +43,8 @@ PLACES = ("park", "zoo", "farm", "field", "water", "snow", "night", "street",
           "home", "classroom", "kitchen", "shop", "hospital", "library", "stage")
 SCENE_KEYS = ("place", "sky", "wall", "row")
 FURNITURE = ("chair", "bed", "table")
+# flite's voices: a woman's (slt), a man's (rms) and a second man's (awb).
+VOICES = ("slt", "rms", "awb")
 # Kind of a thing given as a one-key object -> what its value holds.
 THING_KINDS = {"big": "thing", "think": "thing", "tall": "thing", "small": "thing",
                "table": "things", "stall": "things", "photo": "things", "board": "text",
@@ -56,6 +58,10 @@ class Person:
     name: str
     face: str
     colour: tuple  # (r, g, b) in 0..1
+    # The synthesiser voice their lines are spoken in, and its pitch shift in cents (children's
+    # voices are a grown voice shifted up, formants with it).
+    voice: str = "rms"
+    shift: int = 0
 
 
 @dataclass(frozen=True)
@@ -98,7 +104,12 @@ def _load_cast(raw, path):
         colour = series._string(entry, "colour", path, where)
         if not COLOUR.match(colour):
             _fail(path, where + ".colour", "must be #rrggbb")
-        cast[name] = Person(name, face, _colour(colour))
+        voice = entry.get("voice", {"synth": "rms"})
+        if (not isinstance(voice, dict) or voice.get("synth") not in VOICES
+                or not isinstance(voice.get("shift", 0), int) or not -600 <= voice.get("shift", 0) <= 900):
+            _fail(path, where + ".voice", "must be {\"synth\": one of %s, \"shift\": cents -600..900}"
+                  % ", ".join(VOICES))
+        cast[name] = Person(name, face, _colour(colour), voice["synth"], voice.get("shift", 0))
     return cast
 
 

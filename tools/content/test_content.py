@@ -301,6 +301,46 @@ class RecordingCache(unittest.TestCase):
                 self.assertNotEqual(f.read(), cat)
 
 
+class Voices(unittest.TestCase):
+    def test_only_yes_no_questions_rise(self):
+        cases = [
+            ("Is it in the box?", True),
+            ("No. Are they on the table?", True),
+            ("Can you swim? Can you play ping-pong?", True),
+            ("Is it a boy or a girl?", False),
+            ("What's in your bag?", False),
+            ("Where is my eraser?", False),
+            ("Is he strict", False),
+            ("Good morning! Here's the weather.", False),
+        ]
+        for text, rises in cases:
+            with self.subTest(text=text):
+                self.assertEqual(make_audio.is_yes_no_question(text), rises)
+
+    def test_each_line_is_recorded_in_its_speakers_voice(self):
+        books = series.load_books(SERIES)
+        stage = scene_plan.load(SERIES, books)
+        with tempfile.TemporaryDirectory() as tmp:
+            wanted = make_audio.recordings(books[:2], tmp, os.path.join(tmp, "s"), stage=stage)
+        lines = {what["text"]: what["voice"] for kind, what in wanted.values() if kind == "line"}
+        self.assertEqual(lines["Hello, I'm Leo."]["synth"], stage.cast["Leo"].voice)
+        self.assertEqual(lines["Is it in the box?"]["shift"], stage.cast["Mum"].shift)
+        self.assertTrue(lines["Is it in the box?"]["rise"])
+        self.assertFalse(lines["What's your name?"]["rise"])
+        # Two speakers of one text sound apart: their recordings have different cache keys.
+        self.assertNotEqual(make_audio.cache_key("line", {"text": "Hi.", "voice": lines["Hello, I'm Leo."]}),
+                            make_audio.cache_key("line", {"text": "Hi.", "voice": lines["Hi, I'm Lily."]}))
+
+    def test_names_are_said_as_a_chinese_child_expects(self):
+        respellings = series.load_pronunciations(SERIES)
+        self.assertEqual(make_audio.spoken_text("Zhou Mei has a dog and a cat.", respellings),
+                         "Joe May has a dog and a cat.")
+        self.assertEqual(make_audio.spoken_text("I'm one metre sixty.", respellings), "I'm one meter sixty.")
+        phones = subprocess.run(["flite", "-voice", "rms", "-ps", "-t", make_audio.spoken_text("Zhou Mei", respellings),
+                                 "-o", "none"], stdout=subprocess.PIPE, check=True).stdout.decode().split()
+        self.assertEqual([p for p in phones if p != "pau"], ["jh", "ow", "m", "ey"])
+
+
 class Archives(unittest.TestCase):
     def test_same_entries_give_same_bytes_and_a_clean_archive(self):
         with tempfile.TemporaryDirectory() as tmp:

@@ -50,6 +50,15 @@ class Plan:
     # Cast name -> scene_plan.Person, for the speakers' faces and colours.
     cast: dict = field(default_factory=dict)
 
+    def sentence_speakers(self):
+        """File name inside the package folder -> who says it ("" without a scene plan)."""
+        out = {}
+        for page in self.pages:
+            for n, region in enumerate(page.regions, start=1):
+                if region.word is None:
+                    out[(region.audio if region.audio else "%d-%d" % (page.number, n)) + ".mp3"] = region.speaker
+        return out
+
     def sentence_recordings(self):
         """(file name inside the package folder, English text) for every sentence region."""
         out = []
