@@ -61,7 +61,7 @@ def colour_name(r, g, b):
     if hue < 45:
         return "brown" if hi < 0.7 else "orange"
     if hue < 70:
-        return "yellow"
+        return "brown" if hi < 0.6 else "yellow"
     if hue < 165:
         return "green"
     if hue < 255:
@@ -86,9 +86,15 @@ def _paint_emoji(cr, glyphs, x, y, size, tint):
     cr.set_source_rgb(*TINTS[tint])
     cr.mask(shape)
     cr.set_operator(cairo.OPERATOR_OVER)
-    if tint in ("white", "black", "brown"):
-        cr.set_source_rgba(*TINTS[tint], {"white": 0.7, "black": 0.7, "brown": 0.45}[tint])
+    # The blend keeps the glyph's lightness: a red glyph turned yellow is dark olive until lit.
+    overlay = {"white": 0.7, "black": 0.7, "brown": 0.45, "yellow": 0.55, "orange": 0.3, "pink": 0.3}
+    if tint in overlay:
+        cr.set_source_rgba(*TINTS[tint], overlay[tint])
         cr.mask(shape)
+    # The colour blend leaves stray colour where the glyph is clear; keep only the glyph's own pixels.
+    cr.set_operator(cairo.OPERATOR_DEST_IN)
+    cr.set_source(shape)
+    cr.paint()
     cr.pop_group_to_source()
     cr.paint()
 
