@@ -27,6 +27,15 @@ CHALK = (0.97, 0.97, 0.92)
 OUTDOOR = ("park", "zoo", "farm", "field", "water", "snow", "night", "street")
 
 
+# Where a room's wall meets its floor, as a share of the scene's height.
+WALL_BOTTOM = 0.68
+
+
+def wall_rows(h, reserve):
+    """The rows of wall left between a scene's reserved top and the wall's foot."""
+    return h * WALL_BOTTOM - reserve
+
+
 class SceneError(Exception):
     pass
 
@@ -460,6 +469,8 @@ class _Row:
     def __init__(self, cr, h, cast, place=None):
         self.cr, self.h, self.cast, self.place = cr, h, cast, place
         self.drawn = []
+        # Where boats float on the water, None away from it.
+        self.float_line = None
 
     def record(self, kind, box, colours=None, **extra):
         if kind in EMOJI_CLOCKS:
@@ -530,8 +541,8 @@ class _Row:
         person = self.cast.get(thing)
         cr = self.cr
         if person is None:
-            if self.place == "water" and thing in BOATS:
-                ground = self.h * 0.74
+            if self.float_line is not None and thing in BOATS:
+                ground = self.float_line
             tint = parts.get("tint")
             _emoji(cr, thing, x, ground - size / 2, size, tint=tint)
             self.record(thing, (x - size / 2, ground - size, x + size / 2, ground), drawn_colours(thing, tint))
@@ -854,8 +865,11 @@ def _layout_row(row, things, width):
     return xs, k
 
 
-def draw_scene(cr, x, y, w, h, scene, cast, frame=P.SKY_DEEP):
+def draw_scene(cr, x, y, w, h, scene, cast, frame=P.SKY_DEEP, reserve=0):
     """Draws the scene in the rectangle, clipped to a rounded frame.
+
+    reserve keeps that many rows at the top for the page's speech bubbles: the backdrop fills
+    the whole rectangle, its things are sized to and placed in the rows below.
 
     Returns what it drew, one entry per thing (see scene_facts): kind, box in the caller's
     coordinates, main colours, drawing order and, where they apply, figure, time, holder, age.
@@ -865,20 +879,23 @@ def draw_scene(cr, x, y, w, h, scene, cast, frame=P.SKY_DEEP):
     cr.clip()
     cr.translate(x, y)
     ground = PLACES[scene["place"]](cr, w, h)
+    full, top, h = h, reserve, h - reserve
     row = _Row(cr, h, cast, scene["place"])
     # The backdrop's own parts that sentences name: the river, the road, the room and its wall.
     if scene["place"] == "water":
-        row.record("river", (0, h * 0.5, w, h * 0.82), ["blue"], backdrop=True)
+        row.record("river", (0, full * 0.5, w, full * 0.82), ["blue"], backdrop=True)
     elif scene["place"] == "street":
-        row.record("street", (0, h * 0.7, w, h), ["grey"], backdrop=True)
+        row.record("street", (0, full * 0.7, w, full), ["grey"], backdrop=True)
     elif scene["place"] not in OUTDOOR:
-        row.record(scene["place"], (0, 0, w, h), backdrop=True)
-        row.record("wall", (0, 0, w, h * 0.68), backdrop=True)
+        row.record(scene["place"], (0, 0, w, full), backdrop=True)
+        row.record("wall", (0, 0, w, full * 0.68), backdrop=True)
+    if scene["place"] == "water":
+        row.float_line = full * 0.74
     sky = scene.get("sky", [])
     for i, thing in enumerate(sky):
         size = min(0.2 * h, w / (len(sky) + 1) * 0.95)
         sx = w * (i + 0.5) / len(sky)
-        sy = h * (0.16 + 0.16 * (i % 2) + 0.04 * ((i * 5) % 3))
+        sy = top + h * (0.16 + 0.16 * (i % 2) + 0.04 * ((i * 5) % 3))
         if isinstance(thing, dict):
             row.face(thing, sx, sy, size)
             continue
@@ -891,12 +908,14 @@ def draw_scene(cr, x, y, w, h, scene, cast, frame=P.SKY_DEEP):
         for thing, tx in zip(wall, xs):
             tx += w * 0.05
             kind = next(iter(thing)) if isinstance(thing, dict) else None
+            # Hung in the middle of the wall left free above the row's heads.
+            centre = top + h * 0.3 if not top else (top + full * WALL_BOTTOM) / 2.0
             if kind == "photo":
-                row._photo(thing["photo"], tx, 0, h * k, centre=h * 0.3)
+                row._photo(thing["photo"], tx, 0, h * k, centre=centre)
             elif kind == "board":
-                row._board(thing["board"], tx, 0, h * k, centre=h * 0.3)
+                row._board(thing["board"], tx, 0, h * k, centre=centre)
             else:
-                row.face(thing, tx, h * 0.3, 0.26 * h * k)
+                row.face(thing, tx, centre, 0.26 * h * k)
     things = scene.get("row", [])
     if things:
         xs, k = _layout_row(row, things, w - 16)
@@ -904,7 +923,7 @@ def draw_scene(cr, x, y, w, h, scene, cast, frame=P.SKY_DEEP):
             row.draw(thing, tx + 8, ground, k)
     cr.restore()
     cr.save()
-    draw.rounded_rect(cr, x, y, w, h, 18)
+    draw.rounded_rect(cr, x, y, w, full, 18)
     cr.set_line_width(4)
     cr.set_source_rgb(*frame)
     cr.stroke()

@@ -251,6 +251,9 @@ def placed(prep, t, o, others=()):
     if prep == "in":
         pad_x, pad_y = _w(b) * 0.1, _h(b) * 0.1
         return b[0] - pad_x <= _cx(a) <= b[2] + pad_x and b[1] - pad_y <= _cy(a) <= b[3] + pad_y
+    if prep == "on" and o.get("backdrop"):
+        # On the wall, on the river, on the street: within that part of the picture.
+        return within_x and b[1] <= _cy(a) <= b[3]
     if prep == "on":
         return within_x and _cy(a) < _cy(b) and a[3] >= b[1] - 0.15 * _h(b)
     if prep == "under":
