@@ -341,6 +341,22 @@ class Voices(unittest.TestCase):
         self.assertEqual([p for p in phones if p != "pau"], ["jh", "ow", "m", "ey"])
 
 
+class Readings(unittest.TestCase):
+    def test_the_synthesisers_reading_is_told_from_an_accent(self):
+        import phone_check
+        cases = [
+            ("mɪs", ["m", "ih", "s"], "same"),
+            ("dɒɡ", ["d", "aa", "g"], "accent"),          # LOT
+            ("fɔː", ["f", "ao", "r"], "accent"),          # the r after a vowel
+            ("ˈmiːtə", ["m", "eh", "t", "er"], "misread"),  # "metre" read "metter"
+            ("ˈmiːtə", ["m", "iy", "t", "er"], "accent"),   # respelled "meter"
+            ("ˈstrɒŋɡə", ["s", "t", "r", "ao", "ng", "er"], "misread"),
+        ]
+        for yb, phones, kind in cases:
+            with self.subTest(yb=yb, phones=phones):
+                self.assertEqual(phone_check.compare(phone_check.ipa_phones(yb), phones)[0], kind)
+
+
 class Archives(unittest.TestCase):
     def test_same_entries_give_same_bytes_and_a_clean_archive(self):
         with tempfile.TemporaryDirectory() as tmp:
