@@ -460,7 +460,7 @@ assert set(PLACES) == set(scene_plan.PLACES)
 
 # Modifiers that change how big a figure is drawn, against a plain one.
 SCALES = {"big": 1.56, "tall": 1.16, "small": 0.78}
-PERSON_PARTS = ("aged", "wear", "hold")
+PERSON_PARTS = ("aged", "wear", "hold", "pose")
 
 
 class _Row:
@@ -549,8 +549,7 @@ class _Row:
             return
         bw, bh = size * 0.86, size * 0.62
         face_y, face = ground - bh - size * 0.36, size * 0.9
-        draw.rounded_rect(cr, x - bw / 2, ground - bh, bw, bh + size * 0.1, bw * 0.4)
-        _fill_stroke(cr, P.lighten(person.colour, 0.2), person.colour, 2)
+        self._body(person, x, ground, size, bw, bh, parts.get("pose"), "hold" in parts)
         if "long hair" in parts.get("wear", ()):
             hair = (0.28, 0.17, 0.08)
             # Hair down past the shoulders, drawn behind the face and over the body's top.
@@ -558,6 +557,8 @@ class _Row:
             _fill(cr, hair)
         _emoji(cr, person.face, x, face_y, face)
         entry = self.record(thing, (x - bw / 2, face_y - face / 2, x + bw / 2, ground), figure=True)
+        if parts.get("pose"):
+            entry["does"] = parts["pose"]
         if "long hair" in parts.get("wear", ()):
             self.record("long hair", (x - face * 0.56, face_y - face * 0.12, x + face * 0.56, face_y + face * 1.01),
                         ["brown"], holder=thing)
@@ -583,6 +584,39 @@ class _Row:
             held = parts["hold"]
             hs = size * 0.42
             self.face(held, x + bw * 0.5, ground - bh * 0.6, hs, holder=thing)
+
+    def _body(self, person, x, ground, size, bw, bh, pose, holds):
+        """A whole figure under the face: legs, a body, and arms down, waving, pointing or holding."""
+        cr = self.cr
+        edge, cloth = person.colour, P.lighten(person.colour, 0.2)
+        legs = bh * 0.3
+        cr.set_line_cap(1)
+        cr.set_line_width(max(3.0, size * 0.13))
+        cr.set_source_rgb(*P.NAVY)
+        for dx in (-0.18, 0.18):
+            cr.move_to(x + bw * dx, ground - legs - 2)
+            cr.line_to(x + bw * dx * 1.1, ground - size * 0.02)
+        cr.stroke()
+        draw.rounded_rect(cr, x - bw * 0.4, ground - bh, bw * 0.8, bh - legs + 2, bw * 0.3)
+        _fill_stroke(cr, cloth, edge, 2)
+        shoulder_y = ground - bh + size * 0.1
+        hands = {-1: (x - bw * 0.55, ground - legs - size * 0.04), 1: (x + bw * 0.55, ground - legs - size * 0.04)}
+        if holds:
+            hands[1] = (x + bw * 0.5, ground - bh * 0.6)
+        if pose == "wave":
+            hands[1] = (x + bw * 0.62, ground - bh - size * 0.38)
+        elif pose in ("point left", "point right"):
+            side = -1 if pose == "point left" else 1
+            hands[side] = (x + side * bw * 0.95, shoulder_y + size * 0.02)
+        cr.set_line_width(max(2.5, size * 0.1))
+        for side, (hx, hy) in hands.items():
+            cr.move_to(x + side * bw * 0.34, shoulder_y)
+            cr.line_to(hx, hy)
+        cr.set_source_rgb(*edge)
+        cr.stroke()
+        for hx, hy in hands.values():
+            cr.arc(hx, hy, max(2.0, size * 0.065), 0, 2 * math.pi)
+            _fill_stroke(cr, (0.96, 0.80, 0.66), P.darken((0.96, 0.80, 0.66), 0.3), 1)
 
     def face(self, thing, x, y, size, holder=None, photo=False):
         """A thing drawn at its centre: an emoji, a face, a tinted emoji, a clock or a pair one behind another."""

@@ -13,6 +13,7 @@ A line's facts (in scenes.json, beside its speaker) are one-key objects:
     {"holds": [person, thing]}        the person is drawn holding the thing
     {"wears": [person, feature]}      "glasses" or "long hair" drawn on the person
     {"age": [person, years]}          the person carries a tag with their age
+    {"does": [person, pose]}          the person is drawn waving or pointing ("wave", "point left", ...)
     {"not": fact}                     the fact does not hold ("Is it in the box?" "No, it isn't.")
     {"offstage": {category: why}}     the sentence's count/colour/position/time/comparison is about
                                       something the picture does not show ("twelve months in a year")
@@ -60,7 +61,8 @@ _COMPARATIVE = re.compile(r"\b(%s)\b" % "|".join(COMPARATIVES), re.IGNORECASE)
 
 FACT_CATEGORY = {"count": "count", "age": "count", "colour": "colour", "where": "position",
                  "place": "position", "holds": "position", "absent": "position", "clock": "time",
-                 "compare": "comparison", "size": None, "wears": None, "offstage": None, "not": None}
+                 "compare": "comparison", "size": None, "wears": None, "offstage": None, "not": None,
+                 "does": None}
 
 
 def times(text):
@@ -171,6 +173,9 @@ def plan_faults(text, facts):
         elif kind == "holds":
             if not _is_list(value, 2):
                 faults.append("holds must be [person, thing]")
+        elif kind == "does":
+            if not _is_list(value, 2) or value[1] not in ("wave", "point left", "point right"):
+                faults.append("does must be [person, \"wave\", \"point left\" or \"point right\"]")
         elif kind == "not":
             inner, _ = _fact(value)
             if inner in ("not", "offstage", None) or inner not in FACT_CATEGORY:
@@ -354,6 +359,9 @@ def drawn_faults(facts, drawn):
             if not any(d.get("holder") == value[0] for d in _find(drawn, value[1])):
                 faults.append("says %s %s %s, the scene does not draw it" % (
                     value[0], "holds" if kind == "holds" else "has", value[1]))
+        elif kind == "does":
+            if not any(d.get("does") == value[1] for d in _find(drawn, value[0]) if d.get("figure")):
+                faults.append("says %s does %s, the scene does not draw it" % (value[0], value[1]))
         elif kind == "age":
             if not any(d.get("age") == value[1] for d in _find(drawn, value[0])):
                 faults.append("says %s is %d, the scene shows no such age" % (value[0], value[1]))

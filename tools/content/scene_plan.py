@@ -17,7 +17,8 @@ A text may give "facts": per line, what its sentence asserts about the picture (
 lists the kinds); a sentence with a count, colour, position, clock time or comparison needs one.
 A scene may also show {"tint": [emoji, colour]}, {"clock": "7:00"}, {"landmark": name},
 {"hold": [person, thing]}, {"behind": [front, hidden]}, {"tall": person}, {"small": thing},
-{"aged": [person, years]} and {"wear": [person, "glasses", "long hair"]}.
+{"aged": [person, years]}, {"wear": [person, "glasses", "long hair"]} and
+{"pose": [person, "wave" | "point left" | "point right"]}.
 
 Every fault raises series.SeriesError naming scenes.json and the field, so the build fails on a
 dialogue page without a scene, a line without a speaker, a line a speaker cannot say, or a
@@ -49,7 +50,10 @@ VOICES = ("slt", "rms", "awb")
 THING_KINDS = {"big": "thing", "think": "thing", "tall": "thing", "small": "thing",
                "table": "things", "stall": "things", "photo": "things", "board": "text",
                "under": "pair", "on": "pair", "in": "pair", "behind": "pair", "hold": "pair",
-               "tint": "tint", "clock": "time", "landmark": "landmark", "aged": "aged", "wear": "wear"}
+               "tint": "tint", "clock": "time", "landmark": "landmark", "aged": "aged", "wear": "wear",
+               "pose": "pose"}
+# What a figure can be drawn doing with its arms.
+POSES = ("wave", "point left", "point right")
 COLOUR = re.compile(r"^#[0-9a-fA-F]{6}$")
 
 
@@ -150,6 +154,9 @@ def _check_thing(thing, cast, path, where):
         if not (isinstance(value, list) and len(value) >= 2 and value[0] in cast
                 and all(f in scene_facts.FEATURES for f in value[1:])):
             _fail(path, here, "must be [cast name, feature...] (%s)" % ", ".join(scene_facts.FEATURES))
+    elif shape == "pose":
+        if not (isinstance(value, list) and len(value) == 2 and value[0] in cast and value[1] in POSES):
+            _fail(path, here, "must be [cast name, one of %s]" % ", ".join(POSES))
     elif shape == "aged":
         if not (isinstance(value, list) and len(value) == 2 and value[0] in cast and isinstance(value[1], int)):
             _fail(path, here, "must be [cast name, years]")
