@@ -227,8 +227,31 @@ _HEADER_RED = P.readable_face(P.CORAL, P.WHITE)
 _OFF_INK = P.readable_ink(P.GREY_DEEP, P.CREAM_DEEP)
 
 
+# Each day and month has its own colour, so the big page of one is never taken for another's.
+# Twelve dark colours for white text, every two apart by a third of a channel or more.
+_CALENDAR_COLOURS = [(0.90, 0.00, 0.00), (0.00, 0.35, 0.90), (0.00, 0.35, 0.00), (0.70, 0.00, 0.90),
+                     (0.70, 0.35, 0.00), (0.70, 0.00, 0.35), (0.00, 0.35, 0.35), (0.00, 0.00, 0.35),
+                     (0.35, 0.35, 0.00), (0.35, 0.00, 0.00), (0.35, 0.00, 0.90), (0.35, 0.35, 0.90)]
+_DAY_COLOURS = _CALENDAR_COLOURS[:7]
+_MONTH_COLOURS = _CALENDAR_COLOURS
+
+
+def _big_page(ctx, cx, cy, w, h, label, face):
+    """A large calendar page reading label, in its own colour."""
+    face = P.readable_face(face, P.WHITE)
+    _panel(ctx, cx - w / 2, cy - h / 2, w, h, 16, face, P.darken(face, 0.3), 5)
+    draw.text(ctx, label, cx, cy, h * 0.42, P.WHITE, max_w=w * 0.9)
+
+
 def week(ctx, cx, cy, r, spec, check):
     arrow = spec.get("arrow")
+    if len(spec["week"]) == 1 and not arrow and not spec.get("sun"):
+        # One day: the week strip above, the day's own big page below it.
+        w, h = r * 1.5, r * 0.6
+        day = spec["week"][0]
+        _cells(ctx, cx - w / 2, cy - r * 0.82, w, h, 7, 7, {day}, _WEEK_LABELS, None)
+        _big_page(ctx, cx, cy + r * 0.33, r * 1.3, r * 0.82, "星期" + _WEEK_LABELS[day - 1], _DAY_COLOURS[day - 1])
+        return
     w, h = r * 1.6, r * 0.8
     x, y = cx - w / 2, cy - h / 2 - (r * 0.15 if arrow else 0)
     _cells(ctx, x, y, w, h, 7, 7, set(spec["week"]), _WEEK_LABELS, "星期")
@@ -241,8 +264,11 @@ def week(ctx, cx, cy, r, spec, check):
 
 
 def month(ctx, cx, cy, r, spec, check):
+    # The year's twelve months, and over their lower rows the month's own big page.
     w, h = r * 1.55, r * 1.5
-    _cells(ctx, cx - w / 2, cy - h / 2, w, h, 12, 4, {spec["month"]}, [str(i) for i in range(1, 13)], "月")
+    n = spec["month"]
+    _cells(ctx, cx - w / 2, cy - h / 2, w, h, 12, 4, {n}, [str(i) for i in range(1, 13)], "月")
+    _big_page(ctx, cx, cy + r * 0.4, r * 1.3, r * 0.72, "%d月" % n, _MONTH_COLOURS[n - 1])
 
 
 def days(ctx, cx, cy, r, spec, check):

@@ -15,13 +15,18 @@ import cairo
 
 import figures
 
-# Pairs drawn alike on purpose, each told apart by a large mark.
+# Words drawn alike on purpose (pairs, or sets whose every two words), each told apart by a large mark.
 CONTRASTS = (
     ("tall|高的", "short|矮的；短的"),
     ("thin|瘦的", "fat|胖的"),
     ("long|长的", "short|矮的；短的"),
     ("grandpa|爷爷；外公", "grandparents|祖父母；外祖父母"),
     ("small|小的", "than|比"),
+    # The days and the months: one calendar, each with its own big coloured page.
+    ("Monday|星期一", "Tuesday|星期二", "Wednesday|星期三", "Thursday|星期四", "Friday|星期五",
+     "Saturday|星期六", "Sunday|星期日"),
+    ("January|一月", "February|二月", "March|三月", "April|四月", "May|五月", "June|六月", "July|七月",
+     "August|八月", "September|九月", "October|十月", "November|十一月", "December|十二月"),
 )
 MIN_CONTRAST_SHARE = 1.0 / 3
 # Drawn figures whose option names what they show (a drawn object, a colour, a written text).
@@ -85,12 +90,13 @@ def faults(table, known_shared=()):
     """Why the table breaks the rule: shared main elements outside CONTRASTS and known_shared,
     and listed contrasts whose pictures differ too little."""
     out = []
-    allowed = {frozenset(pair) for pair in CONTRASTS} | {frozenset(pair) for pair in known_shared}
+    pairs = [pair for group in CONTRASTS for pair in itertools.combinations(group, 2)]
+    allowed = {frozenset(pair) for pair in pairs} | {frozenset(pair) for pair in known_shared}
     for element, keys in sorted(shared_groups(table).items()):
         for a, b in itertools.combinations(keys, 2):
             if frozenset((a, b)) not in allowed:
                 out.append("'%s' and '%s' share their main element %s" % (a, b, element))
-    for a, b in CONTRASTS:
+    for a, b in pairs:
         if a in table and b in table and main_element(table[a]) == main_element(table[b]):
             share = difference_share(table[a], table[b])
             if share < MIN_CONTRAST_SHARE:

@@ -11,7 +11,6 @@ GROUPS = {
     "figure:clock": ["o'clock|……点钟", "early|早的", "late|晚的；迟的"],
     "figure:days": ["today|今天", "tomorrow|明天", "this morning|今天上午", "yesterday|昨天"],
     "figure:distance": ["near|在……附近", "far|远的"],
-    "figure:month": ["January|一月", "February|二月", "March|三月", "April|四月", "May|五月", "June|六月", "July|七月", "August|八月", "September|九月", "October|十月", "November|十一月", "December|十二月"],
     "figure:place": ["under|在……下面", "in front of|在……前面", "beside|在……旁边", "between|在……中间", "above|在……上面", "behind|在……后面"],
     "figure:podium": ["first|第一", "second|第二", "third|第三"],
     "figure:road": ["turn left|向左转", "turn right|向右转", "go straight|直走", "crossing|十字路口"],

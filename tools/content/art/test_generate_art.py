@@ -427,8 +427,11 @@ class PicturePlan(unittest.TestCase):
         import picture_plan
         tall, short = {"height": "tall"}, {"height": "short"}
         self.assertGreaterEqual(picture_plan.difference_share(tall, short), picture_plan.MIN_CONTRAST_SHARE)
-        # A ring moved about a family tree, or one month marked instead of another, is too small a mark.
-        for a, b in (({"kin": "uncle"}, {"kin": "aunt"}), ({"month": 3}, {"month": 4})):
+        # A ring moved about a family tree, or one day of a week strip marked instead of another, is too
+        # small a mark; a month's own big page is not.
+        self.assertGreaterEqual(picture_plan.difference_share({"month": 3}, {"month": 4}),
+                                picture_plan.MIN_CONTRAST_SHARE)
+        for a, b in (({"kin": "uncle"}, {"kin": "aunt"}), ({"week": [1, 3]}, {"week": [1, 4]})):
             with self.subTest(a=a, b=b):
                 self.assertLess(picture_plan.difference_share(a, b), picture_plan.MIN_CONTRAST_SHARE)
 
