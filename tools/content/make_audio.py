@@ -22,13 +22,23 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import scene_plan  # noqa: E402
 import series  # noqa: E402
 import textbook_plan  # noqa: E402
 
 # Part of every cache key: bump when the pipeline below changes its output.
-PIPELINE_VERSION = 2
-# The voice an offline recogniser understood best among flite's (measure_intelligibility.py).
+PIPELINE_VERSION = 3
+# The voice of the word recordings: the one an offline recogniser understood best among
+# flite's (measure_intelligibility.py).
 VOICE = ["flite", "-voice", "rms"]
+# Sentences are spoken in each speaker's voice (scenes.json) at a child's listening pace:
+# flite's own pace is about 187 words a minute, this brings it to about 145.
+SENTENCE_STRETCH = 1.45
+# A yes/no question ends rising: the pitch bends up over its last voiced stretch.
+QUESTION_RISE_CENTS = 600
+QUESTION_RISE_SECONDS = 0.45
+_AUXILIARIES = ("is", "are", "am", "was", "were", "do", "does", "did", "can", "could", "may", "will",
+                "would", "shall", "should", "have", "has")
 # A short lead-in keeps the first consonant from being clipped by the player's start.
 LEAD_SILENCE = 0.15
 
@@ -40,7 +50,9 @@ def loudness(lead):
 LOUDNESS = loudness(LEAD_SILENCE)
 # sox dithers with random noise when it writes 16 bits; without it the same text gives the same file.
 NO_DITHER = "-D"
-ENCODE = ["lame", "--quiet", "-m", "m", "-b", "48", "--noreplaygain"]
+# 64 kbps mono with the low-pass at the voices' own limit (16 kHz sampling keeps up to 8 kHz),
+# so /s/ and /sh/ keep their hiss.
+ENCODE = ["lame", "--quiet", "-m", "m", "-b", "64", "--lowpass", "8", "--noreplaygain"]
 
 RATE = ["-r", "44100", "-c", "1", "-b", "16"]
 # Each effect is one or more sox synth segments played one after the other.
@@ -88,16 +100,61 @@ def _run(args, **kw):
         raise AudioError("%s failed (%d): %s" % (args[0], result.returncode, result.stderr.decode(errors="replace")))
 
 
-def _speak(text, target, tmp):
+def is_yes_no_question(text):
+    """Whether a text ends with a question answered yes or no ("Is it in the box?"), which rises,
+    rather than one asking what, where or which of two ("Is it a boy or a girl?"), which falls."""
+    parts = [p for p in re.split(r"(?<=[.!?])\s+", text.strip()) if p]
+    if not parts or not parts[-1].endswith("?"):
+        return False
+    words = re.findall(r"[A-Za-z']+", parts[-1].lower())
+    return bool(words) and words[0] in _AUXILIARIES and "or" not in words
+
+
+def _voiced_end(wav_path):
+    """Seconds from the start of a 16-bit mono WAV to the end of its last loud stretch."""
+    import array
+    import wave
+    with wave.open(wav_path, "rb") as w:
+        rate, frames = w.getframerate(), w.readframes(w.getnframes())
+    samples = array.array("h", frames)
+    if sys.byteorder == "big":
+        samples.byteswap()
+    peak = max((abs(v) for v in samples), default=0)
+    limit = peak * 0.1
+    for i in range(len(samples) - 1, -1, -1):
+        if abs(samples[i]) > limit:
+            return i / float(rate)
+    return 0.0
+
+
+def _speak(text, target, tmp, voice=None):
+    """voice: None for the word voice, or {"synth", "shift", "stretch"} of a speaker's sentences."""
     text_file = os.path.join(tmp, "text.txt")
     with open(text_file, "w", encoding="utf-8") as f:
         f.write(text + "\n")
     raw = os.path.join(tmp, "raw.wav")
     level = os.path.join(tmp, "level.wav")
-    # flite and espeak-ng name their output option differently; the measure compares both.
-    _run(VOICE + ["-f", text_file, "-w" if VOICE[0] == "espeak-ng" else "-o", raw])
-    _run(["sox", NO_DITHER, raw, level] + LOUDNESS)
+    if voice is None:
+        # flite and espeak-ng name their output option differently; the measure compares both.
+        _run(VOICE + ["-f", text_file, "-w" if VOICE[0] == "espeak-ng" else "-o", raw])
+        _run(["sox", NO_DITHER, raw, level] + LOUDNESS)
+    else:
+        _run(["flite", "-voice", voice["synth"], "--setf", "duration_stretch=%g" % voice["stretch"],
+              "-f", text_file, "-o", raw])
+        effects = []
+        if voice["shift"]:
+            effects += ["pitch", "%d" % voice["shift"]]
+        if voice.get("rise"):
+            start = max(0.0, _voiced_end(raw) - QUESTION_RISE_SECONDS)
+            effects += ["bend", "%.3f,%d,%.3f" % (start, QUESTION_RISE_CENTS, QUESTION_RISE_SECONDS)]
+        _run(["sox", NO_DITHER, raw, level] + effects + LOUDNESS)
     _run(ENCODE + [level, target])
+
+
+def sentence_voice(person, text):
+    """How a cast member says a sentence: their voice, shift, the child's pace and a rise."""
+    return {"synth": person.voice, "shift": person.shift, "stretch": SENTENCE_STRETCH,
+            "rise": is_yes_no_question(text)}
 
 
 def _synthesise_effect(segments, target, tmp):
@@ -113,7 +170,10 @@ def _synthesise_effect(segments, target, tmp):
 
 def cache_key(kind, what):
     recipe = {"v": PIPELINE_VERSION, "kind": kind, "what": what, "encode": ENCODE}
-    if kind == "speech":
+    if kind == "line":
+        recipe["loudness"] = LOUDNESS
+        recipe["rise"] = [QUESTION_RISE_CENTS, QUESTION_RISE_SECONDS]
+    elif kind == "speech":
         recipe["voice"] = VOICE
         recipe["loudness"] = LOUDNESS
     else:
@@ -130,12 +190,15 @@ def _make(job):
             out = os.path.join(tmp, "out.mp3")
             if kind == "speech":
                 _speak(what, out, tmp)
+            elif kind == "line":
+                _speak(what["text"], out, tmp, what["voice"])
             else:
                 _synthesise_effect(what, out, tmp)
             shutil.copyfile(out, target + ".part")
             os.replace(target + ".part", target)
     except (AudioError, OSError) as e:
-        return "%s: %s" % (what if kind == "speech" else "effect", e)
+        return "%s: %s" % ({"speech": what, "line": what.get("text") if isinstance(what, dict) else what}.get(
+            kind, "effect"), e)
     return None
 
 
@@ -156,8 +219,11 @@ def spoken_text(text, respellings, cn=None):
     return re.sub(pattern, lambda m: says[m.group(1)], text)
 
 
-def recordings(books, resources, sentences, respellings=(), words_only=False):
-    """Output path -> (kind, what) for every recording of the series."""
+def recordings(books, resources, sentences, respellings=(), words_only=False, stage=None):
+    """Output path -> (kind, what) for every recording of the series.
+
+    With a scene plan (scene_plan.Stage) each sentence is spoken in its speaker's voice.
+    """
     out = {}
     for book in books:
         for u, unit in enumerate(book.units, start=1):
@@ -166,9 +232,16 @@ def recordings(books, resources, sentences, respellings=(), words_only=False):
                     "speech", spoken_text(word.en, respellings, word.cn))
         if words_only:
             continue
-        plan = textbook_plan.plan_book(book)
+        plan = textbook_plan.plan_book(book, stage)
+        speakers = plan.sentence_speakers()
         for name, text in plan.sentence_recordings():
-            out[os.path.join(sentences, str(book.id), name)] = ("speech", spoken_text(text, respellings))
+            said = spoken_text(text, respellings)
+            path = os.path.join(sentences, str(book.id), name)
+            if stage is None:
+                out[path] = ("speech", said)
+            else:
+                voice = sentence_voice(stage.cast[speakers[name]], text)
+                out[path] = ("line", {"text": said, "voice": voice})
     if words_only:
         return out
     for name, segments in EFFECTS.items():
@@ -214,8 +287,8 @@ def _prune(sentences, words, wanted):
                 os.remove(path)
 
 
-def generate(books, resources, sentences, cache_dir, jobs, respellings=(), words_only=False):
-    wanted = recordings(books, resources, sentences, respellings, words_only)
+def generate(books, resources, sentences, cache_dir, jobs, respellings=(), words_only=False, stage=None):
+    wanted = recordings(books, resources, sentences, respellings, words_only, stage)
     keys = {path: cache_key(kind, what) for path, (kind, what) in wanted.items()}
     os.makedirs(cache_dir, exist_ok=True)
     manifest_path = os.path.join(cache_dir, "manifest.json")
@@ -256,8 +329,9 @@ def main(argv):
     try:
         books = series.load_books(args.series)
         respellings = series.load_pronunciations(args.series)
+        stage = scene_plan.load(args.series, books)
         generate(books, os.path.abspath(args.out), os.path.abspath(args.sentences), os.path.abspath(args.cache),
-                 args.jobs, respellings)
+                 args.jobs, respellings, stage=stage)
     except (series.SeriesError, AudioError, OSError) as e:
         print("make_audio: %s" % e, file=sys.stderr)
         return 1

@@ -11,12 +11,15 @@ the printed text lies inside its rectangle, the reader's mapping puts a touch on
 the text inside the region's hit box, and the region keeps out of the bands the
 reader's translation may cover. Every archive is tested with unzip -t. With
 --sheets, a review sheet per package (every page at a third of its size) is
-written there as pages<id>.png.
+written there as pages<id>.png, and what each dialogue page's scene drew (each
+thing's kind, box, colours) as scenes<id>.json. A page whose scene does not show
+what its sentences say fails the package.
 """
 
 import argparse
 import functools
 import io
+import json
 import multiprocessing
 import os
 import plistlib
@@ -53,11 +56,20 @@ def _render(job):
 
     plan, page_index = job
     page = plan.pages[page_index]
+    drawn = []
     try:
-        jpeg, boxes = page_pictures.draw_page(plan, page)
+        jpeg, boxes = page_pictures.draw_page(plan, page, drawn)
     except page_pictures.PageError as e:
-        return page.number, None, str(e)
-    return page.number, jpeg, boxes
+        return page.number, None, str(e), drawn
+    return page.number, jpeg, boxes, drawn
+
+
+def write_drawn(path, part):
+    """What each dialogue page's scene drew, per page number, for the review."""
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        json.dump({str(number): drawn for number, _, _, drawn in part if drawn}, f, ensure_ascii=False, indent=1)
+    os.replace(tmp, path)
 
 
 def check_regions(plan, page, boxes):
@@ -283,11 +295,14 @@ def generate(books, sentences_dir, server_dir, jobs, series_dir, sheets_dir=None
         sheets = []
         for plan in plans:
             part = results[start:start + len(plan.pages)]
-            rendered = {number: (jpeg, boxes) for number, jpeg, boxes in part}
+            rendered = {number: (jpeg, boxes) for number, jpeg, boxes, _ in part}
             start += len(plan.pages)
+            if sheets_dir:
+                os.makedirs(sheets_dir, exist_ok=True)
+                write_drawn(os.path.join(sheets_dir, "scenes%d.json" % plan.book.id), part)
             build_package(plan, rendered, sentences_dir, os.path.join(out_dir, "%d.zip" % plan.book.id))
             if sheets_dir:
-                pages = [(number, jpeg) for number, jpeg, _ in part]
+                pages = [(number, jpeg) for number, jpeg, _, _ in part]
                 sheets.append((plan, pages, os.path.join(sheets_dir, "pages%d.png" % plan.book.id)))
         if sheets:
             os.makedirs(sheets_dir, exist_ok=True)

@@ -3,6 +3,7 @@
 
     measure_intelligibility.py --series DIR --words DIR [--jobs N] [--misses]
     measure_intelligibility.py --series DIR --voice "flite -voice rms" [--lead 0.15] [--jobs N]
+    ... [--series-wide] [--pairs]
 
 Each word recording b<book>_w<unit>_<word>.mp3 is decoded by pocketsphinx (Debian's
 pocketsphinx-en-us model) with a grammar that allows exactly one entry of that book's
@@ -10,6 +11,10 @@ word list; a recording counts as understood when the recogniser picks its own en
 The share understood is printed per book and for the whole series. With --voice the
 words are synthesised first through the generator's own pipeline with that voice, so
 voices and settings can be compared without a build.
+
+With --series-wide every distinct word is judged again against every word of the series;
+with --pairs each of MINIMAL_PAIRS' targets is synthesised in the word voice and judged
+against its five confusers. Both print figures, not verdicts.
 
 The recogniser's dictionary is the model's own, with a few entries of ours for words it
 lacks and the intended reading of heteronyms ("read books" present, book 8's "read"
@@ -158,6 +163,103 @@ def _synthesise(books, respellings, voice, lead, out_dir, jobs):
     return os.path.join(out_dir, "words")
 
 
+def series_competitors(books, words_dir, jobs, prons):
+    """[(entry, file, heard)] for every distinct word of the series, each judged against every
+    other word of the series (the per-book measure only lets that book's words compete)."""
+    seen, entries, files = set(), [], []
+    for book in books:
+        for ui, unit in enumerate(book.units, start=1):
+            for wi, word in enumerate(unit.words, start=1):
+                if word.en.lower() in seen:
+                    continue
+                seen.add(word.en.lower())
+                entries.append(word.en)
+                files.append(os.path.join(words_dir, "b%d_w%d_%d.mp3" % (book.index, ui, wi)))
+    return _judge(entries, files, entries, jobs, prons)
+
+
+def _judge(entries, files, competitors, jobs, prons):
+    lines, jsgf, spoken = book_grammar(competitors, prons)
+    by_tokens = {}
+    for entry, phrase in spoken.items():
+        by_tokens.setdefault(phrase, entry)
+    with tempfile.TemporaryDirectory(prefix="wf_measure_") as tmp:
+        dict_path, jsgf_path = os.path.join(tmp, "words.dict"), os.path.join(tmp, "words.gram")
+        with open(dict_path, "w", encoding="utf-8") as f:
+            f.write("\n".join(lines) + "\n")
+        with open(jsgf_path, "w", encoding="utf-8") as f:
+            f.write(jsgf)
+        with multiprocessing.Pool(max(1, jobs), _init, (dict_path, jsgf_path)) as pool:
+            heard = pool.map(_recognise, files, chunksize=4)
+    return [(entry, f, by_tokens.get(h, h)) for entry, f, h in zip(entries, files, heard)]
+
+
+# The minimal pairs children are drilled on: a word of the series (or its sound) against five
+# words it is mixed up with, the first being its pair.
+MINIMAL_PAIRS = [
+    ("eye", ["bye", "I", "my", "pie", "tie"]), ("ship", ["chip", "sheep", "shop", "sip", "hip"]),
+    ("sheep", ["cheap", "ship", "sheet", "jeep", "sleep"]), ("hat", ["had", "hot", "hut", "cat", "heart"]),
+    ("man", ["men", "mat", "map", "moon", "van"]), ("bag", ["back", "big", "beg", "bad", "bat"]),
+    ("pen", ["pan", "pin", "ten", "bell", "men"]), ("cat", ["cut", "cap", "cart", "hat", "cot"]),
+    ("bed", ["bad", "bet", "bird", "red", "bid"]), ("big", ["pig", "bag", "beg", "dig", "bit"]),
+    ("pig", ["big", "peg", "pick", "fig", "pit"]), ("fish", ["dish", "fist", "wish", "fresh", "fit"]),
+    ("three", ["tree", "free", "sea", "thee", "tea"]), ("thin", ["tin", "fin", "sin", "think", "thing"]),
+    ("mouth", ["mouse", "moth", "south", "mount", "math"]), ("rice", ["lice", "nice", "rise", "race", "ice"]),
+    ("light", ["right", "night", "like", "white", "lied"]), ("red", ["led", "bed", "read", "rod", "rid"]),
+    ("long", ["wrong", "lung", "song", "lawn", "log"]), ("rain", ["lane", "train", "ran", "main", "brain"]),
+    ("van", ["fan", "man", "ban", "vine", "pan"]), ("fan", ["van", "fun", "fin", "pan", "fine"]),
+    ("west", ["vest", "best", "wet", "rest", "waste"]), ("wet", ["vet", "what", "bet", "wait", "net"]),
+    ("sing", ["sink", "thing", "sin", "song", "sun"]), ("seat", ["sit", "sheet", "eat", "set", "suit"]),
+    ("sit", ["seat", "set", "sip", "fit", "sat"]), ("full", ["fool", "fall", "pull", "fell", "foot"]),
+    ("pull", ["pool", "full", "ball", "bull", "pole"]), ("cap", ["cab", "cup", "cape", "cat", "gap"]),
+    ("back", ["bag", "pack", "black", "buck", "bike"]), ("dog", ["duck", "dock", "dig", "log", "talk"]),
+    ("duck", ["dock", "dog", "luck", "dark", "deck"]), ("bus", ["buzz", "boss", "bush", "us", "bath"]),
+    ("shop", ["chop", "ship", "sharp", "hop", "stop"]), ("chair", ["share", "cheer", "hair", "care", "chain"]),
+    ("watch", ["wash", "what", "match", "wish", "wet"]), ("shoes", ["choose", "sues", "shows", "zoos", "news"]),
+    ("juice", ["choose", "use", "goose", "loose", "shoes"]), ("leg", ["lag", "log", "egg", "beg", "let"]),
+    ("desk", ["disk", "dusk", "task", "deck", "best"]), ("milk", ["mill", "silk", "meal", "walk", "mix"]),
+    ("cake", ["cage", "kick", "coke", "lake", "cape"]), ("bike", ["back", "like", "bite", "bake", "pike"]),
+    ("nose", ["knows", "noise", "rose", "nurse", "news"]), ("tree", ["three", "free", "tea", "true", "try"]),
+    ("boat", ["vote", "both", "bought", "coat", "bit"]), ("coat", ["goat", "cot", "cut", "code", "boat"]),
+    ("ear", ["year", "air", "hear", "are", "eat"]), ("hot", ["hat", "hut", "pot", "hurt", "hop"]),
+]
+
+
+def minimal_pairs(voice_dir, jobs, prons, respellings, voice):
+    """[(target, heard)] for each minimal pair: the target word synthesised in the word voice and
+    judged against its five confusers."""
+    out = []
+    with tempfile.TemporaryDirectory(prefix="wf_pairs_") as tmp:
+        files = []
+        for n, (target, _) in enumerate(MINIMAL_PAIRS):
+            path = os.path.join(tmp, "p%d.mp3" % n)
+            make_audio.VOICE = voice
+            with tempfile.TemporaryDirectory(dir=tmp) as work:
+                make_audio._speak(make_audio.spoken_text(target, respellings), path, work)
+            files.append(path)
+        for n, ((target, confusers), path) in enumerate(zip(MINIMAL_PAIRS, files)):
+            lines, jsgf, spoken = book_grammar([target] + confusers, prons)
+            dict_path, jsgf_path = os.path.join(tmp, "p%d.dict" % n), os.path.join(tmp, "p%d.gram" % n)
+            with open(dict_path, "w", encoding="utf-8") as f:
+                f.write("\n".join(lines) + "\n")
+            with open(jsgf_path, "w", encoding="utf-8") as f:
+                f.write(jsgf)
+            _init(dict_path, jsgf_path)
+            heard = _recognise(path)
+            by_tokens = {phrase: entry for entry, phrase in reversed(list(spoken.items()))}
+            out.append((target, by_tokens.get(heard, heard)))
+    return out
+
+
+def report_pairs(rows):
+    right = sum(1 for target, heard in rows if heard.lower() == target.lower())
+    print("minimal pairs: %d/%d targets heard as themselves against five confusers" % (right, len(rows)))
+    for target, heard in rows:
+        if heard.lower() != target.lower():
+            print("    %-10s heard as %s" % (target, heard or "(nothing)"))
+    return right
+
+
 def report(results, misses):
     total = right = 0
     for index, rows in results:
@@ -182,6 +284,10 @@ def main(argv):
     parser.add_argument("--written", action="store_true", help="with --voice: ignore the pronunciation table")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--misses", action="store_true", help="list every word not understood")
+    parser.add_argument("--series-wide", action="store_true",
+                        help="also judge every distinct word against every word of the series")
+    parser.add_argument("--pairs", action="store_true",
+                        help="also judge the minimal pairs, synthesised in the word voice")
     args = parser.parse_args(argv)
     if bool(args.words) == bool(args.voice):
         parser.error("give exactly one of --words and --voice")
@@ -195,7 +301,20 @@ def main(argv):
                 respellings = [] if args.written else series.load_pronunciations(args.series)
                 words = _synthesise(books, respellings, args.voice.split(), lead, tmp, args.jobs)
             results = [(b.index, measure_book(b, words, args.jobs, prons)) for b in books]
-        report(results, args.misses)
+            report(results, args.misses)
+            if args.series_wide:
+                rows = series_competitors(books, words, args.jobs, prons)
+                right = sum(1 for entry, _, heard in rows if heard.lower() == entry.lower())
+                print("series-wide: %d/%d distinct words understood with every series word competing (%.1f %%)" % (
+                    right, len(rows), 100.0 * right / max(1, len(rows))))
+                if args.misses:
+                    for entry, path, heard in rows:
+                        if heard.lower() != entry.lower():
+                            print("    %-24s heard as %-24s %s" % (entry, heard or "(nothing)", os.path.basename(path)))
+            if args.pairs:
+                respellings = [] if args.written else series.load_pronunciations(args.series)
+                report_pairs(minimal_pairs(tmp, args.jobs, prons, respellings,
+                                           args.voice.split() if args.voice else make_audio.VOICE))
     except (series.SeriesError, MeasureError, OSError, make_audio.AudioError) as e:
         print("measure_intelligibility: %s" % e, file=sys.stderr)
         return 1

@@ -21,6 +21,7 @@ from gi.repository import Pango, PangoCairo  # noqa: E402
 from PIL import Image  # noqa: E402
 
 import page_scenes  # noqa: E402
+import scene_plan  # noqa: E402
 from reader_mapping import PAGE_HEIGHT, PAGE_WIDTH  # noqa: E402
 
 LATIN = "DejaVu Sans"
@@ -133,6 +134,8 @@ class _Page:
         self.surface = cairo.ImageSurface(cairo.FORMAT_RGB24, PAGE_WIDTH, PAGE_HEIGHT)
         self.cr = cairo.Context(self.surface)
         self.faults = []
+        # What the page's scene drew (see scene_facts), empty on pages without one.
+        self.drawn = []
         # (text, box) of every text drawn, for the checks of the whole page.
         self.shown = []
 
@@ -360,15 +363,115 @@ def _avatar(pg, person, x, y, radius, name):
     pg.centred(name, y + radius + 4, person.colour, cx=x)
 
 
+def _check_scene(pg):
+    plan, page = pg.plan, pg.page
+    for fault in scene_plan.drawn_faults([r.en for r in page.regions], [r.speaker for r in page.regions],
+                                         page.facts, pg.drawn):
+        pg.faults.append("book %d page %d: %s" % (plan.book.index, page.number, fault))
+
+
+# The picture of a dialogue page keeps at least this many rows below its bubbles for the scene.
+MIN_SCENE_ROWS = 260
+BUBBLE_GAP = 8
+
+
+def _in_picture(pg, colour, top):
+    """A textbook's dialogue page: one large picture, each line's bubble up in its sky or on its
+    wall above the speaker, its tail pointing down at them. None when the lines leave the scene
+    too little room (the page then puts the bubbles under a smaller picture)."""
+    plan, page, cr = pg.plan, pg.page, pg.cr
+    cast = plan.cast
+    pic_x, pic_w = MARGIN + 4, PAGE_WIDTH - 2 * MARGIN - 8
+    pic_y, pic_h = top, REGION_BOTTOM - top
+    text_width = pic_w - 2 * TEXT_PAD - 60
+    for size in (22, 21, 20, 19, 18, 17):
+        layouts = [_layout(cr, r.en, LATIN, size, width=text_width) for r in page.regions]
+        heights = [_size(lay)[1] + 2 * (TEXT_PAD - 5) for lay in layouts]
+        reserve = 12 + sum(heights) + BUBBLE_GAP * (len(heights) - 1) + 16
+        wall_room = page_scenes.wall_rows(pic_h, reserve) >= (0.3 * (pic_h - reserve)) if page.scene.get(
+            "wall") else True
+        if pic_h - reserve >= MIN_SCENE_ROWS and wall_room:
+            break
+    else:
+        return None
+    pg.drawn = page_scenes.draw_scene(cr, pic_x, pic_y, pic_w, pic_h, page.scene, cast, frame=deep(colour),
+                                      reserve=reserve)
+    figures = {}
+    for d in pg.drawn:
+        if d.get("figure"):
+            figures.setdefault(d["kind"], d["box"])
+    # Each speaker's name on a tag at their feet, as a textbook names its characters.
+    for name in dict.fromkeys(r.speaker for r in page.regions):
+        box = figures.get(name)
+        if box is None:
+            continue
+        tag = _fitted(cr, name, LATIN, 13, 110, bold=True, low=9)
+        tw, th = _size(tag)
+        cx, ty = (box[0] + box[2]) / 2.0, min(box[3] + 3, pic_y + pic_h - th - 10)
+        _rounded(cr, cx - tw / 2 - 6, ty - 3, tw + 12, th + 8, (th + 8) / 2)
+        cr.set_source_rgb(*WHITE)
+        cr.fill()
+        pg.show(tag, cx - tw / 2, ty + 1, deep(cast[name].colour, WHITE, 4.6))
+    y = pic_y + 12
+    out = []
+    for n, (region, layout, bh) in enumerate(zip(page.regions, layouts, heights)):
+        person = cast[region.speaker]
+        tw = _size(layout)[0]
+        w = tw + 2 * TEXT_PAD + 4
+        box = figures.get(region.speaker)
+        # A narrator the picture does not show speaks from the left, their face beside the bubble.
+        sx = (box[0] + box[2]) / 2.0 if box else pic_x + 40
+        low, high = pic_x + (58 if box is None else 10), pic_x + pic_w - 10 - w
+        x = min(max(sx - w / 2.0, low), high)
+        if box is not None:
+            tx = min(max(sx, x + 20), x + w - 20)
+            cr.move_to(tx - 9, y + bh - 2)
+            cr.line_to(tx + (6 if sx >= tx else -6), y + bh + 13)
+            cr.line_to(tx + 9, y + bh - 2)
+            cr.close_path()
+            cr.set_source_rgb(*person.colour)
+            cr.fill()
+        else:
+            cr.arc(pic_x + 30, y + bh / 2.0, 21, 0, 2 * math.pi)
+            cr.set_source_rgb(*person.colour)
+            cr.fill()
+            cr.arc(pic_x + 30, y + bh / 2.0, 18.5, 0, 2 * math.pi)
+            cr.set_source_rgb(*page_scenes.P.lighten(person.colour, 0.8))
+            cr.fill()
+            page_scenes._emoji(cr, person.face, pic_x + 30, y + bh / 2.0 + 1, 28)
+        if box is None and n == next(i for i, r in enumerate(page.regions) if r.speaker == region.speaker):
+            tag = _fitted(cr, region.speaker, LATIN, 10, 52, bold=True, low=7)
+            _rounded(cr, pic_x + 30 - _size(tag)[0] / 2 - 5, y + bh / 2.0 + 16, _size(tag)[0] + 10,
+                     _size(tag)[1] + 6, 5)
+            cr.set_source_rgb(*WHITE)
+            cr.fill()
+            pg.show(tag, pic_x + 30 - _size(tag)[0] / 2, y + bh / 2.0 + 19, deep(person.colour, WHITE, 4.6))
+        _rounded(cr, x, y, w, bh, 14)
+        cr.set_source_rgb(*WHITE)
+        cr.fill_preserve()
+        cr.set_source_rgb(*person.colour)
+        cr.set_line_width(2.5)
+        cr.stroke()
+        text_box = pg.show(layout, x + TEXT_PAD + 2, y + TEXT_PAD - 5, INK)
+        out.append(((x, y, x + w, y + bh), text_box))
+        y += bh + BUBBLE_GAP
+    _check_scene(pg)
+    return out
+
+
 def _text(pg):
     plan, page, cr = pg.plan, pg.page, pg.cr
     cast = plan.cast
     unit_no = next(i for i, start in enumerate(plan.unit_start_pages + [10 ** 6], start=0) if start > page.number)
     colour = unit_colour(unit_no)
     top = _header(pg, colour, page.unit_title, page.title, page.number)
+    out = _in_picture(pg, colour, top)
+    if out is not None:
+        return out
     scene_h, bubbles, y = _dialogue_layout(cr, plan.book.index, page, cast, top)
-    page_scenes.draw_scene(cr, MARGIN + 4, top, PAGE_WIDTH - 2 * MARGIN - 8, scene_h, page.scene, cast,
-                           frame=deep(colour))
+    pg.drawn = page_scenes.draw_scene(cr, MARGIN + 4, top, PAGE_WIDTH - 2 * MARGIN - 8, scene_h, page.scene, cast,
+                                      frame=deep(colour))
+    _check_scene(pg)
     spare = REGION_BOTTOM - y - bubbles.total(6)
     gap = 6 + min(10, spare / max(1, len(page.regions) - 1))
     # Speakers take sides in the order they first speak, and keep them.
@@ -446,16 +549,19 @@ def _words(pg):
 DRAWERS = {"cover": _cover, "contents": _contents, "text": _text, "words": _words}
 
 
-def render(plan, page):
+def render(plan, page, drawn=None):
     """The page as an RGB picture, its region boxes and its (text, box) list.
 
-    Raises PageError when a text cannot be read or leaves the page.
+    Raises PageError when a text cannot be read or leaves the page, or its scene does not show
+    what its sentences say. A list given as drawn receives what the scene drew (see scene_facts).
     """
     pg = _Page(plan, page)
     try:
         boxes = DRAWERS[page.kind](pg)
     except page_scenes.SceneError as e:
         raise PageError("book %d page %d: %s" % (plan.book.index, page.number, e))
+    if drawn is not None:
+        drawn.extend(pg.drawn)
     if pg.faults:
         raise PageError("\n".join(pg.faults))
     pg.surface.flush()
@@ -464,8 +570,8 @@ def render(plan, page):
     return image, boxes, pg.shown
 
 
-def draw_page(plan, page):
-    image, boxes, _ = render(plan, page)
+def draw_page(plan, page, drawn=None):
+    image, boxes, _ = render(plan, page, drawn)
     out = io.BytesIO()
     image.save(out, "JPEG", quality=JPEG_QUALITY, optimize=True)
     return out.getvalue(), boxes

@@ -9,6 +9,8 @@ import math
 import os
 import sys
 
+import cairo
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "art"))
 
 import draw  # noqa: E402
@@ -25,14 +27,111 @@ CHALK = (0.97, 0.97, 0.92)
 OUTDOOR = ("park", "zoo", "farm", "field", "water", "snow", "night", "street")
 
 
+# Where a room's wall meets its floor, as a share of the scene's height.
+WALL_BOTTOM = 0.68
+
+
+def wall_rows(h, reserve):
+    """The rows of wall left between a scene's reserved top and the wall's foot."""
+    return h * WALL_BOTTOM - reserve
+
+
 class SceneError(Exception):
     pass
 
 
 _drawable = {}
+_colours = {}
+# The clock emoji's hands are fixed at ten past ten.
+EMOJI_CLOCKS = {"⏰": "10:10", "🕰️": "10:10", "🕰": "10:10"}
+BOATS = ("🚢", "🛶", "🚤", "⛵", "⛴️")
+TINTS = {"red": (0.86, 0.16, 0.16), "orange": (0.98, 0.55, 0.1), "yellow": (0.98, 0.85, 0.15),
+         "green": (0.2, 0.65, 0.25), "blue": (0.15, 0.4, 0.9), "purple": (0.55, 0.25, 0.75),
+         "pink": (0.98, 0.5, 0.72), "brown": (0.5, 0.3, 0.12), "black": (0.1, 0.1, 0.1),
+         "white": (1.0, 1.0, 1.0), "grey": (0.55, 0.55, 0.55)}
 
 
-def _emoji(cr, glyphs, x, y, size, angle=0.0):
+def colour_name(r, g, b):
+    """The colour word a child would give one pixel (components in 0..1)."""
+    hi, lo = max(r, g, b), min(r, g, b)
+    s = (hi - lo) / hi if hi > 0 else 0.0
+    if hi < 0.3 or (s < 0.18 and hi < 0.4):
+        return "black"
+    if s < 0.18:
+        return "white" if hi > 0.8 else "grey"
+    if hi == r:
+        hue = (60 * (g - b) / (hi - lo)) % 360
+    elif hi == g:
+        hue = 60 * (b - r) / (hi - lo) + 120
+    else:
+        hue = 60 * (r - g) / (hi - lo) + 240
+    if hue < 12 or hue >= 340:
+        return "brown" if hi < 0.5 else "red"
+    if hue < 45:
+        return "brown" if hi < 0.7 else "orange"
+    if hue < 70:
+        return "brown" if hi < 0.6 else "yellow"
+    if hue < 165:
+        return "green"
+    if hue < 255:
+        return "blue"
+    if hue < 290:
+        return "purple"
+    return "pink"
+
+
+def _paint_emoji(cr, glyphs, x, y, size, tint):
+    if tint is None:
+        draw.emoji(cr, glyphs, x, y, size)
+        return
+    # The glyph keeps its shading and takes the tint's hue: drawn once as a mask, coloured over itself.
+    cr.push_group()
+    draw.emoji(cr, glyphs, x, y, size)
+    shape = cr.pop_group()
+    cr.push_group()
+    cr.set_source(shape)
+    cr.paint()
+    cr.set_operator(cairo.OPERATOR_HSL_COLOR)
+    cr.set_source_rgb(*TINTS[tint])
+    cr.mask(shape)
+    cr.set_operator(cairo.OPERATOR_OVER)
+    # The blend keeps the glyph's lightness: a red glyph turned yellow is dark olive until lit.
+    overlay = {"white": 0.7, "black": 0.7, "brown": 0.45, "yellow": 0.55, "orange": 0.3, "pink": 0.3}
+    if tint in overlay:
+        cr.set_source_rgba(*TINTS[tint], overlay[tint])
+        cr.mask(shape)
+    # The colour blend leaves stray colour where the glyph is clear; keep only the glyph's own pixels.
+    cr.set_operator(cairo.OPERATOR_DEST_IN)
+    cr.set_source(shape)
+    cr.paint()
+    cr.pop_group_to_source()
+    cr.paint()
+
+
+def drawn_colours(glyphs, tint=None):
+    """The main colours of an emoji as drawn: each one covering a quarter of it, and the largest."""
+    key = (glyphs, tint)
+    if key not in _colours:
+        size = 40
+        surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, size, size)
+        _paint_emoji(cairo.Context(surface), glyphs, size / 2, size / 2, size - 2, tint)
+        surface.flush()
+        data, stride = bytes(surface.get_data()), surface.get_stride()
+        tally = {}
+        for row in range(size):
+            for col in range(size):
+                b, g, r, a = data[row * stride + col * 4:row * stride + col * 4 + 4]
+                if a < 160:
+                    continue
+                name = colour_name(r / a, g / a, b / a)
+                tally[name] = tally.get(name, 0) + 1
+        total = sum(tally.values()) or 1
+        ranked = sorted(tally.items(), key=lambda kv: -kv[1])
+        _colours[key] = [n for i, (n, c) in enumerate(ranked) if i == 0 or c >= 0.25 * total]
+    return list(_colours[key])
+
+
+def _emoji(cr, glyphs, x, y, size, angle=0.0, tint=None):
     # The plan is checked on loading; this keeps a scene composed any other way from showing one.
     if refused_in(glyphs):
         raise SceneError("refused emoji %s" % " ".join(refused_in(glyphs)))
@@ -45,10 +144,10 @@ def _emoji(cr, glyphs, x, y, size, angle=0.0):
         cr.save()
         cr.translate(x, y)
         cr.rotate(angle)
-        draw.emoji(cr, glyphs, 0, 0, size)
+        _paint_emoji(cr, glyphs, 0, 0, size, tint)
         cr.restore()
     else:
-        draw.emoji(cr, glyphs, x, y, size)
+        _paint_emoji(cr, glyphs, x, y, size, tint)
 
 
 def _fill(cr, colour, alpha=None):
@@ -359,9 +458,28 @@ assert set(PLACES) == set(scene_plan.PLACES)
 
 # --- things: each has a width (in units of the scene height) and draws standing on the ground ---
 
+# Modifiers that change how big a figure is drawn, against a plain one.
+SCALES = {"big": 1.56, "tall": 1.16, "small": 0.78}
+PERSON_PARTS = ("aged", "wear", "hold", "pose")
+
+
 class _Row:
-    def __init__(self, cr, h, cast):
-        self.cr, self.h, self.cast = cr, h, cast
+    """Draws things and writes down what it drew: each thing's kind, box, main colours and order."""
+
+    def __init__(self, cr, h, cast, place=None):
+        self.cr, self.h, self.cast, self.place = cr, h, cast, place
+        self.drawn = []
+        # Where boats float on the water, None away from it.
+        self.float_line = None
+
+    def record(self, kind, box, colours=None, **extra):
+        if kind in EMOJI_CLOCKS:
+            kind, extra["time"] = "clock", EMOJI_CLOCKS[kind]
+        entry = {"kind": kind, "box": [round(v, 1) for v in box], "z": len(self.drawn),
+                 "colours": colours if colours is not None else []}
+        entry.update(extra)
+        self.drawn.append(entry)
+        return entry
 
     def width(self, thing):
         h = self.h
@@ -378,42 +496,186 @@ class _Row:
             return (0.2 * len(value) + 0.12) * h
         if kind == "board":
             return 0.9 * h
-        if kind == "think":
+        if kind in ("think", "hold"):
             return 0.5 * h
+        if kind == "landmark":
+            return (1.3 if value == "Great Wall" else 0.7) * h
         if kind in ("under", "on"):
             return (0.75 if value[0] == "bed" else 0.56) * h
-        return 0.4 * h  # "in"
+        if kind == "behind":
+            return 0.5 * h
+        return 0.4 * h  # "in", "tint", "clock", "tall", "small", "aged", "wear"
 
     def draw(self, thing, x, ground, k):
         """Draws a thing centred on x, standing on ground, every size scaled by k."""
         h = self.h * k
-        if isinstance(thing, str):
+        if isinstance(thing, str) or next(iter(thing)) in tuple(SCALES) + PERSON_PARTS + ("tint",):
             self.figure(thing, x, ground, 0.32 * h)
             return
         kind, value = next(iter(thing.items()))
         getattr(self, "_" + kind)(value, x, ground, h)
 
     def figure(self, thing, x, ground, size):
-        """An emoji standing on the ground, or a cast member with a body under the face."""
-        person = self.cast.get(thing)
-        if person is None:
-            _emoji(self.cr, thing, x, ground - size / 2, size)
-            return
-        cr = self.cr
-        bw, bh = size * 0.86, size * 0.62
-        draw.rounded_rect(cr, x - bw / 2, ground - bh, bw, bh + size * 0.1, bw * 0.4)
-        _fill_stroke(cr, P.lighten(person.colour, 0.2), person.colour, 2)
-        _emoji(cr, person.face, x, ground - bh - size * 0.36, size * 0.9)
+        """An emoji standing on the ground, or a cast member with a body under the face.
 
-    def face(self, thing, x, y, size):
+        thing may be wrapped in big/tall/small (its size), aged/wear/hold (a person's tag,
+        glasses or hair, and what they hold) or tint (an emoji in another colour).
+        """
+        parts = {}
+        while isinstance(thing, dict):
+            kind, value = next(iter(thing.items()))
+            if kind in SCALES:
+                size *= SCALES[kind]
+                thing = value
+            elif kind in PERSON_PARTS:
+                parts[kind] = value[1:] if kind == "wear" else value[1]
+                thing = value[0]
+            elif kind == "tint":
+                parts["tint"] = value[1]
+                thing = value[0]
+            else:
+                raise SceneError("%s cannot stand in a figure" % kind)
+        if thing in scene_plan.FURNITURE:
+            self._furniture(thing, x, ground, size / 0.32 * (0.75 if thing == "bed" else 1.0))
+            return
+        person = self.cast.get(thing)
+        cr = self.cr
+        if person is None:
+            if self.float_line is not None and thing in BOATS:
+                ground = self.float_line
+            tint = parts.get("tint")
+            _emoji(cr, thing, x, ground - size / 2, size, tint=tint)
+            self.record(thing, (x - size / 2, ground - size, x + size / 2, ground), drawn_colours(thing, tint))
+            return
+        bw, bh = size * 0.86, size * 0.62
+        face_y, face = ground - bh - size * 0.36, size * 0.9
+        self._body(person, x, ground, size, bw, bh, parts.get("pose"), "hold" in parts)
+        if "long hair" in parts.get("wear", ()):
+            hair = (0.28, 0.17, 0.08)
+            # Hair down past the shoulders, drawn behind the face and over the body's top.
+            draw.rounded_rect(cr, x - face * 0.56, face_y - face * 0.12, face * 1.12, face * 1.13, face * 0.3)
+            _fill(cr, hair)
+        _emoji(cr, person.face, x, face_y, face)
+        entry = self.record(thing, (x - bw / 2, face_y - face / 2, x + bw / 2, ground), figure=True)
+        if parts.get("pose"):
+            entry["does"] = parts["pose"]
+        if "long hair" in parts.get("wear", ()):
+            self.record("long hair", (x - face * 0.56, face_y - face * 0.12, x + face * 0.56, face_y + face * 1.01),
+                        ["brown"], holder=thing)
+        if "glasses" in parts.get("wear", ()):
+            gy, r = face_y - face * 0.02, face * 0.14
+            cr.set_line_width(max(1.5, face * 0.05))
+            cr.set_source_rgb(0.12, 0.12, 0.16)
+            for gx in (x - face * 0.18, x + face * 0.18):
+                cr.new_sub_path()
+                cr.arc(gx, gy, r, 0, 2 * math.pi)
+            cr.move_to(x - face * 0.04, gy)
+            cr.line_to(x + face * 0.04, gy)
+            cr.stroke()
+            self.record("glasses", (x - face * 0.34, gy - r, x + face * 0.34, gy + r), ["black"], holder=thing)
+        if "aged" in parts:
+            entry["age"] = parts["aged"]
+            tx, ty, r = x + bw * 0.42, ground - bh * 0.62, size * 0.17
+            cr.arc(tx, ty, r, 0, 2 * math.pi)
+            _fill_stroke(cr, P.WHITE, person.colour, 2)
+            draw.text(cr, str(parts["aged"]), tx, ty, r * 1.1, P.NAVY, family=P.LATIN_FONT, max_w=r * 1.6,
+                      max_h=r * 1.4)
+        if "hold" in parts:
+            held = parts["hold"]
+            hs = size * 0.42
+            self.face(held, x + bw * 0.5, ground - bh * 0.6, hs, holder=thing)
+
+    def _body(self, person, x, ground, size, bw, bh, pose, holds):
+        """A whole figure under the face: legs, a body, and arms down, waving, pointing or holding."""
+        cr = self.cr
+        edge, cloth = person.colour, P.lighten(person.colour, 0.2)
+        legs = bh * 0.3
+        cr.set_line_cap(1)
+        cr.set_line_width(max(3.0, size * 0.13))
+        cr.set_source_rgb(*P.NAVY)
+        for dx in (-0.18, 0.18):
+            cr.move_to(x + bw * dx, ground - legs - 2)
+            cr.line_to(x + bw * dx * 1.1, ground - size * 0.02)
+        cr.stroke()
+        draw.rounded_rect(cr, x - bw * 0.4, ground - bh, bw * 0.8, bh - legs + 2, bw * 0.3)
+        _fill_stroke(cr, cloth, edge, 2)
+        shoulder_y = ground - bh + size * 0.1
+        hands = {-1: (x - bw * 0.55, ground - legs - size * 0.04), 1: (x + bw * 0.55, ground - legs - size * 0.04)}
+        if holds:
+            hands[1] = (x + bw * 0.5, ground - bh * 0.6)
+        if pose == "wave":
+            hands[1] = (x + bw * 0.62, ground - bh - size * 0.38)
+        elif pose in ("point left", "point right"):
+            side = -1 if pose == "point left" else 1
+            hands[side] = (x + side * bw * 0.95, shoulder_y + size * 0.02)
+        cr.set_line_width(max(2.5, size * 0.1))
+        for side, (hx, hy) in hands.items():
+            cr.move_to(x + side * bw * 0.34, shoulder_y)
+            cr.line_to(hx, hy)
+        cr.set_source_rgb(*edge)
+        cr.stroke()
+        for hx, hy in hands.values():
+            cr.arc(hx, hy, max(2.0, size * 0.065), 0, 2 * math.pi)
+            _fill_stroke(cr, (0.96, 0.80, 0.66), P.darken((0.96, 0.80, 0.66), 0.3), 1)
+
+    def face(self, thing, x, y, size, holder=None, photo=False):
+        """A thing drawn at its centre: an emoji, a face, a tinted emoji, a clock or a pair one behind another."""
+        extra = {}
+        if holder:
+            extra["holder"] = holder
+        if photo:
+            extra["photo"] = True
+        if isinstance(thing, dict):
+            kind, value = next(iter(thing.items()))
+            if kind == "tint":
+                _emoji(self.cr, value[0], x, y, size, tint=value[1])
+                self.record(value[0], (x - size / 2, y - size / 2, x + size / 2, y + size / 2),
+                            drawn_colours(value[0], value[1]), **extra)
+            elif kind == "clock":
+                self._clock_face(value, x, y, size * 0.48)
+            elif kind == "behind":
+                self.face(value[1], x + size * 0.25, y - size * 0.22, size)
+                self.face(value[0], x - size * 0.12, y + size * 0.05, size * 0.85)
+            elif kind == "small":
+                self.face(value, x, y + size * 0.15, size * 0.65, holder, photo)
+            else:
+                raise SceneError("%s cannot be drawn as a face" % kind)
+            return
         person = self.cast.get(thing)
         _emoji(self.cr, person.face if person else thing, x, y, size)
+        self.record(thing, (x - size / 2, y - size / 2, x + size / 2, y + size / 2),
+                    [] if person else drawn_colours(thing), **extra)
+
+    def _clock_face(self, time, x, y, r):
+        cr = self.cr
+        hours, minutes = (int(v) for v in time.split(":"))
+        cr.arc(x, y, r, 0, 2 * math.pi)
+        _fill_stroke(cr, P.WHITE, P.CORAL_DEEP, max(2.0, r * 0.12))
+        cr.set_source_rgb(*P.NAVY)
+        for i in range(12):
+            a = i * math.pi / 6
+            cr.arc(x + math.sin(a) * r * 0.8, y - math.cos(a) * r * 0.8, max(1.0, r * (0.07 if i % 3 else 0.1)),
+                   0, 2 * math.pi)
+            cr.fill()
+        cr.set_line_cap(1)
+        for angle, length, width in (((hours % 12 + minutes / 60.0) * math.pi / 6, 0.5, 0.12),
+                                     (minutes * math.pi / 30, 0.75, 0.07)):
+            cr.set_line_width(max(1.5, r * width))
+            cr.move_to(x, y)
+            cr.line_to(x + math.sin(angle) * r * length, y - math.cos(angle) * r * length)
+            cr.stroke()
+        cr.arc(x, y, max(1.5, r * 0.08), 0, 2 * math.pi)
+        cr.fill()
+        self.record("clock", (x - r, y - r, x + r, y + r), ["white"], time=time)
+
+    def _clock(self, time, x, ground, h):
+        self._clock_face(time, x, ground - 0.17 * h, 0.15 * h)
 
     def _big(self, value, x, ground, h):
-        if value == "bed":
-            self._furniture("bed", x, ground, h * 1.2)
-        else:
-            self.figure(value, x, ground, 0.5 * h)
+        self.figure({"big": value}, x, ground, 0.32 * h)
+
+    def _hold(self, value, x, ground, h):
+        self.figure({"hold": value}, x - 0.06 * h, ground, 0.32 * h)
 
     def _table(self, things, x, ground, h):
         tw = max(0.62, 0.24 * len(things) + 0.16) * h
@@ -444,6 +706,7 @@ class _Row:
         _fill_stroke(cr, WOOD, WOOD_DEEP, 2)
         cr.rectangle(x - sw / 2 + 6, top + 0.08 * h, sw - 12, 0.04 * h)
         _fill(cr, WOOD_DEEP, 0.5)
+        self.record("stall", (x - sw / 2, ground - 0.78 * h, x + sw / 2, ground))
         size = min(0.2 * h, (sw - 0.1 * h) / len(things))
         for i, t in enumerate(things):
             tx = x - sw / 2 + 0.1 * h + (i + 0.5) * (sw - 0.2 * h) / len(things)
@@ -457,8 +720,9 @@ class _Row:
         _fill_stroke(cr, WOOD, WOOD_DEEP, 3)
         cr.rectangle(x - fw / 2 + 0.04 * h, cy - fh / 2 + 0.04 * h, fw - 0.08 * h, fh - 0.08 * h)
         _fill(cr, P.lighten(P.SKY, 0.6))
+        self.record("photo", (x - fw / 2, cy - fh / 2, x + fw / 2, cy + fh / 2))
         for i, t in enumerate(things):
-            self.face(t, x - fw / 2 + 0.06 * h + (i + 0.5) * 0.2 * h, cy + 0.02 * h, 0.19 * h)
+            self.face(t, x - fw / 2 + 0.06 * h + (i + 0.5) * 0.2 * h, cy + 0.02 * h, 0.19 * h, photo=True)
 
     def _board(self, text, x, ground, h, centre=None):
         cr = self.cr
@@ -467,6 +731,7 @@ class _Row:
         draw.rounded_rect(cr, x - bw / 2, cy - bh / 2, bw, bh, 5)
         _fill_stroke(cr, BOARD, WOOD_DEEP, 4)
         draw.text(cr, text, x, cy, 0.12 * h, CHALK, family=P.LATIN_FONT, max_w=bw - 0.1 * h, max_h=bh - 0.08 * h)
+        self.record("board", (x - bw / 2, cy - bh / 2, x + bw / 2, cy + bh / 2), ["green"], text=text)
 
     def _think(self, thing, x, ground, h):
         cr = self.cr
@@ -477,7 +742,71 @@ class _Row:
         for r, dy in ((0.03, 0.28), (0.02, 0.36)):
             cr.arc(x - 0.18 * h, cy + dy * h, r * h, 0, 2 * math.pi)
             _fill(cr, P.WHITE)
-        self.face(thing, x, cy, 0.24 * h)
+        # A thought is no one standing there.
+        self.face(thing, x, cy, 0.24 * h, photo=True)
+
+    def _landmark(self, name, x, ground, h):
+        cr = self.cr
+        if name == "Great Wall":
+            lw = 1.3 * h
+            left = x - lw / 2
+            _ellipse(cr, x - lw * 0.22, ground - 0.12 * h, lw * 0.36, 0.3 * h)
+            _fill(cr, P.lighten(P.GRASS_DEEP, 0.1))
+            _ellipse(cr, x + lw * 0.24, ground - 0.08 * h, lw * 0.34, 0.36 * h)
+            _fill(cr, P.GRASS_DEEP)
+            # The wall climbs the hills with battlements and two watchtowers.
+            stone, edge = (0.78, 0.70, 0.58), (0.48, 0.40, 0.30)
+            points = [(left, ground - 0.05 * h), (x - lw * 0.22, ground - 0.36 * h),
+                      (x + lw * 0.02, ground - 0.2 * h), (x + lw * 0.24, ground - 0.42 * h),
+                      (left + lw, ground - 0.12 * h)]
+            cr.set_line_join(1)
+            for (x1, y1), (x2, y2) in zip(points, points[1:]):
+                cr.move_to(x1, y1)
+                cr.line_to(x2, y2)
+                cr.line_to(x2, y2 + 0.07 * h)
+                cr.line_to(x1, y1 + 0.07 * h)
+                cr.close_path()
+                _fill_stroke(cr, stone, edge, 1.5)
+                steps = max(3, int(math.hypot(x2 - x1, y2 - y1) / (0.06 * h)))
+                for i in range(steps):
+                    t = (i + 0.25) / steps
+                    bx, by = x1 + (x2 - x1) * t, y1 + (y2 - y1) * t
+                    cr.rectangle(bx - 0.012 * h, by - 0.035 * h, 0.024 * h, 0.035 * h)
+                    _fill_stroke(cr, stone, edge, 1)
+            for tx, ty in (points[1], points[3]):
+                cr.rectangle(tx - 0.07 * h, ty - 0.16 * h, 0.14 * h, 0.2 * h)
+                _fill_stroke(cr, stone, edge, 1.5)
+                cr.rectangle(tx - 0.025 * h, ty - 0.1 * h, 0.05 * h, 0.06 * h)
+                _fill(cr, edge)
+            self.record("Great Wall", (left, ground - 0.58 * h, left + lw, ground), ["brown", "grey"])
+            return
+        if name == "bridge":
+            bw = 0.7 * h
+            stone, edge = (0.75, 0.72, 0.68), (0.45, 0.42, 0.4)
+            top = ground - 0.34 * h
+            cr.move_to(x - bw / 2, ground)
+            cr.line_to(x - bw / 2, top)
+            cr.line_to(x + bw / 2, top)
+            cr.line_to(x + bw / 2, ground)
+            cr.line_to(x + bw * 0.3, ground)
+            cr.curve_to(x + bw * 0.3, ground - 0.24 * h, x - bw * 0.3, ground - 0.24 * h, x - bw * 0.3, ground)
+            cr.close_path()
+            _fill_stroke(cr, stone, edge, 2)
+            cr.set_line_width(2)
+            cr.set_source_rgb(*edge)
+            for i in range(7):
+                px = x - bw / 2 + (i + 0.5) * bw / 7
+                cr.move_to(px, top)
+                cr.line_to(px, top - 0.06 * h)
+            cr.move_to(x - bw / 2, top - 0.06 * h)
+            cr.line_to(x + bw / 2, top - 0.06 * h)
+            cr.stroke()
+            self.record("bridge", (x - bw / 2, top - 0.06 * h, x + bw / 2, ground), ["grey"])
+            return
+        lw = 0.7 * h  # lake
+        _ellipse(cr, x, ground - 0.06 * h, lw / 2, 0.08 * h)
+        _fill_stroke(cr, P.lighten(P.SKY, 0.2), P.SKY_DEEP, 2)
+        self.record("lake", (x - lw / 2, ground - 0.14 * h, x + lw / 2, ground + 0.02 * h), ["blue"])
 
     def _furniture(self, kind, x, ground, h, width=None):
         cr = self.cr
@@ -489,6 +818,7 @@ class _Row:
                 _fill(cr, WOOD_DEEP)
             draw.rounded_rect(cr, x - tw / 2, top - 0.04 * h, tw, 0.06 * h, 3)
             _fill_stroke(cr, WOOD, WOOD_DEEP, 2)
+            self.record("table", (x - tw / 2, top - 0.04 * h, x + tw / 2, ground), ["brown"])
             return top - 0.04 * h
         if kind == "chair":
             sw = 0.36 * h
@@ -500,6 +830,7 @@ class _Row:
             _fill(cr, WOOD_DEEP)
             draw.rounded_rect(cr, x - sw / 2 - 0.02 * h, seat - 0.04 * h, sw + 0.04 * h, 0.06 * h, 3)
             _fill_stroke(cr, P.CORAL, P.CORAL_DEEP, 2)
+            self.record("chair", (x - sw / 2 - 0.02 * h, seat - 0.3 * h, x + sw / 2 + 0.02 * h, ground), ["brown"])
             return seat - 0.04 * h
         # bed
         bw = 0.7 * h
@@ -511,6 +842,7 @@ class _Row:
         _fill_stroke(cr, P.lighten(P.SKY, 0.5), P.SKY_DEEP, 2)
         draw.rounded_rect(cr, x - bw / 2 + 0.06 * h, top - 0.06 * h, 0.16 * h, 0.08 * h, 4)
         _fill_stroke(cr, P.WHITE, P.GREY, 1.5)
+        self.record("bed", (x - bw / 2, ground - 0.36 * h, x + bw / 2, ground), ["blue"])
         return top
 
     def _under(self, pair, x, ground, h):
@@ -527,7 +859,12 @@ class _Row:
         if furniture in scene_plan.FURNITURE:
             top = self._furniture(furniture, x, ground, h)
             if furniture == "bed":
-                self.face(thing, x - 0.2 * h, top - 0.07 * h, 0.2 * h)
+                if thing in self.cast:
+                    # Someone in bed: lying under the blanket, the face on the pillow.
+                    self.face(thing, x - 0.2 * h, top - 0.07 * h, 0.2 * h)
+                    self.drawn[-1]["figure"] = True
+                else:
+                    self.face(thing, x - 0.2 * h, top - 0.07 * h, 0.2 * h)
                 cr = self.cr
                 draw.rounded_rect(cr, x - 0.12 * h, top - 0.05 * h, 0.44 * h, 0.1 * h, 6)
                 _fill_stroke(cr, P.lighten(P.SUN, 0.4), P.SUN_DEEP, 1.5)
@@ -539,8 +876,14 @@ class _Row:
 
     def _in(self, pair, x, ground, h):
         container, thing = pair
-        self.face(thing, x, ground - 0.34 * h, 0.2 * h)
+        self.face(thing, x, ground - 0.28 * h, 0.18 * h)
         _emoji(self.cr, container, x, ground - 0.15 * h, 0.3 * h)
+        self.record(container, (x - 0.15 * h, ground - 0.3 * h, x + 0.15 * h, ground), drawn_colours(container))
+
+    def _behind(self, pair, x, ground, h):
+        front, hidden = pair
+        self.figure(hidden, x + 0.08 * h, ground - 0.05 * h, 0.36 * h)
+        self.figure(front, x - 0.06 * h, ground, 0.24 * h)
 
 
 def _layout_row(row, things, width):
@@ -556,33 +899,57 @@ def _layout_row(row, things, width):
     return xs, k
 
 
-def draw_scene(cr, x, y, w, h, scene, cast, frame=P.SKY_DEEP):
-    """Draws the scene in the rectangle, clipped to a rounded frame."""
+def draw_scene(cr, x, y, w, h, scene, cast, frame=P.SKY_DEEP, reserve=0):
+    """Draws the scene in the rectangle, clipped to a rounded frame.
+
+    reserve keeps that many rows at the top for the page's speech bubbles: the backdrop fills
+    the whole rectangle, its things are sized to and placed in the rows below.
+
+    Returns what it drew, one entry per thing (see scene_facts): kind, box in the caller's
+    coordinates, main colours, drawing order and, where they apply, figure, time, holder, age.
+    """
     cr.save()
     draw.rounded_rect(cr, x, y, w, h, 18)
     cr.clip()
     cr.translate(x, y)
     ground = PLACES[scene["place"]](cr, w, h)
-    row = _Row(cr, h, cast)
+    full, top, h = h, reserve, h - reserve
+    row = _Row(cr, h, cast, scene["place"])
+    # The backdrop's own parts that sentences name: the river, the road, the room and its wall.
+    if scene["place"] == "water":
+        row.record("river", (0, full * 0.5, w, full * 0.82), ["blue"], backdrop=True)
+    elif scene["place"] == "street":
+        row.record("street", (0, full * 0.7, w, full), ["grey"], backdrop=True)
+    elif scene["place"] not in OUTDOOR:
+        row.record(scene["place"], (0, 0, w, full), backdrop=True)
+        row.record("wall", (0, 0, w, full * 0.68), backdrop=True)
+    if scene["place"] == "water":
+        row.float_line = full * 0.74
     sky = scene.get("sky", [])
     for i, thing in enumerate(sky):
         size = min(0.2 * h, w / (len(sky) + 1) * 0.95)
         sx = w * (i + 0.5) / len(sky)
-        sy = h * (0.16 + 0.16 * (i % 2) + 0.04 * ((i * 5) % 3))
+        sy = top + h * (0.16 + 0.16 * (i % 2) + 0.04 * ((i * 5) % 3))
+        if isinstance(thing, dict):
+            row.face(thing, sx, sy, size)
+            continue
         angle = (-0.25 + 0.5 * ((i * 7) % 5) / 4.0) if thing == "🪁" else 0.0
         _emoji(cr, thing, sx, sy, size, angle)
+        row.record(thing, (sx - size / 2, sy - size / 2, sx + size / 2, sy + size / 2), drawn_colours(thing))
     wall = scene.get("wall", [])
     if wall:
         xs, k = _layout_row(row, wall, w * 0.9)
         for thing, tx in zip(wall, xs):
             tx += w * 0.05
             kind = next(iter(thing)) if isinstance(thing, dict) else None
+            # Hung in the middle of the wall left free above the row's heads.
+            centre = top + h * 0.3 if not top else (top + full * WALL_BOTTOM) / 2.0
             if kind == "photo":
-                row._photo(thing["photo"], tx, 0, h * k, centre=h * 0.3)
+                row._photo(thing["photo"], tx, 0, h * k, centre=centre)
             elif kind == "board":
-                row._board(thing["board"], tx, 0, h * k, centre=h * 0.3)
+                row._board(thing["board"], tx, 0, h * k, centre=centre)
             else:
-                row.face(thing, tx, h * 0.3, 0.26 * h * k)
+                row.face(thing, tx, centre, 0.26 * h * k)
     things = scene.get("row", [])
     if things:
         xs, k = _layout_row(row, things, w - 16)
@@ -590,8 +957,12 @@ def draw_scene(cr, x, y, w, h, scene, cast, frame=P.SKY_DEEP):
             row.draw(thing, tx + 8, ground, k)
     cr.restore()
     cr.save()
-    draw.rounded_rect(cr, x, y, w, h, 18)
+    draw.rounded_rect(cr, x, y, w, full, 18)
     cr.set_line_width(4)
     cr.set_source_rgb(*frame)
     cr.stroke()
     cr.restore()
+    for entry in row.drawn:
+        b = entry["box"]
+        entry["box"] = [round(b[0] + x, 1), round(b[1] + y, 1), round(b[2] + x, 1), round(b[3] + y, 1)]
+    return row.drawn

@@ -5,13 +5,20 @@
     stage.texts(book_index)      -> [[TextPlan per text] per unit], matching the book's units
 
 resources/series/scenes.json holds
-    "cast":  {name: {"face": emoji, "colour": "#rrggbb"}}
+    "cast":  {name: {"face": emoji, "colour": "#rrggbb", "voice": {"synth": v, "shift": cents}}}
     "books": {"<index>": [[{"title", "scene", "speakers"} per text] per unit]}
 A scene is {"place": p, "sky": [...], "wall": [...], "row": [...]}: things float in the sky,
 hang on the wall, or stand left to right on the ground. A thing is an emoji, a cast name, or
 one of {"big": t}, {"table": [t...]}, {"stall": [t...]}, {"photo": [t...]},
 {"board": text}, {"think": t}, {"under": [f, t]}, {"on": [f, t]}, {"in": [container, t]}
 (f is "chair", "bed", "table" or an emoji).
+
+A text may give "facts": per line, what its sentence asserts about the picture (scene_facts
+lists the kinds); a sentence with a count, colour, position, clock time or comparison needs one.
+A scene may also show {"tint": [emoji, colour]}, {"clock": "7:00"}, {"landmark": name},
+{"hold": [person, thing]}, {"behind": [front, hidden]}, {"tall": person}, {"small": thing},
+{"aged": [person, years]}, {"wear": [person, "glasses", "long hair"]} and
+{"pose": [person, "wave" | "point left" | "point right"]}.
 
 Every fault raises series.SeriesError naming scenes.json and the field, so the build fails on a
 dialogue page without a scene, a line without a speaker, a line a speaker cannot say, or a
@@ -24,6 +31,7 @@ import sys
 from dataclasses import dataclass
 from typing import Dict, List
 
+import scene_facts
 import series
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "art"))
@@ -36,9 +44,16 @@ PLACES = ("park", "zoo", "farm", "field", "water", "snow", "night", "street",
           "home", "classroom", "kitchen", "shop", "hospital", "library", "stage")
 SCENE_KEYS = ("place", "sky", "wall", "row")
 FURNITURE = ("chair", "bed", "table")
+# flite's voices: a woman's (slt), a man's (rms) and a second man's (awb).
+VOICES = ("slt", "rms", "awb")
 # Kind of a thing given as a one-key object -> what its value holds.
-THING_KINDS = {"big": "thing", "think": "thing", "table": "things", "stall": "things",
-               "photo": "things", "board": "text", "under": "pair", "on": "pair", "in": "pair"}
+THING_KINDS = {"big": "thing", "think": "thing", "tall": "thing", "small": "thing",
+               "table": "things", "stall": "things", "photo": "things", "board": "text",
+               "under": "pair", "on": "pair", "in": "pair", "behind": "pair", "hold": "pair",
+               "tint": "tint", "clock": "time", "landmark": "landmark", "aged": "aged", "wear": "wear",
+               "pose": "pose"}
+# What a figure can be drawn doing with its arms.
+POSES = ("wave", "point left", "point right")
 COLOUR = re.compile(r"^#[0-9a-fA-F]{6}$")
 
 
@@ -47,6 +62,10 @@ class Person:
     name: str
     face: str
     colour: tuple  # (r, g, b) in 0..1
+    # The synthesiser voice their lines are spoken in, and its pitch shift in cents (children's
+    # voices are a grown voice shifted up, formants with it).
+    voice: str = "rms"
+    shift: int = 0
 
 
 @dataclass(frozen=True)
@@ -54,6 +73,8 @@ class TextPlan:
     title: str
     scene: dict
     speakers: List[str]
+    # Per line, the facts its sentence asserts about the picture (see scene_facts).
+    facts: List[list] = None
 
 
 @dataclass
@@ -87,7 +108,12 @@ def _load_cast(raw, path):
         colour = series._string(entry, "colour", path, where)
         if not COLOUR.match(colour):
             _fail(path, where + ".colour", "must be #rrggbb")
-        cast[name] = Person(name, face, _colour(colour))
+        voice = entry.get("voice", {"synth": "rms"})
+        if (not isinstance(voice, dict) or voice.get("synth") not in VOICES
+                or not isinstance(voice.get("shift", 0), int) or not -600 <= voice.get("shift", 0) <= 900):
+            _fail(path, where + ".voice", "must be {\"synth\": one of %s, \"shift\": cents -600..900}"
+                  % ", ".join(VOICES))
+        cast[name] = Person(name, face, _colour(colour), voice["synth"], voice.get("shift", 0))
     return cast
 
 
@@ -113,6 +139,27 @@ def _check_thing(thing, cast, path, where):
             _fail(path, here, "must be a non-empty string")
         if refused_in(value):
             _fail(path, here, "shows refused emoji %s" % " ".join(refused_in(value)))
+    elif shape == "tint":
+        if (not isinstance(value, list) or len(value) != 2 or not isinstance(value[0], str)
+                or value[1] not in scene_facts.COLOURS):
+            _fail(path, here, "must be [emoji, colour] with a colour of %s" % ", ".join(scene_facts.COLOURS))
+        _check_thing(value[0], cast, path, here + "[0]")
+    elif shape == "time":
+        if not isinstance(value, str) or not scene_facts.CLOCK.match(value):
+            _fail(path, here, "must be a time such as \"7:00\"")
+    elif shape == "landmark":
+        if value not in scene_facts.LANDMARKS:
+            _fail(path, here, "must be one of %s" % ", ".join(scene_facts.LANDMARKS))
+    elif shape == "wear":
+        if not (isinstance(value, list) and len(value) >= 2 and value[0] in cast
+                and all(f in scene_facts.FEATURES for f in value[1:])):
+            _fail(path, here, "must be [cast name, feature...] (%s)" % ", ".join(scene_facts.FEATURES))
+    elif shape == "pose":
+        if not (isinstance(value, list) and len(value) == 2 and value[0] in cast and value[1] in POSES):
+            _fail(path, here, "must be [cast name, one of %s]" % ", ".join(POSES))
+    elif shape == "aged":
+        if not (isinstance(value, list) and len(value) == 2 and value[0] in cast and isinstance(value[1], int)):
+            _fail(path, here, "must be [cast name, years]")
     elif shape == "things":
         if not isinstance(value, list) or not value:
             _fail(path, here, "must be a non-empty list")
@@ -187,9 +234,35 @@ def _load_book(raw, book, cast, path):
                     _fail(path, "%s.speakers[%d]" % (tw, n), "%r is not in the cast" % (speaker,))
                 for fault in line_faults(line.en, speaker, cast):
                     _fail(path, "%s.speakers[%d]" % (tw, n), "%r %s" % (line.en, fault))
-            texts.append(TextPlan(text.title, entry["scene"], list(speakers)))
+            for n, fault in scene_facts.answer_faults([line.en for line in text.lines], speakers):
+                _fail(path, "%s.speakers[%d]" % (tw, n), fault)
+            facts = entry.get("facts", [[] for _ in text.lines])
+            if not isinstance(facts, list) or len(facts) != len(text.lines):
+                _fail(path, tw + ".facts", "must list the facts of each of the %d lines" % len(text.lines))
+            for n, (line_facts, line) in enumerate(zip(facts, text.lines)):
+                for fault in scene_facts.plan_faults(line.en, line_facts):
+                    _fail(path, "%s.facts[%d]" % (tw, n), "%r %s" % (line.en, fault))
+            texts.append(TextPlan(text.title, entry["scene"], list(speakers), [list(f) for f in facts]))
         units.append(texts)
     return units
+
+
+def drawn_faults(lines, speakers, facts, drawn):
+    """Why a drawn scene does not show what its sentences say (empty when it does).
+
+    lines are the English sentences, speakers and facts run parallel to them, and drawn is the
+    list the scene drawer wrote down (page_scenes.draw_scene).
+    """
+    faults = []
+    if len(set(speakers)) > 1:
+        shown = {d["kind"] for d in drawn if d.get("figure")}
+        for name in dict.fromkeys(speakers):
+            if name not in shown:
+                faults.append("%s speaks but is not in the scene" % name)
+    for line, line_facts in zip(lines, facts or [[] for _ in lines]):
+        for fault in scene_facts.drawn_faults(line_facts, drawn):
+            faults.append("%r: %s" % (line, fault))
+    return faults
 
 
 def load(series_dir, books):

@@ -22,6 +22,7 @@ import measure_intelligibility  # noqa: E402
 import page_pictures  # noqa: E402
 import page_scenes  # noqa: E402
 import reader_mapping  # noqa: E402
+import scene_facts  # noqa: E402
 import scene_plan  # noqa: E402
 import series  # noqa: E402
 import textbook_plan  # noqa: E402
@@ -340,6 +341,62 @@ class RecordingCache(unittest.TestCase):
                 self.assertNotEqual(f.read(), cat)
 
 
+class Voices(unittest.TestCase):
+    def test_only_yes_no_questions_rise(self):
+        cases = [
+            ("Is it in the box?", True),
+            ("No. Are they on the table?", True),
+            ("Can you swim? Can you play ping-pong?", True),
+            ("Is it a boy or a girl?", False),
+            ("What's in your bag?", False),
+            ("Where is my eraser?", False),
+            ("Is he strict", False),
+            ("Good morning! Here's the weather.", False),
+        ]
+        for text, rises in cases:
+            with self.subTest(text=text):
+                self.assertEqual(make_audio.is_yes_no_question(text), rises)
+
+    def test_each_line_is_recorded_in_its_speakers_voice(self):
+        books = series.load_books(SERIES)
+        stage = scene_plan.load(SERIES, books)
+        with tempfile.TemporaryDirectory() as tmp:
+            wanted = make_audio.recordings(books[:2], tmp, os.path.join(tmp, "s"), stage=stage)
+        lines = {what["text"]: what["voice"] for kind, what in wanted.values() if kind == "line"}
+        self.assertEqual(lines["Hello, I'm Leo."]["synth"], stage.cast["Leo"].voice)
+        self.assertEqual(lines["Is it in the box?"]["shift"], stage.cast["Mum"].shift)
+        self.assertTrue(lines["Is it in the box?"]["rise"])
+        self.assertFalse(lines["What's your name?"]["rise"])
+        # Two speakers of one text sound apart: their recordings have different cache keys.
+        self.assertNotEqual(make_audio.cache_key("line", {"text": "Hi.", "voice": lines["Hello, I'm Leo."]}),
+                            make_audio.cache_key("line", {"text": "Hi.", "voice": lines["Hi, I'm Lily."]}))
+
+    def test_names_are_said_as_a_chinese_child_expects(self):
+        respellings = series.load_pronunciations(SERIES)
+        self.assertEqual(make_audio.spoken_text("Zhou Mei has a dog and a cat.", respellings),
+                         "Joe May has a dog and a cat.")
+        self.assertEqual(make_audio.spoken_text("I'm one metre sixty.", respellings), "I'm one meter sixty.")
+        phones = subprocess.run(["flite", "-voice", "rms", "-ps", "-t", make_audio.spoken_text("Zhou Mei", respellings),
+                                 "-o", "none"], stdout=subprocess.PIPE, check=True).stdout.decode().split()
+        self.assertEqual([p for p in phones if p != "pau"], ["jh", "ow", "m", "ey"])
+
+
+class Readings(unittest.TestCase):
+    def test_the_synthesisers_reading_is_told_from_an_accent(self):
+        import phone_check
+        cases = [
+            ("mɪs", ["m", "ih", "s"], "same"),
+            ("dɒɡ", ["d", "aa", "g"], "accent"),          # LOT
+            ("fɔː", ["f", "ao", "r"], "accent"),          # the r after a vowel
+            ("ˈmiːtə", ["m", "eh", "t", "er"], "misread"),  # "metre" read "metter"
+            ("ˈmiːtə", ["m", "iy", "t", "er"], "accent"),   # respelled "meter"
+            ("ˈstrɒŋɡə", ["s", "t", "r", "ao", "ng", "er"], "misread"),
+        ]
+        for yb, phones, kind in cases:
+            with self.subTest(yb=yb, phones=phones):
+                self.assertEqual(phone_check.compare(phone_check.ipa_phones(yb), phones)[0], kind)
+
+
 class Archives(unittest.TestCase):
     def test_same_entries_give_same_bytes_and_a_clean_archive(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -460,6 +517,93 @@ class ScenePlan(unittest.TestCase):
                 else:
                     with self.assertRaisesRegex(page_scenes.SceneError, "refused emoji"):
                         page_scenes.draw_scene(cr, 0, 0, 200, 100, scene, self.stage.cast)
+
+    def _render_edited(self, book_id, page_number, change):
+        stage = self._load_edited(change)
+        book = next(b for b in self.books if b.id == book_id)
+        plan = textbook_plan.plan_book(book, stage)
+        return page_pictures.render(plan, plan.pages[page_number - 1])
+
+    def test_a_planted_contradiction_fails_its_page(self):
+        def text(d, book, unit, index):
+            return d["books"][str(book)][unit][index]
+
+        def crayons(d):
+            text(d, 2, 2, 1)["scene"]["row"][1] = {"table": ["🖍️"] * 5}
+
+        def red_bag(d):
+            text(d, 1, 1, 2)["scene"]["row"][2] = "🎒"
+
+        def cat_beside_the_bed(d):
+            row = text(d, 5, 4, 1)["scene"]["row"]
+            row[3] = "bed"
+            row.insert(4, "🐈")
+
+        def no_dad(d):
+            text(d, 7, 2, 1)["scene"]["row"].remove("Dad")
+
+        def emoji_clock(d):
+            text(d, 4, 1, 0)["scene"]["wall"] = ["⏰"]
+
+        def same_height(d):
+            text(d, 8, 2, 0)["scene"]["row"][0] = {"aged": ["Ben", 12]}
+
+        cases = [
+            (crayons, 302, 8, "'I have nine crayons.': says 9 🖍️, the scene draws 5"),
+            (red_bag, 301, 8, "'My bag is brown.': says 🎒 is brown, the scene draws it red"),
+            (cat_beside_the_bed, 501, 12, "\"It's under the bed!\": places 🐈 under bed, the scene does not"),
+            (no_dad, 601, 7, "Dad speaks but is not in the scene"),
+            (emoji_clock, 402, 5, "\"It's seven o'clock.\": says 7:00, the scene's clocks show ['10:10']"),
+            (same_height, 602, 9, "\"I'm taller than you.\": says Ben is taller than Leo, the scene does not"),
+        ]
+        for change, book_id, page_number, why in cases:
+            with self.subTest(why=why):
+                with self.assertRaises(page_pictures.PageError) as caught:
+                    self._render_edited(book_id, page_number, change)
+                self.assertIn(why, str(caught.exception))
+
+    def test_a_sentence_needs_a_fact_for_each_claim_and_a_fact_its_words(self):
+        cases = [
+            ("My bag is brown.", [], ["says a colour but has no fact for it"]),
+            ("My bag is brown.", [{"colour": ["🎒", "red"]}], ["gives the colour red the sentence does not say"]),
+            ("My bag is brown.", [{"colour": ["🎒", "brown"]}], []),
+            ("Good morning, Miss Green.", [], []),
+            ("I have nine crayons.", [{"count": ["🖍️", 5]}], ["counts 5 but says [9]"]),
+            ("The black one is a bird!", [{"colour": ["🐦‍⬛", "black"]}], []),
+            ("It's seven o'clock.", [], ["says a time but has no fact for it"]),
+            ("It's seven o'clock.", [{"clock": "7:00"}], []),
+            ("I get up at six thirty.", [{"clock": "6:00"}], ["shows 6:00 but says ['6:30']"]),
+            ("It's under the chair.", [{"where": ["⚽", "on", "chair"]}], ["places a thing on but says ['under']"]),
+            ("I'm taller than you.", [], ["says a comparison but has no fact for it"]),
+            ("In the afternoon, I play sports.", [], []),
+            ("There are twelve months in a year.", [{"offstage": {"count": "a year's months"}}], []),
+            ("Is it in the box?", [{"not": {"where": ["⚽", "in", "📦"]}}], []),
+        ]
+        for text, facts, faults in cases:
+            with self.subTest(text=text, facts=facts):
+                self.assertEqual(scene_facts.plan_faults(text, facts), faults)
+
+    def test_a_bubble_answering_its_own_speaker_fails(self):
+        cases = [
+            (["I have a pen. Me too!"], ["Ben"], [0]),
+            (["I have a pen.", "Me too!"], ["Ben", "Nora"], []),
+            (["Is it in the box?", "No, it isn't."], ["Mum", "Mum"], [1]),
+            (["Really? Let's go and see!"], ["Leo"], []),
+            (["Oh, yes! Thank you, Mum."], ["Ben"], []),
+        ]
+        for lines, speakers, faulty in cases:
+            with self.subTest(lines=lines):
+                self.assertEqual([n for n, _ in scene_facts.answer_faults(lines, speakers)], faulty)
+
+    def test_every_shipped_scene_shows_its_sentences(self):
+        for book in self.books:
+            plan = textbook_plan.plan_book(book, self.stage)
+            for page in plan.pages:
+                if page.kind == "text":
+                    drawn = []
+                    with self.subTest(book=book.id, page=page.number):
+                        page_pictures.render(plan, page, drawn)
+                        self.assertTrue(all({"kind", "box", "colours", "z"} <= set(d) for d in drawn))
 
     def test_who_may_say_a_line(self):
         cast = self.stage.cast

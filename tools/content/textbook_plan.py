@@ -35,6 +35,8 @@ class Page:
     regions: List[Region] = field(default_factory=list)
     # The scene a dialogue page opens with (see scene_plan), None without a scene plan.
     scene: dict = None
+    # Per region, the facts its sentence asserts about the scene (see scene_facts).
+    facts: list = None
 
 
 @dataclass
@@ -47,6 +49,15 @@ class Plan:
     word_end: int
     # Cast name -> scene_plan.Person, for the speakers' faces and colours.
     cast: dict = field(default_factory=dict)
+
+    def sentence_speakers(self):
+        """File name inside the package folder -> who says it ("" without a scene plan)."""
+        out = {}
+        for page in self.pages:
+            for n, region in enumerate(page.regions, start=1):
+                if region.word is None:
+                    out[(region.audio if region.audio else "%d-%d" % (page.number, n)) + ".mp3"] = region.speaker
+        return out
 
     def sentence_recordings(self):
         """(file name inside the package folder, English text) for every sentence region."""
@@ -95,7 +106,8 @@ def plan_book(book, stage=None):
                        speaker=planned.speakers[n - 1] if planned else "")
                 for n, line in enumerate(text.lines, start=1)
             ]
-            pages.append(Page(number, "text", unit.title, text.title, regions, planned.scene if planned else None))
+            pages.append(Page(number, "text", unit.title, text.title, regions, planned.scene if planned else None,
+                              planned.facts if planned else None))
     words = [
         (u, w, word)
         for u, unit in enumerate(book.units, start=1)

@@ -30,7 +30,9 @@ first key names the figure, the other keys are its options:
     {"timetable": true}              a grid of lessons
     {"mound": a, "tone": "grass"}    a mound of soil (or grass) with an emoji on it; "seeds": true
     {"drawn": name}                  a drawn object: eraser, sharpener, wall, floor, fan, fridge, fork,
-                                     skirt, jacket, sweater, pipa, bottle, thermometer, knife
+                                     skirt, jacket, sweater, pipa, bottle, thermometer, knife, sugar,
+                                     classroom, lawn, stop sign, shelves
+    {"balance": [heavy, light]}      a balance tipped down under the heavy emoji
     {"table": a}                     a table with an emoji on it; "desk": true draws a desk; "who": b
                                      someone busy at the table beside it
     {"lake": a}                      a lake with an emoji on the water
@@ -225,8 +227,31 @@ _HEADER_RED = P.readable_face(P.CORAL, P.WHITE)
 _OFF_INK = P.readable_ink(P.GREY_DEEP, P.CREAM_DEEP)
 
 
+# Each day and month has its own colour, so the big page of one is never taken for another's.
+# Twelve dark colours for white text, every two apart by a third of a channel or more.
+_CALENDAR_COLOURS = [(0.90, 0.00, 0.00), (0.00, 0.35, 0.90), (0.00, 0.35, 0.00), (0.70, 0.00, 0.90),
+                     (0.70, 0.35, 0.00), (0.70, 0.00, 0.35), (0.00, 0.35, 0.35), (0.00, 0.00, 0.35),
+                     (0.35, 0.35, 0.00), (0.35, 0.00, 0.00), (0.35, 0.00, 0.90), (0.35, 0.35, 0.90)]
+_DAY_COLOURS = _CALENDAR_COLOURS[:7]
+_MONTH_COLOURS = _CALENDAR_COLOURS
+
+
+def _big_page(ctx, cx, cy, w, h, label, face):
+    """A large calendar page reading label, in its own colour."""
+    face = P.readable_face(face, P.WHITE)
+    _panel(ctx, cx - w / 2, cy - h / 2, w, h, 16, face, P.darken(face, 0.3), 5)
+    draw.text(ctx, label, cx, cy, h * 0.42, P.WHITE, max_w=w * 0.9)
+
+
 def week(ctx, cx, cy, r, spec, check):
     arrow = spec.get("arrow")
+    if len(spec["week"]) == 1 and not arrow and not spec.get("sun"):
+        # One day: the week strip above, the day's own big page below it.
+        w, h = r * 1.5, r * 0.6
+        day = spec["week"][0]
+        _cells(ctx, cx - w / 2, cy - r * 0.82, w, h, 7, 7, {day}, _WEEK_LABELS, None)
+        _big_page(ctx, cx, cy + r * 0.33, r * 1.3, r * 0.82, "星期" + _WEEK_LABELS[day - 1], _DAY_COLOURS[day - 1])
+        return
     w, h = r * 1.6, r * 0.8
     x, y = cx - w / 2, cy - h / 2 - (r * 0.15 if arrow else 0)
     _cells(ctx, x, y, w, h, 7, 7, set(spec["week"]), _WEEK_LABELS, "星期")
@@ -239,8 +264,11 @@ def week(ctx, cx, cy, r, spec, check):
 
 
 def month(ctx, cx, cy, r, spec, check):
+    # The year's twelve months, and over their lower rows the month's own big page.
     w, h = r * 1.55, r * 1.5
-    _cells(ctx, cx - w / 2, cy - h / 2, w, h, 12, 4, {spec["month"]}, [str(i) for i in range(1, 13)], "月")
+    n = spec["month"]
+    _cells(ctx, cx - w / 2, cy - h / 2, w, h, 12, 4, {n}, [str(i) for i in range(1, 13)], "月")
+    _big_page(ctx, cx, cy + r * 0.4, r * 1.3, r * 0.72, "%d月" % n, _MONTH_COLOURS[n - 1])
 
 
 def days(ctx, cx, cy, r, spec, check):
@@ -941,12 +969,129 @@ def _pipa(ctx, cx, cy, r):
     ctx.restore()
 
 
-_DRAWN = {"eraser": _eraser, "sharpener": _sharpener, "wall": _wall, "floor": _floor, "fan": _fan,
+def _sugar(ctx, cx, cy, r):
+    """A blue bowl heaped with white sugar cubes."""
+    cube = r * 0.26
+    for i, (dx, dy) in enumerate(((-1.5, 0.2), (-0.5, 0.2), (0.5, 0.2), (1.5, 0.2), (-1.0, -0.75), (0.0, -0.75),
+                                   (1.0, -0.75), (-0.5, -1.7), (0.5, -1.7))):
+        x, y = cx + dx * cube * 1.02 - cube / 2, cy - r * 0.05 + dy * cube
+        draw.rounded_rect(ctx, x, y, cube, cube, cube * 0.12)
+        _fill_stroke(ctx, P.WHITE, P.GREY_DEEP, 2)
+        ctx.set_source_rgba(*P.GREY, 0.6)
+        for sx, sy in ((0.3, 0.3), (0.65, 0.55), (0.4, 0.75)):
+            ctx.arc(x + cube * sx, y + cube * sy, cube * 0.05, 0, 2 * math.pi)
+            ctx.fill()
+    ctx.move_to(cx - r * 0.78, cy + r * 0.2)
+    ctx.curve_to(cx - r * 0.7, cy + r * 0.85, cx + r * 0.7, cy + r * 0.85, cx + r * 0.78, cy + r * 0.2)
+    ctx.close_path()
+    _fill_stroke(ctx, P.lighten(P.SKY, 0.2), P.SKY_DEEP, 4)
+
+
+def _classroom(ctx, cx, cy, r):
+    """A blackboard on the wall above two rows of desks."""
+    draw.rounded_rect(ctx, cx - r * 0.7, cy - r * 0.8, r * 1.4, r * 0.62, r * 0.05)
+    _fill_stroke(ctx, (0.16, 0.36, 0.27), (0.56, 0.37, 0.22), 5)
+    draw.text(ctx, "ABC", cx, cy - r * 0.49, r * 0.26, (0.97, 0.97, 0.92), family=P.LATIN_FONT)
+    for row, (y, w) in enumerate(((cy + r * 0.05, r * 0.34), (cy + r * 0.45, r * 0.4))):
+        for i in (-1, 0, 1):
+            x = cx + i * w * 1.35
+            draw.rounded_rect(ctx, x - w / 2, y, w, r * 0.1, 3)
+            _fill_stroke(ctx, (0.78, 0.56, 0.36), (0.56, 0.37, 0.22), 2)
+            ctx.rectangle(x - w / 2 + 3, y + r * 0.1, 4, r * 0.18)
+            ctx.rectangle(x + w / 2 - 7, y + r * 0.1, 4, r * 0.18)
+            ctx.set_source_rgb(0.56, 0.37, 0.22)
+            ctx.fill()
+
+
+def _lawn(ctx, cx, cy, r):
+    """A lawn: a green patch thick with blades of grass."""
+    _ellipse(ctx, cx, cy + r * 0.35, r * 0.85, r * 0.32)
+    _fill_stroke(ctx, P.GRASS, P.GRASS_DEEP, 3)
+    for i in range(23):
+        x = cx - r * 0.75 + i * r * 1.5 / 22
+        base = cy + r * (0.45 - 0.12 * abs(math.sin(i * 1.7)))
+        tall = r * (0.45 + 0.25 * abs(math.sin(i * 2.3)))
+        lean = r * 0.08 * math.sin(i * 1.1)
+        ctx.move_to(x - r * 0.035, base)
+        ctx.curve_to(x, base - tall * 0.6, x + lean, base - tall * 0.8, x + lean * 1.5, base - tall)
+        ctx.curve_to(x + lean, base - tall * 0.6, x + r * 0.035, base - tall * 0.3, x + r * 0.035, base)
+        ctx.close_path()
+        ctx.set_source_rgb(*(P.GRASS_DEEP if i % 2 else P.lighten(P.GRASS, 0.1)))
+        ctx.fill()
+
+
+def _stop_sign(ctx, cx, cy, r):
+    """A red octagon on a post, reading 停 as a Chinese road's stop sign does."""
+    ctx.rectangle(cx - r * 0.05, cy, r * 0.1, r * 0.9)
+    ctx.set_source_rgb(*P.GREY_DEEP)
+    ctx.fill()
+    s = r * 0.62
+    ctx.new_path()
+    for i in range(8):
+        a = math.pi / 8 + i * math.pi / 4
+        ctx.line_to(cx + s * math.cos(a), cy - r * 0.2 + s * math.sin(a))
+    ctx.close_path()
+    _fill_stroke(ctx, (0.85, 0.1, 0.12), P.WHITE, r * 0.06)
+    draw.text(ctx, "停", cx, cy - r * 0.2, r * 0.62, P.WHITE, family=P.CJK_FONT)
+
+
+def _shelves(ctx, cx, cy, r):
+    """Tall shelves full of books: a library."""
+    spines = (P.CORAL, P.SKY, P.SUN, P.GRASS, P.PLUM, P.CORAL_DEEP, P.SKY_DEEP)
+    left, width = cx - r * 0.72, r * 1.44
+    draw.rounded_rect(ctx, left - 6, cy - r * 0.78, width + 12, r * 1.5, 6)
+    _fill_stroke(ctx, (0.78, 0.56, 0.36), (0.56, 0.37, 0.22), 4)
+    for shelf in range(3):
+        top = cy - r * 0.7 + shelf * r * 0.47
+        x, i = left + 2, shelf * 3
+        while x < left + width - 8:
+            bw = r * (0.09 + 0.03 * ((i * 5) % 3))
+            bh = r * (0.32 + 0.05 * ((i * 3) % 3))
+            ctx.rectangle(x, top + r * 0.4 - bh, bw, bh)
+            _fill_stroke(ctx, spines[i % len(spines)], P.NAVY, 1.2)
+            x += bw + 2
+            i += 1
+        ctx.rectangle(left, top + r * 0.4, width, r * 0.05)
+        ctx.set_source_rgb(0.56, 0.37, 0.22)
+        ctx.fill()
+
+
+def balance(ctx, cx, cy, r, spec, check):
+    """{"balance": [heavy, light]}: a balance tipped down under the heavy emoji."""
+    heavy, light = spec["balance"]
+    tilt = 0.32
+    pivot_y = cy - r * 0.05
+    ctx.move_to(cx, pivot_y)
+    ctx.line_to(cx - r * 0.2, cy + r * 0.75)
+    ctx.line_to(cx + r * 0.2, cy + r * 0.75)
+    ctx.close_path()
+    _fill_stroke(ctx, P.GREY, P.GREY_DEEP, 3)
+    arm = r * 0.72
+    # The heavy side (left) hangs low, the light side rides high.
+    ends = [(cx - arm * math.cos(tilt), pivot_y + arm * math.sin(tilt)),
+            (cx + arm * math.cos(tilt), pivot_y - arm * math.sin(tilt))]
+    ctx.set_line_width(r * 0.06)
+    ctx.set_line_cap(1)
+    ctx.set_source_rgb(*P.GREY_DEEP)
+    ctx.move_to(*ends[0])
+    ctx.line_to(*ends[1])
+    ctx.stroke()
+    for (x, y), glyphs, size in ((ends[0], heavy, r * 0.62), (ends[1], light, r * 0.34)):
+        ctx.move_to(x - r * 0.26, y)
+        ctx.curve_to(x - r * 0.2, y + r * 0.14, x + r * 0.2, y + r * 0.14, x + r * 0.26, y)
+        ctx.close_path()
+        _fill_stroke(ctx, P.SUN, P.SUN_DEEP, 2)
+        _emoji(ctx, glyphs, x, y - size * 0.45, size, check)
+    _arrow(ctx, ends[0][0], ends[0][1] + r * 0.32, r * 0.3, "down")
+
+
+_DRAWN = {"sugar": _sugar, "classroom": _classroom, "lawn": _lawn, "stop sign": _stop_sign, "shelves": _shelves,
+          "eraser": _eraser, "sharpener": _sharpener, "wall": _wall, "floor": _floor, "fan": _fan,
           "fridge": _fridge, "fork": _fork, "skirt": _skirt, "jacket": _jacket, "sweater": _sweater,
           "pipa": _pipa}
 
 FIGURES.update({"table": table, "lake": lake, "stamp": stamp, "distance": distance, "kin": kin,
-                "stretch": stretch, "drawn": drawn})
+                "stretch": stretch, "drawn": drawn, "balance": balance})
 
 
 # Figures that tell apart words a child would otherwise mix up: pairs drawn side by side with
@@ -1025,9 +1170,16 @@ def height(ctx, cx, cy, r, spec, check):
         ctx.move_to(rx - r * 0.09, y)
         ctx.line_to(rx - r * (0.0 if i % 2 == 0 else 0.04), y)
     ctx.stroke()
-    tall_hy, tall_head = _child(ctx, cx - r * 0.48, foot, r * 1.42, 1.0, P.SKY)
-    short_hy, short_head = _child(ctx, cx + r * 0.45, foot, r * 0.82, 1.0, P.CORAL)
     tall = spec["height"] == "tall"
+    # The child the word names stands out; the other is a pale outline of comparison.
+    ctx.push_group()
+    tall_hy, tall_head = _child(ctx, cx - r * 0.48, foot, r * 1.42, 1.0, P.SKY)
+    ctx.pop_group_to_source()
+    ctx.paint_with_alpha(1.0 if tall else 0.22)
+    ctx.push_group()
+    short_hy, short_head = _child(ctx, cx + r * 0.45, foot, r * 0.82, 1.0, P.CORAL)
+    ctx.pop_group_to_source()
+    ctx.paint_with_alpha(0.22 if tall else 1.0)
     x, hy, head = (cx - r * 0.48, tall_hy, tall_head) if tall else (cx + r * 0.45, short_hy, short_head)
     ctx.set_dash([8, 6])
     ctx.set_line_width(4)

@@ -219,6 +219,18 @@ def write_sheets(sheets, out_dir, books, tasks, digests):
     os.replace(tmp, os.path.join(sheets, "summary.txt"))
 
 
+def plan_faults(table):
+    """The picture plan rule over the whole series: no two words share their main element
+    unless they are an intended contrast drawn apart by a large mark, or still wait in
+    shared_pictures to be redrawn."""
+    import itertools
+    import picture_plan
+    import shared_pictures
+    known = [pair for keys in shared_pictures.GROUPS.values() for pair in itertools.combinations(keys, 2)]
+    by_key = {"%s|%s" % key: spec for key, spec in table.items()}
+    return ["picture plan: %s" % f for f in picture_plan.faults(by_key, known)]
+
+
 def check_recipes():
     import recipes
     missing = sorted({e[0] for e in picture_names.PICTURES if e[3] not in recipes.RECIPES})
@@ -278,7 +290,7 @@ def main(argv):
     errors = [fault for fault, _ in results if fault]
     digests = [digest for _, digest in results]
     if not errors:
-        errors = duplicate_faults(tasks, digests)
+        errors = duplicate_faults(tasks, digests) + plan_faults(table)
     if not errors and args.sheets:
         write_sheets(args.sheets, args.out, books, tasks, digests)
     for e in errors:

@@ -106,8 +106,10 @@ class GenerateArtTest(unittest.TestCase):
                 rc, _, err = _run(["--series", self.series, "--out", out, "--jobs", "2"])
                 self.assertEqual(rc, 1)
                 faults = err.splitlines()
-                self.assertEqual(len(faults), generate_art.BOOK_COUNT, err)
+                # One fault per book, and the picture plan's over the whole series.
+                self.assertEqual(len(faults), generate_art.BOOK_COUNT + 1, err)
                 self.assertIn("generate_art: book 3: 'apple' (苹果) and 'let's' (让我们) have the same picture", faults)
+                self.assertIn("'apple|苹果' and 'let's|让我们' share their main element", faults[-1])
                 pictures = _digests(os.path.join(out, "words"))
                 self.assertNotEqual(pictures["b3_w1_1.png"], pictures["b3_w1_2.png"])
         _write_table(self.series, {"apple|苹果": {"drawn": "fork"}, "let's|让我们": {"drawn": "fridge"}})
@@ -410,3 +412,37 @@ class DrawnTextContrastTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class PicturePlan(unittest.TestCase):
+    def test_two_words_may_not_share_their_main_thing(self):
+        import picture_plan
+        cases = [
+            ({"a|1": "🐆", "b|2": {"pair": ["🐆", "💨"]}}, (), ["'a|1' and 'b|2' share their main element 🐆"]),
+            ({"a|1": "🐆", "b|2": {"pair": ["🏎️", "💨"]}}, (), []),
+            ({"a|1": "👦🏻", "b|2": "👦🏽"}, (), ["'a|1' and 'b|2' share their main element 👦"]),
+            ({"a|1": {"week": [1]}, "b|2": {"week": [2]}}, (), ["'a|1' and 'b|2' share their main element figure:week"]),
+            ({"a|1": {"week": [1]}, "b|2": {"week": [2]}}, [("a|1", "b|2")], []),
+            ({"a|1": {"drawn": "sugar"}, "b|2": {"drawn": "lawn"}}, (), []),
+        ]
+        for table, known, faults in cases:
+            with self.subTest(table=table):
+                self.assertEqual(picture_plan.faults(table, known), faults)
+
+    def test_an_intended_contrast_needs_a_mark_over_a_third_of_the_picture(self):
+        import picture_plan
+        tall, short = {"height": "tall"}, {"height": "short"}
+        self.assertGreaterEqual(picture_plan.difference_share(tall, short), picture_plan.MIN_CONTRAST_SHARE)
+        # A ring moved about a family tree, or one day of a week strip marked instead of another, is too
+        # small a mark; a month's own big page is not.
+        self.assertGreaterEqual(picture_plan.difference_share({"month": 3}, {"month": 4}),
+                                picture_plan.MIN_CONTRAST_SHARE)
+        for a, b in (({"kin": "uncle"}, {"kin": "aunt"}), ({"week": [1, 3]}, {"week": [1, 4]})):
+            with self.subTest(a=a, b=b):
+                self.assertLess(picture_plan.difference_share(a, b), picture_plan.MIN_CONTRAST_SHARE)
+
+    def test_the_shipped_pictures_keep_the_rule(self):
+        import generate_art
+        series_dir = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "resources", "series")
+        books = generate_art.load_books(series_dir)
+        self.assertEqual(generate_art.plan_faults(generate_art.load_table(series_dir, books)), [])
