@@ -1,8 +1,10 @@
 // The mistakes notebook: opening the book menu (its badge counts the entries due) and then
 // building the review of its due entries (at most 20: the notebook read, the words found, the
-// review screen built and drawn), with a notebook of 5,000 entries due next to an empty one, on
-// the same book of 5,000 words. The empty notebook's review is built the same way, of no words,
-// so the two differ only by what the notebook holds.
+// review screen built and drawn), with a notebook of 5,000 entries due next to one of the
+// review's 20, on the same book of 5,000 words. Both reviews ask the same 20 words (the earliest
+// due), so the two differ only by how much the notebook holds. (An empty notebook made a review
+// of no words, which the test screen makes of the whole book: a baseline that passed by
+// construction.)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -87,7 +89,7 @@ struct Bench {
           {"INSERT INTO notebook (book, unit, word, box, due, wrong, typed) "
            "VALUES (1, ?, ?, 1, ?, 1, 'x')",
            {engine::SqlValue(static_cast<long long>(u)), engine::SqlValue(wordOf(u, w)),
-            engine::SqlValue(static_cast<long long>(kNow - 86400 - i))}});
+            engine::SqlValue(static_cast<long long>(kNow - 86400 - kEntries + i))}});
     }
     if (!rows.empty() && !engine->settings().run(rows, error)) {
       std::fprintf(stderr, "notebook: %s\n", error.c_str());
@@ -132,12 +134,13 @@ double measure(int entries) {
 }  // namespace
 
 int main() {
-  const double empty = measure(0);
+  const int small = static_cast<int>(kReviewSize);
+  const double few = measure(small);
   const double full = measure(kEntries);
-  if (empty <= 0 || full <= 0) return 1;
+  if (few <= 0 || full <= 0) return 1;
   std::printf("book menu + review, median of %d runs\n", kRuns);
-  std::printf("  empty notebook       %8.3f ms\n", empty);
+  std::printf("  %d entries due      %8.3f ms\n", small, few);
   std::printf("  %d entries due    %8.3f ms\n", kEntries, full);
-  std::printf("  ratio                %8.3f (goal: at most 1.2)\n", full / empty);
-  return full / empty <= 1.2 ? 0 : 1;
+  std::printf("  ratio                %8.3f (limit: at most 1.2)\n", full / few);
+  return full / few <= 1.2 ? 0 : 2;
 }

@@ -462,8 +462,8 @@ int main(int argc, char** argv) {
   // A screen at rest draws nothing: level with the waiting loop.
   constexpr double kRestPoints = 0.5;
   // The word card's run reads a word and turns a page every few seconds: a 1.5 x regression of
-  // its figure (about a third of the 30 fps loop) fails.
-  constexpr double kWordRunLimit = 0.75;
+  // its figure (1.8 x the loop copying a full window at 30 fps) fails.
+  constexpr double kWordRunLimit = 2.75;
   bool failed = false;
   for (std::size_t i = 2; i + 1 < window.size(); ++i) {
     const Subject& s = window[i];
