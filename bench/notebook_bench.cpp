@@ -4,7 +4,9 @@
 // review's 20, on the same book of 5,000 words. Both reviews ask the same 20 words (the earliest
 // due), so the two differ only by how much the notebook holds. (An empty notebook made a review
 // of no words, which the test screen makes of the whole book: a baseline that passed by
-// construction.)
+// construction.) Then the growth: the same 20 entries due with 100, 10,000 and 100,000 rows
+// more of words the book does not have (a damaged or old store), written through the app's
+// table, with the cost of each 10 x printed; 100,000 such rows may cost at most 1.2 x.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -59,7 +61,7 @@ engine::ValueMap bigBook() {
 struct Bench {
   std::unique_ptr<engine::Engine> engine;
 
-  bool boot(const std::string& writable, int entries) {
+  bool boot(const std::string& writable, int entries, int foreign = 0) {
     std::filesystem::remove_all(writable);
     engine::EngineOptions options;
     options.headless = true;
@@ -91,6 +93,15 @@ struct Bench {
            {engine::SqlValue(static_cast<long long>(u)), engine::SqlValue(wordOf(u, w)),
             engine::SqlValue(static_cast<long long>(kNow - 86400 - kEntries + i))}});
     }
+    // Rows of words no book has, not due for years.
+    for (int i = 0; i < foreign; ++i) {
+      rows.push_back(
+          {"INSERT INTO notebook (book, unit, word, box, due, wrong, typed) "
+           "VALUES (1, ?, ?, 3, ?, 1, 'x')",
+           {engine::SqlValue(static_cast<long long>(1 + i % kUnits)),
+            engine::SqlValue("gone" + std::to_string(i)),
+            engine::SqlValue(static_cast<long long>(kNow + 1000 * 86400))}});
+    }
     if (!rows.empty() && !engine->settings().run(rows, error)) {
       std::fprintf(stderr, "notebook: %s\n", error.c_str());
       return false;
@@ -101,11 +112,13 @@ struct Bench {
     return true;
   }
 
-  // The book menu built and drawn, then the review of the due entries built and drawn.
+  // The book menu built and run through the cover's move, then the review of the due entries built
+  // and drawn.
   double menuAndReview(std::size_t* asked = nullptr) {
     auto t0 = Clock::now();
     engine->director().replaceScene(BookMenuSence::createScene(1));
-    engine->runFrame();
+    // Past the cover's move, where the menu reads the book's marks for its known-words bar.
+    for (int i = 0; i < 40; ++i) engine->runFrame();
     std::vector<NotebookEntry> due;
     std::string error;
     if (!readDueEntries(engine->settings(), 1, kNow, kReviewSize, due, error))
@@ -119,13 +132,15 @@ struct Bench {
   }
 };
 
-double measure(int entries) {
+double measure(int entries, int foreign = 0) {
   Bench b;
-  if (!b.boot("/tmp/wf-notebook-bench-" + std::to_string(entries) + "/", entries)) return -1;
+  if (!b.boot("/tmp/wf-notebook-bench-" + std::to_string(entries) + "/", entries, foreign))
+    return -1;
   std::vector<double> times;
   std::size_t asked = 0;
   b.menuAndReview(&asked);  // pictures into the cache
-  std::printf("  %d entries: a review of %zu words\n", entries, asked);
+  std::printf("  %d entries due, %d more of words the book lacks: a review of %zu words\n", entries,
+              foreign, asked);
   for (int i = 0; i < kRuns; ++i) times.push_back(b.menuAndReview());
   engine::Engine::setCurrent(nullptr);
   return median(times);
@@ -142,5 +157,16 @@ int main() {
   std::printf("  %d entries due      %8.3f ms\n", small, few);
   std::printf("  %d entries due    %8.3f ms\n", kEntries, full);
   std::printf("  ratio                %8.3f (limit: at most 1.2)\n", full / few);
-  return full / few <= 1.2 ? 0 : 2;
+  bool ok = full / few <= 1.2;
+  double last = few;
+  std::printf("book menu + review with rows of words the book lacks, median of %d runs\n", kRuns);
+  for (int foreign : {100, 10000, 100000}) {
+    const double t = measure(small, foreign);
+    if (t <= 0) return 1;
+    std::printf("  %6d rows        %8.3f ms  %.2f x the last, %.2f x none\n", foreign, t, t / last,
+                t / few);
+    last = t;
+    if (foreign == 100000) ok = ok && t / few <= 1.2;
+  }
+  return ok ? 0 : 2;
 }
