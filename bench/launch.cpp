@@ -1,6 +1,7 @@
 // Launch to the main menu headless, with the shipped catalogue and the 136 real pictures of the
-// loading screen, next to decoding the same files one after another on one thread, in the same
-// run. Run it under `taskset -c 0` for one core.
+// loading screen, next to a plain serial loader of the same files (each decoded and made a
+// texture of in the same kind of renderer, one after another on one thread) and to decoding
+// alone, in the same run. Run it under `taskset -c 0` for one core.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -16,6 +17,9 @@
 #include "engine/base/usable_cores.h"
 #include "engine/engine.h"
 #include "engine/platform/image.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/renderer.h"
+#include "engine/platform/window.h"
 #include "scenes/loading/loading_sence.h"
 
 namespace {
@@ -77,12 +81,16 @@ double& launchRatio() {
   return ratio;
 }
 
-double serialDecodeSeconds(double* cpuSeconds = nullptr) {
+// The plain serial loader: each file decoded and, given a renderer, made a texture of it there
+// (what the app's loading does with every picture), one after another on this thread.
+double serialDecodeSeconds(double* cpuSeconds = nullptr, wf::engine::Renderer* renderer = nullptr) {
+  std::vector<std::shared_ptr<wf::engine::Texture>> loaded;
   auto start = Clock::now();
   const double cpuStart = processCpuSeconds();
   for (const std::string& f : fixture().files) {
     auto image = wf::engine::decodeImageFile(f);
     benchmark::DoNotOptimize(image);
+    if (renderer != nullptr && image) loaded.push_back(renderer->createTexture(*image));
   }
   if (cpuSeconds != nullptr) *cpuSeconds += processCpuSeconds() - cpuStart;
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -90,6 +98,7 @@ double serialDecodeSeconds(double* cpuSeconds = nullptr) {
 
 void BM_LaunchToMenu(benchmark::State& state) {
   double serialTotal = 0;
+  double decodeTotal = 0;
   double loadingTotal = 0;
   double serialCpu = 0;
   double loadingCpu = 0;
@@ -123,14 +132,24 @@ void BM_LaunchToMenu(benchmark::State& state) {
     state.PauseTiming();
     wf::engine::Engine::setCurrent(nullptr);
     engine.reset();
-    serialTotal += serialDecodeSeconds(&serialCpu);
+    decodeTotal += serialDecodeSeconds();
+    {
+      wf::engine::Platform platform;
+      if (!wf::engine::makeHeadlessPlatform({480, 800, "serial"}, platform, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      serialTotal += serialDecodeSeconds(&serialCpu, &platform.window->renderer());
+    }
     state.ResumeTiming();
   }
   double n = static_cast<double>(state.iterations());
   state.counters["loading_ms"] = loadingTotal / n * 1000;
   state.counters["setup_ms"] = setupTotal / n * 1000;
-  state.counters["serial_decode_ms"] = serialTotal / n * 1000;
+  state.counters["serial_load_ms"] = serialTotal / n * 1000;
+  state.counters["serial_decode_ms"] = decodeTotal / n * 1000;
   state.counters["ratio"] = loadingTotal / serialTotal;
+  state.counters["decode_ratio"] = loadingTotal / decodeTotal;
   launchRatio() = loadingTotal / serialTotal;
   state.counters["cpu_ratio"] = loadingCpu / serialCpu;
   state.counters["cores"] = wf::engine::usableCores();
