@@ -1,9 +1,12 @@
 // The mistakes notebook: opening the book menu (its badge counts the entries due) and then
 // building the review of its due entries (at most 20: the notebook read, the words found, the
-// review screen built and drawn), with a notebook of 5,000 entries due next to an empty one, on
-// the same book of 5,000 words. The empty notebook's review is built the same way, of no words,
-// so the two differ only by what the notebook holds. Then the growth: 100, 10,000 and 100,000
-// rows of words the book does not have (a damaged or old store), with the cost per 10 x.
+// review screen built and drawn), with a notebook of 5,000 entries due next to one of the
+// review's 20, on the same book of 5,000 words. Both reviews ask the same 20 words (the earliest
+// due), so the two differ only by how much the notebook holds. (An empty notebook made a review
+// of no words, which the test screen makes of the whole book: a baseline that passed by
+// construction.) Then the growth: the same 20 entries due with 100, 10,000 and 100,000 rows
+// more of words the book does not have (a damaged or old store), written through the app's
+// table, with the cost of each 10 x printed; 100,000 such rows may cost at most 1.2 x.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -60,7 +63,7 @@ engine::ValueMap bigBook() {
 struct Bench {
   std::unique_ptr<engine::Engine> engine;
 
-  bool boot(const std::string& writable, int entries, int strays) {
+  bool boot(const std::string& writable, int entries, int foreign = 0) {
     std::filesystem::remove_all(writable);
     engine::EngineOptions options;
     options.headless = true;
@@ -90,16 +93,16 @@ struct Bench {
           {"INSERT INTO notebook (book, unit, word, box, due, wrong, typed) "
            "VALUES (1, ?, ?, 1, ?, 1, 'x')",
            {engine::SqlValue(static_cast<long long>(u)), engine::SqlValue(wordOf(u, w)),
-            engine::SqlValue(static_cast<long long>(kNow - 86400 - i))}});
+            engine::SqlValue(static_cast<long long>(kNow - 86400 - kEntries + i))}});
     }
-    for (int i = 0; i < strays; ++i) {
-      std::string stray = "stray";
-      stray += std::to_string(i);
+    // Rows of words no book has, not due for years.
+    for (int i = 0; i < foreign; ++i) {
       rows.push_back(
           {"INSERT INTO notebook (book, unit, word, box, due, wrong, typed) "
-           "VALUES (1, ?, ?, 1, ?, 1, 'x')",
-           {engine::SqlValue(static_cast<long long>(1 + i % kUnits)), engine::SqlValue(stray),
-            engine::SqlValue(kNow - 86400 - i)}});
+           "VALUES (1, ?, ?, 3, ?, 1, 'x')",
+           {engine::SqlValue(static_cast<long long>(1 + i % kUnits)),
+            engine::SqlValue("gone" + std::to_string(i)),
+            engine::SqlValue(static_cast<long long>(kNow + 1000 * 86400))}});
     }
     if (!rows.empty() && !engine->settings().run(rows, error)) {
       std::fprintf(stderr, "notebook: %s\n", error.c_str());
@@ -111,11 +114,13 @@ struct Bench {
     return true;
   }
 
-  // The book menu built and drawn, then the review of the due entries built and drawn.
+  // The book menu built and run through the cover's move, then the review of the due entries built
+  // and drawn.
   double menuAndReview(std::size_t* asked = nullptr) {
     auto t0 = Clock::now();
     engine->director().replaceScene(BookMenuSence::createScene(1));
-    engine->runFrame();
+    // Past the cover's move, where the menu reads the book's marks for its known-words bar.
+    for (int i = 0; i < 40; ++i) engine->runFrame();
     std::vector<NotebookEntry> due;
     std::string error;
     const std::vector<WordKey> words =
@@ -131,17 +136,15 @@ struct Bench {
   }
 };
 
-double measure(int entries, int strays = 0) {
+double measure(int entries, int foreign = 0) {
   Bench b;
-  if (!b.boot(
-          "/tmp/wf-notebook-bench-" + std::to_string(entries) + "-" + std::to_string(strays) + "/",
-          entries, strays))
+  if (!b.boot("/tmp/wf-notebook-bench-" + std::to_string(entries) + "/", entries, foreign))
     return -1;
   std::vector<double> times;
   std::size_t asked = 0;
   b.menuAndReview(&asked);  // pictures into the cache
-  std::printf("  %d entries due, %d of other words: a review of %zu words\n", entries, strays,
-              asked);
+  std::printf("  %d entries due, %d more of words the book lacks: a review of %zu words\n", entries,
+              foreign, asked);
   for (int i = 0; i < kRuns; ++i) times.push_back(b.menuAndReview());
   engine::Engine::setCurrent(nullptr);
   return median(times);
@@ -150,21 +153,24 @@ double measure(int entries, int strays = 0) {
 }  // namespace
 
 int main() {
-  const double empty = measure(0);
+  const int small = static_cast<int>(kReviewSize);
+  const double few = measure(small);
   const double full = measure(kEntries);
-  const int straySizes[] = {100, 10000, 100000};
-  double stray[3];
-  for (int i = 0; i < 3; ++i) stray[i] = measure(0, straySizes[i]);
-  if (empty <= 0 || full <= 0 || stray[0] <= 0 || stray[1] <= 0 || stray[2] <= 0) return 1;
+  if (few <= 0 || full <= 0) return 1;
   std::printf("book menu + review, median of %d runs\n", kRuns);
-  std::printf("  empty notebook           %8.3f ms\n", empty);
-  std::printf("  %d entries due        %8.3f ms\n", kEntries, full);
-  std::printf("  ratio                    %8.3f (goal: at most 1.2)\n", full / empty);
-  for (int i = 0; i < 3; ++i) {
-    std::printf("  %6d rows of other words %8.3f ms", straySizes[i], stray[i]);
-    if (i > 0) std::printf("  (x%.3f for 10 x the rows)", stray[i] / stray[i - 1]);
-    std::printf("\n");
+  std::printf("  %d entries due      %8.3f ms\n", small, few);
+  std::printf("  %d entries due    %8.3f ms\n", kEntries, full);
+  std::printf("  ratio                %8.3f (limit: at most 1.2)\n", full / few);
+  bool ok = full / few <= 1.2;
+  double last = few;
+  std::printf("book menu + review with rows of words the book lacks, median of %d runs\n", kRuns);
+  for (int foreign : {100, 10000, 100000}) {
+    const double t = measure(small, foreign);
+    if (t <= 0) return 1;
+    std::printf("  %6d rows        %8.3f ms  %.2f x the last, %.2f x none\n", foreign, t, t / last,
+                t / few);
+    last = t;
+    if (foreign == 100000) ok = ok && t / few <= 1.2;
   }
-  std::printf("  100,000 against 100      %8.3f (goal: at most 1.2)\n", stray[2] / stray[0]);
-  return full / empty <= 1.2 && stray[2] / stray[0] <= 1.2 ? 0 : 1;
+  return ok ? 0 : 2;
 }

@@ -3,9 +3,12 @@
 #   - unpacking a 200 MB package of about 3,000 entries (JPEG-like and MP3-like data) with the
 #     app's unpacker, `unzip -o -q` and `bsdtar -xf`, each into a fresh folder;
 #   - downloading it from the local server with the app's downloader and `curl -o`;
+#   - the whole installation (download, then unpack) with the app's installer next to `curl -o`
+#     followed by `bsdtar -xf`, and by `unzip -o -q`;
 #   - peak memory of the whole installation (download and unpack) of the 200 MB package next to
 #     a 20 MB one.
-# Medians of 9 interleaved runs; nothing is synced to disk by any of them.
+# Medians of 9 interleaved runs whose order turns each round (so none is always first after
+# the page cache was filled by another); nothing is synced to disk by any of them.
 # Usage: bench/package_install.sh [BUILD_DIR]
 set -euo pipefail
 build="${1:-build/release}"
@@ -66,9 +69,15 @@ unpackers = {
     "unzip -o -q": lambda d: timed(["unzip", "-o", "-q", big, "-d", d], d),
     "bsdtar -xf": lambda d: timed(["bsdtar", "-xf", big], d, cwd=d),
 }
+def rounds(named, i):
+    """The programs in the order of round i: turned by one each round."""
+    items = list(named.items())
+    k = i % len(items)
+    return items[k:] + items[:k]
+
 times = {name: [] for name in unpackers}
-for _ in range(runs):
-    for name, run in unpackers.items():
+for i in range(runs):
+    for name, run in rounds(unpackers, i):
         times[name].append(run(os.path.join(work, "out")))
         assert entries(os.path.join(work, "out")) == 3001, name
 size = os.path.getsize(big) / 1e6
@@ -79,18 +88,52 @@ for name, m in med.items():
 print("  ratio wordfinch / unzip  %.2f" % (med["wordfinch"] / med["unzip -o -q"]))
 print("  ratio wordfinch / bsdtar %.2f" % (med["wordfinch"] / med["bsdtar -xf"]))
 
-dl = {"wordfinch": [], "curl -o": []}
 dest = os.path.join(work, "dl/900.zip")
-for _ in range(runs):
-    dl["wordfinch"].append(timed([tool, "download", url % 900, dest], os.path.dirname(dest)))
-    assert os.path.getsize(dest) == os.path.getsize(big)
-    dl["curl -o"].append(timed(["curl", "-s", "-o", dest, url % 900], os.path.dirname(dest)))
-    assert os.path.getsize(dest) == os.path.getsize(big)
+downloaders = {
+    "wordfinch": lambda: timed([tool, "download", url % 900, dest], os.path.dirname(dest)),
+    "curl -o": lambda: timed(["curl", "-s", "-o", dest, url % 900], os.path.dirname(dest)),
+}
+dl = {name: [] for name in downloaders}
+for i in range(runs):
+    for name, run in rounds(downloaders, i):
+        dl[name].append(run())
+        assert os.path.getsize(dest) == os.path.getsize(big), name
 print("downloading %.0f MB from the local server (median of %d)" % (size, runs))
 dmed = {name: statistics.median(t) for name, t in dl.items()}
 for name, m in dmed.items():
     print("  %-12s %6.3f s  %7.1f MB/s" % (name, m, size / m))
 print("  ratio wordfinch / curl %.2f" % (dmed["wordfinch"] / dmed["curl -o"]))
+
+# The whole installation: the app's download and unpack into the book's folder, next to
+# downloading with curl and unpacking with bsdtar or unzip, each into a fresh folder.
+inst = os.path.join(work, "inst")
+zipped = os.path.join(work, "inst.zip")
+def shell_install(unpack):
+    def run():
+        shutil.rmtree(inst, ignore_errors=True)
+        os.makedirs(inst)
+        start = time.perf_counter()
+        subprocess.run(["curl", "-s", "-o", zipped, url % 900], check=True)
+        subprocess.run(unpack, check=True, cwd=inst, stdout=subprocess.DEVNULL)
+        return time.perf_counter() - start
+    return run
+installers = {
+    "wordfinch": lambda: timed([tool, "install", url % 900, inst + "/", "900"], inst),
+    "curl + bsdtar": shell_install(["bsdtar", "-xf", zipped]),
+    "curl + unzip": shell_install(["unzip", "-o", "-q", zipped]),
+}
+it = {name: [] for name in installers}
+for i in range(runs):
+    for name, run in rounds(installers, i):
+        it[name].append(run())
+        assert entries(inst) >= 3001, name
+print("installing %.0f MB from the local server: download, then unpack (median of %d)"
+      % (size, runs))
+imed = {name: statistics.median(t) for name, t in it.items()}
+for name, m in imed.items():
+    print("  %-14s %6.3f s" % (name, m))
+print("  ratio wordfinch / curl + bsdtar %.2f" % (imed["wordfinch"] / imed["curl + bsdtar"]))
+print("  ratio wordfinch / curl + unzip  %.2f" % (imed["wordfinch"] / imed["curl + unzip"]))
 
 def peak_kb(book_id):
     root = os.path.join(work, "root%d" % book_id) + "/"

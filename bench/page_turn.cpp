@@ -1,6 +1,9 @@
-// Cost of a headless frame during a page turn next to a plain frame of the same page, in one
-// run: the word card (shipped content) and a textbook page. Rounds alternate (a whole turn, then
-// as many plain frames of the page it turned to) and the medians of the rounds are compared.
+// Cost of a headless frame during a page turn next to a plain frame of the same page and next
+// to the floor of a turn frame, two full-window copies in the same renderer, in one run: the
+// word card (shipped content, the stored tables in place) and a textbook page. Rounds alternate
+// (a whole turn, as many plain frames of the page it turned to, as many floor frames) and the
+// medians of the rounds are compared. Exits with 2 when a turn frame costs more than twice the
+// floor.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,9 +17,12 @@
 
 #include "app/app_delegate.h"
 #include "bench/bench_timing.h"
+#include "content/stored_schema.h"
 #include "engine/director/transition.h"
 #include "engine/engine.h"
 #include "engine/platform/image.h"
+#include "engine/platform/renderer.h"
+#include "engine/platform/window.h"
 #include "engine/storage/configuration.h"
 #include "scenes/reader/book_sence.h"
 #include "scenes/words/word_sence.h"
@@ -47,13 +53,52 @@ std::unique_ptr<wf::engine::Engine> headlessEngine(const std::string& writable) 
     std::exit(1);
   }
   engine->director().setAnimationInterval(kInterval);
+  // The tables the screens read, as the app's start makes them.
+  std::string schemaError;
+  engine->settings().migrate(wf::storedSchema(), schemaError);
+  if (!schemaError.empty()) {
+    std::fprintf(stderr, "stored tables: %s\n", schemaError.c_str());
+    std::exit(1);
+  }
   return engine;
 }
 
 struct Figures {
   double plainMs = 0;
   double turnMs = 0;
+  double floorMs = 0;
 };
+
+// What any turn frame must do at least: clear the output and copy two full-window pictures.
+double floorFrames(wf::engine::Engine& engine, int frames,
+                   std::shared_ptr<wf::engine::Texture>& picture) {
+  wf::engine::Renderer& renderer = engine.window().renderer();
+  const wf::engine::Size size = renderer.outputSize();
+  if (!picture) {
+    wf::engine::PixelImage image;
+    image.width = static_cast<int>(size.width);
+    image.height = static_cast<int>(size.height);
+    image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+    for (std::size_t i = 0; i < image.rgba.size(); ++i)
+      image.rgba[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : (i * 5 / 4) % 241);
+    picture = renderer.createTexture(image);
+  }
+  const float w = size.width;
+  const float h = size.height;
+  const wf::engine::Vertex corners[4] = {{{0, 0}, wf::engine::kWhite, {0, 1}},
+                                         {{w, 0}, wf::engine::kWhite, {1, 1}},
+                                         {{w, h}, wf::engine::kWhite, {1, 0}},
+                                         {{0, h}, wf::engine::kWhite, {0, 0}}};
+  const auto start = Clock::now();
+  for (int i = 0; i < frames; ++i) {
+    renderer.setTarget(nullptr);
+    renderer.clear(wf::engine::kBlack);
+    renderer.drawQuad(corners, picture.get());
+    renderer.drawQuad(corners, picture.get());
+    renderer.present();
+  }
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
+}
 
 // `page(i)` builds the i-th page to turn to. Each round turns to a new page and then draws that
 // page as often as the turn had frames, every frame drawn (as a frame with a change would be).
@@ -64,6 +109,8 @@ Figures measure(wf::engine::Engine& engine,
   for (int i = 0; i < 10; ++i) engine.runFrame();
   std::vector<double> plain;
   std::vector<double> turn;
+  std::vector<double> floor;
+  std::shared_ptr<wf::engine::Texture> picture;
   for (int round = 0; round < kRounds + kWarmRounds; ++round) {
     auto next = page(round + 1);
     director.replaceScene(
@@ -81,11 +128,13 @@ Figures measure(wf::engine::Engine& engine,
       engine.runFrame();
     }
     const double plainMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double floorMs = floorFrames(engine, frames, picture);
     if (round < kWarmRounds) continue;
     turn.push_back(turnMs / frames);
     plain.push_back(plainMs / frames);
+    floor.push_back(floorMs);
   }
-  return {median(plain), median(turn)};
+  return {median(plain), median(turn), median(floor)};
 }
 
 // A package of one page, as the installer leaves it below the writable root.
@@ -117,18 +166,28 @@ void writeTextbook(const std::string& root) {
          "<key>dict</key><dict/></dict></dict></plist>\n";
 }
 
-void report(const char* what, const Figures& f) {
-  std::printf("  %-28s plain %7.3f ms   turn %7.3f ms   %.2f x\n", what, f.plainMs, f.turnMs,
-              f.turnMs / f.plainMs);
+// A turn frame may cost at most this many floor frames.
+constexpr double kFloorLimit = 2.0;
+
+bool report(const char* what, const Figures& f) {
+  const double overFloor = f.turnMs / f.floorMs;
+  const bool over = overFloor > kFloorLimit;
+  std::printf(
+      "  %-16s plain %7.3f ms   turn %7.3f ms (%.2f x plain)   floor %7.3f ms   turn %.2f x "
+      "floor%s\n",
+      what, f.plainMs, f.turnMs, f.turnMs / f.plainMs, f.floorMs, overFloor,
+      over ? "  PAST THE LIMIT" : "");
+  return !over;
 }
 
 }  // namespace
 
 int main() {
   std::printf(
-      "headless frame of a page turn next to a plain frame of the page (medians of %d "
-      "alternating rounds)\n",
+      "headless frame of a page turn next to a plain frame of the page and two full-window "
+      "copies (medians of %d alternating rounds)\n",
       kRounds);
+  bool ok = true;
   {
     const std::string writable = scratchDir();
     auto engine = headlessEngine(writable);
@@ -141,9 +200,12 @@ int main() {
       return 1;
     }
     // Two cards in turn, so every picture is decoded before the measured rounds.
-    report("word card", measure(*engine, [](int i) {
-             return wf::WordSence::createScene(1, 2, 1 + i % 2, false, false);
-           }));
+    ok = report("word card", measure(*engine,
+                                     [](int i) {
+                                       return wf::WordSence::createScene(1, 2, 1 + i % 2, false,
+                                                                         false);
+                                     })) &&
+         ok;
     wf::engine::Engine::setCurrent(nullptr);
     engine.reset();
     std::error_code ec;
@@ -161,12 +223,13 @@ int main() {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
-    report("textbook page",
-           measure(*engine, [](int) { return wf::BookSence::createScene(1, 2, false); }));
+    ok = report("textbook page",
+                measure(*engine, [](int) { return wf::BookSence::createScene(1, 2, false); })) &&
+         ok;
     wf::engine::Engine::setCurrent(nullptr);
     engine.reset();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
   }
-  return 0;
+  return ok ? 0 : 2;
 }

@@ -69,6 +69,9 @@ bool readRaw(const std::string& path, wf::engine::Pcm& pcm) {
 
 }  // namespace
 
+constexpr double kShareLimit = 0.0045;
+constexpr double kRatioLimit = 0.2;
+
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   const fs::path dir = fs::temp_directory_path() / ("wf_stretch_bench_" + std::to_string(getpid()));
@@ -119,10 +122,12 @@ int main(int argc, char** argv) {
     const double oursShare = ours / rounds / length;
     const double soxShare = sox / rounds / length;
     const double ratio = soxShare > 0 ? oursShare / soxShare : 0;
-    const bool ok = oursShare < 0.3 && ratio < 1.5;
+    // Near the figures (0.003 of a core per second of sound, 0.10-0.13 x sox with its process
+    // start): a 1.5 x regression fails.
+    const bool ok = oursShare < kShareLimit && ratio < kRatioLimit;
     failures += ok ? 0 : 1;
-    std::printf("%-8.2f %14.4f %14.4f %12.2f %12s%s\n", speed, oursShare, soxShare, ratio,
-                "<0.3, <1.5x", ok ? "" : "  OVER");
+    std::printf("%-8.2f %14.4f %14.4f %12.2f %6.4f, %.2fx%s\n", speed, oursShare, soxShare, ratio,
+                kShareLimit, kRatioLimit, ok ? "" : "  OVER");
     if (frames == 0) ++failures;
   }
   std::error_code ignored;

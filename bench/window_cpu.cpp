@@ -1,11 +1,14 @@
-// CPU of the app in a window over 20 s (a still screen, the list screens, the word card after
-// its recording, the reader page, the catalogue and a spelling test's result screen at rest, the
-// shelf, the shelf under the consent dialog, the word card's automatic run turning a page after
-// every word) next to plain SDL programs in the same run: one that waits for events, one that draws
-// the shelf's pictures at 30 frames a second, and one that copies the dialog frame's pictures
-// to the same rectangles in the same order at 30 frames a second (its plain replay). Then the
-// time from SIGTERM to the exit, in
-// the window and headless. Needs a display: run it under xvfb-run.
+// CPU of the app in a window, every screen reached through the app as a child reaches it (the
+// shelf and book menu after 20 s without a touch, the consent dialog and the parent gate over
+// the shelf, the book menu, the lists, the word card, the reader page and its catalogue, the
+// test options, a test at a question, a review, a test's result, the parent area, the three
+// forms, the word card's automatic run), next to two plain SDL programs drawing a window of the
+// same size in the same run: one that waits for events and one that copies a full-window
+// picture at 30 frames a second. Every program runs at once; the CPU is taken over several
+// rounds of WF_BENCH_SECONDS (20) each, WF_BENCH_ROUNDS (5), and printed as the median and the
+// spread. It exits with 2 when a screen at rest is more than 0.5 points above the waiting loop
+// or the word card's run is past its limit. Then the time from SIGTERM to the exit, in the
+// window and headless. Needs a display: run it under xvfb-run.
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -26,8 +29,12 @@
 
 #include "bench/shelf_draws.h"
 #include "content/book_id.h"
+#include "content/notebook.h"
+#include "content/stored_schema.h"
 #include "engine/base/stop_signals.h"
+#include "engine/storage/settings_store.h"
 #include "engine/storage/zip_extract.h"
+#include "scenes/parent/parent_sence.h"
 #include "scenes/reader/book_sence.h"
 #include "scenes/reader/catalog_sence.h"
 #include "scenes/words/word_sence.h"
@@ -40,6 +47,14 @@ double measureSeconds() {
   const char* s = std::getenv("WF_BENCH_SECONDS");
   return s ? std::atof(s) : 20.0;
 }
+
+int measureRounds() {
+  const char* s = std::getenv("WF_BENCH_ROUNDS");
+  return s ? std::max(1, std::atoi(s)) : 5;
+}
+
+// Noon, 28 May 2026 (UTC): the app's day for the notebook's review, seeded a day before.
+constexpr long long kNow = 1779969600;
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -114,7 +129,10 @@ struct Subject {
   std::string marker;
   bool ready = false;
   double cpuBefore = 0;
-  double cpuPercent = 0;
+  std::vector<double> rounds;
+  double cpuPercent = 0;  // the median of the rounds
+  double low = 0;
+  double high = 0;
   Stopped stop;
 };
 
@@ -140,7 +158,21 @@ struct AppCase {
   std::string script;
   const char* marker;
   bool headless = false;
+  // Yesterday's wrong answer in the notebook, so the book menu has a review to open.
+  bool notebook = false;
 };
+
+// The settings database of a data folder with one notebook entry of book 1 due at kNow.
+bool seedNotebook(const std::string& data) {
+  std::filesystem::create_directories(data);
+  std::string error;
+  auto store = wf::engine::SettingsStore::open(data + "settings.sqlite", error);
+  if (!store) return false;
+  store->migrate(wf::storedSchema(), error);
+  wf::NotebookChange change;
+  return error.empty() && wf::recordAnswer(*store, 1, 1, "hello", "x", false,
+                                           wf::AnswerSource::Test, kNow - 86400, change, error);
+}
 
 Subject startApp(const AppCase& c) {
   Subject s;
@@ -149,7 +181,11 @@ Subject startApp(const AppCase& c) {
   s.watched = s.dir + "trace.jsonl";
   s.marker = c.marker;
   std::ofstream(s.dir + "script.txt") << c.script;
+  if (c.notebook && !seedNotebook(s.dir + "data/"))
+    std::fprintf(stderr, "%s: the notebook could not be written\n", c.what);
   std::vector<std::string> argv = {std::string(WF_BENCH_BINARY_DIR) + "/wordfinch",
+                                   "--now",
+                                   std::to_string(kNow),
                                    "--resources",
                                    wf::bench::resourcesRoot(),
                                    "--writable",
@@ -165,17 +201,28 @@ Subject startApp(const AppCase& c) {
 
 // All subjects run at once, so they share the same machine load over the same seconds: each
 // is measured once every one is ready and settled; then each is stopped with SIGTERM.
-void measureTogether(std::vector<Subject>& subjects, double seconds) {
+// `settle` seconds after the last is ready (past the app's 20 s without a touch) the rounds
+// begin, one after another over the same processes.
+void measureTogether(std::vector<Subject>& subjects, double seconds, int rounds, double settle) {
   for (Subject& s : subjects) {
     s.ready = waitFor(s.watched, s.marker);
     if (!s.ready) std::fprintf(stderr, "%s: never reached %s\n", s.what, s.marker.c_str());
   }
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  for (Subject& s : subjects) s.cpuBefore = cpuSeconds(s.pid);
-  const auto start = Clock::now();
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-  for (Subject& s : subjects) s.cpuPercent = (cpuSeconds(s.pid) - s.cpuBefore) / wall * 100;
+  std::this_thread::sleep_for(std::chrono::duration<double>(settle));
+  for (int round = 0; round < rounds; ++round) {
+    for (Subject& s : subjects) s.cpuBefore = cpuSeconds(s.pid);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    for (Subject& s : subjects) s.rounds.push_back((cpuSeconds(s.pid) - s.cpuBefore) / wall * 100);
+  }
+  for (Subject& s : subjects) {
+    std::vector<double> sorted = s.rounds;
+    std::sort(sorted.begin(), sorted.end());
+    s.cpuPercent = sorted[sorted.size() / 2];
+    s.low = sorted.front();
+    s.high = sorted.back();
+  }
   for (Subject& s : subjects) {
     s.stop = stopWith(s.pid, s.ready ? SIGTERM : SIGKILL);
     if (s.watched.ends_with("trace.jsonl") &&
@@ -238,39 +285,51 @@ double endLineToExit(bool headless) {
   return std::chrono::duration<double, std::milli>(exited - endLine).count();
 }
 
-// The plain programs: a window that shows the shelf's pictures once and then only waits for
-// events, or draws them again at 30 frames a second; or the dialog's frame at 30 frames a second,
-// its labels copied from textures as the app's are.
-int runPlain(bool animate, const std::string& ready, bool dialog = false) {
-  wf::bench::RecordedFrame frame;
-  {
-    wf::bench::AppRun run(!dialog);
-    frame = wf::bench::recordFrame(run, dialog);
-  }
-  // The headless run above chose SDL's dummy display; this one must be the real one.
-  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+// The plain programs: a window of the app's size that shows a full-window picture once and then
+// only waits for events, or copies it again at 30 frames a second.
+int runPlain(bool animate, const std::string& ready) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+  constexpr int kWidth = 480;
+  constexpr int kHeight = 800;
   SDL_Window* window = SDL_CreateWindow("plain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        480, 800, SDL_WINDOW_SHOWN);
+                                        kWidth, kHeight, SDL_WINDOW_SHOWN);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                           SDL_TEXTUREACCESS_STATIC, kWidth, kHeight);
   {
-    wf::bench::PlainReplay replay(renderer, frame);
-    replay.draw();
-    std::ofstream(ready) << "ready";
-    bool quit = false;
-    while (!quit) {
-      SDL_Event e;
-      if (!animate) {
-        if (SDL_WaitEvent(&e) == 0) break;
-        quit = e.type == SDL_QUIT;
-        continue;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+        p[0] = static_cast<std::uint8_t>(x * 255 / kWidth);
+        p[1] = static_cast<std::uint8_t>(y * 255 / kHeight);
+        p[2] = 200;
+        p[3] = 255;
       }
-      const auto start = Clock::now();
-      while (SDL_PollEvent(&e) != 0) quit = quit || e.type == SDL_QUIT;
-      replay.draw();
-      std::this_thread::sleep_until(start + std::chrono::duration<double>(1.0 / 30));
     }
+    SDL_UpdateTexture(picture, nullptr, pixels.data(), kWidth * 4);
   }
+  auto draw = [&] {
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+  };
+  draw();
+  std::ofstream(ready) << "ready";
+  bool quit = false;
+  while (!quit) {
+    SDL_Event e;
+    if (!animate) {
+      if (SDL_WaitEvent(&e) == 0) break;
+      quit = e.type == SDL_QUIT;
+      continue;
+    }
+    const auto start = Clock::now();
+    while (SDL_PollEvent(&e) != 0) quit = quit || e.type == SDL_QUIT;
+    draw();
+    std::this_thread::sleep_until(start + std::chrono::duration<double>(1.0 / 30));
+  }
+  SDL_DestroyTexture(picture);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();
@@ -309,6 +368,8 @@ int runScreen(const std::string& screen, const std::string& ready) {
   wf::AppDelegate app(*engine, [&]() -> std::unique_ptr<wf::engine::Scene> {
     if (screen == "--word-cards") return wf::WordSence::createScene(1, 2, 1, false, true);
     if (screen == "--word-card") return wf::WordSence::createScene(1, 2, 1, false, false);
+    // Behind the gate, which a script cannot answer ahead of its question.
+    if (screen == "--parent-area") return wf::ParentSence::createScene(1);
     // The catalogue is loaded by now: the package goes where its id says.
     installed = installBook1(*engine);
     if (screen == "--reader-page") return wf::BookSence::createScene(1, 3, false);
@@ -330,9 +391,8 @@ int main(int argc, char** argv) {
   self = std::filesystem::canonical("/proc/self/exe").string();
   if (argc > 2 && std::strcmp(argv[1], "--plain-wait") == 0) return runPlain(false, argv[2]);
   if (argc > 2 && std::strcmp(argv[1], "--plain-30fps") == 0) return runPlain(true, argv[2]);
-  if (argc > 2 && std::strcmp(argv[1], "--plain-dialog-30fps") == 0)
-    return runPlain(true, argv[2], true);
-  for (const char* screen : {"--word-cards", "--word-card", "--reader-page", "--catalogue"}) {
+  for (const char* screen :
+       {"--word-cards", "--word-card", "--reader-page", "--catalogue", "--parent-area"}) {
     if (argc > 2 && std::strcmp(argv[1], screen) == 0) return runScreen(screen, argv[2]);
   }
   if (std::getenv("DISPLAY") == nullptr) {
@@ -340,96 +400,101 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string agree = "until-scene MenuSence\nwait 1\ntap 68 22\nwait 1\n";
-  const AppCase still{"still screen (comment form)",
-                      agree + "tap 9 50\nuntil-scene CommentSence\nwait 100000\n",
-                      R"("name":"CommentSence")"};
-  const AppCase shelf{"shelf", agree + "wait 100000\n", R"("call":"isUserAgreeYszc")"};
-  const AppCase dialog{"shelf under the dialog", "until-scene MenuSence\nwait 100000\n",
-                       R"("name":"MenuSence")"};
+  const std::string rest = "wait 100000\n";
   // The book menu opens from the cover; its entries lead to the list screens.
   const std::string bookMenu = agree + "tap 40 32\nuntil-scene BookMenuSence\nwait 3\n";
-  const AppCase wordList{"word list at rest",
-                         bookMenu + "tap 16 35\nuntil-scene WordListSence\nwait 100000\n",
-                         R"("name":"WordListSence")"};
-  const AppCase unitList{"unit list at rest",
-                         bookMenu + "tap 50 10\nuntil-scene UnitWordListSence\nwait 100000\n",
-                         R"("name":"UnitWordListSence")"};
-  const AppCase bookList{"whole-book list at rest",
-                         bookMenu + "tap 78 19\nuntil-scene BookWordListSence\nwait 100000\n",
-                         R"("name":"BookWordListSence")"};
-  const AppCase options{"test options at rest",
-                        bookMenu + "tap 22 19\nuntil-scene TestOptionSence\nwait 100000\n",
-                        R"("name":"TestOptionSence")"};
+  const std::string test = bookMenu + "tap 22 19\nuntil-scene TestOptionSence\nwait 1.5\n" +
+                           "tap 50 9\nuntil-scene TestKeyboardSence\nwait 1.5\n";
   // A spelling test of book 1's unit 1 (ten words), each answered with nothing and its copy step
   // skipped: the result screen lists all ten.
   std::string unanswered;
   for (int i = 0; i < 10; ++i) unanswered += "tap 85 8\nwait 2.7\ntap 88 84\nwait 0.2\n";
-  const AppCase result{"spelling test's result",
-                       bookMenu + "tap 22 19\nuntil-scene TestOptionSence\nwait 1.5\n" +
-                           "tap 50 9\nuntil-scene TestKeyboardSence\nwait 1.5\n" + unanswered +
-                           "wait 100000\n",
-                       R"("kind":"round")"};
-  AppCase headless = shelf;
+  const std::vector<AppCase> screens = {
+      {"shelf, 20 s without a touch", agree + rest, R"("call":"isUserAgreeYszc")"},
+      {"shelf under the consent dialog", "until-scene MenuSence\n" + rest, R"("name":"MenuSence")"},
+      {"shelf under the parent gate", agree + "tap 90 6\n" + rest, R"("ev":"gate-ask")"},
+      {"book menu, 20 s without a touch", bookMenu + rest, R"("name":"BookMenuSence")"},
+      {"word list", bookMenu + "tap 16 35\nuntil-scene WordListSence\n" + rest,
+       R"("name":"WordListSence")"},
+      {"unit list", bookMenu + "tap 50 10\nuntil-scene UnitWordListSence\n" + rest,
+       R"("name":"UnitWordListSence")"},
+      {"whole-book list", bookMenu + "tap 78 19\nuntil-scene BookWordListSence\n" + rest,
+       R"("name":"BookWordListSence")"},
+      {"test options", bookMenu + "tap 22 19\nuntil-scene TestOptionSence\n" + rest,
+       R"("name":"TestOptionSence")"},
+      {"test at a question", test + rest, R"("ev":"question")"},
+      {"spelling test's result", test + unanswered + rest, R"("kind":"round")"},
+      {"review at a question", bookMenu + "tap 84 56\nuntil-scene TestKeyboardSence\n" + rest,
+       R"("source":"review")", false, true},
+      {"comment form", agree + "tap 9 50\nuntil-scene CommentSence\n" + rest,
+       R"("name":"CommentSence")"},
+      {"account update form", agree + "tap 91 56\nuntil-scene AccountUpdateSence\n" + rest,
+       R"("name":"AccountUpdateSence")"},
+      {"account deletion form", agree + "tap 91 62\nuntil-scene DelAccountSence\n" + rest,
+       R"("name":"DelAccountSence")"},
+  };
+  AppCase headless = screens[0];
   headless.what = "headless shelf";
   headless.headless = true;
 
+  std::vector<Subject> window = {startPlain("plain SDL loop waiting for events", "--plain-wait"),
+                                 startPlain("plain SDL loop drawing at 30 fps", "--plain-30fps")};
+  for (const AppCase& c : screens) window.push_back(startApp(c));
+  window.push_back(startPlain("word card after its recording", "--word-card"));
+  window.push_back(startPlain("reader page", "--reader-page"));
+  window.push_back(startPlain("catalogue", "--catalogue"));
+  window.push_back(startPlain("parent area", "--parent-area"));
   // The word card run comes last: it is no screen at rest.
-  std::vector<Subject> window = {
-      startPlain("plain SDL loop waiting for events", "--plain-wait"),
-      startPlain("plain SDL loop drawing at 30 fps", "--plain-30fps"),
-      startPlain("plain replay of the dialog at 30 fps", "--plain-dialog-30fps"),
-      startApp(still),
-      startApp(shelf),
-      startApp(dialog),
-      startApp(wordList),
-      startApp(unitList),
-      startApp(bookList),
-      startApp(options),
-      startApp(result),
-      startPlain("word card after its recording", "--word-card"),
-      startPlain("reader page at rest", "--reader-page"),
-      startPlain("catalogue at rest", "--catalogue"),
-      startPlain("word card run", "--word-cards")};
-  measureTogether(window, measureSeconds());
+  window.push_back(startPlain("word card's automatic run", "--word-cards"));
+  // Past the app's 20 s without a touch, counted from the last one ready.
+  measureTogether(window, measureSeconds(), measureRounds(), 22);
   const Subject& waiting = window[0];
   const Subject& drawing = window[1];
-  const Subject& replay = window[2];
-  const Subject& stillApp = window[3];
   const Subject& wordRun = window.back();
-  std::printf("window CPU over the same %.0f s, all %zu running at once, one core = 100 %%\n",
-              measureSeconds(), window.size());
-  std::printf("  plain SDL loop waiting for events    %6.2f %%\n", waiting.cpuPercent);
-  std::printf("  plain SDL loop drawing at 30 fps     %6.2f %%\n", drawing.cpuPercent);
-  std::printf("  plain replay of the dialog, 30 fps   %6.2f %%\n", replay.cpuPercent);
-  std::printf("  app, still screen                    %6.2f %%  (%+.2f points from waiting)\n",
-              stillApp.cpuPercent, stillApp.cpuPercent - waiting.cpuPercent);
-  std::printf("  app, shelf                           %6.2f %%  (%.2f x the 30 fps loop)\n",
-              window[4].cpuPercent, window[4].cpuPercent / drawing.cpuPercent);
-  std::printf("  app, shelf under the consent dialog  %6.2f %%  (%.2f x its plain replay)\n",
-              window[5].cpuPercent, window[5].cpuPercent / replay.cpuPercent);
-  for (std::size_t i = 6; i + 1 < window.size(); ++i) {
-    std::printf("  app, %-31s %6.2f %%  (%+.2f points from waiting, %+.2f from the still screen)\n",
-                window[i].what, window[i].cpuPercent, window[i].cpuPercent - waiting.cpuPercent,
-                window[i].cpuPercent - stillApp.cpuPercent);
+  std::printf(
+      "window CPU, %d rounds of %.0f s, all %zu running at once, one core = 100 %%: "
+      "median [low, high]\n",
+      measureRounds(), measureSeconds(), window.size());
+  std::printf("  %-40s %6.2f %% [%.2f, %.2f]\n", waiting.what, waiting.cpuPercent, waiting.low,
+              waiting.high);
+  std::printf("  %-40s %6.2f %% [%.2f, %.2f]\n", drawing.what, drawing.cpuPercent, drawing.low,
+              drawing.high);
+  // A screen at rest draws nothing: level with the waiting loop.
+  constexpr double kRestPoints = 0.5;
+  // The word card's run reads a word and turns a page every few seconds: a 1.5 x regression of
+  // its figure (1.8 x the loop copying a full window at 30 fps) fails.
+  constexpr double kWordRunLimit = 2.75;
+  bool failed = false;
+  for (std::size_t i = 2; i + 1 < window.size(); ++i) {
+    const Subject& s = window[i];
+    const double points = s.cpuPercent - waiting.cpuPercent;
+    const bool over = !s.ready || points > kRestPoints;
+    failed = failed || over;
+    std::printf("  app, %-35s %6.2f %% [%.2f, %.2f]  %+.2f points from waiting%s\n", s.what,
+                s.cpuPercent, s.low, s.high, points, over ? "  PAST THE LIMIT" : "");
   }
-  std::printf("  app, word card's automatic run       %6.2f %%  (%.2f x the 30 fps loop)\n",
-              wordRun.cpuPercent, wordRun.cpuPercent / drawing.cpuPercent);
+  const double runRatio = wordRun.cpuPercent / drawing.cpuPercent;
+  const bool runOver = !wordRun.ready || runRatio > kWordRunLimit;
+  failed = failed || runOver;
+  std::printf("  app, %-35s %6.2f %% [%.2f, %.2f]  %.2f x the 30 fps loop%s\n", wordRun.what,
+              wordRun.cpuPercent, wordRun.low, wordRun.high, runRatio,
+              runOver ? "  PAST THE LIMIT" : "");
   std::printf("SIGTERM to exit\n");
-  for (std::size_t i = 3; i < window.size(); ++i) {
-    std::printf("  window, %-28s %6.1f ms, status %d\n", window[i].what,
+  for (std::size_t i = 2; i < window.size(); ++i) {
+    std::printf("  window, %-36s %6.1f ms, status %d\n", window[i].what,
                 window[i].stop.milliseconds, window[i].stop.status);
   }
   // Headless frames run as fast as they can; only the stop is of interest there.
   std::vector<Subject> headlessRun = {startApp(headless)};
-  measureTogether(headlessRun, 1);
-  std::printf("  headless shelf                       %6.1f ms, status %d\n",
+  measureTogether(headlessRun, 1, 1, 3);
+  std::printf("  headless shelf                           %6.1f ms, status %d\n",
               headlessRun[0].stop.milliseconds, headlessRun[0].stop.status);
   std::printf("trace end line to exit, a script that quits (median of 5)\n");
   for (bool headlessQuit : {false, true}) {
     std::vector<double> times;
     for (int i = 0; i < 5; ++i) times.push_back(endLineToExit(headlessQuit));
     std::sort(times.begin(), times.end());
-    std::printf("  %-36s %6.1f ms\n", headlessQuit ? "headless" : "window", times[2]);
+    std::printf("  %-40s %6.1f ms\n", headlessQuit ? "headless" : "window", times[2]);
   }
-  return 0;
+  return failed ? 2 : 0;
 }

@@ -165,7 +165,9 @@ void Engine::runFrame() {
     // Completions already posted but not yet run count as work: they must land at this time too.
     if (queue_.workInFlight() || !queue_.empty()) {
       held = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // Completions already queued run in this frame; else sleep until one is posted or the
+      // work ends, so a lone core stays with the workers.
+      if (queue_.empty()) queue_.waitForPostOrIdle(std::chrono::milliseconds(20));
     } else {
       platform_.virtualClock->advance(interval);
       dt = interval;

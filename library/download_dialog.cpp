@@ -64,6 +64,7 @@ void DownloadDialog::initDownDialog(engine::Node& layer, const Placement& layout
                                     std::function<void(int tag)> onButton) {
   const int z = kDialogZOrder;
   dialogShade_ = addPicture(layer, layout, kShade, 50, 50, 1, 1, z, "dialogShade");
+  if (dialogShade_ != nullptr) dialogShade_->setModalShade(true);
   dialogPicture_ =
       addPicture(layer, layout, "menu_down_dialog.png", 50, 35, 0.9f, 0.9f, z, "dialogPicture");
   dialogBookName_ = addLabel(layer, layout, bookName, 60, 50, 45, 0.5f, z, "dialogBookName");
@@ -92,6 +93,7 @@ void DownloadDialog::initMsg(engine::TextureCache& cache, engine::Node& layer,
   successTexture_ = cache.addImage("msg_tishi_success.png");
   errorTexture_ = cache.addImage("msg_tishi_error.png");
   msgShade_ = addPicture(layer, layout, kShade, 50, 50, 1, 1, z, "msgShade");
+  if (msgShade_ != nullptr) msgShade_->setModalShade(true);
   auto icon = engine::Sprite::createWithTexture(successTexture_);
   layout.place(icon.get(), 50, 45);
   msgIcon_ = addHidden(layer, std::move(icon), z, "msgIcon");

@@ -23,6 +23,12 @@ class Action {
   // Called when the action is removed before it is done, and after it finishes.
   virtual void stop() {}
   virtual std::unique_ptr<Action> clone() const = 0;
+  // An action that runs for ever may come to rest when nothing happens for a while (the
+  // director's idle settle): it puts its target back at its rest pose and stops stepping until
+  // woken. Others ignore both.
+  virtual void settle() {}
+  virtual void wake() {}
+  virtual bool isResting() const { return false; }
 
   Node* getTarget() const { return target_; }
   void setTag(int tag) { tag_ = tag; }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/scene/node.h"
+
 namespace wf::engine {
 
 namespace {
@@ -145,10 +147,31 @@ void Repeat::stop() {
 
 void RepeatForever::startWithTarget(Node* target) {
   Action::startWithTarget(target);
+  resting_ = false;
+  if (target != nullptr) {
+    restRotation_ = target->getRotation();
+    restScaleX_ = target->getScaleX();
+    restScaleY_ = target->getScaleY();
+  }
   inner_->startWithTarget(target);
 }
 
+void RepeatForever::settle() {
+  if (resting_ || isStopped() || target_ == nullptr) return;
+  resting_ = true;
+  inner_->halt();
+  target_->setRotation(restRotation_);
+  target_->setScale(restScaleX_, restScaleY_);
+}
+
+void RepeatForever::wake() {
+  if (!resting_ || isStopped()) return;
+  resting_ = false;
+  inner_->startWithTarget(target_);
+}
+
 void RepeatForever::step(float dt) {
+  if (resting_) return;
   double rest = inner_->advance(dt);
   // An action of no length would restart without end; one pass a frame is enough for it.
   int passes = 0;

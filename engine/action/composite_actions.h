@@ -91,7 +91,10 @@ class Repeat : public FiniteTimeAction {
   double position_ = 0;
 };
 
-// Restarts its action whenever it ends, carrying the left-over time into the next pass.
+// Restarts its action whenever it ends, carrying the left-over time into the next pass. Its
+// rest pose is the target's rotation and scale when it started: settle() stops the pass under
+// way (an animation shows its first picture again) and puts the target there, wake() starts
+// a new pass from there.
 class RepeatForever : public Action {
  public:
   explicit RepeatForever(std::unique_ptr<FiniteTimeAction> inner) : inner_(std::move(inner)) {}
@@ -105,9 +108,16 @@ class RepeatForever : public Action {
   bool isDone() const override { return false; }
   void stop() override { inner_->halt(); }
   std::unique_ptr<Action> clone() const override { return std::make_unique<RepeatForever>(*this); }
+  void settle() override;
+  void wake() override;
+  bool isResting() const override { return resting_; }
 
  private:
   std::unique_ptr<FiniteTimeAction> inner_;
+  float restRotation_ = 0;
+  float restScaleX_ = 1;
+  float restScaleY_ = 1;
+  bool resting_ = false;
 };
 
 }  // namespace wf::engine

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -47,6 +49,7 @@ class MainThreadQueue {
       std::lock_guard lock(mutex_);
       tasks_.push_back(std::move(task));
     }
+    changed_.notify_all();
     if (wake_) wake_();
   }
 
@@ -74,6 +77,13 @@ class MainThreadQueue {
   // A ticket for work that will post its completion later; any thread may hold it.
   WorkTicket beginWork() { return WorkTicket(*this); }
   bool workInFlight() const { return busy_.load() > 0; }
+  // Waits at most `limit` until a task is queued or no work is in flight: the headless loop
+  // holding app time sleeps here rather than waking on a fixed tick, which on a lone core takes
+  // it from the workers a thousand times a second.
+  void waitForPostOrIdle(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, limit, [this] { return !tasks_.empty() || busy_.load() == 0; });
+  }
 
  private:
   friend class WorkTicket;
@@ -82,6 +92,7 @@ class MainThreadQueue {
   std::deque<std::function<void()>> tasks_;
   std::function<void()> wake_;
   std::atomic<int> busy_{0};
+  std::condition_variable changed_;
 };
 
 inline WorkTicket::WorkTicket(MainThreadQueue& queue) : queue_(&queue) {
@@ -89,7 +100,13 @@ inline WorkTicket::WorkTicket(MainThreadQueue& queue) : queue_(&queue) {
 }
 
 inline void WorkTicket::release() {
-  if (queue_ != nullptr) std::exchange(queue_, nullptr)->busy_.fetch_sub(1);
+  if (queue_ == nullptr) return;
+  MainThreadQueue* queue = std::exchange(queue_, nullptr);
+  if (queue->busy_.fetch_sub(1) != 1) return;
+  // The last work ended. Taking the lock orders this after a waiter's check, so the waiter is
+  // either not yet checking (and sees no work) or already asleep (and is notified).
+  { std::lock_guard lock(queue->mutex_); }
+  queue->changed_.notify_all();
 }
 
 }  // namespace wf::engine

@@ -1,5 +1,7 @@
 #include "engine/director/director.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/automation/trace.h"
@@ -7,6 +9,48 @@
 #include "engine/platform/renderer.h"
 
 namespace wf::engine {
+
+namespace {
+
+// The last modal shade in drawing order that shows (every node above it visible).
+void findShade(Node& node, Node*& found) {
+  if (!node.isVisible()) return;
+  const auto& children = node.getChildren();
+  std::size_t i = 0;
+  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+    findShade(*children[i], found);
+  if (node.isModalShade()) found = &node;
+  for (; i < children.size(); ++i) findShade(*children[i], found);
+}
+
+void assignRole(Node& node, Node::ModalRole role) {
+  node.setModalRole(role);
+  for (const auto& child : node.getChildren()) assignRole(*child, role);
+}
+
+bool holds(const Node& node, const Node* shade) {
+  for (const Node* n = shade ? shade->getParent() : nullptr; n != nullptr; n = n->getParent()) {
+    if (n == &node) return true;
+  }
+  return false;
+}
+
+// In drawing order: what comes before the shade lies beneath it, what comes after stands above.
+void assignRoles(Node& node, const Node* shade, bool& passed) {
+  if (&node == shade) {
+    assignRole(node, Node::ModalRole::Shade);
+    passed = true;
+    return;
+  }
+  if (!holds(node, shade)) {
+    assignRole(node, passed ? Node::ModalRole::Above : Node::ModalRole::Beneath);
+    return;
+  }
+  node.setModalRole(Node::ModalRole::Holder);
+  for (const auto& child : node.getChildren()) assignRoles(*child, shade, passed);
+}
+
+}  // namespace
 
 Director::Director(Renderer& renderer, Size winSize, TextRasterizer* text, Trace* trace)
     : renderer_(renderer), winSize_(winSize), text_(text), trace_(trace) {}
@@ -36,10 +80,59 @@ void Director::setRunning(std::unique_ptr<Scene> scene) {
     pool_.add(std::move(running_));
   }
   running_ = std::move(scene);
+  beneath_.reset();
+  beneathShade_ = nullptr;
+  hadShade_ = false;
   if (running_) {
     adopt(running_.get());
     if (!running_->isRunning()) running_->onEnter();
   }
+}
+
+Node* Director::placeModalShade() {
+  if (!running_ || isInTransition()) return nullptr;
+  Node* shade = nullptr;
+  findShade(*running_, shade);
+  if (shade == nullptr) {
+    if (hadShade_) assignRole(*running_, Node::ModalRole::None);
+    hadShade_ = false;
+    return nullptr;
+  }
+  hadShade_ = true;
+  bool passed = false;
+  assignRoles(*running_, shade, passed);
+  return shade;
+}
+
+void Director::drawUnderShade(DrawContext& ctx, Node* shade) {
+  const int w = std::max(1, static_cast<int>(std::lround(winSize_.width)));
+  const int h = std::max(1, static_cast<int>(std::lround(winSize_.height)));
+  if (!beneath_ || beneath_->width() != w || beneath_->height() != h) {
+    beneath_ = renderer_.createTarget(w, h);
+    redraw_.raiseBeneath();
+  }
+  if (!beneath_) {
+    running_->visit(ctx, Affine{}, 1);
+    return;
+  }
+  if (redraw_.isBeneathRaised() || beneathShade_ != shade) {
+    // Lowered first: a node beneath that changes while it is drawn has it drawn again.
+    redraw_.lowerBeneath();
+    beneathShade_ = shade;
+    renderer_.setTarget(beneath_.get());
+    renderer_.clear(kBlack);
+    ctx.part = DrawContext::Part::Beneath;
+    running_->visit(ctx, Affine{}, 1);
+    renderer_.setTarget(nullptr);
+    renderer_.clear(kBlack);
+  }
+  Vertex corners[4] = {{{0, 0}, kWhite, {0, 1}},
+                       {{winSize_.width, 0}, kWhite, {1, 1}},
+                       {{winSize_.width, winSize_.height}, kWhite, {1, 0}},
+                       {{0, winSize_.height}, kWhite, {0, 0}}};
+  renderer_.drawQuad(corners, beneath_.get());
+  ctx.part = DrawContext::Part::Above;
+  running_->visit(ctx, Affine{}, 1);
 }
 
 void Director::adopt(Scene* scene) {
@@ -123,6 +216,9 @@ void Director::finishTransition() {
   transition->onExit();
   pool_.add(std::move(running_));
   running_ = std::move(in);
+  beneath_.reset();
+  beneathShade_ = nullptr;
+  hadShade_ = true;
   if (running_) {
     adopt(running_.get());
     if (!running_->isRunning()) running_->onEnter();
@@ -148,6 +244,11 @@ void Director::handleInput(const InputEvent& event) {
   if (ended_) return;
   // Input may change anything on screen; a frame more than needed costs little.
   redraw_.raise();
+  sinceInput_ = 0;
+  if (settled_) {
+    settled_ = false;
+    if (running_) running_->wakeForeverActions();
+  }
   if (isInTransition()) return;
   using Kind = InputEvent::Kind;
   switch (event.kind) {
@@ -177,6 +278,7 @@ void Director::setWinSize(Size size) {
 
 void Director::markChanged() {
   redraw_.raise();
+  redraw_.raiseBeneath();
   if (isInTransition()) static_cast<TransitionScene*>(running_.get())->invalidateCaptures();
 }
 
@@ -197,9 +299,17 @@ void Director::update(float dt) {
     // A call-back of the new scene may have switched again: that switch is not this one.
     if (running_.get() == transition && transition->isFinished()) finishTransition();
   } else {
+    // What a dialog's shade covers stands still from this step on.
+    placeModalShade();
     running_->tick(dt);
   }
   clock_.endStep();
+  sinceInput_ += dt;
+  // Every step once settled: a forever action a call-back starts later rests at once too.
+  if (sinceInput_ >= kSettleSeconds && running_ && !isInTransition()) {
+    running_->settleForeverActions();
+    settled_ = true;
+  }
 }
 
 void Director::drawScene() {
@@ -211,7 +321,10 @@ void Director::drawScene() {
     ctx.labelsThroughTextures = labelsThroughTextures_;
     if (isInTransition()) {
       static_cast<TransitionScene*>(running_.get())->drawTransition(ctx, winSize_);
+    } else if (Node* shade = placeModalShade()) {
+      drawUnderShade(ctx, shade);
     } else {
+      beneath_.reset();
       running_->visit(ctx, Affine{}, 1);
     }
   }

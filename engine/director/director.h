@@ -18,6 +18,7 @@
 namespace wf::engine {
 
 class Renderer;
+class Texture;
 class TextRasterizer;
 class Trace;
 class TransitionScene;
@@ -94,7 +95,13 @@ class Director {
   void setLabelsThroughTextures(bool on) {
     labelsThroughTextures_ = on;
     redraw_.raise();
+    redraw_.raiseBeneath();
   }
+  // After this much app time without a touch or key, what runs for ever in the running scene
+  // (a turning sun, pulsing buttons) comes to rest at its rest pose and the screen draws no
+  // more frames; the next touch or key sets it going again before it is handled.
+  static constexpr double kSettleSeconds = 20;
+  double secondsWithoutInput() const { return sinceInput_; }
   // Seconds of app time before an update would have anything to do: 0 while an action, a
   // transition or an every-frame call-back runs; infinity when nothing is scheduled at all.
   double secondsUntilWork() const;
@@ -108,6 +115,12 @@ class Director {
   void adopt(Scene* scene);
   // A switch asked for by a call-back inside the step: the new scene gets the rest of it.
   void creditRestOfStep();
+  // Finds the modal shade that shows in the running scene and gives every node its role to
+  // it (Node::ModalRole); returns the shade, or null.
+  Node* placeModalShade();
+  // The running scene under a modal shade: what lies beneath it from the picture (drawn again
+  // only when something there changed), what stands above it drawn as usual.
+  void drawUnderShade(DrawContext& ctx, Node* shade);
 
   Renderer& renderer_;
   Size winSize_;
@@ -127,6 +140,11 @@ class Director {
   bool ended_ = false;
   bool labelsThroughTextures_ = true;
   std::uint64_t drawnFrames_ = 0;
+  double sinceInput_ = 0;
+  std::shared_ptr<Texture> beneath_;
+  const Node* beneathShade_ = nullptr;
+  bool hadShade_ = false;
+  bool settled_ = false;
   RedrawFlag redraw_;
 };
 

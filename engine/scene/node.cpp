@@ -87,7 +87,9 @@ void Node::setLocalZOrder(int z) {
 void Node::markDirty() const {
   const Node* n = this;
   while (n->parent_) n = n->parent_;
-  if (n->redrawFlag_ != nullptr) n->redrawFlag_->raise();
+  if (n->redrawFlag_ == nullptr) return;
+  n->redrawFlag_->raise();
+  if (modalRole_ != ModalRole::Above) n->redrawFlag_->raiseBeneath();
 }
 
 void Node::sortChildren() {
@@ -224,6 +226,20 @@ int Node::getNumberOfRunningActions() const {
                                         [](const auto& a) { return !a->isStopped(); }));
 }
 
+void Node::settleForeverActions() {
+  for (auto& a : actions_) {
+    if (!a->isStopped()) a->settle();
+  }
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->settleForeverActions();
+}
+
+void Node::wakeForeverActions() {
+  for (auto& a : actions_) {
+    if (!a->isStopped()) a->wake();
+  }
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->wakeForeverActions();
+}
+
 // Stopped actions are only discarded when no action of this node is being stepped, since the
 // one that stopped them may be running right now.
 void Node::purgeStoppedActions() {
@@ -299,7 +315,7 @@ void Node::tickSelf(float dt, StepClock* clock) {
   std::size_t actionCount = actions_.size();
   for (std::size_t i = 0; i < actionCount && running_; ++i) {
     Action* a = actions_[i].get();
-    if (a->isStopped()) continue;
+    if (a->isStopped() || a->isResting()) continue;
     if (step != 0 && a->startedInStep() == step) continue;
     a->step(dt);
     if (a->isDone()) a->halt();
@@ -312,9 +328,9 @@ void Node::tickSelf(float dt, StepClock* clock) {
 double Node::secondsUntilWork() const {
   if (!running_) return std::numeric_limits<double>::infinity();
   double soonest = std::numeric_limits<double>::infinity();
-  if (!paused_) {
+  if (!paused_ && modalRole_ != ModalRole::Beneath) {
     for (const auto& a : actions_) {
-      if (!a->isStopped()) return 0;
+      if (!a->isStopped() && !a->isResting()) return 0;
     }
     for (const ScheduledCall& s : schedules_) {
       if (s.removed) continue;
@@ -335,7 +351,7 @@ void Node::tick(float dt) {
 
 void Node::tickWith(float dt, StepClock* clock) {
   if (!running_) return;
-  if (!paused_) tickSelf(dt, clock);
+  if (!paused_ && modalRole_ != ModalRole::Beneath) tickSelf(dt, clock);
   std::vector<Node*> snapshot;
   snapshot.reserve(children_.size());
   for (auto& c : children_) snapshot.push_back(c.get());
@@ -345,15 +361,34 @@ void Node::tickWith(float dt, StepClock* clock) {
   }
 }
 
+bool Node::visitsIn(const DrawContext& ctx, const Node& node) {
+  switch (ctx.part) {
+    case DrawContext::Part::Whole:
+      return true;
+    case DrawContext::Part::Beneath:
+      return node.modalRole_ != ModalRole::Above;
+    case DrawContext::Part::Above:
+      return node.modalRole_ != ModalRole::Beneath && node.modalRole_ != ModalRole::Shade;
+  }
+  return true;
+}
+
+bool Node::drawsOwnIn(const DrawContext& ctx) const {
+  return ctx.part != DrawContext::Part::Above || modalRole_ != ModalRole::Holder;
+}
+
 void Node::visit(DrawContext& ctx, const Affine& parentWorld, float parentOpacity) {
   if (!visible_) return;
   Affine world = parentWorld * nodeToParentTransform();
   float opacity = parentOpacity * static_cast<float>(opacity_) / 255.0f;
   std::size_t i = 0;
-  for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i)
-    children_[i]->visit(ctx, world, opacity);
-  draw(ctx, world, opacity);
-  for (; i < children_.size(); ++i) children_[i]->visit(ctx, world, opacity);
+  for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) {
+    if (visitsIn(ctx, *children_[i])) children_[i]->visit(ctx, world, opacity);
+  }
+  if (drawsOwnIn(ctx)) draw(ctx, world, opacity);
+  for (; i < children_.size(); ++i) {
+    if (visitsIn(ctx, *children_[i])) children_[i]->visit(ctx, world, opacity);
+  }
 }
 
 void Node::forEachInDrawOrder(const std::function<void(Node*)>& fn) {

@@ -106,6 +106,10 @@ class Node {
   void stopActionByTag(int tag);
   Action* getActionByTag(int tag) const;
   int getNumberOfRunningActions() const;
+  // The actions that run for ever, in this running subtree, come to rest at their rest pose
+  // (Action::settle), or run again from there. What rests leaves secondsUntilWork.
+  void settleForeverActions();
+  void wakeForeverActions();
 
   // Calls back every `interval` seconds of app time (0: every frame). Re-scheduling a key
   // replaces its interval and call-back.
@@ -113,6 +117,22 @@ class Node {
   void unschedule(const std::string& key);
   void unscheduleAllCallbacks();
   bool isScheduled(const std::string& key) const;
+
+  // A shade that makes a dialog modal: while it shows in the running scene, every node drawn
+  // before it (but the ones that hold it) stands still, and is drawn with the shade once into
+  // a picture that each frame copies (Director::drawScene) instead of blending it again.
+  void setModalShade(bool on) {
+    if (modalShade_ == on) return;
+    modalShade_ = on;
+    markDirty();
+  }
+  bool isModalShade() const { return modalShade_; }
+  // Where a node stands to the modal shade that shows, as the director last found it: drawn
+  // before it (Beneath: no actions, no call-backs), the shade and what it holds, a node that
+  // holds the shade (Holder), drawn after it (Above); None without a shade.
+  enum class ModalRole : std::uint8_t { None, Beneath, Shade, Holder, Above };
+  void setModalRole(ModalRole role) { modalRole_ = role; }
+  ModalRole getModalRole() const { return modalRole_; }
 
   // Pauses actions and scheduled call-backs of this node (not of its children).
   void pause() { paused_ = true; }
@@ -175,6 +195,9 @@ class Node {
 
   ReleasePool* findReleasePool() const;
   void sortChildren();
+  // Whether a child is drawn in this part of a frame, and this node's own picture.
+  static bool visitsIn(const DrawContext& ctx, const Node& node);
+  bool drawsOwnIn(const DrawContext& ctx) const;
   void tickWith(float dt, StepClock* clock);
   void tickSelf(float dt, StepClock* clock);
   void purgeStoppedActions();
@@ -197,6 +220,8 @@ class Node {
   Color color_ = kWhite;
   bool running_ = false;
   bool paused_ = false;
+  bool modalShade_ = false;
+  ModalRole modalRole_ = ModalRole::None;
   int stepping_ = 0;
 
   std::vector<std::unique_ptr<Action>> actions_;

@@ -74,6 +74,7 @@ std::unique_ptr<engine::Container> makeShadedDialog(const engine::Node& layer,
   dialog->setVisible(false);
   auto shade = engine::Sprite::create(layer.findServices(), "resultbg.png");
   shade->setPosition({240, 400});
+  shade->setModalShade(true);
   dialog->addChild(std::move(shade));
   return dialog;
 }

@@ -86,6 +86,10 @@ void ConsentDialogs::build(engine::Engine& engine, engine::Node& layer,
       addDialogPicture(layer, placement, "yszc_btn_second_exit.png", 32, 31, 0.5f, 0.5f);
   secondOkBtn = addDialogPicture(layer, placement, "yszc_btn_second_ok.png", 68, 31, 0.5f, 0.5f);
   firstShown = secondShown = false;
+  // The shelf stands still under either dialog, drawn once with the shade.
+  for (engine::Sprite* shade : {firstShade, secondShade}) {
+    if (shade != nullptr) shade->setModalShade(true);
+  }
 }
 
 void ConsentDialogs::setFirstVisible(bool visible) {

@@ -55,6 +55,7 @@ void ParentGateDialog::makeNodes() {
   const Placement placement(window_);
   const int z = kZOrder;
   shade_ = addHiddenPicture(layer, placement, "parent_gate_shade.png", 50, 50, 1, 1, z);
+  if (shade_ != nullptr) shade_->setModalShade(true);
   panel_ = addHiddenPicture(layer, placement, "parent_gate_bg.png", 50, 47, 1, 1, z);
   question_ = addLabel(layer, placement, "", 40, 50, 66);
   input_ = addHiddenPicture(layer, placement, "parent_gate_input.png", 50, 58, 1, 1, z);

@@ -50,16 +50,18 @@ void answerEveryQuestionWithNothing(AppHarness& app) {
 struct Screen {
   const char* name;
   std::function<std::unique_ptr<engine::Scene>()> make;
-  // Screens that keep something moving (the shelf's sun) are only compared, never at rest.
-  bool rests = true;
   // What a child does on the screen before it rests.
   std::function<void(AppHarness&)> reach = {};
+  // App time until it rests: pictures arrive, entrances end; what turns and pulses for ever
+  // comes to rest after Director::kSettleSeconds without a touch.
+  double untilRest = 6;
 };
 
 const std::vector<Screen>& screens() {
   static const std::vector<Screen> all = {
-      {"shelf under the consent dialog", [] { return MenuSence::createScene(1); }, false},
-      {"book menu", [] { return BookMenuSence::createScene(1); }, false},
+      // The shelf stands still under the dialog at once.
+      {"shelf under the consent dialog", [] { return MenuSence::createScene(1); }},
+      {"book menu", [] { return BookMenuSence::createScene(1); }, {}, 21},
       {"word list", [] { return WordListSence::createScene(1, 2); }},
       {"unit word list", [] { return UnitWordListSence::createScene(1, 2); }},
       {"whole-book word list", [] { return BookWordListSence::createScene(1); }},
@@ -74,7 +76,7 @@ const std::vector<Screen>& screens() {
        [] {
          return TestKeyboardSence::createScene(1, {{1, true}}, 1);
        },
-       true, answerEveryQuestionWithNothing},
+       answerEveryQuestionWithNothing},
   };
   return all;
 }
@@ -132,13 +134,12 @@ engine::PixelImage drawNow(AppHarness& app, bool labelsThroughTextures) {
 
 TEST(FramesAtRestTest, AScreenAtRestDrawsNoFrameUntilSomethingChanges) {
   for (const Screen& screen : screens()) {
-    if (!screen.rests) continue;
     SCOPED_TRACE(screen.name);
     AppHarness app;
     ASSERT_TRUE(bootWithBook1(app));
     ASSERT_NO_FATAL_FAILURE(open(app, screen));
     // Pictures arrive, the entrance and the word card's recording end.
-    app.advance(6);
+    app.advance(screen.untilRest);
     const std::uint64_t drawn = app.engine().director().drawnFrames();
     app.advance(3);
     EXPECT_EQ(app.engine().director().drawnFrames(), drawn) << "frames drawn at rest";
