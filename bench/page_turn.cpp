@@ -17,13 +17,13 @@
 
 #include "app/app_delegate.h"
 #include "bench/bench_timing.h"
-#include "content/stored_schema.h"
 #include "engine/director/transition.h"
 #include "engine/engine.h"
 #include "engine/platform/image.h"
 #include "engine/platform/renderer.h"
 #include "engine/platform/window.h"
 #include "engine/storage/configuration.h"
+#include "progress/schema.h"
 #include "scenes/reader/book_sence.h"
 #include "scenes/words/word_sence.h"
 
@@ -55,7 +55,7 @@ std::unique_ptr<wf::engine::Engine> headlessEngine(const std::string& writable) 
   engine->director().setAnimationInterval(kInterval);
   // The tables the screens read, as the app's start makes them.
   std::string schemaError;
-  engine->settings().migrate(wf::storedSchema(), schemaError);
+  engine->settings().migrate(wf::progressSchema(), schemaError);
   if (!schemaError.empty()) {
     std::fprintf(stderr, "stored tables: %s\n", schemaError.c_str());
     std::exit(1);

@@ -29,11 +29,11 @@
 
 #include "bench/shelf_draws.h"
 #include "content/book_id.h"
-#include "content/notebook.h"
-#include "content/stored_schema.h"
 #include "engine/base/stop_signals.h"
 #include "engine/storage/settings_store.h"
 #include "engine/storage/zip_extract.h"
+#include "progress/events.h"
+#include "progress/schema.h"
 #include "scenes/parent/parent_sence.h"
 #include "scenes/reader/book_sence.h"
 #include "scenes/reader/catalog_sence.h"
@@ -168,10 +168,10 @@ bool seedNotebook(const std::string& data) {
   std::string error;
   auto store = wf::engine::SettingsStore::open(data + "settings.sqlite", error);
   if (!store) return false;
-  store->migrate(wf::storedSchema(), error);
-  wf::NotebookChange change;
-  return error.empty() && wf::recordAnswer(*store, 1, 1, "hello", "x", false,
-                                           wf::AnswerSource::Test, kNow - 86400, change, error);
+  store->migrate(wf::progressSchema(), error);
+  wf::AnswerEvent answer{{1, 1, "hello", 301}, "x", false, wf::AnswerSource::Test, kNow - 86400};
+  wf::AnswerStored stored;
+  return error.empty() && wf::storeAnswer(*store, answer, stored, error);
 }
 
 Subject startApp(const AppCase& c) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "content/notebook.h"
-#include "content/stored_schema.h"
 #include "engine/platform/image.h"
 #include "engine/storage/settings_store.h"
+#include "progress/events.h"
+#include "progress/schema.h"
 #include "support/json_line.h"
 #include "support/process.h"
 #include "support/scratch_dir.h"
@@ -57,12 +57,11 @@ TEST(IdleSettleCliTest, ShelfAndBookMenuRestUntilATouchThatStillWorks) {
     std::string error;
     auto store = engine::SettingsStore::open(data + "settings.sqlite", error);
     ASSERT_TRUE(store) << error;
-    store->migrate(storedSchema(), error);
+    store->migrate(progressSchema(), error);
     ASSERT_EQ(error, "");
-    NotebookChange change;
-    ASSERT_TRUE(recordAnswer(*store, 1, 1, "hello", "x", false, AnswerSource::Test, kNoon - 86400,
-                             change, error))
-        << error;
+    const AnswerEvent answer{{1, 1, "hello", 301}, "x", false, AnswerSource::Test, kNoon - 86400};
+    AnswerStored stored;
+    ASSERT_TRUE(storeAnswer(*store, answer, stored, error)) << error;
   }
   auto png = [&](const char* name) { return scratch.file(name); };
   const std::string script =

@@ -452,8 +452,9 @@ def _in_picture(pg, colour, top):
         cr.set_source_rgb(*person.colour)
         cr.set_line_width(2.5)
         cr.stroke()
-        text_box = pg.show(layout, x + TEXT_PAD + 2, y + TEXT_PAD - 5, INK)
-        out.append(((x, y, x + w, y + bh), text_box))
+        tx, ty = x + TEXT_PAD + 2, y + TEXT_PAD - 5
+        text_box = pg.show(layout, tx, ty, INK)
+        out.append(((x, y, x + w, y + bh), text_box, word_boxes(layout, region.en, tx, ty)))
         y += bh + BUBBLE_GAP
     _check_scene(pg)
     return out
