@@ -97,7 +97,8 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
   engine->packageLimits_ = options.packageLimits;
   engine->http_ =
       std::make_unique<HttpClient>(engine->queue_, &engine->trace_, options.transferLimits);
-  engine->outbox_ = std::make_unique<Outbox>(*engine->settings_, *engine->http_, &engine->trace_);
+  engine->outbox_ = std::make_unique<Outbox>(*engine->settings_, *engine->http_, &engine->trace_,
+                                             [raw = engine.get()] { return raw->accountUrl(); });
   // The outbox's table is the engine's own, made before any screen can post.
   std::string outboxError;
   if (!engine->outbox_->prepareTable(outboxError))

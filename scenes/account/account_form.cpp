@@ -135,8 +135,7 @@ void showNote(const ResultDialog& dialog, const std::string& text) {
 
 void postAccountRequest(engine::Engine& engine, const char* path, const std::string& postid,
                         std::string body, engine::Outbox::Done outcome) {
-  engine.outbox().send({postid, serviceUrl(engine.accountUrl(), path), std::move(body)},
-                       engine.wallTime(), std::move(outcome));
+  engine.outbox().send({postid, path, std::move(body)}, engine.wallTime(), std::move(outcome));
 }
 
 }  // namespace wf

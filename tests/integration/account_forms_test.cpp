@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <mutex>
 #include <optional>
 #include <regex>
 
+#include "engine/engine.h"
+#include "engine/net/outbox.h"
+#include "engine/storage/settings_store.h"
 #include "engine/ui/container.h"
 
 #include "scenes/account/account_update_sence.h"
@@ -268,7 +273,7 @@ TEST(AccountOutbox, AnAcknowledgementLostOnTheWayLeavesOneRowAfterTheRetry) {
   EXPECT_TRUE(test::outboxRows(app).empty());
 }
 
-TEST(AccountOutbox, AnAcknowledgedPostSendsWhatWaitedBeforeIt) {
+TEST(AccountOutbox, ANewPostGoesOutAfterWhatWaitedBeforeIt) {
   test::ScratchDir content;
   test::LocalServer server;
   std::string error;
@@ -280,7 +285,7 @@ TEST(AccountOutbox, AnAcknowledgedPostSendsWhatWaitedBeforeIt) {
   EXPECT_TRUE(server.storedPostIds().empty());
   app.back();
   ASSERT_TRUE(app.untilScene("MenuSence", 2));
-  // The network is back in the same run: the next post goes, then the one that waited.
+  // The network is back in the same run: the post that waited goes first, then the new one.
   network.setMode(NetworkPeer::Mode::Relay);
   app.show(AccountUpdateSence::createScene(1));
   ASSERT_TRUE(app.untilScene("AccountUpdateSence", 1));
@@ -292,7 +297,145 @@ TEST(AccountOutbox, AnAcknowledgedPostSendsWhatWaitedBeforeIt) {
   EXPECT_TRUE(test::dialogPictureShown(dialog));
   std::vector<std::string> ids = server.storedPostIds();
   ASSERT_EQ(ids.size(), 2u);
-  EXPECT_EQ(ids[1], first);
+  EXPECT_EQ(ids[0], first);
+  EXPECT_TRUE(test::outboxRows(app).empty());
+}
+
+// A feedback post as the form makes it, sent through the engine's outbox.
+std::string feedbackPost(AppHarness& app, const std::string& text) {
+  const std::string postid = engine::newPostId();
+  app.engine().outbox().send(
+      {postid, "/app/addComment.php",
+       "packge=com.marowind.larkspur&comment=" + text + "&userid=5&postid=" + postid},
+      app.engine().wallTime(), {});
+  return postid;
+}
+
+// Made while nothing listens, the posts wait; at the next start they reach the service in the
+// order they were made, one at a time, each at the account address of that start.
+TEST(AccountOutbox, WaitingPostsReachTheServiceOldestFirstAtTheAddressOfTheRun) {
+  test::ScratchDir content;
+  std::string error;
+  const int gone = test::freeLoopbackPort();
+  ASSERT_GT(gone, 0);
+  AppHarness app;
+  ASSERT_TRUE(test::bootForForms(app, "5", "http://127.0.0.1:" + std::to_string(gone),
+                                 engine::TransferLimits{2, 2, 2}));
+  std::vector<std::string> made;
+  for (const char* text : {"first", "second", "third", "fourth"}) {
+    made.push_back(feedbackPost(app, text));
+    ASSERT_TRUE(settle(app));
+  }
+  EXPECT_EQ(test::outboxRows(app).size(), 4u);
+  // Each new post tried what waited first: the oldest, never one after it.
+  for (const auto& http : app.traceEvents("http"))
+    EXPECT_NE(http.at("body").asString().find("&postid=" + made[0]), std::string::npos);
+
+  // The service lives elsewhere now: the posts follow the address, not the one they were made at.
+  test::LocalServer server;
+  ASSERT_TRUE(server.start(content.path(), error)) << error;
+  ASSERT_TRUE(startAgain(app, server.base()));
+  EXPECT_EQ(server.storedPostIds(), made);
+  for (const auto& http : app.traceEvents("http"))
+    EXPECT_EQ(http.at("url").asString(), server.base() + "/app/addComment.php");
+  EXPECT_TRUE(test::outboxRows(app).empty());
+}
+
+// A post the service refuses holds up nothing after it, and after three refusals it is kept
+// aside and sent no more.
+TEST(AccountOutbox, ARefusedPostNeverBlocksTheOthersAndIsHeldAfterThreeRefusals) {
+  std::mutex lock;
+  std::vector<std::string> received;
+  test::ScriptedPeer service([&](const std::string& head, test::PeerConnection& connection) {
+    const std::size_t split = head.find("\r\n\r\n");
+    if (split == std::string::npos) return;
+    std::string body = head.substr(split + 4);
+    const std::size_t length = std::stoul(test::ScriptedPeer::header(head, "Content-Length"));
+    if (!connection.receive(body, length, 5)) return;
+    {
+      std::lock_guard guard(lock);
+      received.push_back(body);
+    }
+    const bool bad = body.find("comment=bad") != std::string::npos;
+    connection.send(test::ScriptedPeer::answer(bad ? 400 : 200, {}, bad ? "refused" : "ok"));
+  });
+  AppHarness app;
+  ASSERT_TRUE(test::bootForForms(app, "5", service.url(""), engine::TransferLimits{2, 2, 2}));
+  const std::string bad = feedbackPost(app, "bad");
+  ASSERT_TRUE(settle(app));
+  const std::string good = feedbackPost(app, "good");
+  ASSERT_TRUE(settle(app));
+  // The refused one went first both times; the good one was taken behind it.
+  EXPECT_EQ(app.countEvents("outbox", {{"postid", good}, {"queued", false}}), 1u);
+  EXPECT_EQ(test::outboxRows(app).size(), 1u);
+  auto sendsOf = [&](const std::string& postid) {
+    std::lock_guard guard(lock);
+    return std::count_if(received.begin(), received.end(), [&](const std::string& b) {
+      return b.find("&postid=" + postid) != std::string::npos;
+    });
+  };
+  EXPECT_EQ(sendsOf(bad), 2);
+  // The third refusal holds it; later starts send it no more, and it stays stored.
+  ASSERT_TRUE(startAgain(app, service.url("")));
+  EXPECT_EQ(app.countEvents("outbox", {{"postid", bad}, {"held", true}}), 1u);
+  ASSERT_TRUE(startAgain(app, service.url("")));
+  EXPECT_EQ(sendsOf(bad), 3);
+  EXPECT_EQ(app.countEvents("http"), 0u);
+  EXPECT_EQ(test::outboxRows(app).size(), 1u);
+  EXPECT_EQ(sendsOf(good), 1);
+}
+
+// No more than 500 posts wait: the oldest go, each drop traced.
+TEST(AccountOutbox, AtMostFiveHundredPostsWaitAndTheOldestGoFirst) {
+  const int gone = test::freeLoopbackPort();
+  ASSERT_GT(gone, 0);
+  AppHarness app;
+  ASSERT_TRUE(test::bootForForms(app, "5", "http://127.0.0.1:" + std::to_string(gone),
+                                 engine::TransferLimits{2, 2, 2}));
+  std::vector<engine::SqlStatement> rows;
+  for (int i = 0; i < 504; ++i) {
+    rows.push_back(
+        {"INSERT INTO outbox (postid, url, body, queued, route) VALUES (?, '', ?, ?, ?)",
+         {engine::SqlValue("old" + std::to_string(i)), engine::SqlValue("x"),
+          engine::SqlValue(static_cast<double>(i)), engine::SqlValue("/app/addComment.php")}});
+  }
+  std::string error;
+  ASSERT_TRUE(app.settings().run(rows, error)) << error;
+  const std::string newest = feedbackPost(app, "newest");
+  ASSERT_TRUE(settle(app));
+  const std::vector<std::string> kept = test::outboxRows(app);
+  ASSERT_EQ(kept.size(), 500u);
+  EXPECT_EQ(kept.front().rfind("old5|", 0), 0u) << kept.front();
+  EXPECT_EQ(kept.back().rfind(newest + "|", 0), 0u);
+  const auto dropped = app.traceEvents("outbox", {{"dropped", true}});
+  ASSERT_EQ(dropped.size(), 5u);
+  EXPECT_EQ(dropped.front().at("postid").asString(), "old0");
+}
+
+// A post an earlier version stored with its whole address keeps its path as its route.
+TEST(AccountOutbox, APostStoredWithAWholeAddressGoesToTheAddressOfTheRun) {
+  test::ScratchDir content;
+  std::string error;
+  test::LocalServer server;
+  ASSERT_TRUE(server.start(content.path(), error)) << error;
+  AppHarness app;
+  ASSERT_TRUE(test::bootForForms(app, "5", server.base()));
+  ASSERT_TRUE(app.settings().run(
+      {{"DROP TABLE outbox", {}},
+       {"CREATE TABLE outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+        "postid TEXT NOT NULL UNIQUE, url TEXT NOT NULL, "
+        "body TEXT NOT NULL, queued REAL NOT NULL)",
+        {}},
+       {"INSERT INTO outbox (postid, url, body, queued) VALUES (?, ?, "
+        "?, 1)",
+        {std::string(32, 'a'), std::string("http://old.example:1/app/addComment.php"),
+         std::string("packge=com.marowind.larkspur&comment=old&userid=5"
+                     "&postid=") +
+             std::string(32, 'a')}}},
+      error))
+      << error;
+  ASSERT_TRUE(startAgain(app, server.base()));
+  EXPECT_EQ(server.storedPostIds(), std::vector<std::string>{std::string(32, 'a')});
   EXPECT_TRUE(test::outboxRows(app).empty());
 }
 

@@ -308,18 +308,20 @@ TEST_F(AccountFormsTest, APostNobodyTookIsSaidSoAndWaitsInTheOutboxWithItsPostid
     ASSERT_TRUE(frame.has_value());
     EXPECT_EQ(app.pixelAt(*frame, {240, 500}), (engine::Color{250, 230, 180, 255}));
 
-    const std::string body = app.traceEvents("http").back().at("body").asString();
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(body, m, std::regex("&postid=([0-9a-f]{32})$"))) << body;
-    const std::string postid = m[1].str();
+    // The new post is stored last; what went out is the oldest waiting post, and nothing after
+    // it once the service could not be reached.
+    const auto stored = app.traceEvents("outbox", {{"queued", true}});
+    ASSERT_EQ(stored.size(), postids.size() + 1);
+    const std::string postid = stored.back().at("postid").asString();
     EXPECT_TRUE(postids.insert(postid).second) << "a postid made twice";
-    auto queued = app.traceEvents("outbox", {{"postid", postid}});
-    ASSERT_EQ(queued.size(), 1u);
-    EXPECT_TRUE(test::hasFields(queued[0], {{"queued", true}}));
     std::vector<std::string> rows = test::outboxRows(app);
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows.back(),
-              postid + "|" + app.traceEvents("http").back().at("url").asString() + "|" + body);
+    ASSERT_EQ(rows.size(), postids.size());
+    EXPECT_EQ(rows.back().rfind(postid + "|", 0), 0u) << rows.back();
+    EXPECT_NE(rows.back().find("&postid=" + postid), std::string::npos) << rows.back();
+    const std::string sent = app.traceEvents("http").back().at("body").asString();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(sent, m, std::regex("&postid=([0-9a-f]{32})$"))) << sent;
+    EXPECT_EQ(rows.front().rfind(m[1].str() + "|", 0), 0u) << "the oldest post goes first";
     app.back();
     ASSERT_TRUE(app.untilScene("MenuSence", 2));
   }

@@ -105,8 +105,8 @@ bool dialogPictureShown(const engine::Node* dialog) {
 std::vector<std::string> outboxRows(AppHarness& app) {
   std::vector<engine::SqlRow> rows;
   std::string error;
-  EXPECT_TRUE(
-      app.settings().query({"SELECT postid, url, body FROM outbox ORDER BY seq", {}}, rows, error))
+  EXPECT_TRUE(app.settings().query({"SELECT postid, route, body FROM outbox ORDER BY seq", {}},
+                                   rows, error))
       << error;
   std::vector<std::string> out;
   for (const auto& row : rows) {

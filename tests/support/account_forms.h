@@ -32,7 +32,7 @@ int pressSend(AppHarness& app, const FormSpots& form);
 std::string dialogStatus(const engine::Node* dialog);
 // Whether the result dialog shows its middle picture.
 bool dialogPictureShown(const engine::Node* dialog);
-// The rows of the app's outbox table, oldest first, as "postid|url|body".
+// The rows of the app's outbox table, oldest first, as "postid|route|body".
 std::vector<std::string> outboxRows(AppHarness& app);
 
 // The three forms' pictures and catalogue texts, sized like the shipped ones so that taps at
