@@ -113,6 +113,12 @@ bool MenuSence::build() {
   consent.onRefused = [this] { doDelayExit(); };
 
   accordAppUseTimeShowYszc();
+  // What a damaged store kept is told once, on the run's first shelf.
+  if (const long long recovered = settings().recoveredRows();
+      recovered > 0 && !handOver.recoveryTold) {
+    handOver.recoveryTold = true;
+    recoveryNotice.show(engine(), *this, placement, recovered);
+  }
   return true;
 }
 
@@ -173,6 +179,10 @@ void MenuSence::openGateTo(std::unique_ptr<engine::Scene> (*make)(int bookIndex)
 }
 
 void MenuSence::onKeyReleased(engine::KeyCode key, engine::Event* event) {
+  if (key == engine::KeyCode::Back && recoveryNotice.isShown()) {
+    recoveryNotice.close();
+    return;
+  }
   if (!parentGate.closeOnBack(key)) Screen::onKeyReleased(key, event);
 }
 

@@ -6,6 +6,7 @@
 #include "app/screen.h"
 #include "scenes/menu/consent_dialogs.h"
 #include "scenes/menu/parent_gate_dialog.h"
+#include "scenes/menu/recovery_notice.h"
 
 namespace wf::engine {
 class Sprite;
@@ -21,6 +22,8 @@ class MenuSence : public ScreenOf<MenuSence> {
   // Written by createScene; the values at process start are those below.
   struct HandOver {
     int bookIndex = 1;  // shelf index of the centred book
+    // The recovery of a damaged store was told this run (it is told on the first shelf).
+    bool recoveryTold = false;
   };
   static HandOver handOver;
 
@@ -89,6 +92,7 @@ class MenuSence : public ScreenOf<MenuSence> {
   engine::Sprite* policyBtn2 = nullptr;
   engine::Sprite* parentBtn = nullptr;
   ParentGateDialog parentGate;
+  RecoveryNotice recoveryNotice;
   std::unique_ptr<engine::Scene> (*afterGate)(int bookIndex) = nullptr;
 };
 

@@ -1,0 +1,110 @@
+// A store found damaged at start keeps what can be read, and the parent is told so once, on the
+// shelf: seen from outside the real program (trace, frames, the rows kept).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/image.h"
+#include "engine/storage/settings_store.h"
+#include "support/json_line.h"
+#include "support/process.h"
+#include "support/scratch_dir.h"
+
+namespace wf {
+namespace {
+
+constexpr long long kNoon = 1779969600;
+
+struct AppRun {
+  int exitCode = 0;
+  std::vector<engine::ValueMap> trace;
+};
+
+AppRun runApp(const test::ScratchDir& scratch, const std::string& data, const std::string& name,
+              const std::string& script) {
+  const std::string trace = scratch.file(name + ".jsonl");
+  auto r = test::runProcess(
+      {std::string(WF_TEST_BINARY_DIR) + "/wordfinch", "--headless", "--resources",
+       std::string(WF_TEST_BINARY_DIR) + "/resources", "--writable", data, "--now",
+       std::to_string(kNoon), "--script", scratch.write(name + ".txt", script), "--trace", trace},
+      scratch.path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return {r.exitCode, test::parseJsonLines(test::readFileBytes(trace))};
+}
+
+std::vector<engine::ValueMap> eventsOf(const AppRun& run, const std::string& ev) {
+  std::vector<engine::ValueMap> out;
+  for (const auto& e : run.trace)
+    if (e.at("ev").asString() == ev) out.push_back(e);
+  return out;
+}
+
+// Whether the notice's panel shows at its left part, (20 %, 50 %) of the window: white there.
+bool panelShown(const std::string& png) {
+  auto image = engine::decodeImageFile(png);
+  EXPECT_TRUE(image.has_value()) << png;
+  if (!image) return false;
+  const std::size_t i = (static_cast<std::size_t>(image->height / 2) * image->width +
+                         static_cast<std::size_t>(image->width / 5)) *
+                        4;
+  return image->rgba[i] > 240 && image->rgba[i + 1] > 240 && image->rgba[i + 2] > 240;
+}
+
+TEST(RecoveryNoticeCliTest, ADamagedStoreIsToldOnceOnTheShelfAndKeepsTheConsent) {
+  test::ScratchDir scratch;
+  const std::string data = scratch.file("data/");
+  // A first start: consent given, which the store keeps.
+  runApp(scratch, data, "first", "until-scene MenuSence 60\ntap 68 22\nwait 1\nquit\n");
+  const std::string path = data + "settings.sqlite";
+  long long root = 0;
+  {
+    std::string error;
+    auto store = engine::SettingsStore::open(path, error);
+    ASSERT_TRUE(store) << error;
+    std::vector<engine::SqlStatement> rows = {{"CREATE TABLE big (x TEXT)", {}}};
+    for (int i = 0; i < 200; ++i)
+      rows.push_back({"INSERT INTO big VALUES (?)", {std::string(300, 'b')}});
+    ASSERT_TRUE(store->run(rows, error)) << error;
+    std::vector<engine::SqlRow> found;
+    ASSERT_TRUE(
+        store->query({"SELECT rootpage FROM sqlite_master WHERE name = 'big'", {}}, found, error));
+    root = engine::sqlInt(found.at(0).at(0));
+  }
+  {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((root + 5) * 4096);
+    const std::string garbage(4096, '\x5a');
+    f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  }
+  // Left as a killed run leaves it, so the start checks the whole file.
+  scratch.write("data/settings.sqlite-wal", std::string(100, '\x01'));
+
+  const std::string told = scratch.file("told.png"), gone = scratch.file("gone.png"),
+                    again = scratch.file("again.png");
+  const AppRun second = runApp(scratch, data, "second",
+                               "until-scene MenuSence 60\nwait 1\nscreenshot " + told +
+                                   "\ntap 20 80\nwait 1\nscreenshot " + gone +
+                                   "\ntap 40 32\nuntil-scene BookMenuSence\nwait 3\nkey back\n"
+                                   "until-scene MenuSence\nwait 1\nscreenshot " +
+                                   again + "\nquit\n");
+  const auto notices = eventsOf(second, "store-recovered");
+  ASSERT_EQ(notices.size(), 1u) << "told once, on the first shelf of the run";
+  EXPECT_GT(notices[0].at("rows").asInt(), 100) << "the readable rows were kept";
+  // The consent was kept: no dialog asks again.
+  for (const auto& host : eventsOf(second, "host"))
+    EXPECT_NE(host.at("call").asString(), "isUserAgreeYszc") << "asked again";
+  // The notice is on the frame, a touch takes it away, and back on the shelf it is not there.
+  EXPECT_TRUE(panelShown(told));
+  EXPECT_FALSE(panelShown(gone));
+  EXPECT_FALSE(panelShown(again));
+
+  // The next start opens a sound store: nothing to tell.
+  const AppRun third = runApp(scratch, data, "third", "until-scene MenuSence 60\nwait 1\nquit\n");
+  EXPECT_TRUE(eventsOf(third, "store-recovered").empty());
+}
+
+}  // namespace
+}  // namespace wf
