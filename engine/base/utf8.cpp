@@ -101,4 +101,14 @@ std::u32string decode(std::string_view text) {
   return out;
 }
 
+std::u32string decodeWellFormed(std::string_view text) {
+  std::u32string out;
+  for (size_t pos = 0; pos < text.size();) {
+    Decoded d = decodeAt(text, pos);
+    if (d.valid) out += d.codePoint;
+    pos += d.length;
+  }
+  return out;
+}
+
 }  // namespace wf::engine::utf8

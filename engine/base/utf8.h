@@ -25,5 +25,8 @@ std::string shorten(std::string_view text, size_t n);
 void removeLast(std::string& text);
 // Code points, with kReplacement for each invalid byte.
 std::u32string decode(std::string_view text);
+// Code points of the well-formed sequences only: each invalid byte is left out, while a
+// U+FFFD written as such is kept.
+std::u32string decodeWellFormed(std::string_view text);
 
 }  // namespace wf::engine::utf8

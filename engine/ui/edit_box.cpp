@@ -43,7 +43,7 @@ void appendUtf8(std::string& out, char32_t c) {
 // control characters, no invalid bytes.
 std::string cleanInput(const std::string& utf8, bool lineBreaks) {
   std::string out;
-  std::u32string points = utf8::decode(utf8);
+  std::u32string points = utf8::decodeWellFormed(utf8);
   for (std::size_t i = 0; i < points.size(); ++i) {
     char32_t c = points[i];
     if (c == U'\r') {
@@ -54,7 +54,7 @@ std::string cleanInput(const std::string& utf8, bool lineBreaks) {
       if (lineBreaks) out += '\n';
       continue;
     }
-    if (c < 0x20 || c == 0x7F || c == utf8::kReplacement) continue;
+    if (c < 0x20 || c == 0x7F) continue;
     appendUtf8(out, c);
   }
   return out;

@@ -84,6 +84,10 @@ TEST(Utf8, InvalidBytesCountAsOneCharacterEach) {
     for (size_t i = 0; i < c.length; ++i) utf8::removeLast(s);
     EXPECT_EQ(s, "") << c.name;
   }
+  // Only the well-formed ones: an invalid byte goes, a U+FFFD written as such stays.
+  EXPECT_EQ(utf8::decodeWellFormed("a\xff\xef\xbf\xbd\xe4"
+                                   "b"),
+            (std::u32string{U'a', utf8::kReplacement, U'b'}));
   // A cut-short sequence never swallows the ASCII after it.
   EXPECT_EQ(utf8::decode("\xe4\xb8"
                          "a"),

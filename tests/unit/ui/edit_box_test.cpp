@@ -151,6 +151,19 @@ TEST(EditBox, SingleLineModeEndsOnReturnAndDropsLineBreaks) {
   EXPECT_EQ(s.delegate.calls.back(), "return");
 }
 
+// Typed text keeps every well-formed character, U+FFFD included (a parent may paste one); only
+// bytes that are no character at all and control characters are left out.
+TEST(EditBox, AReplacementCharacterTypedArrivesAndInvalidBytesDoNot) {
+  EditStage s;
+  ASSERT_TRUE(s.startWithBox());
+  s.box->beginEditing();
+  EXPECT_TRUE(s.driver().type("a\xEF\xBF\xBD"
+                              "b\xFF\xC0\xAF"
+                              "c\x7F"));
+  EXPECT_EQ(s.box->getText(), "a\xEF\xBF\xBD"
+                              "bc");
+}
+
 TEST(EditBox, LeavingTheSceneReleasesTheFocus) {
   EditStage s;
   ASSERT_TRUE(s.startWithBox());
