@@ -107,6 +107,12 @@ bool ParentSence::build() {
   prevBtn = addPicture(*this, at, "parent_btn_prev.png", 10, 92, 0.6f);
   nextBtn = addPicture(*this, at, "parent_btn_next.png", 90, 92, 0.6f);
   bookLabel = addText(*this, "", 34, 50, 92);
+  // A store that cannot be written keeps nothing of this run: the parent is told so at once.
+  if (!settings().isPersistent()) {
+    engine::Label* unwritable = addText(*this, "学习记录现在存不进去", 22, 50, 6);
+    unwritable->setTextColor(engine::Color{200, 30, 30, 255});
+    unwritable->setName("record-unwritable");
+  }
   buildExportMessage();
   buildPage();
   showExportMessage();

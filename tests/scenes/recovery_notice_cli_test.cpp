@@ -11,6 +11,7 @@
 #include "engine/storage/settings_store.h"
 #include "support/json_line.h"
 #include "support/process.h"
+#include "support/scoped_time_zone.h"
 #include "support/scratch_dir.h"
 
 namespace wf {
@@ -24,12 +25,12 @@ struct AppRun {
 };
 
 AppRun runApp(const test::ScratchDir& scratch, const std::string& data, const std::string& name,
-              const std::string& script) {
+              const std::string& script, long long now = kNoon) {
   const std::string trace = scratch.file(name + ".jsonl");
   auto r = test::runProcess(
       {std::string(WF_TEST_BINARY_DIR) + "/wordfinch", "--headless", "--resources",
        std::string(WF_TEST_BINARY_DIR) + "/resources", "--writable", data, "--now",
-       std::to_string(kNoon), "--script", scratch.write(name + ".txt", script), "--trace", trace},
+       std::to_string(now), "--script", scratch.write(name + ".txt", script), "--trace", trace},
       scratch.path());
   EXPECT_EQ(r.exitCode, 0) << r.err;
   return {r.exitCode, test::parseJsonLines(test::readFileBytes(trace))};
@@ -104,6 +105,41 @@ TEST(RecoveryNoticeCliTest, ADamagedStoreIsToldOnceOnTheShelfAndKeepsTheConsent)
   // The next start opens a sound store: nothing to tell.
   const AppRun third = runApp(scratch, data, "third", "until-scene MenuSence 60\nwait 1\nquit\n");
   EXPECT_TRUE(eventsOf(third, "store-recovered").empty());
+}
+
+// Red ink of the note between the parent area's back and export buttons.
+int redInkAtTheFoot(const std::string& png) {
+  auto image = engine::decodeImageFile(png);
+  EXPECT_TRUE(image.has_value()) << png;
+  if (!image) return 0;
+  int red = 0;
+  for (int y = image->height * 92 / 100; y < image->height * 96 / 100; ++y)
+    for (int x = image->width * 30 / 100; x < image->width * 70 / 100; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * image->width + x) * 4;
+      if (image->rgba[i] > 150 && image->rgba[i + 1] < 90 && image->rgba[i + 2] < 90) ++red;
+    }
+  return red;
+}
+
+// A store that cannot be written (the writable root is a file: this run's record lives in
+// memory only) is said so on the parent area; a sound store's parent area says nothing of it.
+TEST(RecoveryNoticeCliTest, AStoreThatCannotBeWrittenIsSaidSoOnTheParentArea) {
+  test::ScratchDir scratch;
+  // The digits of the first gate of a run at the scripts' default time, checked by the fragment.
+  const std::string gate =
+      test::readFileBytes(std::string(WF_TEST_SOURCE_DIR) + "/tests/scripts/lib/pass-gate.txt");
+  ASSERT_FALSE(gate.empty());
+  auto toParentArea = [&](const std::string& shot) {
+    return "until-scene MenuSence 60\ntap 68 22\nwait 1\n" + gate + "wait 2\nscreenshot " + shot +
+           "\nquit\n";
+  };
+  test::ScopedTimeZone zone("UTC");
+  const std::string sound = scratch.file("sound.png"), memory = scratch.file("memory.png");
+  runApp(scratch, scratch.file("data/"), "sound", toParentArea(sound), 1767225600);
+  runApp(scratch, scratch.write("plain", "not a folder"), "memory", toParentArea(memory),
+         1767225600);
+  EXPECT_EQ(redInkAtTheFoot(sound), 0);
+  EXPECT_GT(redInkAtTheFoot(memory), 20);
 }
 
 }  // namespace
