@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/fifo_watchdog.h"
 #include "support/scoped_time_zone.h"
+#include "support/scratch_dir.h"
 
 namespace wf {
 namespace {
@@ -67,6 +73,45 @@ TEST(RecordExport, AFolderBecomesAFileAddressTheOpenerTakes) {
                {"/home/李/export", "file:///home/%E6%9D%8E/export/"},
                {"/x/%#?", "file:///x/%25%23%3F/"}};
   for (const Case& c : cases) EXPECT_EQ(folderFileUrl(c.folder), c.url) << c.folder;
+}
+
+// Whatever is planted where the export writes (the export folder, its staging and aside
+// folders, a file of the last export) is replaced, never followed or opened: the new export is
+// whole, nothing outside changes and nothing blocks.
+TEST(RecordExport, LinksAndPipesWhereTheExportWritesAreReplacedNotFollowed) {
+  namespace fs = std::filesystem;
+  enum class Plant { LinkToFolder, LinkToFile, Fifo };
+  const std::vector<ExportFile> files = {{"words.csv", "w", 0},
+                                         {"rounds.csv", "r", 0},
+                                         {"days.csv", "d", 0},
+                                         {"notebook.csv", "n", 0}};
+  for (const char* place :
+       {"export", "export.new", "export.old", "export/words.csv", "export.new/words.csv.part"}) {
+    for (Plant what : {Plant::LinkToFolder, Plant::LinkToFile, Plant::Fifo}) {
+      SCOPED_TRACE(std::string(place) + " " + std::to_string(static_cast<int>(what)));
+      test::ScratchDir root, outside;
+      const std::string kept = outside.write("kept.txt", "outside");
+      const std::string at = root.file(place);
+      fs::create_directories(fs::path(at).parent_path());
+      if (what == Plant::LinkToFolder) fs::create_directory_symlink(outside.path(), at);
+      if (what == Plant::LinkToFile) fs::create_symlink(kept, at);
+      if (what == Plant::Fifo) {
+        ASSERT_TRUE(test::FifoWatchdog::plant(at));
+      }
+      test::FifoWatchdog watchdog({at}, 10);
+      std::string error;
+      ASSERT_TRUE(writeRecordExport(files, root.file("export"), error)) << error;
+      EXPECT_FALSE(watchdog.fired()) << "the export blocked on a pipe";
+      EXPECT_TRUE(fs::is_directory(fs::symlink_status(root.file("export"))));
+      for (const ExportFile& f : files)
+        EXPECT_EQ(test::readFileBytes(root.file("export/" + f.name)), f.text) << f.name;
+      int entries = 0;
+      for ([[maybe_unused]] const auto& e : fs::recursive_directory_iterator(outside.path()))
+        ++entries;
+      EXPECT_EQ(entries, 1) << "written outside";
+      EXPECT_EQ(test::readFileBytes(kept), "outside");
+    }
+  }
 }
 
 }  // namespace
