@@ -16,6 +16,7 @@
 #include "engine/platform/image.h"
 #include "engine/storage/settings_store.h"
 #include "support/app_run.h"
+#include "support/badge_shot.h"
 #include "support/json_line.h"
 #include "support/process.h"
 #include "support/scoped_time_zone.h"
@@ -52,21 +53,7 @@ std::string lessonEnd(const std::string& shot) {
 
 // Red where the badge of 今日学习 (16 %, 56 %) stands, left of its middle, clear of its number.
 bool todayBadgeShown(const std::string& png) {
-  auto image = engine::decodeImageFile(png);
-  EXPECT_TRUE(image.has_value()) << png;
-  if (!image) return false;
-  int red = 0;
-  for (int dy = -3; dy <= 3; dy += 3) {
-    for (int dx = 0; dx <= 4; dx += 2) {
-      const int x = 77 + 36 - 9 + dx;
-      const int y = 800 - (448 + 37) + dy;
-      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) +
-                              static_cast<std::size_t>(x)) *
-                             4;
-      red += image->rgba[at] > 180 && image->rgba[at + 1] < 90 && image->rgba[at + 2] < 90;
-    }
-  }
-  return red >= 5;
+  return test::badgeShownAt(png, 77);
 }
 
 struct Runs {

@@ -15,6 +15,7 @@
 #include "engine/platform/image.h"
 #include "engine/storage/settings_store.h"
 #include "support/app_run.h"
+#include "support/badge_shot.h"
 #include "support/json_line.h"
 #include "support/process.h"
 #include "support/scoped_time_zone.h"
@@ -96,25 +97,9 @@ std::vector<std::string> askedWords(const std::vector<engine::ValueMap>& events)
   return words;
 }
 
-// Red where the badge stands (left of its middle, clear of its number), from a screenshot.
+// Red where the badge of the notebook button (84 %, 56 %) stands, from a screenshot.
 bool badgeShown(const std::string& png) {
-  auto image = engine::decodeImageFile(png);
-  EXPECT_TRUE(image.has_value()) << png;
-  if (!image) return false;
-  int red = 0;
-  // The badge's middle: 36-40 design units right of and above the button's (84 %, 56 %).
-  for (int dy = -3; dy <= 3; dy += 3) {
-    for (int dx = 0; dx <= 4; dx += 2) {
-      const int x = 403 + 36 - 9 + dx;
-      const int y = 800 - (448 + 37) + dy;
-      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) +
-                              static_cast<std::size_t>(x)) *
-                             4;
-      const std::uint8_t p[3] = {image->rgba[at], image->rgba[at + 1], image->rgba[at + 2]};
-      red += p[0] > 180 && p[1] < 90 && p[2] < 90;
-    }
-  }
-  return red >= 5;
+  return test::badgeShownAt(png, 403);
 }
 
 struct StoredEntry {
