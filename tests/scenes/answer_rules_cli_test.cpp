@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/storage/settings_store.h"
+#include "support/app_run.h"
 #include "support/json_line.h"
 #include "support/process.h"
 #include "support/scoped_time_zone.h"
@@ -74,25 +75,12 @@ struct Runs {
                                     const std::string& script) {
     ++count;
     const std::string trace = scratch.file(numbered("t", ".jsonl"));
-    const std::vector<std::string> argv = {std::string(WF_TEST_BINARY_DIR) + "/wordfinch",
-                                           "--headless",
-                                           "--resources",
-                                           std::string(WF_TEST_BINARY_DIR) + "/resources",
-                                           "--writable",
-                                           data,
-                                           "--now",
-                                           std::to_string(now),
-                                           "--script",
-                                           scratch.write(numbered("s", ".txt"), script),
-                                           "--trace",
-                                           trace};
-    auto r = test::runProcess(argv, scratch.path());
+    const std::vector<std::string> argv =
+        test::appArgv(data, now, scratch.write(numbered("s", ".txt"), script), trace);
+    auto r = test::runApp(argv, scratch.path(), trace);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    events = test::parseJsonLines(test::readFileBytes(trace));
-    std::vector<engine::ValueMap> answers;
-    for (const auto& e : events)
-      if (e.at("ev").asString() == "answer") answers.push_back(e);
-    return answers;
+    events = r.events;
+    return test::eventsNamed(events, "answer");
   }
 };
 

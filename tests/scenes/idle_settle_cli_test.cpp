@@ -2,7 +2,6 @@
 // program: screenshots of a script with nothing touched, and the tap that follows.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,8 +10,10 @@
 #include "engine/storage/settings_store.h"
 #include "progress/events.h"
 #include "progress/schema.h"
+#include "support/app_run.h"
 #include "support/json_line.h"
 #include "support/process.h"
+#include "support/scoped_time_zone.h"
 #include "support/scratch_dir.h"
 
 namespace wf {
@@ -20,22 +21,6 @@ namespace {
 
 // Noon, UTC; the child runs with TZ=UTC.
 constexpr long long kNoon = 1779969600;
-
-struct Zone {
-  Zone() {
-    if (const char* old = std::getenv("TZ")) saved = old;
-    setenv("TZ", "UTC", 1);
-  }
-  ~Zone() {
-    if (saved.empty())
-      unsetenv("TZ");
-    else
-      setenv("TZ", saved.c_str(), 1);
-  }
-  Zone(const Zone&) = delete;
-  Zone& operator=(const Zone&) = delete;
-  std::string saved;
-};
 
 engine::PixelImage shot(const std::string& png) {
   auto image = engine::decodeImageFile(png);
@@ -48,7 +33,7 @@ bool samePixels(const engine::PixelImage& a, const engine::PixelImage& b) {
 }
 
 TEST(IdleSettleCliTest, ShelfAndBookMenuRestUntilATouchThatStillWorks) {
-  Zone utc;
+  test::ScopedTimeZone utc{"UTC"};
   test::ScratchDir scratch;
   const std::string data = scratch.file("data/");
   std::filesystem::create_directories(data);
@@ -77,11 +62,8 @@ TEST(IdleSettleCliTest, ShelfAndBookMenuRestUntilATouchThatStillWorks) {
       png("menu1.png") + "\n" + "wait 25\nscreenshot " + png("menu2.png") + "\n" +
       "tap 84 56\nuntil-scene TestKeyboardSence 3\n";
   const std::string trace = scratch.file("trace.jsonl");
-  auto r = test::runProcess(
-      {std::string(WF_TEST_BINARY_DIR) + "/wordfinch", "--headless", "--resources",
-       std::string(WF_TEST_BINARY_DIR) + "/resources", "--writable", data, "--now",
-       std::to_string(kNoon), "--script", scratch.write("settle.txt", script), "--trace", trace},
-      scratch.path());
+  auto r = test::runApp(test::appArgv(data, kNoon, scratch.write("settle.txt", script), trace),
+                        scratch.path(), trace);
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   // Before it rests the shelf moves; once at rest, 25 s change nothing.
@@ -90,9 +72,8 @@ TEST(IdleSettleCliTest, ShelfAndBookMenuRestUntilATouchThatStillWorks) {
   EXPECT_TRUE(samePixels(shot(png("menu1.png")), shot(png("menu2.png"))));
   // The first touch after the rest is a tap as any other: the review opens.
   bool reviewAsked = false;
-  for (const auto& e : test::parseJsonLines(test::readFileBytes(trace))) {
-    if (e.at("ev").asString() == "question" && e.at("source").asString() == "review")
-      reviewAsked = true;
+  for (const auto& e : test::eventsNamed(r.events, "question")) {
+    if (e.at("source").asString() == "review") reviewAsked = true;
   }
   EXPECT_TRUE(reviewAsked);
 }

@@ -15,6 +15,8 @@
 
 #include "engine/platform/image.h"
 #include "engine/storage/settings_store.h"
+#include "support/app_run.h"
+#include "support/badge_shot.h"
 #include "support/json_line.h"
 #include "support/process.h"
 #include "support/scoped_time_zone.h"
@@ -31,30 +33,10 @@ constexpr long long kMidnightOne = kDayOne - 10 * 3600;
 const std::vector<std::string> kFirstWords = {"hello", "hi",   "goodbye", "bye",
                                               "I'm",   "name", "my",      "your"};
 
-// The keyboard's keys (percent of the window) as the spelling test lays them out; a capital
-// goes through the shift key and back.
-std::string tapsFor(const std::string& text) {
-  const std::string rows[3] = {"qwertyuiop", "asdfghjkl.", "zxcvbnm'-/"};
-  const int y[3] = {45, 35, 25};
-  std::string script;
-  for (char c : text) {
-    const bool capital = c >= 'A' && c <= 'Z';
-    const char lower = capital ? static_cast<char>(c - 'A' + 'a') : c;
-    if (capital) script += "tap 15 8\n";
-    for (int r = 0; r < 3; ++r) {
-      const auto at = rows[r].find(lower);
-      if (at != std::string::npos)
-        script += "tap " + std::to_string(10 + 9 * static_cast<int>(at)) + " " +
-                  std::to_string(y[r]) + "\n";
-    }
-    if (capital) script += "tap 15 8\n";
-  }
-  return script;
-}
-
 // One answer: typed, OK, the mark; a wrong one's copy step skipped.
 std::string answerScript(const std::string& typed, bool wrong) {
-  return tapsFor(typed) + "tap 85 8\nwait 2.7\n" + (wrong ? "tap 88 84\nwait 0.2\n" : "");
+  return test::keyboardTaps(typed) + "tap 85 8\nwait 2.7\n" +
+         (wrong ? "tap 88 84\nwait 0.2\n" : "");
 }
 
 std::string openBook(bool firstStart, const std::string& shot) {
@@ -69,31 +51,9 @@ std::string lessonEnd(const std::string& shot) {
          "\nquit\n";
 }
 
-std::vector<engine::ValueMap> eventsOf(const std::vector<engine::ValueMap>& events,
-                                       const std::string& ev) {
-  std::vector<engine::ValueMap> out;
-  for (const auto& e : events)
-    if (e.at("ev").asString() == ev) out.push_back(e);
-  return out;
-}
-
 // Red where the badge of 今日学习 (16 %, 56 %) stands, left of its middle, clear of its number.
 bool todayBadgeShown(const std::string& png) {
-  auto image = engine::decodeImageFile(png);
-  EXPECT_TRUE(image.has_value()) << png;
-  if (!image) return false;
-  int red = 0;
-  for (int dy = -3; dy <= 3; dy += 3) {
-    for (int dx = 0; dx <= 4; dx += 2) {
-      const int x = 77 + 36 - 9 + dx;
-      const int y = 800 - (448 + 37) + dy;
-      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) +
-                              static_cast<std::size_t>(x)) *
-                             4;
-      red += image->rgba[at] > 180 && image->rgba[at + 1] < 90 && image->rgba[at + 2] < 90;
-    }
-  }
-  return red >= 5;
+  return test::badgeShownAt(png, 77);
 }
 
 struct Runs {
@@ -104,25 +64,15 @@ struct Runs {
   std::string file(const std::string& head) { return scratch.file(head + std::to_string(++count)); }
   std::vector<std::string> argv(const std::string& data, long long now, const std::string& script,
                                 const std::string& trace) {
-    return {std::string(WF_TEST_BINARY_DIR) + "/wordfinch",
-            "--headless",
-            "--resources",
-            std::string(WF_TEST_BINARY_DIR) + "/resources",
-            "--writable",
-            data,
-            "--now",
-            std::to_string(now),
-            "--script",
-            scratch.write("s" + std::to_string(++count) + ".txt", script),
-            "--trace",
-            trace};
+    return test::appArgv(data, now, scratch.write("s" + std::to_string(++count) + ".txt", script),
+                         trace);
   }
   std::vector<engine::ValueMap> run(const std::string& data, long long now,
                                     const std::string& script) {
     const std::string trace = file("t") + ".jsonl";
-    auto r = test::runProcess(argv(data, now, script, trace), scratch.path());
+    auto r = test::runApp(argv(data, now, script, trace), scratch.path(), trace);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    return test::parseJsonLines(test::readFileBytes(trace));
+    return r.events;
   }
 };
 
@@ -158,21 +108,21 @@ TEST(LessonCliTest, ThreeDaysOfTheLessonAndAKillInTheMiddleOfTheSecond) {
   auto events =
       runs.run(data, kDayOne,
                openBook(true, menu1) + "tap 16 56\nuntil-scene WordSence\n" + lessonEnd(after1));
-  auto plans = eventsOf(events, "plan");
+  auto plans = test::eventsNamed(events, "plan");
   ASSERT_EQ(plans.size(), 3u) << "menu, lesson start, menu after";
   EXPECT_EQ(plans[0].at("date").asString(), "2027-03-01");
   EXPECT_EQ(plans[0].at("reviews").asInt(), 0);
   EXPECT_EQ(plans[0].at("new").asInt(), 8);
   expectBadge(plans[0], menu1);
   expectBadge(plans[2], after1);
-  EXPECT_TRUE(eventsOf(events, "answer").empty());
-  auto memory = eventsOf(events, "memory");
+  EXPECT_TRUE(test::eventsNamed(events, "answer").empty());
+  auto memory = test::eventsNamed(events, "memory");
   ASSERT_EQ(memory.size(), 8u);
   for (std::size_t i = 0; i < memory.size(); ++i) {
     EXPECT_EQ(memory[i].at("word").asString(), kFirstWords[i]);
     EXPECT_EQ(static_cast<long long>(memory[i].at("due").asDouble()), kMidnightOne + kDay);
   }
-  auto done = eventsOf(events, "lesson-done");
+  auto done = test::eventsNamed(events, "lesson-done");
   ASSERT_EQ(done.size(), 1u);
   EXPECT_EQ(done[0].at("streak").asInt(), 1);
 
@@ -189,12 +139,14 @@ TEST(LessonCliTest, ThreeDaysOfTheLessonAndAKillInTheMiddleOfTheSecond) {
                                     trace),
                           runs.scratch.file("err.txt")));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (eventsOf(test::parseJsonLines(test::readFileBytes(trace)), "answer").size() < 5) {
+    while (test::eventsNamed(test::parseJsonLines(test::readFileBytes(trace)), "answer").size() <
+           5) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the answers never came";
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(app.stop(SIGKILL), -1);
-    const auto answers = eventsOf(test::parseJsonLines(test::readFileBytes(trace)), "answer");
+    const auto answers =
+        test::eventsNamed(test::parseJsonLines(test::readFileBytes(trace)), "answer");
     ASSERT_GE(answers.size(), 5u);
     for (const auto& a : answers) {
       const std::string word = a.at("word").asString();
@@ -221,13 +173,13 @@ TEST(LessonCliTest, ThreeDaysOfTheLessonAndAKillInTheMiddleOfTheSecond) {
       runs.run(data, kDayOne + kDay,
                openBook(false, menu2) + "tap 16 56\nuntil-scene TestKeyboardSence\nwait 1.5\n" +
                    dayTwoAnswers() + "until-scene WordSence 20\n" + lessonEnd(after2));
-  plans = eventsOf(events, "plan");
+  plans = test::eventsNamed(events, "plan");
   ASSERT_EQ(plans.size(), 3u);
   EXPECT_EQ(plans[0].at("reviews").asInt(), 8);
   EXPECT_EQ(plans[0].at("new").asInt(), 8);
   expectBadge(plans[0], menu2);
   expectBadge(plans[2], after2);
-  auto answers = eventsOf(events, "answer");
+  auto answers = test::eventsNamed(events, "answer");
   ASSERT_EQ(answers.size(), 9u);
   std::vector<std::string> asked, sources;
   for (const auto& a : answers) {
@@ -240,13 +192,13 @@ TEST(LessonCliTest, ThreeDaysOfTheLessonAndAKillInTheMiddleOfTheSecond) {
   for (std::size_t i = 0; i < sources.size(); ++i)
     EXPECT_EQ(sources[i], i == 4 ? "retry" : "lesson") << i;
   std::vector<engine::ValueMap> rounds;
-  for (const auto& r : eventsOf(events, "record"))
+  for (const auto& r : test::eventsNamed(events, "record"))
     if (r.at("kind").asString() == "round") rounds.push_back(r);
   ASSERT_EQ(rounds.size(), 1u);
   EXPECT_EQ(rounds[0].at("source").asString(), "lesson");
   EXPECT_EQ(rounds[0].at("questions").asInt(), 8) << "first answers only";
   EXPECT_EQ(rounds[0].at("right").asInt(), 7);
-  done = eventsOf(events, "lesson-done");
+  done = test::eventsNamed(events, "lesson-done");
   ASSERT_EQ(done.size(), 1u);
   EXPECT_EQ(done[0].at("streak").asInt(), 2);
   // The wrong word is due the next day, the right ones two days on; its notebook box stays 1.
@@ -269,13 +221,13 @@ TEST(LessonCliTest, ThreeDaysOfTheLessonAndAKillInTheMiddleOfTheSecond) {
                          "until-scene TestKeyboardSence\nwait 1.5\n";
   for (int i = 0; i < 14; ++i) dayThree += answerScript("", true);
   events = runs.run(data, kDayOne + 2 * kDay, dayThree + "quit\n");
-  plans = eventsOf(events, "plan");
+  plans = test::eventsNamed(events, "plan");
   ASSERT_EQ(plans.size(), 4u) << "menu, lesson, menu after back, lesson again";
   EXPECT_EQ(plans[0].at("reviews").asInt(), 9) << "hello and the eight cards of day 2";
   EXPECT_EQ(plans[2].at("reviews").asInt(), 7);
   EXPECT_EQ(plans[2].at("new").asInt(), 8);
   std::vector<std::string> firstAsks;
-  for (const auto& a : eventsOf(events, "answer"))
+  for (const auto& a : test::eventsNamed(events, "answer"))
     if (a.at("source").asString() == "lesson") firstAsks.push_back(a.at("word").asString());
   const std::set<std::string> dayThreeWords(firstAsks.begin(), firstAsks.end());
   EXPECT_EQ(firstAsks.size(), 9u) << "each word asked first once, before and after back";
@@ -294,7 +246,7 @@ TEST(LessonCliTest, TheParentStepsTheMinutesAndTheRetentionTarget) {
   // The question this second asks, on a copy of the folder.
   const std::string probe = runs.scratch.file("probe/");
   std::filesystem::copy(data, probe, std::filesystem::copy_options::recursive);
-  const auto asks = eventsOf(runs.run(probe, kDayOne, lock + "quit\n"), "gate-ask");
+  const auto asks = test::eventsNamed(runs.run(probe, kDayOne, lock + "quit\n"), "gate-ask");
   ASSERT_EQ(asks.size(), 1u);
   std::string script = lock;
   for (char c : std::to_string(asks[0].at("a").asInt() * asks[0].at("b").asInt())) {
@@ -307,7 +259,7 @@ TEST(LessonCliTest, TheParentStepsTheMinutesAndTheRetentionTarget) {
   for (int i = 0; i < 3; ++i) script += "tap 15 71.5\nwait 0.5\n";
   script += "tap 62 71.5\nwait 0.5\nquit\n";
   std::vector<std::pair<std::string, int>> written;
-  for (const auto& e : eventsOf(runs.run(data, kDayOne, script), "setting")) {
+  for (const auto& e : test::eventsNamed(runs.run(data, kDayOne, script), "setting")) {
     const std::string key = e.at("key").asString();
     if (key.rfind("lesson", 0) == 0) written.emplace_back(key, e.at("value").asInt());
   }

@@ -14,8 +14,11 @@
 
 #include "engine/platform/image.h"
 #include "engine/storage/settings_store.h"
+#include "support/app_run.h"
+#include "support/badge_shot.h"
 #include "support/json_line.h"
 #include "support/process.h"
+#include "support/scoped_time_zone.h"
 #include "support/scratch_dir.h"
 
 namespace wf {
@@ -25,30 +28,10 @@ namespace {
 constexpr long long kNoon = 1779969600;
 constexpr long long kDay = 86400;
 
-// Where the keyboard's keys are (percent of the window), as the spelling test lays them out.
-std::string tapsFor(const std::string& text) {
-  const std::string rows[3] = {"qwertyuiop", "asdfghjkl.", "zxcvbnm'-/"};
-  const int y[3] = {45, 35, 25};
-  std::string script;
-  for (char c : text) {
-    const bool capital = c >= 'A' && c <= 'Z';
-    const char lower = capital ? static_cast<char>(c - 'A' + 'a') : c;
-    if (capital) script += "tap 15 8\n";
-    if (c == ' ') script += "tap 38 8\n";
-    for (int r = 0; r < 3; ++r) {
-      const auto at = rows[r].find(lower);
-      if (at != std::string::npos)
-        script += "tap " + std::to_string(10 + 9 * static_cast<int>(at)) + " " +
-                  std::to_string(y[r]) + "\n";
-    }
-    if (capital) script += "tap 15 8\n";
-  }
-  return script;
-}
-
 // One answer: typed, OK, the mark; a wrong one's copy step skipped.
 std::string answerScript(const std::string& typed, bool wrong) {
-  return tapsFor(typed) + "tap 85 8\nwait 2.7\n" + (wrong ? "tap 88 84\nwait 0.2\n" : "");
+  return test::keyboardTaps(typed) + "tap 85 8\nwait 2.7\n" +
+         (wrong ? "tap 88 84\nwait 0.2\n" : "");
 }
 
 const std::string kToBookMenu = "until-scene MenuSence 60\nwait 1\n";
@@ -60,23 +43,15 @@ const std::string kFirstTest = kToBookMenu + "tap 68 22\nwait 1\n" + kOpenBook1 
 
 struct CliRuns {
   CliRuns() {
-    if (const char* old = std::getenv("TZ")) savedZone = old;
-    setenv("TZ", "UTC", 1);
     const char* current = std::getenv("LSAN_OPTIONS");
     std::string options = current ? std::string(current) + ":" : std::string();
     if (options.find("print_suppressions=0") == std::string::npos)
       setenv("LSAN_OPTIONS", (options + "print_suppressions=0").c_str(), 1);
   }
-  ~CliRuns() {
-    if (savedZone.empty())
-      unsetenv("TZ");
-    else
-      setenv("TZ", savedZone.c_str(), 1);
-  }
   CliRuns(const CliRuns&) = delete;
   CliRuns& operator=(const CliRuns&) = delete;
 
-  std::string savedZone;
+  test::ScopedTimeZone zone{"UTC"};
   test::ScratchDir scratch;
   int count = 0;
 
@@ -88,18 +63,7 @@ struct CliRuns {
   }
   std::vector<std::string> argv(const std::string& data, long long now, const std::string& script,
                                 const std::string& trace) {
-    return {std::string(WF_TEST_BINARY_DIR) + "/wordfinch",
-            "--headless",
-            "--resources",
-            std::string(WF_TEST_BINARY_DIR) + "/resources",
-            "--writable",
-            data,
-            "--now",
-            std::to_string(now),
-            "--script",
-            writeScript(script),
-            "--trace",
-            trace};
+    return test::appArgv(data, now, writeScript(script), trace);
   }
   // A numbered file name in the scratch folder ("s3.txt"), built without the temporaries that
   // the compiler's overlap check misreads.
@@ -113,9 +77,9 @@ struct CliRuns {
   std::vector<engine::ValueMap> run(const std::string& data, long long now,
                                     const std::string& script) {
     const std::string trace = numbered("t", count + 1, ".jsonl");
-    auto r = test::runProcess(argv(data, now, script, trace), scratch.path());
+    auto r = test::runApp(argv(data, now, script, trace), scratch.path(), trace);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    return test::parseJsonLines(test::readFileBytes(trace));
+    return r.events;
   }
   // A copy of the data folder, to try a script out without touching the real one.
   std::string copyOf(const std::string& data) {
@@ -125,40 +89,17 @@ struct CliRuns {
   }
 };
 
-std::vector<engine::ValueMap> eventsOf(const std::vector<engine::ValueMap>& events,
-                                       const std::string& ev) {
-  std::vector<engine::ValueMap> out;
-  for (const auto& e : events)
-    if (e.at("ev").asString() == ev) out.push_back(e);
-  return out;
-}
-
 // The words the test asks, in order, found by answering every one with nothing.
 std::vector<std::string> askedWords(const std::vector<engine::ValueMap>& events) {
   std::vector<std::string> words;
-  for (const auto& e : eventsOf(events, "answer")) words.push_back(e.at("word").asString());
+  for (const auto& e : test::eventsNamed(events, "answer"))
+    words.push_back(e.at("word").asString());
   return words;
 }
 
-// Red where the badge stands (left of its middle, clear of its number), from a screenshot.
+// Red where the badge of the notebook button (84 %, 56 %) stands, from a screenshot.
 bool badgeShown(const std::string& png) {
-  auto image = engine::decodeImageFile(png);
-  EXPECT_TRUE(image.has_value()) << png;
-  if (!image) return false;
-  int red = 0;
-  // The badge's middle: 36-40 design units right of and above the button's (84 %, 56 %).
-  for (int dy = -3; dy <= 3; dy += 3) {
-    for (int dx = 0; dx <= 4; dx += 2) {
-      const int x = 403 + 36 - 9 + dx;
-      const int y = 800 - (448 + 37) + dy;
-      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) +
-                              static_cast<std::size_t>(x)) *
-                             4;
-      const std::uint8_t p[3] = {image->rgba[at], image->rgba[at + 1], image->rgba[at + 2]};
-      red += p[0] > 180 && p[1] < 90 && p[2] < 90;
-    }
-  }
-  return red >= 5;
+  return test::badgeShownAt(png, 403);
 }
 
 struct StoredEntry {
@@ -203,7 +144,9 @@ TEST(NotebookCliTest, TwoWrongAnswersComeBackTheNextDayAndMoveByTheirReview) {
       test::BackgroundProcess app;
       ASSERT_TRUE(app.start(cli.argv(data, kNoon, script, trace), cli.scratch.file("err.txt")));
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-      while (eventsOf(test::parseJsonLines(test::readFileBytes(trace)), "notebook").size() < 2) {
+      while (
+          test::eventsNamed(test::parseJsonLines(test::readFileBytes(trace)), "notebook").size() <
+          2) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the answers never came";
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
@@ -212,8 +155,8 @@ TEST(NotebookCliTest, TwoWrongAnswersComeBackTheNextDayAndMoveByTheirReview) {
       for (std::size_t i = 3; i < order.size(); ++i) script += answerScript(order[i], false);
       script += "wait 1\nquit\n";
       const auto events = cli.run(data, kNoon, script);
-      EXPECT_EQ(eventsOf(events, "answer").size(), 10u);
-      EXPECT_EQ(eventsOf(events, "notebook").size(), 2u);
+      EXPECT_EQ(test::eventsNamed(events, "answer").size(), 10u);
+      EXPECT_EQ(test::eventsNamed(events, "notebook").size(), 2u);
     }
     // In the notebook once each, box 1, due at the next midnight.
     std::vector<StoredEntry> stored = storedNotebook(data);
@@ -231,7 +174,7 @@ TEST(NotebookCliTest, TwoWrongAnswersComeBackTheNextDayAndMoveByTheirReview) {
                           kToBookMenu + kOpenBook1 + "screenshot " + sameDay +
                               "\ntap 84 56\nwait 1.5\nexpect-scene BookMenuSence\nquit\n");
     EXPECT_FALSE(badgeShown(sameDay));
-    const auto effects = eventsOf(events, "effect");
+    const auto effects = test::eventsNamed(events, "effect");
     ASSERT_GE(effects.size(), 2u);
     EXPECT_EQ(effects.back().at("file").asString(), "ef_right.mp3") << "the message box";
 
@@ -248,12 +191,12 @@ TEST(NotebookCliTest, TwoWrongAnswersComeBackTheNextDayAndMoveByTheirReview) {
         cli.run(data, kNoon + kDay,
                 review + answerScript(reviewOrder[0], false) + answerScript("qq", true) + "quit\n");
     EXPECT_TRUE(badgeShown(cli.scratch.file("next-day.png")));
-    const auto answers = eventsOf(events, "answer");
+    const auto answers = test::eventsNamed(events, "answer");
     ASSERT_EQ(answers.size(), 2u);
     for (const auto& a : answers) EXPECT_EQ(a.at("source").asString(), "review");
     // Their recordings play (book 1, unit 1): once when put, once more in the copy step.
     std::set<std::string> music;
-    for (const auto& m : eventsOf(events, "music")) music.insert(m.at("file").asString());
+    for (const auto& m : test::eventsNamed(events, "music")) music.insert(m.at("file").asString());
     EXPECT_EQ(music.size(), 2u);
     for (const std::string& file : music) EXPECT_EQ(file.rfind("b1_w1_", 0), 0u) << file;
     stored = storedNotebook(data);

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/image.h"
 #include "engine/storage/settings_store.h"
+#include "support/app_run.h"
 #include "support/json_line.h"
 #include "support/process.h"
 #include "support/scoped_time_zone.h"
@@ -27,20 +29,14 @@ struct AppRun {
 AppRun runApp(const test::ScratchDir& scratch, const std::string& data, const std::string& name,
               const std::string& script, long long now = kNoon) {
   const std::string trace = scratch.file(name + ".jsonl");
-  auto r = test::runProcess(
-      {std::string(WF_TEST_BINARY_DIR) + "/wordfinch", "--headless", "--resources",
-       std::string(WF_TEST_BINARY_DIR) + "/resources", "--writable", data, "--now",
-       std::to_string(now), "--script", scratch.write(name + ".txt", script), "--trace", trace},
-      scratch.path());
+  auto r = test::runApp(test::appArgv(data, now, scratch.write(name + ".txt", script), trace),
+                        scratch.path(), trace);
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  return {r.exitCode, test::parseJsonLines(test::readFileBytes(trace))};
+  return {r.exitCode, std::move(r.events)};
 }
 
 std::vector<engine::ValueMap> eventsOf(const AppRun& run, const std::string& ev) {
-  std::vector<engine::ValueMap> out;
-  for (const auto& e : run.trace)
-    if (e.at("ev").asString() == ev) out.push_back(e);
-  return out;
+  return test::eventsNamed(run.trace, ev);
 }
 
 // Whether the notice's panel shows at its left part, (20 %, 50 %) of the window: white there.

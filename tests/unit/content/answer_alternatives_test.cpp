@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <utility>
@@ -81,12 +82,7 @@ class ShippedCatalogue : public ::testing::Test {
     return WordInfo(book, 0, 0, "", "");
   }
 
-  static engine::ValueMap* dict_;
-};
-
-engine::ValueMap* ShippedCatalogue::dict_ = nullptr;
-
-TEST_F(ShippedCatalogue, SameMeaningAndSameSoundAnswersAreRight) {
+  // One answer typed to a word asked with a prompt, and whether it is right.
   struct Case {
     int book;
     const char* asked;
@@ -94,6 +90,21 @@ TEST_F(ShippedCatalogue, SameMeaningAndSameSoundAnswersAreRight) {
     const char* typed;
     bool right;
   };
+  template <std::size_t N>
+  static void expectJudged(const Case (&cases)[N]) {
+    for (const Case& c : cases) {
+      const BookAnswers answers(*dict_, c.book);
+      EXPECT_EQ(answers.accepts(word(c.book, c.asked), c.prompt, c.typed), c.right)
+          << "book " << c.book << " \"" << c.asked << "\" typed \"" << c.typed << "\" prompt "
+          << static_cast<int>(c.prompt);
+    }
+  }
+  static engine::ValueMap* dict_;
+};
+
+engine::ValueMap* ShippedCatalogue::dict_ = nullptr;
+
+TEST_F(ShippedCatalogue, SameMeaningAndSameSoundAnswersAreRight) {
   const PromptKind meaning = PromptKind::Meaning;
   const PromptKind recording = PromptKind::Recording;
   const Case cases[] = {
@@ -127,25 +138,13 @@ TEST_F(ShippedCatalogue, SameMeaningAndSameSoundAnswersAreRight) {
       {2, "dad", meaning, "bye", false},
       {1, "goodbye", meaning, "", false},
   };
-  for (const Case& c : cases) {
-    const BookAnswers answers(*dict_, c.book);
-    EXPECT_EQ(answers.accepts(word(c.book, c.asked), c.prompt, c.typed), c.right)
-        << "book " << c.book << " \"" << c.asked << "\" typed \"" << c.typed << '"'
-        << (c.prompt == meaning ? " (meaning)" : " (recording)");
-  }
+  expectJudged(cases);
 }
 
 // What else is right follows what the prompt gave: a meaning alone admits the book's words of
 // that meaning, a sound alone the spellings of that sound (from the reviewed homophone table,
 // series words or not), both together only the word. Capitals fold as for the word itself.
 TEST_F(ShippedCatalogue, ThePromptDecidesWhichOtherAnswersAreRight) {
-  struct Case {
-    int book;
-    const char* asked;
-    PromptKind prompt;
-    const char* typed;
-    bool right;
-  };
   const PromptKind meaning = PromptKind::Meaning;
   const PromptKind recording = PromptKind::Recording;
   const PromptKind both = PromptKind::MeaningAndRecording;
@@ -185,12 +184,7 @@ TEST_F(ShippedCatalogue, ThePromptDecidesWhichOtherAnswersAreRight) {
       {1, "bye", recording, "high", false},
       {1, "bye", recording, "", false},
   };
-  for (const Case& c : cases) {
-    const BookAnswers answers(*dict_, c.book);
-    EXPECT_EQ(answers.accepts(word(c.book, c.asked), c.prompt, c.typed), c.right)
-        << "book " << c.book << " \"" << c.asked << "\" typed \"" << c.typed << "\" prompt "
-        << static_cast<int>(c.prompt);
-  }
+  expectJudged(cases);
 }
 
 TEST_F(ShippedCatalogue, OnlySunAndSonSoundAlike) {

@@ -8,6 +8,7 @@
 
 #include "progress/notebook_store.h"
 #include "progress/schema.h"
+#include "support/migrated_store.h"
 #include "support/scratch_dir.h"
 
 namespace wf {
@@ -15,21 +16,8 @@ namespace {
 
 using engine::SqlRow;
 
-class EventsTest : public ::testing::Test {
+class EventsTest : public test::MigratedStoreTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    store = engine::SettingsStore::open(dir.file("settings.sqlite"), error);
-    ASSERT_TRUE(store && store->isPersistent()) << error;
-    ASSERT_EQ(migrateProgress(*store, {{1, 101, {}}}, error), progressSchema().back().version)
-        << error;
-  }
-  long long count(const std::string& table) {
-    std::vector<SqlRow> rows;
-    std::string error;
-    EXPECT_TRUE(store->query({"SELECT COUNT(*) FROM " + table, {}}, rows, error)) << error;
-    return rows.empty() ? -1 : engine::sqlInt(rows[0][0]);
-  }
   static AnswerEvent wrong(const std::string& word) {
     AnswerEvent a;
     a.word = {1, 1, word, 101};
@@ -37,8 +25,6 @@ class EventsTest : public ::testing::Test {
     a.when = 1780000000;
     return a;
   }
-  test::ScratchDir dir;
-  std::unique_ptr<engine::SettingsStore> store;
 };
 
 TEST_F(EventsTest, AnAnswerWritesItsNotebookRowAndItsRecordRowsTogether) {

@@ -9,6 +9,7 @@
 
 #include "progress/events.h"
 #include "progress/schema.h"
+#include "support/migrated_store.h"
 #include "support/scoped_time_zone.h"
 #include "support/scratch_dir.h"
 
@@ -22,21 +23,8 @@ constexpr WallSeconds kDay = 86400;
 constexpr WallSeconds kMorning = 1799028000;  // 2027-01-04 10:00 in Asia/Shanghai
 constexpr WallSeconds kMidnight = 1798992000;
 
-class MemoryStoreTest : public ::testing::Test {
+class MemoryStoreTest : public test::MigratedStoreTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    store = engine::SettingsStore::open(dir.file("settings.sqlite"), error);
-    ASSERT_TRUE(store && store->isPersistent()) << error;
-    ASSERT_EQ(migrateProgress(*store, {{1, kBookId, {}}}, error), progressSchema().back().version)
-        << error;
-  }
-  long long count(const std::string& table) {
-    std::vector<SqlRow> rows;
-    std::string error;
-    EXPECT_TRUE(store->query({"SELECT COUNT(*) FROM " + table, {}}, rows, error)) << error;
-    return rows.empty() ? -1 : engine::sqlInt(rows[0][0]);
-  }
   // One answer with its recall joined, as the app stores it.
   bool answer(const std::string& word, bool right, WallSeconds when, MemoryWritten& written) {
     AnswerEvent a;
@@ -58,8 +46,6 @@ class MemoryStoreTest : public ::testing::Test {
     });
   }
   test::ScopedTimeZone zone{"CST-8"};
-  test::ScratchDir dir;
-  std::unique_ptr<engine::SettingsStore> store;
 };
 
 TEST_F(MemoryStoreTest, ACardIntroducesAWordOnceAndAnAnswerRecallsIt) {
