@@ -1,4 +1,5 @@
 #include "content/record_export.h"
+#include "engine/base/float_chars.h"
 
 #include <charconv>
 #include <cstdio>
@@ -13,9 +14,7 @@ namespace {
 std::string fieldText(const engine::SqlValue& v) {
   if (std::holds_alternative<std::nullptr_t>(v)) return "";
   if (const double* d = std::get_if<double>(&v)) {
-    char buf[400];
-    auto r = std::to_chars(buf, buf + sizeof buf, *d, std::chars_format::fixed);
-    return std::string(buf, r.ptr);
+    return engine::doubleText(*d, engine::FloatStyle::Fixed);
   }
   return engine::sqlText(v);
 }
