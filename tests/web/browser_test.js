@@ -1,0 +1,143 @@
+// The browser app in Debian's Chromium (playwright-core, no browser download), at a phone and a
+// tablet viewport: a real touch on the consent, the shelf, a spelling answer typed on the
+// on-screen keyboard and marked, the answer still in the notebook after a reload (the next
+// day's review asks it), and a reload with the network off starting from the service worker.
+// Usage: node browser_test.js URL [OUT_DIR]   (exit status 0 when every check passed)
+"use strict";
+const fs = require("fs");
+const path = require("path");
+const { chromium } = require("playwright-core");
+
+const base = process.argv[2];
+const outDir = process.argv[3] || "/tmp";
+const kNoon = 1779969600;
+const kDay = 86400;
+const kStepSeconds = 90;  // the most any one step may take
+
+const devices = [
+  { name: "phone", viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true },
+  { name: "tablet", viewport: { width: 800, height: 1280 }, deviceScaleFactor: 1, isMobile: true, hasTouch: true },
+];
+
+// The spelling test's on-screen keys (percent of the canvas from the bottom-left).
+function tapsFor(text) {
+  const rows = ["qwertyuiop", "asdfghjkl.", "zxcvbnm'-/"];
+  const y = [45, 35, 25];
+  let s = "";
+  for (const c of text) {
+    rows.forEach((row, r) => {
+      const at = row.indexOf(c);
+      if (at >= 0) s += `tap ${10 + 9 * at} ${y[r]}\n`;
+    });
+  }
+  return s;
+}
+
+const toBookMenu = "until-scene MenuSence 60\nwait 1\n";
+const openBook1 = "tap 40 32\nuntil-scene BookMenuSence\nwait 3\n";
+
+class Session {
+  constructor(page) {
+    this.page = page;
+    this.events = [];
+    this.shots = {};
+    this.done = null;
+    page.on("console", (msg) => {
+      const text = msg.text();
+      if (text.startsWith("wordfinch-trace ")) this.events.push(JSON.parse(text.slice(16)));
+      else if (text.startsWith("wordfinch-screenshot ")) {
+        const [, name, data] = text.split(" ");
+        this.shots[name] = Buffer.from(data, "base64");
+      } else if (text.startsWith("wordfinch-script-done ")) this.done = text.slice(22);
+    });
+    page.on("pageerror", (e) => console.error("page error: " + e.message));
+  }
+  async open(hash) {
+    this.events = [];
+    this.done = null;
+    await this.page.goto(base + (hash ? "#" + hash : ""), { waitUntil: "load" });
+    // A new hash on the same page is no navigation: load it afresh.
+    if (hash) await this.page.reload({ waitUntil: "load" });
+  }
+  async until(what, test) {
+    const deadline = Date.now() + kStepSeconds * 1000;
+    while (Date.now() < deadline) {
+      const hit = this.events.find(test);
+      if (hit) return hit;
+      if (this.done && this.done !== "0" && what !== "script end") throw new Error(`script failed (${this.done}) waiting for ${what}`);
+      await this.page.waitForTimeout(100);
+    }
+    throw new Error(`no ${what} within ${kStepSeconds} s; trace: ` +
+                    this.events.filter((e) => e.ev !== "texture").map((e) => JSON.stringify(e)).join("\n"));
+  }
+  async runScript(script, now) {
+    await this.open(`now=${now}&script=${encodeURIComponent(script)}`);
+    const deadline = Date.now() + kStepSeconds * 1000;
+    while (this.done === null && Date.now() < deadline) await this.page.waitForTimeout(100);
+    if (this.done !== "0") throw new Error(`script ended with ${this.done}`);
+  }
+  // A real touch at (x %, y %) of the canvas from the bottom-left.
+  async touch(xPercent, yPercent) {
+    const box = await this.page.locator("#canvas").boundingBox();
+    await this.page.touchscreen.tap(box.x + box.width * xPercent / 100,
+                                    box.y + box.height * (1 - yPercent / 100));
+  }
+}
+
+async function checkDevice(browser, device) {
+  const context = await browser.newContext(device);
+  const page = await context.newPage();
+  const s = new Session(page);
+  const step = (name) => console.log(`${device.name}: ${name}`);
+
+  step("first start shows the shelf and the consent; a real touch agrees");
+  await s.open(`now=${kNoon}`);
+  await s.until("the shelf", (e) => e.ev === "scene" && e.name === "MenuSence");
+  await page.waitForTimeout(1500);
+  await s.touch(68, 22);
+  await s.until("the consent's answer", (e) => e.ev === "host" && e.call === "isUserAgreeYszc" && e.value === 1);
+
+  step("a spelling answer typed on the on-screen keyboard and marked");
+  await s.runScript(toBookMenu + openBook1 + "screenshot bookmenu.png\n" +
+                    "tap 22 19\nuntil-scene TestOptionSence\nwait 1.5\n" +
+                    "tap 50 9\nuntil-scene TestKeyboardSence\nwait 1.5\n" +
+                    tapsFor("qq") + "tap 85 8\nwait 2.7\n", kNoon);
+  const answer = await s.until("the answer", (e) => e.ev === "answer");
+  if (answer.typed !== "qq" || answer.right !== false) throw new Error("answer " + JSON.stringify(answer));
+  const entry = await s.until("the notebook entry", (e) => e.ev === "notebook" && e.box === 1);
+  if (!s.shots["bookmenu.png"]) throw new Error("no screenshot of the book menu");
+  fs.writeFileSync(path.join(outDir, `${device.name}-bookmenu.png`), s.shots["bookmenu.png"]);
+
+  step("after a reload the next day's review asks the word");
+  await s.runScript(toBookMenu + openBook1 + "tap 84 56\nuntil-scene TestKeyboardSence\nwait 1.5\n",
+                    kNoon + kDay);
+  const q = await s.until("the review's question", (e) => e.ev === "question" && e.source === "review");
+  if (q.word !== entry.word) throw new Error(`review asks ${q.word}, the notebook holds ${entry.word}`);
+
+  step("with the network off a reload starts the shelf from the service worker");
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  await s.open(`now=${kNoon}`);
+  await s.until("the shelf offline", (e) => e.ev === "scene" && e.name === "MenuSence");
+  await context.setOffline(false);
+  await context.close();
+}
+
+(async () => {
+  const browser = await chromium.launch({
+    executablePath: process.env.WF_CHROMIUM || "/usr/bin/chromium",
+    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required"],
+  });
+  let failed = false;
+  for (const device of devices) {
+    try {
+      await checkDevice(browser, device);
+      console.log(`${device.name}: passed`);
+    } catch (e) {
+      failed = true;
+      console.error(`${device.name}: FAILED: ${e.message}`);
+    }
+  }
+  await browser.close();
+  process.exit(failed ? 1 : 0);
+})();
