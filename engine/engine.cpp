@@ -228,7 +228,9 @@ double Engine::restSeconds(double limit) const {
   return 0;
 }
 
-void Engine::noteIdleWait(double seconds) { idleWaited_ = seconds; }
+void Engine::noteIdleWait(double seconds) {
+  idleWaited_ = seconds;
+}
 
 void Engine::run() {
   while (!director_->hasEnded()) {

@@ -27,6 +27,8 @@ using namespace wf::engine;
 
 // What the page was asked for: a "name=value" of the address's hash (#script=..&now=..) or
 // query (?content-url=..), percent-decoded; empty when absent.
+// JavaScript: clang-format would split its ===.
+// clang-format off
 EM_JS(char*, wf_page_parameter, (const char* where, const char* name), {
   const text = UTF8ToString(where) === "hash" ? location.hash : location.search;
   const params = new URLSearchParams(text.replace(/^[#?]/, ""));
@@ -35,6 +37,7 @@ EM_JS(char*, wf_page_parameter, (const char* where, const char* name), {
 });
 
 EM_JS(char*, wf_page_origin, (), { return stringToNewUTF8(location.origin); });
+// clang-format on
 
 std::string pageParameter(const char* where, const char* name) {
   char* value = wf_page_parameter(where, name);
@@ -54,7 +57,11 @@ struct WebApp {
 
 // The page's exit screen, where the desktop app would end.
 void showEnded(int status, const std::string& message) {
-  EM_ASM({ if (Module.wfEnded) Module.wfEnded($0, UTF8ToString($1)); }, status, message.c_str());
+  EM_ASM(
+      {
+        if (Module.wfEnded) Module.wfEnded($0, UTF8ToString($1));
+      },
+      status, message.c_str());
 }
 
 void tick(void* arg) {
@@ -79,8 +86,11 @@ void tick(void* arg) {
     if (app.script->finished()) {
       const ScriptOutcome& outcome = app.script->outcome();
       if (outcome.exitCode != kExitOk) std::fprintf(stderr, "%s\n", outcome.message.c_str());
-      EM_ASM({ if (Module.wfScriptDone) Module.wfScriptDone($0, UTF8ToString($1)); },
-             outcome.exitCode, outcome.message.c_str());
+      EM_ASM(
+          {
+            if (Module.wfScriptDone) Module.wfScriptDone($0, UTF8ToString($1));
+          },
+          outcome.exitCode, outcome.message.c_str());
     }
   } else {
     engine.runFrame();

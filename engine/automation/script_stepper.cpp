@@ -98,8 +98,7 @@ bool ScriptStepper::expand() {
       frameStep();
       break;
     case Kind::UntilScene:
-      steps_.push_back(
-          Step{Step::Kind::UntilScene, {}, engine_.appTime() + c.numbers[0], c.text});
+      steps_.push_back(Step{Step::Kind::UntilScene, {}, engine_.appTime() + c.numbers[0], c.text});
       break;
     case Kind::ExpectScene:
       steps_.push_back(Step{Step::Kind::ExpectScene, {}, 0, c.text});

@@ -20,8 +20,8 @@ inline std::string doubleText(double d, FloatStyle style = FloatStyle::Shortest)
 #if defined(__EMSCRIPTEN__)
   char buf[400];
   for (int precision = style == FloatStyle::Fixed ? 0 : 1; precision <= 17; ++precision) {
-    int n = std::snprintf(buf, sizeof buf, style == FloatStyle::Fixed ? "%.*f" : "%.*g",
-                          precision, d);
+    int n =
+        std::snprintf(buf, sizeof buf, style == FloatStyle::Fixed ? "%.*f" : "%.*g", precision, d);
     if (n <= 0 || n >= static_cast<int>(sizeof buf)) return {};
     if (std::strtod(buf, nullptr) == d) break;
   }

@@ -23,7 +23,7 @@ size_t collectBody(char* data, size_t size, size_t count, void* out) {
 }  // namespace
 
 HttpResponse performPost(const HttpRequest& request, const TransferLimits& limits,
-                     const std::atomic<bool>& cancelled) {
+                         const std::atomic<bool>& cancelled) {
   HttpResponse response;
   net_detail::EasyHandle easy = net_detail::makeEasyHandle();
   if (!easy) {

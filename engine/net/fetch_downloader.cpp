@@ -67,7 +67,8 @@ void Downloader::createDownloadFileTask(const std::string& url, const std::strin
   open_.push_back(cancelled);
   auto finish = alive_.guard([this, task, cancelled] {
     std::erase(open_, cancelled);
-    end(task, Outcome{false, DownloadError::Network, 0, "downloads are not available in the browser yet"},
+    end(task,
+        Outcome{false, DownloadError::Network, 0, "downloads are not available in the browser yet"},
         cancelled->load());
   });
   worker_.queue().post(finish);

@@ -33,8 +33,8 @@ HttpResponse performPost(const HttpRequest& request, const TransferLimits& limit
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
   std::strcpy(attr.requestMethod, "POST");
-  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_SYNCHRONOUS |
-                    EMSCRIPTEN_FETCH_REPLACE;
+  attr.attributes =
+      EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_SYNCHRONOUS | EMSCRIPTEN_FETCH_REPLACE;
   attr.timeoutMSecs = static_cast<unsigned long>(limits.postAnswerSeconds) * 1000;
   attr.requestHeaders = headers.data();
   attr.requestData = request.body.data();

@@ -49,7 +49,8 @@ void HttpClient::send(HttpRequest request, Callback done) {
   try {
     std::thread thread([request = std::move(request), pending, limits = limits_, &queue = queue_,
                         &cancelled = cancelled_, finished, ticket]() {
-      auto response = std::make_shared<HttpResponse>(net_detail::performPost(request, limits, cancelled));
+      auto response =
+          std::make_shared<HttpResponse>(net_detail::performPost(request, limits, cancelled));
       queue.post([pending, response] { (*pending)(*response); });
       // After the result is queued: the queue then holds it, so app time still waits.
       ticket->release();

@@ -12,7 +12,7 @@ bool WebUrlOpener::open(const std::string& url) {
   int opened = EM_ASM_INT(
       {
         const w = window.open(UTF8ToString($0), "_blank", "noopener");
-        return w === null ? 0 : 1;
+        return w ? 1 : 0;
       },
       url.c_str());
   // With noopener the browser answers null even when it opened the tab.
