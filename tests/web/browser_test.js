@@ -35,6 +35,9 @@ function tapsFor(text) {
 
 const toBookMenu = "until-scene MenuSence 60\nwait 1\n";
 const openBook1 = "tap 40 32\nuntil-scene BookMenuSence\nwait 3\n";
+// The consent agreed: the shelf, book 1's menu and its first unit's second word card. The same
+// script runs natively headless for the frames to compare (frames.txt beside this file).
+const framesScript = fs.readFileSync(path.join(__dirname, "frames.txt"), "utf8");
 
 class Session {
   constructor(page) {
@@ -98,15 +101,22 @@ async function checkDevice(browser, device) {
   await s.until("the consent's answer", (e) => e.ev === "host" && e.call === "isUserAgreeYszc" && e.value === 1);
 
   step("a spelling answer typed on the on-screen keyboard and marked");
-  await s.runScript(toBookMenu + openBook1 + "screenshot bookmenu.png\n" +
+  await s.runScript(toBookMenu + openBook1 +
                     "tap 22 19\nuntil-scene TestOptionSence\nwait 1.5\n" +
                     "tap 50 9\nuntil-scene TestKeyboardSence\nwait 1.5\n" +
                     tapsFor("qq") + "tap 85 8\nwait 2.7\n", kNoon);
   const answer = await s.until("the answer", (e) => e.ev === "answer");
   if (answer.typed !== "qq" || answer.right !== false) throw new Error("answer " + JSON.stringify(answer));
   const entry = await s.until("the notebook entry", (e) => e.ev === "notebook" && e.box === 1);
-  if (!s.shots["bookmenu.png"]) throw new Error("no screenshot of the book menu");
-  fs.writeFileSync(path.join(outDir, `${device.name}-bookmenu.png`), s.shots["bookmenu.png"]);
+
+  step("the shelf, the book menu and book 1's word card, whose recording plays");
+  await s.runScript(framesScript, kNoon);
+  const music = await s.until("the card's recording", (e) => e.ev === "music");
+  if (music.file !== "b1_w1_2.mp3") throw new Error("the card plays " + music.file);
+  for (const name of ["shelf.png", "bookmenu.png", "card.png"]) {
+    if (!s.shots[name]) throw new Error("no screenshot " + name);
+    fs.writeFileSync(path.join(outDir, `${device.name}-${name}`), s.shots[name]);
+  }
 
   step("after a reload the next day's review asks the word");
   await s.runScript(toBookMenu + openBook1 + "tap 84 56\nuntil-scene TestKeyboardSence\nwait 1.5\n",
