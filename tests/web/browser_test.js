@@ -124,6 +124,12 @@ async function checkDevice(browser, device) {
   const q = await s.until("the review's question", (e) => e.ev === "question" && e.source === "review");
   if (q.word !== entry.word) throw new Error(`review asks ${q.word}, the notebook holds ${entry.word}`);
 
+  step("the shelf's close button ends the app on the page's exit screen");
+  await s.open(`now=${kNoon}&script=${encodeURIComponent("until-scene MenuSence 60\nwait 1\ntap 10 6\nwait 2\n")}`);
+  await s.until("the end", (e) => e.ev === "end");
+  await page.locator("#ended").waitFor({ state: "visible", timeout: kStepSeconds * 1000 });
+  if (!(await page.locator("#ended").innerText()).includes("已退出")) throw new Error("no exit screen");
+
   step("with the network off a reload starts the shelf from the service worker");
   await page.evaluate(() => navigator.serviceWorker.ready);
   await context.setOffline(true);
