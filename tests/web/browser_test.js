@@ -58,9 +58,9 @@ class Session {
   async open(hash) {
     this.events = [];
     this.done = null;
+    // By way of a blank page: a new hash on the app's page would be no new load of it.
+    await this.page.goto("about:blank");
     await this.page.goto(base + (hash ? "#" + hash : ""), { waitUntil: "load" });
-    // A new hash on the same page is no navigation: load it afresh.
-    if (hash) await this.page.reload({ waitUntil: "load" });
   }
   async until(what, test) {
     const deadline = Date.now() + kStepSeconds * 1000;
@@ -123,6 +123,13 @@ async function checkDevice(browser, device) {
                     kNoon + kDay);
   const q = await s.until("the review's question", (e) => e.ev === "question" && e.source === "review");
   if (q.word !== entry.word) throw new Error(`review asks ${q.word}, the notebook holds ${entry.word}`);
+
+  step("the browser's back button is the app's back key and never leaves the page");
+  await s.runScript(toBookMenu + openBook1, kNoon);
+  const pageUrl = page.url();
+  await page.goBack();
+  await s.until("the shelf again", (e) => e.ev === "replace" && e.name === "MenuSence");
+  if (page.url() !== pageUrl) throw new Error("the back button left the page for " + page.url());
 
   step("the shelf's close button ends the app on the page's exit screen");
   await s.open(`now=${kNoon}&script=${encodeURIComponent("until-scene MenuSence 60\nwait 1\ntap 10 6\nwait 2\n")}`);
