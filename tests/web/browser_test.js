@@ -131,6 +131,32 @@ async function checkDevice(browser, device) {
   await s.until("the shelf again", (e) => e.ev === "replace" && e.name === "MenuSence");
   if (page.url() !== pageUrl) throw new Error("the back button left the page for " + page.url());
 
+  step("the parent gate passed by touch, and 导出 offers the CSV files as downloads");
+  await s.open(`now=${kNoon}`);
+  await s.until("the shelf", (e) => e.ev === "scene" && e.name === "MenuSence");
+  await page.waitForTimeout(1500);
+  await s.touch(90, 6);
+  const ask = await s.until("the gate's question", (e) => e.ev === "gate-ask");
+  await page.waitForTimeout(800);
+  for (const d of String(ask.a * ask.b)) {
+    const n = Number(d);
+    if (n === 0) await s.touch(50, 21);
+    else await s.touch([30, 50, 70][(n - 1) % 3], [48, 39, 30][Math.floor((n - 1) / 3)]);
+    await page.waitForTimeout(200);
+  }
+  await s.touch(70, 21);
+  await s.until("the parent area", (e) => e.ev === "scene" && e.name === "ParentSence");
+  await page.waitForTimeout(1500);
+  const names = new Set();
+  page.on("download", (d) => names.add(d.suggestedFilename()));
+  await s.touch(85, 6);
+  await s.until("the export", (e) => e.ev === "export");
+  const deadline = Date.now() + 20000;
+  while (names.size < 4 && Date.now() < deadline) await page.waitForTimeout(100);
+  for (const n of ["words.csv", "rounds.csv", "days.csv", "notebook.csv"]) {
+    if (!names.has(n)) throw new Error(`no download of ${n} (got ${[...names].join(", ")})`);
+  }
+
   step("the shelf's close button ends the app on the page's exit screen");
   await s.open(`now=${kNoon}&script=${encodeURIComponent("until-scene MenuSence 60\nwait 1\ntap 10 6\nwait 2\n")}`);
   await s.until("the end", (e) => e.ev === "end");
