@@ -68,6 +68,41 @@ async function cpuOf(browser, url, settle) {
               `shelf after ${median(visits.map((v) => v.seconds)).toFixed(2)} s ` +
               `(native headless start to the shelf: ${nativeStart.toFixed(2)} s; ratio ` +
               `${(median(visits.map((v) => v.seconds)) / nativeStart).toFixed(1)}x)`);
+  // IndexedDB stores whole files: what one more stored row costs when the settings database has
+  // grown to 50 MB (the file rewritten, then synced), against a sync with nothing large changed.
+  {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    let started = false;
+    page.on("console", (m) => { if (m.text().includes('"ev":"scene"')) started = true; });
+    await page.goto(base + "#now=1779969600");
+    while (!started) await page.waitForTimeout(50);
+    const t = await page.evaluate(async () => {
+      const sync = () => new Promise((resolve, reject) => FS.syncfs(false, (e) => (e ? reject(e) : resolve())));
+      const big = new Uint8Array(50 * 1024 * 1024);
+      FS.writeFile("/data/bench-50mb.bin", big);
+      await sync();
+      const times = { big: [], small: [] };
+      for (let i = 0; i < 5; ++i) {
+        big[i] = 1;
+        let t0 = performance.now();
+        FS.writeFile("/data/bench-50mb.bin", big);
+        await sync();
+        times.big.push(performance.now() - t0);
+        t0 = performance.now();
+        FS.writeFile("/data/bench-small.bin", new Uint8Array(4096));
+        await sync();
+        times.small.push(performance.now() - t0);
+      }
+      FS.unlink("/data/bench-50mb.bin");
+      FS.unlink("/data/bench-small.bin");
+      await sync();
+      return times;
+    });
+    console.log(`IndexedDB sync after a row: ${median(t.big).toFixed(0)} ms with a 50 MB database ` +
+                `file rewritten, ${median(t.small).toFixed(1)} ms with a 4 KiB file (medians of 5)`);
+    await context.close();
+  }
   const idle = "data:text/html,<p>idle</p>";
   const canvas30 = "data:text/html," + encodeURIComponent(
     "<canvas id=c width=480 height=800></canvas><script>const g=c.getContext('2d');let n=0;" +
