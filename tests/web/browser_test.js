@@ -118,6 +118,13 @@ async function checkDevice(browser, device) {
     fs.writeFileSync(path.join(outDir, `${device.name}-${name}`), s.shots[name]);
   }
 
+  step("the feedback form posts over Fetch to the page's origin and the outbox is cleared");
+  await s.runScript("until-scene MenuSence 60\nwait 1\ntap 9 50\nuntil-scene CommentSence\nwait 1\n" +
+                    `tap 50 55\nwait 0.5\ntype from the ${device.name}\nwait 0.5\ntap 30 37\nwait 3\n`, kNoon);
+  const post = await s.until("the post", (e) => e.ev === "http" && e.url === new URL("app/addComment.php", base).href);
+  if (!post.body.includes(encodeURIComponent(`from the ${device.name}`))) throw new Error("post " + post.body);
+  await s.until("the acknowledgement", (e) => e.ev === "outbox" && e.queued === false);
+
   step("after a reload the next day's review asks the word");
   await s.runScript(toBookMenu + openBook1 + "tap 84 56\nuntil-scene TestKeyboardSence\nwait 1.5\n",
                     kNoon + kDay);
