@@ -6,6 +6,8 @@
 #include <ctime>
 #include <variant>
 
+#include "engine/base/float_chars.h"
+
 namespace wf {
 
 namespace {
@@ -19,9 +21,7 @@ bool localTime(double t, std::tm& tm) {
 std::string plainText(const engine::SqlValue& v) {
   if (std::holds_alternative<std::nullptr_t>(v)) return "";
   if (const double* d = std::get_if<double>(&v)) {
-    char buf[400];
-    auto r = std::to_chars(buf, buf + sizeof buf, *d, std::chars_format::fixed);
-    return std::string(buf, r.ptr);
+    return engine::doubleText(*d, engine::FloatStyle::Fixed);
   }
   return engine::sqlText(v);
 }

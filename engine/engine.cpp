@@ -217,17 +217,30 @@ void Engine::runFrame() {
 void Engine::waitForNextFrame(std::chrono::steady_clock::time_point frameStart, double limit) {
   using SteadyClock = std::chrono::steady_clock;
   if (platform_.virtualClock || director_->hasEnded()) return;
+  if (double rest = restSeconds(limit); rest > 0) {
+    platform_.window->waitForEvent(rest);
+    idleWaited_ = std::chrono::duration<double>(SteadyClock::now() - frameStart).count();
+    return;
+  }
+  std::this_thread::sleep_until(frameStart +
+                                std::chrono::duration<double>(director_->getAnimationInterval()));
+}
+
+double Engine::restSeconds(double limit) const {
+  if (platform_.virtualClock || director_->hasEnded()) return 0;
   // Nothing runs and nothing changed: wait for input, a post to the queue or the next
   // call-back instead of drawing the same frame again. Hidden, only input is waited for.
   const double idle = director_->isAnimating() ? director_->secondsUntilWork()
                                                : std::numeric_limits<double>::infinity();
   const double interval = director_->getAnimationInterval();
   if (idle > interval && limit > interval && !director_->frameCanDiffer() && queue_.empty()) {
-    platform_.window->waitForEvent(std::min(idle, limit));
-    idleWaited_ = std::chrono::duration<double>(SteadyClock::now() - frameStart).count();
-    return;
+    return std::min(idle, limit);
   }
-  std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(interval));
+  return 0;
+}
+
+void Engine::noteIdleWait(double seconds) {
+  idleWaited_ = seconds;
 }
 
 void Engine::run() {

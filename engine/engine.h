@@ -131,6 +131,13 @@ class Engine {
   // seconds. Headless it returns at once.
   void waitForNextFrame(std::chrono::steady_clock::time_point frameStart,
                         double limit = std::numeric_limits<double>::infinity());
+  // How long the next frame may wait for input, a post or a call-back, at most `limit`: 0 when a
+  // frame is due (something runs or may differ). A loop the browser drives skips frames for it.
+  double restSeconds(double limit = std::numeric_limits<double>::infinity()) const;
+  // Such a loop tells how long it skipped, which the next frame's step may cover in full.
+  void noteIdleWait(double seconds);
+  // Input, a wake or a post waits: the next frame is due whatever restSeconds says.
+  bool hasPendingWork() { return !queue_.empty() || platform_.window->hasPendingEvent(); }
   bool hasEnded() const { return director_->hasEnded(); }
   // App time of the last touch, key or typed text; -infinity before the first.
   double lastInputTime() const { return lastInputTime_; }

@@ -1,4 +1,5 @@
 #include "engine/automation/command_line.h"
+#include "engine/base/float_chars.h"
 
 #include <charconv>
 #include <cmath>
@@ -19,8 +20,7 @@ bool parseSize(std::string_view s, int& w, int& h) {
 }
 
 bool parseSeconds(std::string_view s, double& seconds) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), seconds);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(seconds) && seconds >= 0;
+  return parseDouble(s, seconds) && std::isfinite(seconds) && seconds >= 0;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "engine/base/value.h"
+#include "engine/base/float_chars.h"
 
 #include <charconv>
 #include <climits>
@@ -81,9 +82,7 @@ std::string Value::asString() const {
       return std::to_string(std::get<int>(data_));
     case Type::Float: {
       // Shortest text that reads back as the same double: "%g" would turn 1234567 into 1.23457e+06.
-      char buf[64];
-      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::get<double>(data_));
-      return ec == std::errc() ? std::string(buf, end) : std::string();
+      return doubleText(std::get<double>(data_));
     }
     case Type::Bool:
       return std::get<bool>(data_) ? "true" : "false";

@@ -24,6 +24,9 @@ class Window {
   virtual void waitForEvent(double /*seconds*/) {}
   // Ends a waitForEvent now or the next one; safe from any thread.
   virtual void wake() {}
+  // True when an event (or a wake) waits to be taken: a loop the browser drives, which cannot
+  // block in waitForEvent, looks here before it skips a frame.
+  virtual bool hasPendingEvent() { return true; }
 };
 
 }  // namespace wf::engine

@@ -174,3 +174,53 @@ TEST(ContentChecker, ExitStatusTellsCleanFaultyAndUnusable) {
 
 }  // namespace
 }  // namespace wf
+
+namespace wf {
+namespace {
+
+// --web: the browser app's folder at "/", each file with the type the browser needs and the
+// headers that isolate the page (its worker threads need that) and keep its files revalidated;
+// the packages still come from the content folder, and nothing climbs out of the app's folder.
+TEST(ServerWebTest, ServesTheBrowserAppBesideThePackages) {
+  test::ScratchDir dir;
+  const std::string package = test::writeServedContent(dir);
+  std::filesystem::create_directories(dir.file("web"));
+  dir.write("web/index.html", "<!doctype html><title>page</title>");
+  dir.write("web/wordfinch.js", "// js");
+  dir.write("web/wordfinch.wasm", std::string("\0asm\1\0\0\0", 8));
+  dir.write("web/manifest.webmanifest", "{}");
+  dir.write("web/sw.js", "// sw");
+  test::LocalServer server;
+  std::string error;
+  ASSERT_TRUE(server.start(dir.file("content"), error, "", 0, dir.file("web"))) << error;
+
+  const struct {
+    const char* path;
+    const char* type;
+    const char* body;
+  } cases[] = {
+      {"/", "text/html; charset=utf-8", "<!doctype html><title>page</title>"},
+      {"/index.html", "text/html; charset=utf-8", "<!doctype html><title>page</title>"},
+      {"/wordfinch.js", "text/javascript; charset=utf-8", "// js"},
+      {"/wordfinch.wasm", "application/wasm", nullptr},
+      {"/manifest.webmanifest", "application/manifest+json", "{}"},
+      {"/sw.js", "text/javascript; charset=utf-8", "// sw"},
+  };
+  for (const auto& c : cases) {
+    test::HttpReply reply = test::httpRequest(server.base() + c.path);
+    EXPECT_EQ(reply.status, 200) << c.path;
+    EXPECT_NE(reply.headers.find(std::string("Content-Type: ") + c.type), std::string::npos)
+        << c.path << "\n"
+        << reply.headers;
+    for (const char* h : {"Cross-Origin-Opener-Policy: same-origin",
+                          "Cross-Origin-Embedder-Policy: require-corp", "Cache-Control: no-cache"})
+      EXPECT_NE(reply.headers.find(h), std::string::npos) << c.path << " lacks " << h;
+    if (c.body != nullptr) EXPECT_EQ(reply.body, c.body) << c.path;
+  }
+  EXPECT_TRUE(test::httpRequest(server.base() + "/book_kb/105.zip").body == package);
+  EXPECT_EQ(test::httpRequest(server.base() + "/missing.js").status, 404);
+  EXPECT_EQ(test::httpRequest(server.base() + "/../content/book_kb/105.zip").status, 403);
+}
+
+}  // namespace
+}  // namespace wf

@@ -12,12 +12,21 @@
 namespace wf::test {
 
 bool LocalServer::start(const std::string& contentDir, std::string& error, const std::string& db,
-                        int port) {
+                        int port, const std::string& webDir) {
   db_ = db.empty() ? dir_.file("server.db") : db;
   log_ = dir_.file("server.log");
-  if (!process_.start({WF_TEST_BINARY_DIR "/wordfinch-server", "--port", std::to_string(port),
-                       "--content", contentDir, "--db", db_},
-                      log_)) {
+  std::vector<std::string> args = {WF_TEST_BINARY_DIR "/wordfinch-server",
+                                   "--port",
+                                   std::to_string(port),
+                                   "--content",
+                                   contentDir,
+                                   "--db",
+                                   db_};
+  if (!webDir.empty()) {
+    args.push_back("--web");
+    args.push_back(webDir);
+  }
+  if (!process_.start(args, log_)) {
     error = "the server did not start";
     return false;
   }

@@ -16,8 +16,9 @@ class LocalServer {
   // Starts it and waits until it listens; false (message set) when it did not come up. An
   // empty `db` is an SQLite file in the scratch folder; anything else goes to --db as it is.
   // Port 0 lets it choose; another listens there (a service that comes back where it was).
+  // `webDir` non-empty: the browser app's folder, given as --web.
   bool start(const std::string& contentDir, std::string& error, const std::string& db = "",
-             int port = 0);
+             int port = 0, const std::string& webDir = "");
   // Sends the signal and returns the server's exit status.
   int stop(int signal) { return process_.stop(signal); }
 

@@ -197,6 +197,8 @@ MHD_Result send(MHD_Connection* c, const char* method, const std::string& path,
       MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.c_str());
   }
   if (r == nullptr) return MHD_NO;  // out of memory or descriptors: drop the connection
+  for (const auto& [name, value] : reply.headers)
+    MHD_add_response_header(r, name.c_str(), value.c_str());
   MHD_Result queued = MHD_queue_response(c, static_cast<unsigned>(status), r);
   MHD_destroy_response(r);
   logLine(c, method, path, status);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct MHD_Daemon;
 
@@ -21,6 +22,8 @@ struct HttpReply {
   std::string contentType = "text/plain";
   std::string text;
   std::string file;
+  // More header lines, name and value (the web app's isolation and caching).
+  std::vector<std::pair<std::string, std::string>> headers = {};
 };
 
 // A short text/plain answer, the form of every reply that is not a file.

@@ -17,14 +17,17 @@ struct Options {
   int port = WF_SERVER_DEFAULT_PORT;
   std::string content = WF_SERVER_DEFAULT_CONTENT;
   std::string db = WF_SERVER_DEFAULT_DB;
+  // The browser app's folder (build/web), served at "/" when given.
+  std::string web;
 };
 
 int usage() {
   std::fprintf(stderr,
                "usage: wordfinch-server [--host ADDR] [--port N] [--content DIR]\n"
-               "                        [--db FILE|postgresql://...]\n"
+               "                        [--db FILE|postgresql://...] [--web DIR]\n"
                "  --port 0 picks a free port; the listening address is printed on stderr\n"
-               "  --db names an SQLite file (the default) or a PostgreSQL server\n");
+               "  --db names an SQLite file (the default) or a PostgreSQL server\n"
+               "  --web serves the browser app's folder (build/web) at /\n");
   return 2;
 }
 
@@ -50,6 +53,8 @@ int main(int argc, char** argv) {
       if (!parsePort(value, opt.port)) return usage();
     } else if (arg == "--content") {
       opt.content = value;
+    } else if (arg == "--web") {
+      opt.web = value;
     } else if (arg == "--db") {
       opt.db = value;
     } else {
@@ -77,7 +82,7 @@ int main(int argc, char** argv) {
   wf::server::HttpLimits limits;
   limits.maxBody = wf::server::kMaxBodyBytes;
   auto handler = [&opt, &store](const wf::server::HttpRequest& request) {
-    return wf::server::answer(request, opt.content, *store);
+    return wf::server::answer(request, opt.content, *store, opt.web);
   };
   if (!server.start(opt.host, opt.port, limits, handler, error)) {
     std::fprintf(stderr, "wordfinch-server: %s\n", error.c_str());

@@ -35,6 +35,10 @@ std::string contentType(const std::string& path) {
   };
   if (ends(".html")) return "text/html; charset=utf-8";
   if (ends(".zip")) return "application/zip";
+  if (ends(".js")) return "text/javascript; charset=utf-8";
+  if (ends(".wasm")) return "application/wasm";
+  if (ends(".webmanifest")) return "application/manifest+json";
+  if (ends(".png")) return "image/png";
   return "application/octet-stream";
 }
 
@@ -49,6 +53,18 @@ HttpReply serveFile(const std::string& contentDir, const std::string& path) {
   if (refused) return plainReply(403, "refused\n");
   if (file.empty()) return plainReply(404, "not found\n");
   return HttpReply{200, contentType(file), "", file};
+}
+
+// The browser app: its worker threads need a cross-origin isolated page. Nothing it is built
+// of carries a hash in its name, so every file is revalidated; the service worker keeps the
+// copy that starts the app offline.
+HttpReply serveWebFile(const std::string& webDir, const std::string& path) {
+  HttpReply reply = serveFile(webDir, path == "/" ? "/index.html" : path);
+  reply.headers = {{"Cross-Origin-Opener-Policy", "same-origin"},
+                   {"Cross-Origin-Embedder-Policy", "require-corp"},
+                   {"Cross-Origin-Resource-Policy", "same-origin"},
+                   {"Cache-Control", "no-cache"}};
+  return reply;
 }
 
 HttpReply storePost(const Post& post, const std::string& body, RequestStore& store) {
@@ -93,7 +109,8 @@ std::string resolveContentFile(const std::string& contentDir, const std::string&
   return fileBuf;
 }
 
-HttpReply answer(const HttpRequest& request, const std::string& contentDir, RequestStore& store) {
+HttpReply answer(const HttpRequest& request, const std::string& contentDir, RequestStore& store,
+                 const std::string& webDir) {
   static const std::regex kPackage(R"(/book_kb/[0-9]+\.zip)");
   static const std::regex kPage(R"(/html/.*\.html)");
   const std::string& path = request.path;
@@ -101,6 +118,7 @@ HttpReply answer(const HttpRequest& request, const std::string& contentDir, Requ
     if (std::regex_match(path, kPackage) || std::regex_match(path, kPage)) {
       return serveFile(contentDir, path);
     }
+    if (!webDir.empty()) return serveWebFile(webDir, path);
     // Any other GET that tries to climb out is refused rather than merely unknown.
     std::string why;
     bool hostile = !engine::isSafeEntryName(path.empty() ? "" : path.substr(1), why) && path != "/";

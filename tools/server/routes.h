@@ -18,7 +18,9 @@ constexpr std::size_t kMaxBodyBytes = 64 * 1024;
 std::string resolveContentFile(const std::string& contentDir, const std::string& urlPath,
                                bool& refused);
 
-// The packages, the policy pages and the three account posts; everything else is 404.
-HttpReply answer(const HttpRequest& request, const std::string& contentDir, RequestStore& store);
+// The packages, the policy pages and the three account posts, and with a web folder the browser
+// app's files at "/" (index.html for "/"); everything else is 404.
+HttpReply answer(const HttpRequest& request, const std::string& contentDir, RequestStore& store,
+                 const std::string& webDir = {});
 
 }  // namespace wf::server

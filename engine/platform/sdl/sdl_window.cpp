@@ -205,6 +205,12 @@ void SdlWindow::waitForEvent(double seconds) {
   }
 }
 
+bool SdlWindow::hasPendingEvent() {
+  if (!posted_.empty() || wakePending_.load()) return true;
+  SDL_PumpEvents();
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
 void SdlWindow::wake() {
   if (wakeEvent_ == static_cast<std::uint32_t>(-1) || wakePending_.exchange(true)) return;
   SDL_Event event{};

@@ -33,6 +33,7 @@ class SdlWindow : public Window {
   void postEvent(const InputEvent& event) override;
   void waitForEvent(double seconds) override;
   void wake() override;
+  bool hasPendingEvent() override;
 
  private:
   SdlWindow(SDL_Window* window, std::unique_ptr<SdlRenderer> renderer);
