@@ -8,6 +8,7 @@
 #include "content/content_keys.h"
 #include "content/text_occurrences.h"
 #include "content/word_dictionary.h"
+#include "engine/base/float_chars.h"
 
 namespace wf {
 
@@ -101,10 +102,13 @@ std::vector<RegionRect> regionWordRects(const engine::ValueMap& dict, int page, 
   while (at < end) {
     while (at < end && *at == ' ') ++at;
     if (at == end) break;
-    float v = 0;
-    const auto [next, ec] = std::from_chars(at, end, v);
-    if (ec != std::errc() || !std::isfinite(v)) return {};
-    numbers.push_back(v);
+    const char* next = at;
+    while (next < end && *next != ' ') ++next;
+    double v = 0;
+    if (!engine::parseDouble(std::string_view(at, static_cast<std::size_t>(next - at)), v) ||
+        !std::isfinite(v))
+      return {};
+    numbers.push_back(static_cast<float>(v));
     if (numbers.size() > 4 * kMaxRegionWords) return {};
     at = next;
   }
