@@ -119,7 +119,10 @@ async function checkDevice(browser, device) {
   }
 
   step("the feedback form posts over Fetch to the page's origin and the outbox is cleared");
-  await s.runScript("until-scene MenuSence 60\nwait 1\ntap 9 50\nuntil-scene CommentSence\nwait 1\n" +
+  // The form is behind the parent gate; at this time the first gate of a run asks 18 × 11.
+  await s.runScript("until-scene MenuSence 60\nwait 1\ntap 9 50\nexpect-trace gate-ask a=18 b=11\n" +
+                    "wait 0.8\ntap 30 48\ntap 70 30\ntap 50 30\ntap 70 21\n" +
+                    "until-scene CommentSence\nwait 1\n" +
                     `tap 50 55\nwait 0.5\ntype from the ${device.name}\nwait 0.5\ntap 30 37\nwait 3\n`, kNoon);
   const post = await s.until("the post", (e) => e.ev === "http" && e.url === new URL("app/addComment.php", base).href);
   if (!post.body.includes(encodeURIComponent(`from the ${device.name}`))) throw new Error("post " + post.body);
