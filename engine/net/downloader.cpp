@@ -12,18 +12,12 @@
 #include "engine/automation/trace.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/net/curl_transfer.h"
+#include "engine/net/download_outcome.h"
 #include "engine/net/net_worker.h"
 #include "engine/storage/file_utils.h"
 #include "engine/storage/root_writes.h"
 
 namespace wf::engine {
-
-struct Downloader::Outcome {
-  bool ok = false;
-  DownloadError code = DownloadError::Network;
-  int internal = 0;
-  std::string message;
-};
 
 namespace {
 
@@ -79,11 +73,6 @@ class RateWindow {
 
 bool isRedirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-bool startsWithNoCase(const std::string& s, const char* prefix) {
-  std::size_t n = std::strlen(prefix);
-  return s.size() >= n && strncasecmp(s.c_str(), prefix, n) == 0;
 }
 
 // One transfer, on the worker.
@@ -542,37 +531,6 @@ Outcome Transfer::transfer() {
 
 }  // namespace
 
-bool Downloader::isRedirectAllowed(const std::string& from, const std::string& to) {
-  if (startsWithNoCase(to, "https://")) return true;
-  return startsWithNoCase(to, "http://") && !startsWithNoCase(from, "https://");
-}
-
-std::string Downloader::partialPath(const std::string& storagePath) {
-  return storagePath + ".part";
-}
-
-std::string Downloader::validatorPath(const std::string& storagePath) {
-  return storagePath + ".part.validator";
-}
-
-Downloader::Downloader(NetWorker& worker, Trace* trace, TransferLimits limits,
-                       PackageLimits packageLimits, std::string writableRoot)
-    : worker_(worker),
-      trace_(trace),
-      limits_(limits),
-      packageLimits_(packageLimits),
-      writableRoot_(std::move(writableRoot)),
-      stop_(std::make_shared<std::atomic<bool>>(false)) {}
-
-Downloader::~Downloader() {
-  stop_->store(true);
-}
-
-void Downloader::cancel() {
-  for (const auto& flag : open_) flag->store(true);
-  open_.clear();
-}
-
 void Downloader::createDownloadFileTask(const std::string& url, const std::string& storagePath,
                                         const std::string& identifier) {
   DownloadTask task{url, storagePath, identifier};
@@ -610,25 +568,6 @@ void Downloader::createDownloadFileTask(const std::string& url, const std::strin
     if (outcome->ok && !counts->reportQueued.exchange(true)) queue.post(deliver);
     queue.post([finish, outcome]() mutable { finish(*outcome); });
   });
-}
-
-void Downloader::end(const DownloadTask& task, const Outcome& outcome, bool cancelled) {
-  if (outcome.ok) {
-    if (trace_ != nullptr)
-      trace_->record("download",
-                     {{"url", task.requestURL}, {"dest", task.storagePath}, {"done", true}});
-    // Finished just as it was cancelled: the file is there, but nobody waits for it.
-    if (onFileTaskSuccess && !cancelled) onFileTaskSuccess(task);
-    return;
-  }
-  if (trace_ != nullptr)
-    trace_->record("download", {{"url", task.requestURL},
-                                {"dest", task.storagePath},
-                                {"error", true},
-                                {"message", outcome.message}});
-  if (cancelled || outcome.code == DownloadError::Cancelled) return;
-  if (onTaskError)
-    onTaskError(task, static_cast<int>(outcome.code), outcome.internal, outcome.message);
 }
 
 }  // namespace wf::engine
