@@ -52,8 +52,8 @@ constexpr float kDotSeconds = 1.0f;
 constexpr int kOutlineSegments = 100;
 // The repeat badge: a dot on the held region's top right corner with the number of repeats.
 constexpr engine::Color kRepeatBadgeColor{240, 140, 40, 255};
-constexpr float kRepeatBadgeRadius = 22;
-constexpr float kRepeatBadgeFontSize = 26;
+constexpr float kRepeatBadgeRadius = 16;
+constexpr float kRepeatBadgeFontSize = 18;
 // The word card's word inside its outlined sentence: a blue box round its letters.
 constexpr engine::Color kWordOutlineColor{30, 110, 230, 255};
 constexpr float kWordOutlineWidth = 3;
@@ -466,10 +466,14 @@ void BookSence::startRepeats() {
 
 void BookSence::showRepeatBadge() {
   const RegionBox box = regionBox(repeatRegion);
-  // Inside the region's corner, so it marks the sentence and not its neighbour.
-  const float inset = kRepeatBadgeRadius + 2;
-  repeatBadge->setPosition({box.centre.x + std::max(0.0f, box.width / 2 - inset),
-                            box.centre.y + std::max(0.0f, box.height / 2 - inset)});
+  // On the region's top right corner, half of it outside: it marks the sentence without covering
+  // the words, which a badge inside the corner did.
+  // Kept on the window whole, for a region that reaches its edge.
+  const engine::Size win = engine().director().getWinSize();
+  const float margin = kRepeatBadgeRadius + 6;
+  repeatBadge->setPosition(
+      {std::clamp(box.centre.x + box.width / 2, margin, win.width - margin),
+       std::clamp(box.centre.y + box.height / 2, margin, win.height - margin)});
   repeatBadge->setVisible(true);
 }
 

@@ -336,7 +336,7 @@ bool repeatBadgeShows(AppHarness& app, BookSence* page, int region) {
   const engine::Rect box = page->getRegionSprites().at(region)->getBoundingBox();
   auto frame = app.drawnFrame();
   if (!frame) return false;
-  const engine::Color c = app.pixelAt(*frame, {box.maxX() - 24, box.maxY() - 24 + 17});
+  const engine::Color c = app.pixelAt(*frame, {box.maxX(), box.maxY() + 12});
   return c.r == 240 && c.g == 140 && c.b == 40;
 }
 
