@@ -90,17 +90,18 @@ TodayLesson planToday(engine::Engine& engine, int book) {
   }();
   BookMemory states(words.size());
   std::map<MemoryWordKey, std::size_t> indexOf;
+  // The notebook's keys are the same words (those with a text), so the dictionary is walked once.
+  std::vector<WordKey> keys;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const MemoryWordKey key{words[i].unitNum, words[i].enText};
     indexOf.emplace(key, i);
     if (auto it = memory.find(key); it != memory.end()) states[i] = it->second;
+    if (!words[i].enText.empty()) keys.push_back({words[i].unitNum, words[i].enText});
   }
   std::vector<std::size_t> notebookDue;
   std::vector<NotebookEntry> entries;
   error.clear();
-  if (!readDueEntries(engine.settings(), book,
-                      bookWordKeys(engine.configuration().getMap(kWordDictionaryKey), book), now,
-                      kReviewSize, entries, error))
+  if (!readDueEntries(engine.settings(), book, keys, now, kReviewSize, entries, error))
     complain("notebook", error);
   for (const NotebookEntry& e : entries)
     if (auto it = indexOf.find({e.unit, e.word}); it != indexOf.end())

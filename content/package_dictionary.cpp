@@ -1,7 +1,6 @@
 #include "content/package_dictionary.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 

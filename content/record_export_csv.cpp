@@ -1,6 +1,5 @@
 #include "content/record_export_csv.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>

@@ -1,7 +1,8 @@
 #include "progress/memory_store.h"
 
 #include <algorithm>
-#include <variant>
+
+#include "progress/sql_real.h"
 
 namespace wf {
 
@@ -15,12 +16,6 @@ using engine::SqlValue;
 // quicker and costs the same however long the record is.
 constexpr long long kPaceRounds = 50;
 constexpr long long kPaceDays = 30;
-
-double sqlReal(const SqlValue& v) {
-  if (const auto* d = std::get_if<double>(&v)) return *d;
-  if (const auto* i = std::get_if<long long>(&v)) return static_cast<double>(*i);
-  return 0;
-}
 
 SqlValue id(long long v) {
   return SqlValue(v);

@@ -7,6 +7,7 @@
 #include "content/review_schedule.h"
 #include "content/spelling.h"
 #include "progress/book_words_sql.h"
+#include "progress/sql_real.h"
 
 namespace wf {
 
@@ -30,11 +31,6 @@ std::vector<engine::SqlRow> readRows(const engine::SettingsStore& store, const S
     rows.clear();
   }
   return rows;
-}
-
-double sqlReal(const SqlValue& v) {
-  if (const double* d = std::get_if<double>(&v)) return *d;
-  return static_cast<double>(engine::sqlInt(v));
 }
 
 }  // namespace
