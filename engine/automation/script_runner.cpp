@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "engine/automation/driver.h"
-#include "engine/storage/row_query.h"
 #include "engine/automation/trace_log.h"
 #include "engine/engine.h"
+#include "engine/storage/row_query.h"
 
 namespace wf::engine {
 
@@ -27,21 +27,34 @@ std::string seconds(double s) {
   return buf;
 }
 
-// The trace's lines reach the log while the script runs, whether or not --trace writes them.
-class ObservedTrace {
- public:
-  ObservedTrace(Trace& trace, TraceLog& log) : trace_(trace) {
-    trace_.setObserver([&log](const Trace::Entry& entry) { log.add(entry); });
-  }
-  ~ObservedTrace() { trace_.setObserver(nullptr); }
-  ObservedTrace(const ObservedTrace&) = delete;
-  ObservedTrace& operator=(const ObservedTrace&) = delete;
-
- private:
-  Trace& trace_;
-};
-
 }  // namespace
+
+std::string expectTraceFailure(const ScriptCommand& c, const TraceLog& log, bool ended) {
+  std::string why =
+      describeExpectation(c) + ": no such line " +
+      (ended ? std::string("before the app ended") : "within " + seconds(c.numbers[0]) + " s");
+  // One line still, as every failure: the last lines written follow, " | " between.
+  why += "; last lines written:";
+  std::string sep = " ";
+  for (const std::string& line : log.lastLines(kLinesShown)) {
+    why += sep + line;
+    sep = " | ";
+  }
+  return why;
+}
+
+std::string expectNoTraceFailure(const ScriptCommand& c, const TraceLog& log) {
+  std::string seen = log.find(c.text, c.fields);
+  return seen.empty() ? std::string() : describeExpectation(c) + ": written: " + seen;
+}
+
+std::string expectRowFailure(const Engine& engine, const ScriptCommand& c) {
+  RowQueryResult row = queryFirstCell(engine.settingsPath(), c.text);
+  if (!row.ok) return "expect-row \"" + c.text + "\": " + row.error;
+  if (row.value.value_or("") == c.value) return {};
+  std::string got = row.noRow ? "no row" : row.value ? "'" + *row.value + "'" : "NULL";
+  return "expect-row \"" + c.text + "\": expected '" + c.value + "', got " + got;
+}
 
 ScriptOutcome runScript(Engine& engine, const std::vector<ScriptCommand>& commands,
                         const std::string& scriptName) {
@@ -91,34 +104,15 @@ ScriptOutcome runScript(Engine& engine, const std::vector<ScriptCommand>& comman
         break;
       case Kind::ExpectTrace:
         // Unlike until-scene, an app that ends first has not shown what was expected.
-        if (!driver.until([&] { return log.take(c.text, c.fields); }, c.numbers[0])) {
-          std::string why = describeExpectation(c) + ": no such line " +
-                            (driver.ended() ? std::string("before the app ended")
-                                            : "within " + seconds(c.numbers[0]) + " s");
-          // One line still, as every failure: the last lines written follow, " | " between.
-          why += "; last lines written:";
-          std::string sep = " ";
-          for (const std::string& line : log.lastLines(kLinesShown)) {
-            why += sep + line;
-            sep = " | ";
-          }
-          return fail(c, why);
-        }
+        if (!driver.until([&] { return log.take(c.text, c.fields); }, c.numbers[0]))
+          return fail(c, expectTraceFailure(c, log, driver.ended()));
         break;
-      case Kind::ExpectNoTrace: {
-        std::string seen = log.find(c.text, c.fields);
-        if (!seen.empty()) return fail(c, describeExpectation(c) + ": written: " + seen);
+      case Kind::ExpectNoTrace:
+        if (std::string why = expectNoTraceFailure(c, log); !why.empty()) return fail(c, why);
         break;
-      }
-      case Kind::ExpectRow: {
-        RowQueryResult row = queryFirstCell(engine.settingsPath(), c.text);
-        if (!row.ok) return fail(c, "expect-row \"" + c.text + "\": " + row.error);
-        if (row.value.value_or("") != c.value) {
-          std::string got = row.noRow ? "no row" : row.value ? "'" + *row.value + "'" : "NULL";
-          return fail(c, "expect-row \"" + c.text + "\": expected '" + c.value + "', got " + got);
-        }
+      case Kind::ExpectRow:
+        if (std::string why = expectRowFailure(engine, c); !why.empty()) return fail(c, why);
         break;
-      }
       case Kind::Call:
         // loadScript puts the fragment's own commands in a call's place.
         return fail(c, "call " + c.text + ": the fragment was not loaded");

@@ -8,6 +8,7 @@
 namespace wf::engine {
 
 class Engine;
+class TraceLog;
 
 // Exit statuses of a scripted run.
 inline constexpr int kExitOk = 0;
@@ -25,5 +26,13 @@ struct ScriptOutcome {
 // ended, the script's expect-trace and expect-row lines are still checked, the rest skipped.
 [[nodiscard]] ScriptOutcome runScript(Engine& engine, const std::vector<ScriptCommand>& commands,
                                       const std::string& scriptName);
+
+// The failure texts runScript and ScriptStepper share: of an expect-trace that found no line
+// (`ended` when the app ended first), of an expect-no-trace that found one and of an expect-row
+// (each empty when the expectation holds).
+[[nodiscard]] std::string expectTraceFailure(const ScriptCommand& c, const TraceLog& log,
+                                             bool ended);
+[[nodiscard]] std::string expectNoTraceFailure(const ScriptCommand& c, const TraceLog& log);
+[[nodiscard]] std::string expectRowFailure(const Engine& engine, const ScriptCommand& c);
 
 }  // namespace wf::engine

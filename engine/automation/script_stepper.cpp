@@ -18,6 +18,7 @@ ScriptStepper::ScriptStepper(Engine& engine, std::vector<ScriptCommand> commands
                              std::string scriptName, ScreenshotHook onScreenshot)
     : engine_(engine),
       driver_(engine),
+      observed_(engine.trace(), log_),
       commands_(std::move(commands)),
       scriptName_(std::move(scriptName)),
       onScreenshot_(std::move(onScreenshot)) {}
@@ -32,6 +33,7 @@ double ScriptStepper::limit() const {
   switch (s.kind) {
     case Step::Kind::FramesUntil:
     case Step::Kind::UntilScene:
+    case Step::Kind::ExpectTrace:
       return std::max(0.0, s.goal - engine_.appTime());
     default:
       return stepLimit();
@@ -103,6 +105,19 @@ bool ScriptStepper::expand() {
     case Kind::ExpectScene:
       steps_.push_back(Step{Step::Kind::ExpectScene, {}, 0, c.text});
       break;
+    case Kind::ExpectTrace:
+      steps_.push_back(Step{Step::Kind::ExpectTrace, {}, engine_.appTime() + c.numbers[0], {}});
+      break;
+    case Kind::ExpectNoTrace:
+      steps_.push_back(Step{Step::Kind::ExpectNoTrace, {}, 0, {}});
+      break;
+    case Kind::ExpectRow:
+      steps_.push_back(Step{Step::Kind::ExpectRow, {}, 0, {}});
+      break;
+    case Kind::Call:
+      // loadScript puts the fragment's own commands in a call's place.
+      fail("call " + c.text + ": the fragment was not loaded");
+      break;
     case Kind::Screenshot:
       steps_.push_back(Step{Step::Kind::Screenshot, {}, 0, c.text});
       break;
@@ -125,15 +140,17 @@ void ScriptStepper::fail(const std::string& why) {
 
 bool ScriptStepper::settle() {
   while (!finished_) {
-    if (driver_.ended()) {
-      finish({kExitOk, {}});
-      return false;
-    }
     if (steps_.empty() && !expand()) {
-      finish({kExitOk, {}});
+      if (!finished_) finish({kExitOk, {}});
       return false;
     }
+    if (steps_.empty()) continue;
     Step& s = steps_.front();
+    // Once the app has ended only what it left behind is still checked, as runScript does.
+    if (driver_.ended() && !checksWhatIsLeft(s.kind)) {
+      steps_.pop_front();
+      continue;
+    }
     switch (s.kind) {
       case Step::Kind::Frame:
         return true;
@@ -168,6 +185,26 @@ bool ScriptStepper::settle() {
         if (!driver_.expectScene(s.text)) {
           fail("expect-scene " + s.text + ": running scene is '" +
                engine_.director().getRunningSceneName() + "'");
+          return false;
+        }
+        break;
+      case Step::Kind::ExpectTrace:
+        if (log_.take(current_->text, current_->fields)) break;
+        // Unlike until-scene, an app that ends first has not shown what was expected.
+        if (driver_.ended() || engine_.appTime() >= s.goal - kTimeSlack) {
+          fail(expectTraceFailure(*current_, log_, driver_.ended()));
+          return false;
+        }
+        return true;
+      case Step::Kind::ExpectNoTrace:
+        if (std::string why = expectNoTraceFailure(*current_, log_); !why.empty()) {
+          fail(why);
+          return false;
+        }
+        break;
+      case Step::Kind::ExpectRow:
+        if (std::string why = expectRowFailure(engine_, *current_); !why.empty()) {
+          fail(why);
           return false;
         }
         break;

@@ -8,6 +8,7 @@
 #include "engine/automation/driver.h"
 #include "engine/automation/script.h"
 #include "engine/automation/script_runner.h"
+#include "engine/automation/trace_log.h"
 
 namespace wf::engine {
 
@@ -33,12 +34,29 @@ class ScriptStepper {
 
  private:
   struct Step {
-    enum class Kind { Post, Frame, FramesUntil, UntilScene, ExpectScene, Type, Screenshot, Quit };
+    enum class Kind {
+      Post,
+      Frame,
+      FramesUntil,
+      UntilScene,
+      ExpectScene,
+      ExpectTrace,
+      ExpectNoTrace,
+      ExpectRow,
+      Type,
+      Screenshot,
+      Quit
+    };
     Kind kind = Kind::Frame;
     InputEvent event;
     double goal = 0;
     std::string text;
   };
+  // What is still checked once the app has ended: its trace and rows.
+  static bool checksWhatIsLeft(Step::Kind kind) {
+    return kind == Step::Kind::ExpectTrace || kind == Step::Kind::ExpectNoTrace ||
+           kind == Step::Kind::ExpectRow;
+  }
   // Takes the next command apart into steps; false at the end.
   bool expand();
   // Runs steps that need no frame; true when a frame step is at the front.
@@ -49,6 +67,8 @@ class ScriptStepper {
 
   Engine& engine_;
   Driver driver_;
+  TraceLog log_;
+  ObservedTrace observed_;
   std::vector<ScriptCommand> commands_;
   std::string scriptName_;
   ScreenshotHook onScreenshot_;

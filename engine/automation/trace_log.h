@@ -35,6 +35,21 @@ class TraceLog {
   std::deque<std::string> recent_;
 };
 
+// While it lives, every line the trace records reaches the log, whether or not --trace writes
+// them.
+class ObservedTrace {
+ public:
+  ObservedTrace(Trace& trace, TraceLog& log) : trace_(trace) {
+    trace_.setObserver([&log](const Trace::Entry& entry) { log.add(entry); });
+  }
+  ~ObservedTrace() { trace_.setObserver(nullptr); }
+  ObservedTrace(const ObservedTrace&) = delete;
+  ObservedTrace& operator=(const ObservedTrace&) = delete;
+
+ private:
+  Trace& trace_;
+};
+
 // "ev" and every field asked are on the entry with that text.
 [[nodiscard]] bool traceEntryMatches(
     const Trace::Entry& entry, const std::string& ev,

@@ -140,19 +140,7 @@ def measure_book(book, words_dir, jobs, prons):
     for f in files:
         if not os.path.isfile(f):
             raise MeasureError("missing recording %s" % f)
-    lines, jsgf, spoken = book_grammar(entries, prons)
-    by_tokens = {}
-    for entry, phrase in spoken.items():
-        by_tokens.setdefault(phrase, entry)
-    with tempfile.TemporaryDirectory(prefix="wf_measure_") as tmp:
-        dict_path, jsgf_path = os.path.join(tmp, "words.dict"), os.path.join(tmp, "words.gram")
-        with open(dict_path, "w", encoding="utf-8") as f:
-            f.write("\n".join(lines) + "\n")
-        with open(jsgf_path, "w", encoding="utf-8") as f:
-            f.write(jsgf)
-        with multiprocessing.Pool(max(1, jobs), _init, (dict_path, jsgf_path)) as pool:
-            heard = pool.map(_recognise, files, chunksize=4)
-    return [(entry, f, by_tokens.get(h, h)) for entry, f, h in zip(entries, files, heard)]
+    return _judge(entries, files, entries, jobs, prons)
 
 
 def _synthesise(books, respellings, voice, lead, out_dir, jobs):
