@@ -30,9 +30,7 @@ void RecoveryNotice::show(engine::Engine& engine, engine::Node& layer, const Pla
   label->setTextColor(kInk);
   placement.place(label.get(), 50, 50, 0.5f);
   label_ = layer.addChild(std::move(label), kZOrder);
-  for (engine::Node* node :
-       {static_cast<engine::Node*>(shade_), static_cast<engine::Node*>(panel_)})
-    if (node != nullptr) node->setVisible(true);
+  setAllVisible({shade_, panel_}, true);
   if (shade_ != nullptr) {
     shade_->setModalShade(true);
     // Over the whole screen: the first touch anywhere is the notice's, and closes it.
@@ -53,9 +51,7 @@ void RecoveryNotice::show(engine::Engine& engine, engine::Node& layer, const Pla
 
 void RecoveryNotice::close() {
   shown_ = false;
-  for (engine::Node* node : {static_cast<engine::Node*>(shade_), static_cast<engine::Node*>(panel_),
-                             static_cast<engine::Node*>(label_)})
-    if (node != nullptr) node->setVisible(false);
+  setAllVisible({shade_, panel_, label_}, false);
 }
 
 }  // namespace wf

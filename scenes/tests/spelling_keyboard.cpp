@@ -103,8 +103,7 @@ void SpellingKeyboard::setOkVisible(bool visible) {
 void SpellingKeyboard::setVisible(bool visible) {
   for (auto& [k, sprite] : keySprites_) sprite->setVisible(visible);
   for (auto& [k, label] : keyLabels_) label->setVisible(visible);
-  for (engine::Sprite* s : {shift_, space_, delete_, ok_})
-    if (s) s->setVisible(visible);
+  setAllVisible({shift_, space_, delete_, ok_}, visible);
 }
 
 }  // namespace wf

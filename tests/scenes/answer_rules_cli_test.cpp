@@ -20,28 +20,12 @@ namespace {
 constexpr long long kNoon = 1779969600;
 constexpr long long kDay = 86400;
 
-// Taps on the spelling test's keyboard (percent of the window) that type `text`.
-std::string tapsFor(const std::string& text) {
-  const std::string rows[3] = {"qwertyuiop", "asdfghjkl.", "zxcvbnm'-/"};
-  const int y[3] = {45, 35, 25};
-  std::string script;
-  for (char c : text) {
-    for (int r = 0; r < 3; ++r) {
-      const auto at = rows[r].find(c);
-      if (at != std::string::npos)
-        script += "tap " + std::to_string(10 + 9 * static_cast<int>(at)) + " " +
-                  std::to_string(y[r]) + "\n";
-    }
-  }
-  return script;
-}
-
 // `count` questions answered with the same text, each wrong one's copy step skipped (the skip
 // button is hidden after a right answer, so its tap then does nothing).
 std::string sameAnswer(const std::string& typed, int count) {
   std::string script;
   for (int i = 0; i < count; ++i)
-    script += tapsFor(typed) + "tap 85 8\nwait 2.7\ntap 88 84\nwait 0.2\n";
+    script += test::keyboardTaps(typed) + "tap 85 8\nwait 2.7\ntap 88 84\nwait 0.2\n";
   return script + "wait 1\nquit\n";
 }
 
@@ -173,7 +157,8 @@ TEST(AnswerRulesCliTest, TheCopyStepTakesTheWordWithoutItsCapitals) {
     std::string lower;
     for (char c : word)
       lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-    script += tapsFor("zz") + "tap 85 8\nwait 2.7\n" + tapsFor(lower) + "tap 85 8\nwait 0.5\n";
+    script += test::keyboardTaps("zz") + "tap 85 8\nwait 2.7\n" + test::keyboardTaps(lower) +
+              "tap 85 8\nwait 0.5\n";
   }
   const auto answers = runs.run(runs.scratch.file("data/"), kNoon, script + "wait 1\nquit\n");
   ASSERT_EQ(answers.size(), 10u) << "the copies are no answers";

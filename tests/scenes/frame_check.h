@@ -10,7 +10,6 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/platform/renderer.h"
 #include "engine/scene/label.h"
 #include "engine/scene/scene.h"
 #include "support/app_harness.h"
@@ -19,8 +18,7 @@ namespace wf::test {
 
 // The frame as the director draws it now, read back from the window's renderer.
 inline engine::PixelImage drawnFrame(AppHarness& app) {
-  app.engine().director().drawScene();
-  auto image = app.engine().window().renderer().readPixels();
+  auto image = app.drawnFrame();
   EXPECT_TRUE(image.has_value());
   return image.value_or(engine::PixelImage{});
 }
