@@ -23,6 +23,15 @@ ScriptStepper::ScriptStepper(Engine& engine, std::vector<ScriptCommand> commands
       scriptName_(std::move(scriptName)),
       onScreenshot_(std::move(onScreenshot)) {}
 
+// Built member by member: a brace list leaves the event's text to a copy GCC cannot see through.
+ScriptStepper::Step ScriptStepper::makeStep(Step::Kind kind, double goal, std::string text) {
+  Step s;
+  s.kind = kind;
+  s.goal = goal;
+  s.text = std::move(text);
+  return s;
+}
+
 double ScriptStepper::stepLimit() const {
   return engine_.director().getAnimationInterval();
 }
@@ -52,10 +61,10 @@ bool ScriptStepper::expand() {
     s.event.position = p;
     steps_.push_back(s);
   };
-  auto frameStep = [&] { steps_.push_back(Step{Step::Kind::Frame, {}, 0, {}}); };
+  auto frameStep = [&] { steps_.push_back(makeStep(Step::Kind::Frame)); };
   switch (c.kind) {
     case Kind::Wait:
-      steps_.push_back(Step{Step::Kind::FramesUntil, {}, engine_.appTime() + c.numbers[0], {}});
+      steps_.push_back(makeStep(Step::Kind::FramesUntil, engine_.appTime() + c.numbers[0]));
       break;
     case Kind::Tap: {
       Vec2 p = driver_.toWindow(c.numbers[0], c.numbers[1]);
@@ -96,33 +105,33 @@ bool ScriptStepper::expand() {
       break;
     }
     case Kind::Type:
-      steps_.push_back(Step{Step::Kind::Type, {}, 0, c.text});
+      steps_.push_back(makeStep(Step::Kind::Type, 0, c.text));
       frameStep();
       break;
     case Kind::UntilScene:
-      steps_.push_back(Step{Step::Kind::UntilScene, {}, engine_.appTime() + c.numbers[0], c.text});
+      steps_.push_back(makeStep(Step::Kind::UntilScene, engine_.appTime() + c.numbers[0], c.text));
       break;
     case Kind::ExpectScene:
-      steps_.push_back(Step{Step::Kind::ExpectScene, {}, 0, c.text});
+      steps_.push_back(makeStep(Step::Kind::ExpectScene, 0, c.text));
       break;
     case Kind::ExpectTrace:
-      steps_.push_back(Step{Step::Kind::ExpectTrace, {}, engine_.appTime() + c.numbers[0], {}});
+      steps_.push_back(makeStep(Step::Kind::ExpectTrace, engine_.appTime() + c.numbers[0]));
       break;
     case Kind::ExpectNoTrace:
-      steps_.push_back(Step{Step::Kind::ExpectNoTrace, {}, 0, {}});
+      steps_.push_back(makeStep(Step::Kind::ExpectNoTrace));
       break;
     case Kind::ExpectRow:
-      steps_.push_back(Step{Step::Kind::ExpectRow, {}, 0, {}});
+      steps_.push_back(makeStep(Step::Kind::ExpectRow));
       break;
     case Kind::Call:
       // loadScript puts the fragment's own commands in a call's place.
       fail("call " + c.text + ": the fragment was not loaded");
       break;
     case Kind::Screenshot:
-      steps_.push_back(Step{Step::Kind::Screenshot, {}, 0, c.text});
+      steps_.push_back(makeStep(Step::Kind::Screenshot, 0, c.text));
       break;
     case Kind::Quit:
-      steps_.push_back(Step{Step::Kind::Quit, {}, 0, {}});
+      steps_.push_back(makeStep(Step::Kind::Quit));
       break;
   }
   return true;

@@ -59,6 +59,7 @@ class ScriptStepper {
   }
   // Takes the next command apart into steps; false at the end.
   bool expand();
+  static Step makeStep(Step::Kind kind, double goal = 0, std::string text = {});
   // Runs steps that need no frame; true when a frame step is at the front.
   bool settle();
   void finish(ScriptOutcome outcome);
